@@ -1,0 +1,45 @@
+# Common compile settings and the helpers every folder uses to declare its targets.
+include_guard(GLOBAL)
+include(GenerateExportHeader)
+
+set(TZ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/TzPch.h)
+
+# Warnings as errors and, in the test build, sanitizers: applied to every target of ours.
+function(tz_apply_common_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/exports)
+  if(TZ_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A shared library of the system; its export header lands in <build>/exports/<name>_export.h.
+function(tz_add_shared_library name)
+  add_library(${name} SHARED)
+  tz_apply_common_options(${name})
+  generate_export_header(${name} EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/exports/${name}_export.h)
+  target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
+endfunction()
+
+function(tz_add_program name)
+  add_executable(${name} ${ARGN})
+  tz_apply_common_options(${name})
+  target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
+endfunction()
+
+# One GoogleTest executable per source folder; tests are discovered when ctest runs,
+# so the build never starts a test binary.
+function(tz_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  tz_apply_common_options(${name})
+  target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
+  target_link_libraries(${name} PRIVATE tztestsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+               TIMEOUT 120)
+endfunction()

@@ -1,0 +1,4 @@
+// Communications library entry.
+#include "TzComms_export.h"
+
+TZCOMMS_EXPORT int TzCommsLibraryLoaded() { return 1; }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the test configuration (warnings as errors,
+# address and undefined-behaviour sanitizers) and runs every test through ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TZ_TEST_BUILD_DIR:-$root/build/test}
+jobs=$(nproc)
+
+bash "$root/scripts/setup.sh"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DTZ_SANITIZE=ON -DTZ_BUILD_TESTS=ON -DTZ_BUILD_BENCH=ON
+cmake --build "$build" --parallel "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+
+# The programs must start and leave cleanly.
+"$build/bin/TZ418" --exit-after-start
+"$build/bin/tz418ST" --exit-after-start
