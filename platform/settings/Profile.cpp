@@ -1,0 +1,75 @@
+#include "platform/settings/Profile.h"
+
+namespace tz {
+
+std::unique_ptr<QSettings> CProfile::Open(const char* application, const char* versionKey,
+                                          QSettings::Scope scope)
+{
+  auto settings = std::make_unique<QSettings>(QSettings::defaultFormat(), scope,
+                                              QString::fromLatin1(kOrganisation),
+                                              QString::fromLatin1(application));
+  if (versionKey && *versionKey)
+    settings->beginGroup(QString::fromLatin1(versionKey));
+  return settings;
+}
+
+QString CProfile::Key(const char* section, const char* entry)
+{
+  return QString::fromLatin1(section) + QLatin1Char('/') + QString::fromLatin1(entry);
+}
+
+} // namespace tz
+
+using tz::CProfile;
+
+int GetProfileInt(const char* section, const char* entry, int defaultValue)
+{
+  const QVariant value = CProfile::Open()->value(CProfile::Key(section, entry));
+  if (!value.isValid())
+    return defaultValue;
+  bool ok = false;
+  // Stored as text in INI files; a number that does not fit keeps its low 32
+  // bits, as a registry DWORD would.
+  const qlonglong number = value.toLongLong(&ok);
+  return ok ? static_cast<int>(static_cast<std::uint32_t>(number)) : defaultValue;
+}
+
+std::string GetProfileString(const char* section, const char* entry, const std::string& defaultValue)
+{
+  const QVariant value = CProfile::Open()->value(CProfile::Key(section, entry));
+  if (!value.isValid())
+    return defaultValue;
+  return value.toString().toStdString();
+}
+
+std::vector<unsigned char> GetProfileBinary(const char* section, const char* entry)
+{
+  const QByteArray bytes = CProfile::Open()->value(CProfile::Key(section, entry)).toByteArray();
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+namespace {
+bool Store(const char* section, const char* entry, const QVariant& value)
+{
+  auto settings = CProfile::Open();
+  settings->setValue(CProfile::Key(section, entry), value);
+  settings->sync();
+  return settings->status() == QSettings::NoError;
+}
+} // namespace
+
+bool WriteProfileInt(const char* section, const char* entry, int value)
+{
+  return Store(section, entry, value);
+}
+
+bool WriteProfileString(const char* section, const char* entry, const std::string& value)
+{
+  return Store(section, entry, QString::fromStdString(value));
+}
+
+bool WriteProfileBinary(const char* section, const char* entry, const std::vector<unsigned char>& value)
+{
+  return Store(section, entry,
+               QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
+}

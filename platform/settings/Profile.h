@@ -1,0 +1,40 @@
+// The support tool's settings store. On Windows QSettings keeps them in the
+// registry under PeltoRundax\TZ418\7.0; on Linux in an INI file. Sections and
+// keys are named exactly as the system names them ("Settings", "Scale Type").
+#pragma once
+#include "tz418L1_export.h"
+
+#include <QSettings>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tz {
+
+inline constexpr const char* kOrganisation = "PeltoRundax";
+inline constexpr const char* kApplication = "TZ418";
+inline constexpr const char* kVersionKey = "7.0";
+
+class TZ418L1_EXPORT CProfile {
+public:
+  // The store of one program (application name) and version subkey, positioned
+  // at the version group; callers add "Section/Key".
+  static std::unique_ptr<QSettings> Open(const char* application = kApplication,
+                                         const char* versionKey = kVersionKey,
+                                         QSettings::Scope scope = QSettings::UserScope);
+  // "Section/Key" as a QSettings key.
+  static QString Key(const char* section, const char* entry);
+};
+
+} // namespace tz
+
+// Reads and writes of the current program's settings, in the manner of the
+// framework's profile calls. A missing or unreadable value gives the default.
+TZ418L1_EXPORT int GetProfileInt(const char* section, const char* entry, int defaultValue);
+TZ418L1_EXPORT std::string GetProfileString(const char* section, const char* entry,
+                                            const std::string& defaultValue = std::string());
+TZ418L1_EXPORT std::vector<unsigned char> GetProfileBinary(const char* section, const char* entry);
+TZ418L1_EXPORT bool WriteProfileInt(const char* section, const char* entry, int value);
+TZ418L1_EXPORT bool WriteProfileString(const char* section, const char* entry, const std::string& value);
+TZ418L1_EXPORT bool WriteProfileBinary(const char* section, const char* entry,
+                                       const std::vector<unsigned char>& value);

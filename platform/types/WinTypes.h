@@ -1,0 +1,21 @@
+// Fixed-width names for the integer types that the scale's records and the
+// system's interfaces are described in. Only the widths matter here.
+#pragma once
+#include <cstdint>
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using ULONGLONG = std::uint64_t;
+using LONGLONG = std::int64_t;
+using BOOL = int;
+using WCHAR = char16_t;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
