@@ -1,13 +1,20 @@
 // The support tool's entry point.
-#include <QApplication>
+#include "core/WinAppEx.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[])
 {
-  QApplication app(argc, argv);
+  CWinAppEx app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TZ418"));
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    return EXIT_FAILURE;
+  }
 
   QMainWindow frame;
   frame.setWindowTitle(QStringLiteral("TZ418"));
@@ -16,5 +23,6 @@ int main(int argc, char* argv[])
   // Smoke runs (scripts, CI) ask the program to leave once its window is up.
   if (QApplication::arguments().contains(QStringLiteral("--exit-after-start")))
     QTimer::singleShot(0, &app, &QApplication::quit);
-  return app.exec();
+  app.SetExitCode(app.exec());
+  return app.ExitInstance();
 }
