@@ -39,6 +39,10 @@ std::string GetProfileString(const char* section, const char* entry, const std::
   const QVariant value = CProfile::Open()->value(CProfile::Key(section, entry));
   if (!value.isValid())
     return defaultValue;
+  if (value.typeId() == QMetaType::QByteArray) {
+    const QByteArray bytes = value.toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
   return value.toString().toStdString();
 }
 
@@ -65,7 +69,12 @@ bool WriteProfileInt(const char* section, const char* entry, int value)
 
 bool WriteProfileString(const char* section, const char* entry, const std::string& value)
 {
-  return Store(section, entry, QString::fromStdString(value));
+  // Text that is not UTF-8 (8-bit scale text) would come back with its
+  // high bytes replaced; such text is kept as bytes instead.
+  const QString text = QString::fromStdString(value);
+  if (text.toStdString() == value)
+    return Store(section, entry, text);
+  return Store(section, entry, QByteArray(value.data(), static_cast<qsizetype>(value.size())));
 }
 
 bool WriteProfileBinary(const char* section, const char* entry, const std::vector<unsigned char>& value)

@@ -30,6 +30,8 @@ public:
 
 // Reads and writes of the current program's settings, in the manner of the
 // framework's profile calls. A missing or unreadable value gives the default.
+// Strings are stored as text when they are UTF-8, else as their bytes, so 8-bit
+// scale text reads back unchanged.
 TZ418L1_EXPORT int GetProfileInt(const char* section, const char* entry, int defaultValue);
 TZ418L1_EXPORT std::string GetProfileString(const char* section, const char* entry,
                                             const std::string& defaultValue = std::string());

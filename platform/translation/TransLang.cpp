@@ -59,8 +59,13 @@ int CTransLang::Create(const std::string& languageFolder, const std::string& lan
 
   int category = -1;
   bool inLanguageSection = false;
+  bool firstLine = true;
   while (!file.atEnd()) {
     QByteArray line = file.readLine();
+    // Editors on Windows start UTF-8 files with a byte-order mark.
+    if (firstLine && line.startsWith("\xEF\xBB\xBF"))
+      line.remove(0, 3);
+    firstLine = false;
     while (line.endsWith('\n') || line.endsWith('\r'))
       line.chop(1);
     const QByteArray trimmed = line.trimmed();

@@ -1,9 +1,10 @@
 // The translation object: user texts by (category, key), read from a language
 // file at start-up, with a built-in English text behind every default text id.
 //
-// Language file format (ours): UTF-8 text, one "[category]" header per
-// category number, then "key=text" lines; "\n" and "\t" in a text stand for a
-// newline and a tab; lines starting with ';' are comments. A "[Language]"
+// Language file format (ours): UTF-8 text (a leading byte-order mark is
+// skipped), one "[category]" header per category number, then "key=text"
+// lines; "\n", "\t" and "\\" in a text stand for a newline, a tab and a
+// backslash; lines starting with ';' are comments. A "[Language]"
 // section may name the language ("Name=English"). Example:
 //   [3]
 //   unsupportedOS=This operating system is not supported.

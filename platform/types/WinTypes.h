@@ -12,6 +12,10 @@ using ULONGLONG = std::uint64_t;
 using LONGLONG = std::int64_t;
 using BOOL = int;
 using WCHAR = char16_t;
+// Message parameters and results are pointer-sized, so a pointer fits in them.
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
 
 #ifndef TRUE
 #define TRUE 1

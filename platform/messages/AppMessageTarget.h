@@ -1,0 +1,37 @@
+// A receiver of posted messages that another thread may destroy at any time,
+// as a window handle that goes stale. Posting and the receiver's destruction
+// exclude each other, so a message is either queued before the receiver starts
+// dying (Qt then discards it with the receiver) or not posted at all; a plain
+// QPointer test followed by a post leaves a gap in which the object can die.
+#pragma once
+#include "tz418L1_export.h"
+#include "platform/types/WinTypes.h"
+
+#include <memory>
+
+class QObject;
+
+class TZ418L1_EXPORT CAppMessageTarget {
+public:
+  CAppMessageTarget();
+  explicit CAppMessageTarget(QObject* receiver);
+  ~CAppMessageTarget();
+  CAppMessageTarget(const CAppMessageTarget&) = delete;
+  CAppMessageTarget& operator=(const CAppMessageTarget&) = delete;
+
+  // Tracks another receiver (null: none). The receiver must be alive now.
+  void Set(QObject* receiver);
+  // The receiver while it lives, else null. Only a snapshot: use it to
+  // compare, not to call, from a thread that does not own the receiver.
+  QObject* Get() const;
+
+  // PostAppMessage to the receiver; false when there is none (any more).
+  bool Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+  // The same with wParam = the receiver's address, as a window passes its own
+  // handle with a message.
+  bool PostWithReceiverAsWParam(UINT message, LPARAM lParam) const;
+
+private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,86 @@
+// The settings store: defaults for missing values and exact round trips.
+#include "platform/settings/Profile.h"
+#include "tests/support/TestSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+class Profile : public ::testing::Test {
+protected:
+  void SetUp() override { tztest::ClearAllSettings(); }
+  void TearDown() override { tztest::ClearAllSettings(); }
+};
+} // namespace
+
+TEST_F(Profile, MissingValuesGiveTheDefault)
+{
+  EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 2), 2);
+  EXPECT_EQ(GetProfileInt("Settings", "Scale Type", -1), -1);
+  EXPECT_EQ(GetProfileString("Settings", "Language", "English"), "English");
+  EXPECT_EQ(GetProfileString("Settings", "Language"), "");
+  EXPECT_TRUE(GetProfileBinary("Settings", "Window").empty());
+}
+
+TEST_F(Profile, IntegersRoundTrip)
+{
+  for (int value : {0, 1, -1, 28673, INT_MAX, INT_MIN}) {
+    ASSERT_TRUE(WriteProfileInt("Settings", "Scale Type", value));
+    EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 12345), value);
+  }
+}
+
+TEST_F(Profile, IntegerReadOfOtherTextsKeepsLowBitsOrFallsBack)
+{
+  const struct {
+    const char* stored;
+    int expected;
+  } cases[] = {
+    {"42", 42},
+    {"-7", -7},
+    {"4294967295", -1}, // a DWORD of all ones reads as -1
+    {"abc", 555},
+    {"", 555},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteProfileString("Settings", "Value", c.stored));
+    EXPECT_EQ(GetProfileInt("Settings", "Value", 555), c.expected) << '"' << c.stored << '"';
+  }
+}
+
+TEST_F(Profile, StringsRoundTrip)
+{
+  const std::vector<std::string> values = {
+    "", "English", "  spaces around  ", "a=b;c # d", "C:\\Scales\\plu.dat", "@ByteArray(x)", "line1\nline2",
+    "Gr\xC3\xBC\xC3\x9F" "e", // UTF-8
+    "caf\xE9 \xFF\x80",          // 8-bit scale text, not UTF-8
+    std::string("nul\0inside", 10),
+  };
+  for (const std::string& value : values) {
+    ASSERT_TRUE(WriteProfileString("Settings", "Text", value));
+    EXPECT_EQ(GetProfileString("Settings", "Text", "default"), value);
+  }
+}
+
+TEST_F(Profile, BinaryRoundTripsEveryByteValue)
+{
+  std::vector<unsigned char> bytes;
+  for (int i = 0; i < 256; ++i)
+    bytes.push_back(static_cast<unsigned char>(255 - i));
+  ASSERT_TRUE(WriteProfileBinary("Settings", "Blob", bytes));
+  EXPECT_EQ(GetProfileBinary("Settings", "Blob"), bytes);
+  ASSERT_TRUE(WriteProfileBinary("Settings", "Blob", {}));
+  EXPECT_TRUE(GetProfileBinary("Settings", "Blob").empty());
+}
+
+TEST_F(Profile, ValuesLiveUnderTheVersionKeyOfTheProgram)
+{
+  ASSERT_TRUE(WriteProfileInt("Settings", "Scale Type", 1));
+  QSettings raw(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(tz::kOrganisation),
+                QString::fromLatin1(tz::kApplication));
+  EXPECT_EQ(raw.value(QStringLiteral("7.0/Settings/Scale Type")).toInt(), 1);
+
+  auto other = tz::CProfile::Open("tz418ST", "7.0");
+  EXPECT_FALSE(other->contains(QStringLiteral("Settings/Scale Type"))) << "each program has its own store";
+}
