@@ -3,9 +3,7 @@
 #pragma once
 #include "tz418L1_export.h"
 
-#include <cstdint>
-
-using LRESULT = std::intptr_t;
+#include "platform/types/WinTypes.h"
 
 // Posts a QEvent::ApplicationFontChange to every top-level widget of the
 // program, which reacts in its event handler; nothing waits for the windows.

@@ -6,7 +6,6 @@
 
 // A locale: the user's default (QLocale(), which follows QLocale::setDefault),
 // the system's, or the invariant C locale. Other numbers are not known here.
-using LCID = DWORD;
 inline constexpr LCID LOCALE_INVARIANT = 0x007F;
 inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;

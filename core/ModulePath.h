@@ -5,7 +5,6 @@
 
 // A module: any address inside it (a function or object of that library or
 // program), or null for the running program itself.
-using HINSTANCE = void*;
 
 // The folder of the module's file (its full name cut before the last '/') in
 // buffer, zero-terminated, and its length. 0, with buffer untouched, when the

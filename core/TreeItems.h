@@ -3,13 +3,12 @@
 #include "tz418L1_export.h"
 
 #include <QtGlobal>
-#include <cstdint>
+#include "platform/types/WinTypes.h"
 #include <string>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
-using LPARAM = std::intptr_t;
 
 // Where an item keeps its caller data and the numbers of its images (the
 // view's image list is the caller's: it sets the icons from these numbers).

@@ -16,6 +16,9 @@ using WCHAR = char16_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+// A module (program or library) handle and a locale identifier.
+using HINSTANCE = void*;
+using LCID = DWORD;
 
 #ifndef TRUE
 #define TRUE 1
