@@ -243,6 +243,7 @@ TEST_F(XmlWriterTest, WriteErrorsThrowAndKeepTheTarget)
   EXPECT_THROW(m_writer.Base64(nullptr, 0, 4), CXmlException);
   EXPECT_FALSE(m_writer.Close());
   EXPECT_EQ(ReadRaw(path), "old");
+  EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(XmlWriterTest, AttachedWritersWriteIntoOneDocument)
