@@ -1,0 +1,128 @@
+// Reads an XML data file through libxml2's streaming text reader.
+//
+// Safety: entities are never substituted, no DTD is loaded or validated, the
+// network is never used, XInclude is off and libxml2's size limits stay on
+// (whatever options a caller passes). A document with a DOCTYPE is refused
+// where it stands, since our files carry none and it is the way in for entity
+// bombs.
+//
+// Walking by depth: an empty element (<List/>) is followed by an end node at
+// its own depth, as <List></List> would be, so a loop that walks an element's
+// children until the depth comes back to the element's ends on its own end
+// node in both forms.
+//
+// Bounded number attributes: a missing or unreadable value gives the default,
+// a value beyond a bound (also beyond the type) gives that bound; the result
+// always lies within min..max (a default outside them is brought to the nearer
+// bound; reversed bounds are taken in order). The result is true only when the
+// attribute's own value was taken.
+#pragma once
+#include "tz418L1_export.h"
+#include "platform/types/WinTypes.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _xmlTextReader;
+
+// What the root header of an XML data file says (GetProgramInfo).
+struct XMLPROGRAMINFO {
+  std::string fileSource;
+  std::string createDate;
+  std::string version;  // version string of the generation
+  std::string protocol; // protocol text of the generation
+  char fileType = 0;    // data-kind letter
+  std::string familyName; // product name
+  std::string langTag;
+};
+
+class TZ418L1_EXPORT CXmlReader {
+public:
+  // ReadNextNode results.
+  static constexpr int kNodeRead = 1;
+  static constexpr int kEndOfDocument = -1;
+  static constexpr int kReadError = -2; // also: no document open
+
+  CXmlReader();
+  ~CXmlReader();
+  CXmlReader(const CXmlReader&) = delete;
+  CXmlReader& operator=(const CXmlReader&) = delete;
+
+  // Opens path; encoding (or null) overrides the document's own; options are
+  // libxml2 parser options, less those that the safety rules above remove.
+  // Does not read the first node. A document this object held is let go
+  // first (Detach).
+  bool Open(const char* path, const char* encoding, int options);
+  // Closes the document; objects attached to it lose it too.
+  void Close();
+  bool IsOpen() const;
+
+  // Moves to the next node: kNodeRead, or negative when there is none.
+  int ReadNextNode();
+  // The same, throwing CXmlException kNoFurtherNode when there is none.
+  CXmlReader& operator++();
+
+  // Local name at an element node; empty at any other node.
+  std::string GetValidElementName() const;
+  // libxml2's node type (1 element, 3 text, 4 CDATA, 15 end element); -1 when none.
+  int GetNodeType() const;
+  // Value of the current node (text, CDATA, comment); empty when it has none.
+  const char* GetConstValue() const;
+  // True at an element of the data files' namespace.
+  bool IsValidNameSpace() const;
+  // Depth of the current node (the root 0); -1 when none.
+  int GetDepth() const;
+  // libxml2's last error message of this document.
+  std::string GetLastError() const;
+
+  // The root header of the file at path: true when its root element is the
+  // data files' root in their namespace and it names a protocol, a family and
+  // a known file type. Opens a reader of its own.
+  static bool GetProgramInfo(const char* path, XMLPROGRAMINFO& info, const char* encoding, int options);
+  // Data-kind letter of a FileType text; 0 when unknown.
+  static char FileTypeFromXMLFileType(const char* text);
+
+  // Bounded numbers (see the rule above). A char attribute is one character
+  // of scale text, compared as an unsigned byte.
+  bool Attribute(const char* name, BYTE& out, BYTE def, BYTE min, BYTE max) const;
+  bool Attribute(const char* name, char& out, char def, char min, char max) const;
+  bool Attribute(const char* name, WORD& out, WORD def, WORD min, WORD max) const;
+  bool Attribute(const char* name, LONG& out, LONG def, LONG min, LONG max) const;
+  bool Attribute(const char* name, DWORD& out, DWORD def, DWORD min, DWORD max) const;
+  bool Attribute(const char* name, ULONGLONG& out, ULONGLONG def, ULONGLONG min, ULONGLONG max) const;
+  // Unbounded: out takes the value when it is present and fits the type;
+  // otherwise out is left alone and the result is false.
+  bool Attribute(const char* name, BYTE& out) const;
+  bool Attribute(const char* name, char& out) const;
+  bool Attribute(const char* name, WORD& out) const;
+  bool Attribute(const char* name, LONG& out) const;
+  bool Attribute(const char* name, DWORD& out) const;
+  bool Attribute(const char* name, ULONGLONG& out) const;
+  // Text of at most maxChars bytes (callers copy it into maxChars + 1 bytes);
+  // label "KW-UNICODE-1" for scale text, null for plain text (then never cut
+  // inside a character). Empty when missing.
+  std::string Attribute(const char* name, int maxChars, const char* label) const;
+  // Plain text; defaultText (null as empty) when missing.
+  std::string Attribute(const char* name, const char* defaultText) const;
+
+  // Decoded Base64 content of the current element (or text node); empty when
+  // it has none or it is no valid Base64. length, when given, gets the size.
+  std::vector<BYTE> Base64(DWORD* length = nullptr) const;
+
+  // Shares other's open document, so that reading through either advances both.
+  void Attach(CXmlReader& other);
+  // Lets go of the document without closing it (the last holder closes it).
+  void Detach();
+  // The libxml2 reader, for xmlTextReaderDepth and the like; null when none.
+  _xmlTextReader* GetHandle() const;
+
+  struct Document;
+
+private:
+  std::optional<std::string> RawAttribute(const char* name) const;
+  bool AtSyntheticEnd() const;
+
+  std::shared_ptr<Document> m_doc;
+};

@@ -1,0 +1,139 @@
+// Scale text to and from XML text, and plain text kept fit for XML.
+#include "platform/xml/XmlTextCodec.h"
+#include "platform/xml/XmlNames.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char32_t kScaleByteBase = 0xF700;
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 character at text[pos]; gives its length, 0 when the bytes
+// there are no valid character (overlong forms and surrogates included).
+std::size_t NextUtf8(std::string_view text, std::size_t pos, char32_t& c)
+{
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  std::size_t length;
+  char32_t min;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (pos + length > text.size())
+    return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80)
+      return 0;
+    c = (c << 6) | (byte(pos + i) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+bool IsXmlChar(char32_t c)
+{
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         c >= 0x10000;
+}
+
+} // namespace
+
+bool IsKwUnicodeLabel(const char* label)
+{
+  return label && std::strcmp(label, xmlKwUnicodeLabel) == 0;
+}
+
+std::string EncodeKwUnicode(std::string_view bytes)
+{
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b <= 0x7E)
+      out += ch;
+    else
+      AppendUtf8(out, kScaleByteBase + b);
+  }
+  return out;
+}
+
+std::string DecodeKwUnicode(std::string_view utf8)
+{
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t c = 0;
+    std::size_t length = NextUtf8(utf8, pos, c);
+    if (length == 0) {
+      // Not from a parser; keep going byte by byte.
+      out += '?';
+      ++pos;
+      continue;
+    }
+    pos += length;
+    if (c >= kScaleByteBase && c <= kScaleByteBase + 0xFF)
+      out += static_cast<char>(c - kScaleByteBase);
+    else if (c <= 0xFF)
+      out += static_cast<char>(c);
+    else
+      out += '?';
+  }
+  return out;
+}
+
+std::string CleanXmlText(std::string_view utf8)
+{
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t length = NextUtf8(utf8, pos, c);
+    if (length == 0 || !IsXmlChar(c)) {
+      out += '?';
+      pos += length == 0 ? 1 : length;
+      continue;
+    }
+    out.append(utf8.substr(pos, length));
+    pos += length;
+  }
+  return out;
+}
+
+std::string TruncateUtf8(std::string_view utf8, std::size_t maxBytes)
+{
+  if (utf8.size() <= maxBytes)
+    return std::string(utf8);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(utf8.substr(0, cut));
+}

@@ -1,0 +1,307 @@
+// The XML writer over libxml2's text writer, writing through a QSaveFile so
+// that the target is replaced only by a whole document.
+#include "platform/xml/XmlWriter.h"
+#include "platform/settings/Profile.h"
+#include "platform/xml/XmlException.h"
+#include "platform/xml/XmlShared.h"
+#include "platform/xml/XmlTextCodec.h"
+
+#include <libxml/xmlwriter.h>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <charconv>
+#include <string_view>
+
+struct CXmlWriter::Document {
+  QSaveFile file;
+  xmlTextWriterPtr writer = nullptr;
+  bool failed = false;
+  bool committed = false;
+
+  explicit Document(const QString& path) : file(path) {}
+  ~Document()
+  {
+    // Not closed: abandon. The QSaveFile drops its temporary file.
+    if (writer)
+      xmlFreeTextWriter(writer);
+  }
+};
+
+namespace {
+
+int XMLCALL WriteToFile(void* context, const char* buffer, int length)
+{
+  auto* doc = static_cast<CXmlWriter::Document*>(context);
+  if (doc->file.write(buffer, length) != length) {
+    doc->failed = true;
+    return -1;
+  }
+  return length;
+}
+
+// The QSaveFile belongs to the document; closing it is Close's decision.
+int XMLCALL KeepFileOpen(void*) { return 0; }
+
+const xmlChar* X(const char* text)
+{
+  return reinterpret_cast<const xmlChar*>(text);
+}
+
+template <typename T>
+std::string Decimal(T value)
+{
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+} // namespace
+
+CXmlWriter::CXmlWriter()
+{
+  tzxml::InitXmlLibrary();
+}
+
+CXmlWriter::~CXmlWriter() = default;
+
+bool CXmlWriter::Open(const char* path, bool overwrite)
+{
+  Detach();
+  if (!path || !*path)
+    return false;
+  const QString target = QString::fromUtf8(path);
+  if (!overwrite && QFile::exists(target))
+    return false;
+
+  auto doc = std::make_shared<Document>(target);
+  if (!doc->file.open(QIODevice::WriteOnly))
+    return false;
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(WriteToFile, KeepFileOpen, doc.get(), nullptr);
+  if (!out)
+    return false;
+  doc->writer = xmlNewTextWriter(out);
+  if (!doc->writer) {
+    xmlOutputBufferClose(out);
+    return false;
+  }
+  xmlTextWriterSetIndentString(doc->writer, X("  "));
+  m_doc = std::move(doc);
+  return true;
+}
+
+bool CXmlWriter::Close()
+{
+  if (!m_doc)
+    return false;
+  const std::shared_ptr<Document> doc = std::move(m_doc);
+  if (!doc->writer)
+    return doc->committed;
+  if (xmlTextWriterEndDocument(doc->writer) < 0 || xmlTextWriterFlush(doc->writer) < 0)
+    doc->failed = true;
+  xmlFreeTextWriter(doc->writer);
+  doc->writer = nullptr;
+  if (doc->failed) {
+    doc->file.cancelWriting();
+    doc->file.commit(); // removes the temporary file
+    return false;
+  }
+  doc->committed = doc->file.commit();
+  return doc->committed;
+}
+
+void CXmlWriter::Discard()
+{
+  if (!m_doc)
+    return;
+  const std::shared_ptr<Document> doc = std::move(m_doc);
+  if (doc->writer) {
+    xmlFreeTextWriter(doc->writer);
+    doc->writer = nullptr;
+  }
+  doc->file.cancelWriting();
+  doc->file.commit();
+}
+
+bool CXmlWriter::IsOpen() const
+{
+  return m_doc && m_doc->writer;
+}
+
+xmlTextWriterPtr CXmlWriter::Writer() const
+{
+  if (!IsOpen())
+    AfxThrowXmlException(CXmlException::kWriteFailed);
+  return m_doc->writer;
+}
+
+// Every libxml2 write goes through here: a failure ends the save.
+#define TZ_XML_WRITE(call)                                                                         \
+  do {                                                                                             \
+    if ((call) < 0) {                                                                              \
+      m_doc->failed = true;                                                                        \
+      AfxThrowXmlException(CXmlException::kWriteFailed);                                           \
+    }                                                                                              \
+  } while (false)
+
+void CXmlWriter::SetIndent(bool indent)
+{
+  TZ_XML_WRITE(xmlTextWriterSetIndent(Writer(), indent ? 1 : 0));
+}
+
+void CXmlWriter::StartDocument(const char* version, const char* encoding, const char* standalone)
+{
+  TZ_XML_WRITE(xmlTextWriterStartDocument(Writer(), version, encoding, standalone));
+}
+
+void CXmlWriter::StartElementNS(const char* prefix, const char* name, const char* namespaceUri)
+{
+  TZ_XML_WRITE(xmlTextWriterStartElementNS(Writer(), X(prefix), X(name), X(namespaceUri)));
+}
+
+void CXmlWriter::StartElement(const char* name)
+{
+  TZ_XML_WRITE(xmlTextWriterStartElement(Writer(), X(name)));
+}
+
+void CXmlWriter::EndElement()
+{
+  TZ_XML_WRITE(xmlTextWriterEndElement(Writer()));
+}
+
+void CXmlWriter::Comment(const char* text)
+{
+  TZ_XML_WRITE(xmlTextWriterWriteComment(Writer(), X(CleanXmlText(text ? text : "").c_str())));
+}
+
+void CXmlWriter::WriteCDATA(const char* text)
+{
+  xmlTextWriterPtr writer = Writer();
+  // "]]>" would end the section early: split it over two sections.
+  const std::string clean = CleanXmlText(text ? text : "");
+  std::string_view rest(clean);
+  for (auto pos = rest.find("]]>"); pos != std::string_view::npos; pos = rest.find("]]>")) {
+    TZ_XML_WRITE(xmlTextWriterWriteCDATA(writer, X(std::string(rest.substr(0, pos + 2)).c_str())));
+    rest.remove_prefix(pos + 2);
+  }
+  TZ_XML_WRITE(xmlTextWriterWriteCDATA(writer, X(std::string(rest).c_str())));
+}
+
+void CXmlWriter::Base64(const BYTE* data, int start, int length)
+{
+  xmlTextWriterPtr writer = Writer();
+  if (start < 0 || length < 0 || (!data && length > 0)) {
+    m_doc->failed = true;
+    AfxThrowXmlException(CXmlException::kWriteFailed);
+  }
+  if (length > 0)
+    TZ_XML_WRITE(xmlTextWriterWriteBase64(writer, reinterpret_cast<const char*>(data), start, length));
+}
+
+void CXmlWriter::WriteAttributeText(const char* name, const std::string& text)
+{
+  TZ_XML_WRITE(xmlTextWriterWriteAttribute(Writer(), X(name), X(text.c_str())));
+}
+
+void CXmlWriter::Attribute(const char* name, BYTE value)
+{
+  WriteAttributeText(name, Decimal(value));
+}
+
+void CXmlWriter::Attribute(const char* name, char value)
+{
+  WriteAttributeText(name, value ? EncodeKwUnicode(std::string_view(&value, 1)) : std::string());
+}
+
+void CXmlWriter::Attribute(const char* name, int value)
+{
+  WriteAttributeText(name, Decimal(value));
+}
+
+void CXmlWriter::Attribute(const char* name, DWORD value)
+{
+  WriteAttributeText(name, Decimal(value));
+}
+
+void CXmlWriter::Attribute(const char* name, ULONGLONG value)
+{
+  WriteAttributeText(name, Decimal(value));
+}
+
+void CXmlWriter::Attribute(const char* name, const char* text, const char* label)
+{
+  const std::string_view value(text ? text : "");
+  WriteAttributeText(name, IsKwUnicodeLabel(label) ? EncodeKwUnicode(value) : CleanXmlText(value));
+}
+
+#undef TZ_XML_WRITE
+
+namespace {
+
+// A child element that holds one attribute.
+template <typename... Value>
+void ChildAttribute(CXmlWriter& writer, const char* element, const char* name, Value... value)
+{
+  writer.StartElement(element);
+  writer.Attribute(name, value...);
+  writer.EndElement();
+}
+
+} // namespace
+
+void CXmlWriter::Attribute(const char* element, const char* name, BYTE value)
+{
+  ChildAttribute(*this, element, name, value);
+}
+
+void CXmlWriter::Attribute(const char* element, const char* name, char value)
+{
+  ChildAttribute(*this, element, name, value);
+}
+
+void CXmlWriter::Attribute(const char* element, const char* name, int value)
+{
+  ChildAttribute(*this, element, name, value);
+}
+
+void CXmlWriter::Attribute(const char* element, const char* name, DWORD value)
+{
+  ChildAttribute(*this, element, name, value);
+}
+
+void CXmlWriter::Attribute(const char* element, const char* name, ULONGLONG value)
+{
+  ChildAttribute(*this, element, name, value);
+}
+
+void CXmlWriter::Attribute(const char* element, const char* name, const char* text, const char* label)
+{
+  ChildAttribute(*this, element, name, text, label);
+}
+
+void CXmlWriter::Attach(CXmlWriter& other)
+{
+  if (&other != this)
+    m_doc = other.m_doc;
+}
+
+void CXmlWriter::Detach()
+{
+  m_doc.reset();
+}
+
+_xmlTextWriter* CXmlWriter::GetHandle() const
+{
+  return IsOpen() ? m_doc->writer : nullptr;
+}
+
+const char* CXmlWriter::GetXmlFileType(char letter)
+{
+  return tzxml::XmlFileTypeOf(letter);
+}
+
+std::string CXmlWriter::GetLanguageString()
+{
+  return GetProfileString("Settings", "Language", "English");
+}

@@ -1,0 +1,378 @@
+// The XML reader on hand-written files: the bound rule, walking by depth,
+// refusing what could reach outside the file, the root header and the
+// exceptions.
+#include "platform/xml/XmlException.h"
+#include "platform/xml/XmlNames.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+#include "tests/platform/XmlTestFiles.h"
+
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+class XmlReaderTest : public XmlFileTest {
+protected:
+  // Opens a one-element document <E .../> and stands on E.
+  void OpenElement(const std::string& attributes)
+  {
+    const auto path = WriteRaw("e.xml", "<?xml version=\"1.0\"?>\n<E " + attributes + "/>\n");
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+    ASSERT_EQ(m_reader.ReadNextNode(), CXmlReader::kNodeRead);
+    ASSERT_EQ(m_reader.GetValidElementName(), "E");
+  }
+
+  CXmlReader m_reader;
+};
+
+TEST_F(XmlReaderTest, BoundedNumbersTakeTheDefaultOrTheNearerBound)
+{
+  OpenElement(R"(in="7" low="1" high="300" neg="-5" junk="12x" empty="" blank=" 9 " huge="99999999999999999999999" )"
+              R"(nhuge="-99999999999999999999999" plus="+4")");
+  struct Case {
+    const char* name;
+    DWORD expected;
+    bool taken;
+  };
+  // Bounds 2..200, default 50.
+  const Case cases[] = {
+    {"in", 7, true},      {"low", 2, false},   {"high", 200, false},  {"neg", 2, false},
+    {"junk", 50, false},  {"empty", 50, false}, {"blank", 9, true},   {"huge", 200, false},
+    {"nhuge", 2, false},  {"plus", 4, true},   {"missing", 50, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BYTE b = 0;
+    WORD w = 0;
+    LONG l = 0;
+    DWORD d = 0;
+    ULONGLONG u = 0;
+    EXPECT_EQ(m_reader.Attribute(c.name, b, BYTE{50}, BYTE{2}, BYTE{200}), c.taken);
+    EXPECT_EQ(m_reader.Attribute(c.name, w, WORD{50}, WORD{2}, WORD{200}), c.taken);
+    EXPECT_EQ(m_reader.Attribute(c.name, l, LONG{50}, LONG{2}, LONG{200}), c.taken);
+    EXPECT_EQ(m_reader.Attribute(c.name, d, DWORD{50}, DWORD{2}, DWORD{200}), c.taken);
+    EXPECT_EQ(m_reader.Attribute(c.name, u, ULONGLONG{50}, ULONGLONG{2}, ULONGLONG{200}), c.taken);
+    EXPECT_EQ(b, c.expected);
+    EXPECT_EQ(w, c.expected);
+    EXPECT_EQ(l, static_cast<LONG>(c.expected));
+    EXPECT_EQ(d, c.expected);
+    EXPECT_EQ(u, c.expected);
+  }
+}
+
+TEST_F(XmlReaderTest, BoundRuleCorners)
+{
+  OpenElement(R"(neg="-5" big="4294967296" max64="18446744073709551615" zero="-0" v="3")");
+  LONG l = 0;
+  EXPECT_TRUE(m_reader.Attribute("neg", l, LONG{0}, LONG{-10}, LONG{10}));
+  EXPECT_EQ(l, -5);
+  EXPECT_FALSE(m_reader.Attribute("neg", l, LONG{0}, LONG{-3}, LONG{10}));
+  EXPECT_EQ(l, -3);
+  DWORD d = 0;
+  EXPECT_FALSE(m_reader.Attribute("big", d, DWORD{0}, DWORD{0}, DWORD{4294967295u}));
+  EXPECT_EQ(d, 4294967295u);
+  ULONGLONG u = 0;
+  EXPECT_TRUE(m_reader.Attribute("max64", u, ULONGLONG{0}, ULONGLONG{0}, std::numeric_limits<ULONGLONG>::max()));
+  EXPECT_EQ(u, std::numeric_limits<ULONGLONG>::max());
+  BYTE b = 9;
+  EXPECT_TRUE(m_reader.Attribute("zero", b, BYTE{5}, BYTE{0}, BYTE{0}));
+  EXPECT_EQ(b, 0);
+  // A default outside the bounds is brought inside; reversed bounds are taken in order.
+  EXPECT_FALSE(m_reader.Attribute("missing", b, BYTE{0}, BYTE{1}, BYTE{4}));
+  EXPECT_EQ(b, 1);
+  EXPECT_TRUE(m_reader.Attribute("v", b, BYTE{1}, BYTE{4}, BYTE{1}));
+  EXPECT_EQ(b, 3);
+}
+
+TEST_F(XmlReaderTest, UnboundedNumbersKeepOutWhenTheValueDoesNotFit)
+{
+  OpenElement(R"(b="255" b2="256" w="65535" l="-2147483648" l2="2147483648" d="-1" u="18446744073709551616")");
+  BYTE b = 1;
+  EXPECT_TRUE(m_reader.Attribute("b", b));
+  EXPECT_EQ(b, 255);
+  EXPECT_FALSE(m_reader.Attribute("b2", b));
+  EXPECT_EQ(b, 255);
+  WORD w = 1;
+  EXPECT_TRUE(m_reader.Attribute("w", w));
+  EXPECT_EQ(w, 65535);
+  LONG l = 1;
+  EXPECT_TRUE(m_reader.Attribute("l", l));
+  EXPECT_EQ(l, std::numeric_limits<LONG>::min());
+  EXPECT_FALSE(m_reader.Attribute("l2", l));
+  EXPECT_EQ(l, std::numeric_limits<LONG>::min());
+  DWORD d = 1;
+  EXPECT_FALSE(m_reader.Attribute("d", d));
+  EXPECT_EQ(d, 1u);
+  ULONGLONG u = 1;
+  EXPECT_FALSE(m_reader.Attribute("u", u));
+  EXPECT_FALSE(m_reader.Attribute("missing", u));
+  EXPECT_EQ(u, 1u);
+}
+
+TEST_F(XmlReaderTest, CharAttributesAreOneCharacter)
+{
+  OpenElement(R"(t="4" f="D" two="68" e="" hi="&#xF7E9;")");
+  char c = 0;
+  EXPECT_TRUE(m_reader.Attribute("t", c, '1', '1', '4'));
+  EXPECT_EQ(c, '4');
+  EXPECT_FALSE(m_reader.Attribute("f", c, '1', '1', '4'));
+  EXPECT_EQ(c, '4'); // 'D' lies above '4'
+  EXPECT_FALSE(m_reader.Attribute("two", c, 'D', '1', 'X'));
+  EXPECT_EQ(c, 'D');
+  EXPECT_TRUE(m_reader.Attribute("e", c, 'x', '\0', 'z'));
+  EXPECT_EQ(c, '\0');
+  // Compared as a byte: 0xE9 lies above 'X'.
+  EXPECT_FALSE(m_reader.Attribute("hi", c, 'D', '1', 'X'));
+  EXPECT_EQ(c, 'X');
+  EXPECT_TRUE(m_reader.Attribute("hi", c));
+  EXPECT_EQ(static_cast<BYTE>(c), 0xE9);
+}
+
+TEST_F(XmlReaderTest, TextAttributes)
+{
+  OpenElement(R"(a="abcdef" u="añb€" s="&#xF701;Z")");
+  EXPECT_EQ(m_reader.Attribute("a", 4, nullptr), "abcd");
+  EXPECT_EQ(m_reader.Attribute("a", 40, nullptr), "abcdef");
+  EXPECT_EQ(m_reader.Attribute("a", 0, nullptr), "");
+  EXPECT_EQ(m_reader.Attribute("missing", 10, xmlKwUnicodeLabel), "");
+  // Plain text is never cut inside a character: "a" + two bytes of ñ.
+  EXPECT_EQ(m_reader.Attribute("u", 2, nullptr), "a");
+  EXPECT_EQ(m_reader.Attribute("u", 3, nullptr), "a\xC3\xB1");
+  // Scale text counts decoded bytes.
+  EXPECT_EQ(m_reader.Attribute("s", 1, xmlKwUnicodeLabel), "\x01");
+  EXPECT_EQ(m_reader.Attribute("s", 9, xmlKwUnicodeLabel), "\x01Z");
+  EXPECT_EQ(m_reader.Attribute("missing", "dflt"), "dflt");
+  EXPECT_EQ(m_reader.Attribute("missing", nullptr), "");
+  EXPECT_EQ(m_reader.Attribute("a", "dflt"), "abcdef");
+}
+
+// Walks the children of the element the reader stands on, the way the
+// families' loops do, and lists the element names met at depth + 1.
+std::vector<std::string> Children(CXmlReader& reader)
+{
+  std::vector<std::string> names;
+  const int depth = reader.GetDepth();
+  ++reader;
+  while (reader.GetDepth() != depth) {
+    if (reader.GetDepth() == depth + 1 && !reader.GetValidElementName().empty())
+      names.push_back(reader.GetValidElementName());
+    ++reader;
+  }
+  return names;
+}
+
+TEST_F(XmlReaderTest, DepthWalksEndOnTheirOwnElementEmptyOrNot)
+{
+  // No whitespace between the elements, so an empty list is followed at once
+  // by its sibling: the walk must still stop at the list's own end.
+  const auto path = WriteRaw("walk.xml", "<R><A><X/><Y>t</Y></A><B/><C><Z/></C><!-- c --></R>");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0));
+  ++m_reader;
+  ASSERT_EQ(m_reader.GetValidElementName(), "R");
+  const int rootDepth = m_reader.GetDepth();
+  std::vector<std::string> seen;
+  ++m_reader;
+  while (m_reader.GetDepth() != rootDepth) {
+    const std::string name = m_reader.GetValidElementName();
+    if (!name.empty()) {
+      const auto children = Children(m_reader);
+      std::string entry = name + ":";
+      for (const auto& child : children)
+        entry += child;
+      seen.push_back(entry);
+    }
+    ++m_reader;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:XY", "B:", "C:Z"}));
+  EXPECT_EQ(m_reader.GetNodeType(), XML_READER_TYPE_END_ELEMENT);
+  EXPECT_EQ(xmlTextReaderDepth(m_reader.GetHandle()), rootDepth);
+  EXPECT_EQ(m_reader.ReadNextNode(), CXmlReader::kEndOfDocument);
+  EXPECT_THROW(++m_reader, CXmlException);
+}
+
+TEST_F(XmlReaderTest, EmptyElementReportsItsEndNode)
+{
+  const auto path = WriteRaw("empty.xml", "<R a=\"1\"/>");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0));
+  ++m_reader;
+  EXPECT_EQ(m_reader.GetNodeType(), XML_READER_TYPE_ELEMENT);
+  ++m_reader;
+  EXPECT_EQ(m_reader.GetNodeType(), XML_READER_TYPE_END_ELEMENT);
+  EXPECT_EQ(m_reader.GetValidElementName(), "");
+  EXPECT_EQ(m_reader.GetDepth(), 0);
+  EXPECT_EQ(m_reader.Attribute("a", "none"), "none"); // an end node has no attributes
+  try {
+    ++m_reader;
+    FAIL() << "no exception";
+  } catch (const CXmlException& e) {
+    EXPECT_EQ(e.GetCode(), -7);
+  }
+}
+
+TEST_F(XmlReaderTest, OpeningAMissingFileFails)
+{
+  EXPECT_FALSE(m_reader.Open(Path("absent.xml").c_str(), "UTF-8", 3));
+  EXPECT_FALSE(m_reader.IsOpen());
+  EXPECT_EQ(m_reader.ReadNextNode(), CXmlReader::kReadError);
+  EXPECT_EQ(m_reader.GetDepth(), -1);
+  EXPECT_FALSE(m_reader.Open(nullptr, nullptr, 0));
+  try {
+    if (!m_reader.Open(Path("absent.xml").c_str(), nullptr, 0))
+      AfxThrowXmlException(CXmlException::kFileOpenFailed);
+    FAIL() << "no exception";
+  } catch (const CXmlException& e) {
+    EXPECT_EQ(e.GetCode(), -2);
+  }
+}
+
+TEST_F(XmlReaderTest, BrokenFileStopsTheWalkEvenWhenRecoveryIsAskedFor)
+{
+  // Options 3 ask libxml2 to recover and substitute entities; neither is granted.
+  const auto path = WriteRaw("cut.xml", "<R><A x=\"1\"/><B");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 3));
+  ++m_reader;
+  ++m_reader;
+  EXPECT_EQ(m_reader.GetValidElementName(), "A");
+  ++m_reader; // A's end
+  EXPECT_EQ(m_reader.ReadNextNode(), CXmlReader::kReadError);
+  EXPECT_FALSE(m_reader.GetLastError().empty());
+  EXPECT_EQ(m_reader.ReadNextNode(), CXmlReader::kReadError);
+}
+
+TEST_F(XmlReaderTest, EntityBombIsNotExpanded)
+{
+  std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE R [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";
+  for (int i = 1; i <= 9; ++i)
+    bomb += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
+      std::string refs;
+      for (int k = 0; k < 10; ++k)
+        refs += "&l" + std::to_string(i - 1) + ";";
+      return refs;
+    }() + "\">\n";
+  bomb += "]>\n<R a=\"&l9;\">&l9;</R>\n";
+  const auto path = WriteRaw("bomb.xml", bomb);
+  for (int options : {0, 3, 0xFFFFF}) {
+    SCOPED_TRACE(options);
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", options));
+    std::size_t seen = 0;
+    while (m_reader.ReadNextNode() == CXmlReader::kNodeRead) {
+      seen += std::strlen(m_reader.GetConstValue()) + m_reader.Attribute("a", "").size();
+      ASSERT_LT(seen, 100000u);
+    }
+    EXPECT_EQ(seen, 0u);
+  }
+}
+
+TEST_F(XmlReaderTest, ExternalEntitiesAreNotFetched)
+{
+  const auto secret = WriteRaw("secret.txt", "SECRET");
+  const auto path = WriteRaw("ext.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE R [<!ENTITY s SYSTEM \"file://" + secret +
+                                            "\">]>\n<R>&s;</R>\n");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0xFFFFF));
+  while (m_reader.ReadNextNode() == CXmlReader::kNodeRead)
+    EXPECT_EQ(std::string(m_reader.GetConstValue()).find("SECRET"), std::string::npos);
+}
+
+TEST_F(XmlReaderTest, SizeLimitsStayOnWhenAskedToLiftThem)
+{
+  // Nesting far beyond libxml2's limit: the walk must fail, not run the stack down.
+  std::string deep;
+  for (int i = 0; i < 5000; ++i)
+    deep += "<a>";
+  for (int i = 0; i < 5000; ++i)
+    deep += "</a>";
+  const auto path = WriteRaw("deep.xml", deep);
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, XML_PARSE_HUGE));
+  int result;
+  int maxDepth = 0;
+  while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+    maxDepth = std::max(maxDepth, m_reader.GetDepth());
+  EXPECT_EQ(result, CXmlReader::kReadError);
+  EXPECT_LT(maxDepth, 5000);
+}
+
+TEST_F(XmlReaderTest, ProgramInfoFromTheRootHeader)
+{
+  const std::string ns = xmlNameSpaceURIStr;
+  const auto good = WriteRaw("good.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand -->\n<Root xmlns=\"" + ns +
+                                             "\" FileSource=\"TZ418 (v7.0.0)\" CreateDate=\"01-02-25 10:30\" Version=\"v75.01\" "
+                                             "Protocol=\"P7501\" FileType=\"PLUData\" FamilyName=\"Veldra LK\" LangTag=\"English\"><ProductFile/></Root>");
+  XMLPROGRAMINFO info;
+  ASSERT_TRUE(CXmlReader::GetProgramInfo(good.c_str(), info, "UTF-8", 0));
+  EXPECT_EQ(info.fileSource, "TZ418 (v7.0.0)");
+  EXPECT_EQ(info.createDate, "01-02-25 10:30");
+  EXPECT_EQ(info.version, "v75.01");
+  EXPECT_EQ(info.protocol, "P7501");
+  EXPECT_EQ(info.fileType, 'P');
+  EXPECT_EQ(info.familyName, "Veldra LK");
+  EXPECT_EQ(info.langTag, "English");
+
+  const auto prefixed = WriteRaw("prefixed.xml", "<t:Root xmlns:t=\"" + ns + "\" Protocol=\"P7000\" FileType=\"SystemData\" FamilyName=\"Veldra Q\"/>");
+  ASSERT_TRUE(CXmlReader::GetProgramInfo(prefixed.c_str(), info, nullptr, 0));
+  EXPECT_EQ(info.fileType, 'S');
+  EXPECT_EQ(info.version, "");
+
+  const char* refused[] = {
+    "<Root Protocol=\"P7000\" FileType=\"SystemData\" FamilyName=\"Veldra Q\"/>",            // no namespace
+    "<Root xmlns=\"urn:other\" Protocol=\"P7000\" FileType=\"SystemData\" FamilyName=\"Q\"/>", // other namespace
+    "<Other xmlns=\"NS\" Protocol=\"P7000\" FileType=\"SystemData\" FamilyName=\"Veldra Q\"/>",
+    "<Root xmlns=\"NS\" FileType=\"SystemData\" FamilyName=\"Veldra Q\"/>",
+    "<Root xmlns=\"NS\" Protocol=\"P7000\" FileType=\"Junk\" FamilyName=\"Veldra Q\"/>",
+    "<Root xmlns=\"NS\" Protocol=\"P7000\" FileType=\"SystemData\"/>",
+    "not xml at all",
+  };
+  for (const char* text : refused) {
+    SCOPED_TRACE(text);
+    std::string content = text;
+    if (auto at = content.find("\"NS\""); at != std::string::npos)
+      content.replace(at, 4, "\"" + ns + "\"");
+    const auto path = WriteRaw("refused.xml", content);
+    EXPECT_FALSE(CXmlReader::GetProgramInfo(path.c_str(), info, "UTF-8", 0));
+  }
+  EXPECT_FALSE(CXmlReader::GetProgramInfo(Path("absent.xml").c_str(), info, "UTF-8", 0));
+}
+
+TEST_F(XmlReaderTest, AttachedReadersShareOnePosition)
+{
+  const auto path = WriteRaw("share.xml", "<R><A/><B/></R>");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0));
+  ++m_reader;
+  CXmlReader other;
+  other.Attach(m_reader);
+  ++other; // moves both
+  EXPECT_EQ(m_reader.GetValidElementName(), "A");
+  EXPECT_EQ(other.GetHandle(), m_reader.GetHandle());
+  other.Detach();
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_TRUE(m_reader.IsOpen());
+  ++m_reader;
+  ++m_reader;
+  EXPECT_EQ(m_reader.GetValidElementName(), "B");
+
+  // Closing the document closes it for every holder.
+  other.Attach(m_reader);
+  m_reader.Close();
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_EQ(other.ReadNextNode(), CXmlReader::kReadError);
+}
+
+TEST(XmlFileTypes, LettersAndTextsBothWays)
+{
+  for (char letter : std::string("ABCDEFGLPS")) {
+    const char* text = CXmlWriter::GetXmlFileType(letter);
+    ASSERT_NE(std::string(text), "") << letter;
+    EXPECT_EQ(CXmlReader::FileTypeFromXMLFileType(text), letter);
+  }
+  EXPECT_STREQ(CXmlWriter::GetXmlFileType('Z'), "");
+  EXPECT_EQ(CXmlReader::FileTypeFromXMLFileType("Z"), 0);
+  EXPECT_EQ(CXmlReader::FileTypeFromXMLFileType(""), 0);
+  EXPECT_EQ(CXmlReader::FileTypeFromXMLFileType(nullptr), 0);
+}
+
+} // namespace
