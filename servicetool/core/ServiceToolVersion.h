@@ -1,0 +1,4 @@
+// The service tool's own version text.
+#pragma once
+
+const char* ServiceToolVersionText();
