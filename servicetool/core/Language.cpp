@@ -26,7 +26,7 @@ State& state()
 // Language files are 8-bit text; a translation saved as UTF-8 is read as such.
 QString decode(const QByteArray& bytes)
 {
-  QStringDecoder utf8(QStringDecoder::Utf8);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (utf8.hasError())
     text = QString::fromLatin1(bytes);

@@ -62,7 +62,7 @@ QString defaultValue(const QString& section, const QString& key)
 
 QString getSetting(const QString& section, const QString& key, const QString& def)
 {
-  QSettings store(organisationName, applicationName);
+  QSettings store(QSettings::defaultFormat(), QSettings::UserScope, organisationName, applicationName);
   const QVariant value = store.value(settingPath(section, key));
   return value.isValid() ? value.toString() : def;
 }
@@ -74,13 +74,13 @@ QString getSetting(const QString& section, const QString& key)
 
 void saveSetting(const QString& section, const QString& key, const QString& value)
 {
-  QSettings store(organisationName, applicationName);
+  QSettings store(QSettings::defaultFormat(), QSettings::UserScope, organisationName, applicationName);
   store.setValue(settingPath(section, key), value);
 }
 
 bool hasSetting(const QString& section, const QString& key)
 {
-  QSettings store(organisationName, applicationName);
+  QSettings store(QSettings::defaultFormat(), QSettings::UserScope, organisationName, applicationName);
   return store.contains(settingPath(section, key));
 }
 

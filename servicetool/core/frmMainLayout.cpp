@@ -198,7 +198,9 @@ QWidget* frmMain::buildScanTab()
     connect(m_OptTreeMess[i], &QRadioButton::clicked, this, [this, i] { OptTreeMess_Click(i); });
   }
   viewLayout->addWidget(named(new QCheckBox(view), QStringLiteral("chkPortNumAsDept")));
+  // No language text names it: it keeps its built-in caption.
   viewLayout->addWidget(button(QStringLiteral("cmdBroadcastInter"), view));
+  view->findChild<QPushButton*>(QStringLiteral("cmdBroadcastInter"))->setText(QStringLiteral("Interfaces..."));
 
   QGroupBox* method = frame(QStringLiteral("frmScanPref"), page);
   auto* methodLayout = new QVBoxLayout(method);
