@@ -1,4 +1,12 @@
 // The service tool's own version text.
 #include "servicetool/core/ServiceToolVersion.h"
 
-const char* ServiceToolVersionText() { return "7.0.0"; }
+#include <string>
+
+const char* ServiceToolVersionText()
+{
+  static const std::string text = std::to_string(ServiceToolVersion::majorVersion) + '.' +
+                                  std::to_string(ServiceToolVersion::minorVersion) + '.' +
+                                  std::to_string(ServiceToolVersion::revision);
+  return text.c_str();
+}
