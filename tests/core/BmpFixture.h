@@ -12,7 +12,7 @@
 
 namespace tztest {
 
-struct BmpSpec {
+struct BmpDraft {
   int bits = 1;
   int width = 0;
   int height = 0;       // rows of pixels; stored top-down when topDown is set
@@ -37,14 +37,14 @@ inline std::size_t Stride(int bits, int width) { return std::size_t((bits * widt
 
 // The whole file. File-size and pixel-offset fields are right; tests change
 // bytes afterwards to damage them.
-inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec)
+inline std::vector<std::uint8_t> BuildBmp(const BmpDraft& draft)
 {
-  const std::size_t header = spec.core ? 12 : 40;
-  const std::size_t entry = spec.core ? 3 : 4;
-  const std::size_t table = spec.palette.size() * entry;
-  const std::size_t stride = Stride(spec.bits, spec.width);
-  const std::size_t pixelOffset = 14 + header + table + spec.gap;
-  const std::size_t pixelBytes = std::max<std::size_t>(stride * std::size_t(spec.height), spec.imageSize);
+  const std::size_t header = draft.core ? 12 : 40;
+  const std::size_t entry = draft.core ? 3 : 4;
+  const std::size_t table = draft.palette.size() * entry;
+  const std::size_t stride = Stride(draft.bits, draft.width);
+  const std::size_t pixelOffset = 14 + header + table + draft.gap;
+  const std::size_t pixelBytes = std::max<std::size_t>(stride * std::size_t(draft.height), draft.imageSize);
   std::vector<std::uint8_t> out(pixelOffset + pixelBytes, 0);
 
   out[0] = 'B';
@@ -52,33 +52,33 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec)
   PutLe(out, 2, std::uint32_t(out.size()), 4);
   PutLe(out, 10, std::uint32_t(pixelOffset), 4);
   PutLe(out, 14, std::uint32_t(header), 4);
-  const int storedHeight = spec.topDown ? -spec.height : spec.height;
-  if (spec.core) {
-    PutLe(out, 18, std::uint32_t(spec.width), 2);
-    PutLe(out, 20, std::uint32_t(spec.height), 2);
+  const int storedHeight = draft.topDown ? -draft.height : draft.height;
+  if (draft.core) {
+    PutLe(out, 18, std::uint32_t(draft.width), 2);
+    PutLe(out, 20, std::uint32_t(draft.height), 2);
     PutLe(out, 22, 1, 2);
-    PutLe(out, 24, std::uint32_t(spec.bits), 2);
+    PutLe(out, 24, std::uint32_t(draft.bits), 2);
   } else {
-    PutLe(out, 18, std::uint32_t(spec.width), 4);
+    PutLe(out, 18, std::uint32_t(draft.width), 4);
     PutLe(out, 22, std::uint32_t(storedHeight), 4);
     PutLe(out, 26, 1, 2);
-    PutLe(out, 28, std::uint32_t(spec.bits), 2);
-    PutLe(out, 30, spec.compression, 4);
-    PutLe(out, 34, spec.imageSize, 4);
-    PutLe(out, 46, spec.clrUsed, 4);
+    PutLe(out, 28, std::uint32_t(draft.bits), 2);
+    PutLe(out, 30, draft.compression, 4);
+    PutLe(out, 34, draft.imageSize, 4);
+    PutLe(out, 46, draft.clrUsed, 4);
   }
-  for (std::size_t i = 0; i < spec.palette.size(); ++i) {
+  for (std::size_t i = 0; i < draft.palette.size(); ++i) {
     const std::size_t at = 14 + header + i * entry;
-    out[at] = std::uint8_t(qBlue(spec.palette[i]));
-    out[at + 1] = std::uint8_t(qGreen(spec.palette[i]));
-    out[at + 2] = std::uint8_t(qRed(spec.palette[i]));
+    out[at] = std::uint8_t(qBlue(draft.palette[i]));
+    out[at + 1] = std::uint8_t(qGreen(draft.palette[i]));
+    out[at + 2] = std::uint8_t(qRed(draft.palette[i]));
   }
-  for (int y = 0; y < spec.height && y < int(spec.pixels.size()); ++y) {
-    const int fileRow = spec.topDown ? y : spec.height - 1 - y;
+  for (int y = 0; y < draft.height && y < int(draft.pixels.size()); ++y) {
+    const int fileRow = draft.topDown ? y : draft.height - 1 - y;
     const std::size_t row = pixelOffset + std::size_t(fileRow) * stride;
-    for (int x = 0; x < spec.width && x < int(spec.pixels[std::size_t(y)].size()); ++x) {
-      const std::uint32_t v = spec.pixels[std::size_t(y)][std::size_t(x)];
-      switch (spec.bits) {
+    for (int x = 0; x < draft.width && x < int(draft.pixels[std::size_t(y)].size()); ++x) {
+      const std::uint32_t v = draft.pixels[std::size_t(y)][std::size_t(x)];
+      switch (draft.bits) {
       case 1:
         if (v)
           out[row + std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
@@ -93,7 +93,7 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec)
         PutLe(out, row + std::size_t(2 * x), ((qRed(v) >> 3) << 10) | ((qGreen(v) >> 3) << 5) | (qBlue(v) >> 3), 2);
         break;
       default: {
-        const std::size_t at = row + std::size_t(x) * std::size_t(spec.bits / 8);
+        const std::size_t at = row + std::size_t(x) * std::size_t(draft.bits / 8);
         out[at] = std::uint8_t(qBlue(v));
         out[at + 1] = std::uint8_t(qGreen(v));
         out[at + 2] = std::uint8_t(qRed(v));
@@ -105,15 +105,15 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec)
 }
 
 // A two-colour bitmap, black 0 and white 1.
-inline BmpSpec MonoSpec(int width, int height)
+inline BmpDraft MonoDraft(int width, int height)
 {
-  BmpSpec spec;
-  spec.bits = 1;
-  spec.width = width;
-  spec.height = height;
-  spec.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-  spec.pixels.assign(std::size_t(height), std::vector<std::uint32_t>(std::size_t(width), 0));
-  return spec;
+  BmpDraft draft;
+  draft.bits = 1;
+  draft.width = width;
+  draft.height = height;
+  draft.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+  draft.pixels.assign(std::size_t(height), std::vector<std::uint32_t>(std::size_t(width), 0));
+  return draft;
 }
 
 inline bool WriteFileBytes(const QString& path, const std::vector<std::uint8_t>& bytes)

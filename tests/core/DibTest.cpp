@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-using tztest::BmpSpec;
+using tztest::BmpDraft;
 using tztest::BuildBmp;
 
 namespace {
@@ -25,38 +25,38 @@ protected:
 };
 
 // A bitmap with every pixel different enough to tell rows and columns apart.
-BmpSpec PatternSpec(int bits, bool topDown, bool core)
+BmpDraft PatternDraft(int bits, bool topDown, bool core)
 {
-  BmpSpec spec;
-  spec.bits = bits;
-  spec.width = 5;
-  spec.height = 3;
-  spec.topDown = topDown;
-  spec.core = core;
+  BmpDraft draft;
+  draft.bits = bits;
+  draft.width = 5;
+  draft.height = 3;
+  draft.topDown = topDown;
+  draft.core = core;
   if (bits <= 8) {
     const int colours = 1 << bits;
     for (int i = 0; i < colours; ++i)
-      spec.palette.push_back(qRgb(i * 255 / (colours - 1), (i * 37) & 0xFF, 255 - i * 255 / (colours - 1)));
+      draft.palette.push_back(qRgb(i * 255 / (colours - 1), (i * 37) & 0xFF, 255 - i * 255 / (colours - 1)));
   }
-  for (int y = 0; y < spec.height; ++y) {
+  for (int y = 0; y < draft.height; ++y) {
     std::vector<std::uint32_t> row;
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < draft.width; ++x) {
       if (bits <= 8)
         row.push_back(std::uint32_t((x + 2 * y) % (1 << bits)));
       else // multiples of 8 survive 5-bit channels
         row.push_back(std::uint32_t(qRgb(x * 48, y * 96, 200 - x * 40)) & 0xFFFFFF);
     }
-    spec.pixels.push_back(row);
+    draft.pixels.push_back(row);
   }
-  return spec;
+  return draft;
 }
 
-QRgb ExpectedColour(const BmpSpec& spec, int x, int y)
+QRgb ExpectedColour(const BmpDraft& draft, int x, int y)
 {
-  const std::uint32_t v = spec.pixels[std::size_t(y)][std::size_t(x)];
-  if (spec.bits <= 8)
-    return spec.palette[v];
-  if (spec.bits == 16) { // five bits a channel, widened again
+  const std::uint32_t v = draft.pixels[std::size_t(y)][std::size_t(x)];
+  if (draft.bits <= 8)
+    return draft.palette[v];
+  if (draft.bits == 16) { // five bits a channel, widened again
     const auto widen = [](int c) { return ((c >> 3) << 3) | (c >> 5); };
     return qRgb(widen(qRed(v)), widen(qGreen(v)), widen(qBlue(v)));
   }
@@ -74,9 +74,9 @@ class DibReads : public DibFiles, public ::testing::WithParamInterface<ReadCase>
 TEST_P(DibReads, FileAndImageGiveTheBitmapRowsBottomUp)
 {
   const ReadCase c = GetParam();
-  const BmpSpec spec = PatternSpec(c.bits, c.topDown, c.core);
-  const auto bytes = BuildBmp(spec);
-  BmpSpec bottomUp = spec;
+  const BmpDraft draft = PatternDraft(c.bits, c.topDown, c.core);
+  const auto bytes = BuildBmp(draft);
+  BmpDraft bottomUp = draft;
   bottomUp.topDown = false;
   if (!c.core) // the reader fills in the image size
     bottomUp.imageSize = std::uint32_t(tztest::Stride(c.bits, 5) * 3);
@@ -98,10 +98,10 @@ TEST_P(DibReads, FileAndImageGiveTheBitmapRowsBottomUp)
     const QImage& image = dib->GetDeviceBitmap();
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 5; ++x)
-        EXPECT_EQ(image.pixel(x, y), ExpectedColour(spec, x, y)) << "pixel " << x << "," << y;
+        EXPECT_EQ(image.pixel(x, y), ExpectedColour(draft, x, y)) << "pixel " << x << "," << y;
   }
   EXPECT_EQ(fromFile.GetSourceLength(), bytes.size());
-  EXPECT_EQ(fromFile.GetPalette().size(), spec.palette.size());
+  EXPECT_EQ(fromFile.GetPalette().size(), draft.palette.size());
   EXPECT_TRUE(fromImage.GetPalette().isEmpty());
 }
 
@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(BitCounts, DibReads,
 
 TEST_F(DibFiles, ComputedImageSizeIsWrittenIntoTheHeader)
 {
-  auto spec = tztest::MonoSpec(9, 2);
-  CDib dib(Save(BuildBmp(spec)));
+  auto draft = tztest::MonoDraft(9, 2);
+  CDib dib(Save(BuildBmp(draft)));
   ASSERT_TRUE(dib.HasHeader());
   EXPECT_EQ(dib.GetImageSize(), 8u);
   EXPECT_EQ(ReadLe32(dib.GetBlock().data() + 20), 8u);
@@ -123,24 +123,24 @@ TEST_F(DibFiles, ComputedImageSizeIsWrittenIntoTheHeader)
 
 TEST_F(DibFiles, PixelsAreReadFromTheGivenOffsetAndTheGapDropped)
 {
-  auto spec = tztest::MonoSpec(8, 2);
-  spec.pixels[0][0] = 1;
-  spec.imageSize = 8;
-  auto withGap = spec;
+  auto draft = tztest::MonoDraft(8, 2);
+  draft.pixels[0][0] = 1;
+  draft.imageSize = 8;
+  auto withGap = draft;
   withGap.gap = 6;
   CDib dib(Save(BuildBmp(withGap)));
   ASSERT_TRUE(dib.HasHeader()) << dib.GetLastError();
-  EXPECT_EQ(dib.CreateBmpImage(), BuildBmp(spec));
+  EXPECT_EQ(dib.CreateBmpImage(), BuildBmp(draft));
 }
 
 TEST_F(DibFiles, UnusedColourEntriesDrawBlack)
 {
   // Four colours listed of sixteen; pixel value 9 has no entry.
-  BmpSpec spec = PatternSpec(4, false, false);
-  spec.palette.resize(4);
-  spec.clrUsed = 4;
-  spec.pixels[0][0] = 9;
-  CDib dib(Save(BuildBmp(spec)));
+  BmpDraft draft = PatternDraft(4, false, false);
+  draft.palette.resize(4);
+  draft.clrUsed = 4;
+  draft.pixels[0][0] = 9;
+  CDib dib(Save(BuildBmp(draft)));
   ASSERT_TRUE(dib.HasHeader()) << dib.GetLastError();
   EXPECT_EQ(dib.GetColourCount(), 4);
   ASSERT_TRUE(dib.CreateDeviceBitmap());
@@ -157,13 +157,13 @@ struct DamageCase {
 
 std::vector<DamageCase> DamagedFiles()
 {
-  const auto sound = BuildBmp(tztest::MonoSpec(16, 4));
+  const auto sound = BuildBmp(tztest::MonoDraft(16, 4));
   auto with = [&](auto change) {
     auto bytes = sound;
     change(bytes);
     return bytes;
   };
-  auto rle = BuildBmp(tztest::MonoSpec(16, 4));
+  auto rle = BuildBmp(tztest::MonoDraft(16, 4));
   std::vector<DamageCase> cases = {
     {"empty", {}, "too short"},
     {"file header cut", std::vector<std::uint8_t>(sound.begin(), sound.begin() + 10), "too short"},
@@ -236,11 +236,11 @@ TEST_F(DibFiles, MissingFileLeavesNoHeader)
 
 TEST_F(DibFiles, CompressedBitmapsAreReadButNotDrawn)
 {
-  auto spec = PatternSpec(8, false, false);
-  spec.compression = BI_RLE8;
-  spec.imageSize = 6;
-  spec.pixels.clear();
-  CDib dib(Save(BuildBmp(spec)));
+  auto draft = PatternDraft(8, false, false);
+  draft.compression = BI_RLE8;
+  draft.imageSize = 6;
+  draft.pixels.clear();
+  CDib dib(Save(BuildBmp(draft)));
   ASSERT_TRUE(dib.HasHeader()) << dib.GetLastError();
   EXPECT_EQ(dib.GetCompression(), BI_RLE8);
   EXPECT_EQ(dib.GetImageSize(), 6u);
@@ -249,8 +249,8 @@ TEST_F(DibFiles, CompressedBitmapsAreReadButNotDrawn)
 
 TEST_F(DibFiles, ValidBmpChecksTheHeadersAndTheFileLength)
 {
-  const auto sound = BuildBmp(tztest::MonoSpec(8, 8));
-  auto coreForm = tztest::MonoSpec(8, 8);
+  const auto sound = BuildBmp(tztest::MonoDraft(8, 8));
+  auto coreForm = tztest::MonoDraft(8, 8);
   coreForm.core = true;
   auto sizeField = sound;
   tztest::PutLe(sizeField, 2, std::uint32_t(sound.size() + 1), 4);
@@ -274,8 +274,8 @@ TEST_F(DibFiles, ValidBmpChecksTheHeadersAndTheFileLength)
 
 TEST_F(DibFiles, WrittenWithFileHeaderReadsBackValid)
 {
-  auto spec = PatternSpec(4, true, false);
-  CDib dib(Save(BuildBmp(spec), "in.bmp"));
+  auto draft = PatternDraft(4, true, false);
+  CDib dib(Save(BuildBmp(draft), "in.bmp"));
   ASSERT_TRUE(dib.HasHeader());
 
   QFile out(m_dir.filePath("out.bmp"));
@@ -294,14 +294,14 @@ TEST_F(DibFiles, WrittenWithFileHeaderReadsBackValid)
 
 TEST_F(DibFiles, AFailedWriteThrows)
 {
-  CDib dib(Save(BuildBmp(tztest::MonoSpec(8, 1))));
+  CDib dib(Save(BuildBmp(tztest::MonoDraft(8, 1))));
   QBuffer closed; // never opened: every write fails
   EXPECT_THROW(dib.Write(closed, true), CDibException);
 }
 
 TEST_F(DibFiles, ImageKeepsItsFileSizeFieldAsSourceLength)
 {
-  auto bytes = BuildBmp(tztest::MonoSpec(8, 1));
+  auto bytes = BuildBmp(tztest::MonoDraft(8, 1));
   tztest::PutLe(bytes, 2, 1234, 4);
   CDib dib(bytes.data(), bytes.size(), "x.bmp");
   EXPECT_EQ(dib.GetSourceLength(), 1234u);
@@ -315,16 +315,16 @@ TEST_F(DibFiles, ImageKeepsItsFileSizeFieldAsSourceLength)
 
 TEST(DibMonochrome, ConvertsByBrightnessToTheScaleForm)
 {
-  BmpSpec spec;
-  spec.bits = 24;
-  spec.width = 10;
-  spec.height = 2;
-  spec.topDown = true;
-  spec.pixels = {
+  BmpDraft draft;
+  draft.bits = 24;
+  draft.width = 10;
+  draft.height = 2;
+  draft.topDown = true;
+  draft.pixels = {
     {0x000000, 0xFFFFFF, 0x7F7F7F, 0x808080, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFFFFFF, 0xFFFFFF},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFF},
   };
-  const auto bytes = BuildBmp(spec);
+  const auto bytes = BuildBmp(draft);
   const CDib colour(bytes.data(), bytes.size(), "colour.bmp");
   const auto mono = colour.CreateMonochrome();
   ASSERT_NE(mono, nullptr);

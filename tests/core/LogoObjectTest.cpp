@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<CDib> MonoDib(int width, int height, const char* path = "/logos/shop.bmp")
 {
-  const auto bytes = tztest::BuildBmp(tztest::MonoSpec(width, height));
+  const auto bytes = tztest::BuildBmp(tztest::MonoDraft(width, height));
   return std::make_unique<CDib>(bytes.data(), bytes.size(), path);
 }
 
@@ -92,10 +92,10 @@ TEST_F(LogoObject, FormattedSizeFollowsThePrinterResolution)
 
 TEST_F(LogoObject, ScaleBitmapIsTheFileImageBottomUp)
 {
-  auto spec = tztest::MonoSpec(12, 3);
-  spec.pixels[0] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1};
-  spec.topDown = true;
-  const auto topDown = tztest::BuildBmp(spec);
+  auto draft = tztest::MonoDraft(12, 3);
+  draft.pixels[0] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1};
+  draft.topDown = true;
+  const auto topDown = tztest::BuildBmp(draft);
   auto logo = MakeLogo(std::make_unique<CDib>(topDown.data(), topDown.size(), "x.bmp"));
 
   const std::vector<std::uint8_t> golden = {
@@ -139,10 +139,10 @@ TEST_F(LogoObject, ThumbnailAveragesThePixels)
 {
   // Left half white, right half black: shrunk to two pixels, one of each;
   // to three, a grey in the middle.
-  auto spec = tztest::MonoSpec(4, 2);
-  for (auto& row : spec.pixels)
+  auto draft = tztest::MonoDraft(4, 2);
+  for (auto& row : draft.pixels)
     row = {1, 1, 0, 0};
-  const auto bytes = tztest::BuildBmp(spec);
+  const auto bytes = tztest::BuildBmp(draft);
   auto logo = MakeLogo(std::make_unique<CDib>(bytes.data(), bytes.size(), "x.bmp"));
   const QImage& thumb = logo->CreateThumbBmp(2, 1);
   ASSERT_EQ(thumb.size(), QSize(2, 1));
@@ -188,10 +188,10 @@ TEST_F(LogoObject, AssignmentCopiesEverythingDeeply)
 
 TEST_F(LogoObject, DrawsTheLogoAtItsOwnSize)
 {
-  auto spec = tztest::MonoSpec(4, 2);
-  for (auto& row : spec.pixels)
+  auto draft = tztest::MonoDraft(4, 2);
+  for (auto& row : draft.pixels)
     row = {1, 1, 1, 1};
-  const auto bytes = tztest::BuildBmp(spec);
+  const auto bytes = tztest::BuildBmp(draft);
   auto logo = MakeLogo(std::make_unique<CDib>(bytes.data(), bytes.size(), "x.bmp"));
   QImage canvas(8, 8, QImage::Format_RGB32);
   canvas.fill(qRgb(0, 0, 0));
@@ -207,26 +207,26 @@ TEST_F(LogoObject, DrawsTheLogoAtItsOwnSize)
 
 TEST(LogoLimits, ScaleTakesMonochromeUncompressedNarrowSmallBitmaps)
 {
-  const auto dibOf = [](tztest::BmpSpec spec) {
-    const auto bytes = tztest::BuildBmp(spec);
+  const auto dibOf = [](tztest::BmpDraft draft) {
+    const auto bytes = tztest::BuildBmp(draft);
     return CDib(bytes.data(), bytes.size(), "x.bmp");
   };
-  auto widest = tztest::MonoSpec(448, 2);
-  auto tooWide = tztest::MonoSpec(449, 2);
-  auto sixteen = tztest::MonoSpec(8, 2);
+  auto widest = tztest::MonoDraft(448, 2);
+  auto tooWide = tztest::MonoDraft(449, 2);
+  auto sixteen = tztest::MonoDraft(8, 2);
   sixteen.bits = 4;
   sixteen.palette.resize(16);
-  auto tooBig = tztest::MonoSpec(448, 2);
+  auto tooBig = tztest::MonoDraft(448, 2);
   tooBig.imageSize = 65001;
   auto justFits = tooBig;
   justFits.imageSize = 65000;
-  auto compressed = tztest::MonoSpec(8, 2);
+  auto compressed = tztest::MonoDraft(8, 2);
   compressed.bits = 8;
   compressed.palette.resize(2);
   compressed.clrUsed = 2;
   compressed.compression = 1;
   compressed.imageSize = 4;
-  auto noTable = tztest::MonoSpec(8, 2);
+  auto noTable = tztest::MonoDraft(8, 2);
   noTable.bits = 24;
   noTable.palette.clear();
 
@@ -235,7 +235,7 @@ TEST(LogoLimits, ScaleTakesMonochromeUncompressedNarrowSmallBitmaps)
   unlimited.maxColours = -1;
   const struct {
     const char* name;
-    tztest::BmpSpec spec;
+    tztest::BmpDraft draft;
     const LogoLimits& limits;
     int result;
     int excess;
@@ -253,7 +253,7 @@ TEST(LogoLimits, ScaleTakesMonochromeUncompressedNarrowSmallBitmaps)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CDib dib = dibOf(c.spec);
+    const CDib dib = dibOf(c.draft);
     int excess = -99;
     EXPECT_EQ(CheckLogoLimits(dib, c.limits, &excess), c.result);
     EXPECT_EQ(excess, c.excess);
