@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 
 TZ_IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
 
@@ -24,7 +25,7 @@ namespace {
 constexpr const char* kListTables =
   "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
 
-std::string SystemErrorText(int error) { return std::strerror(error); }
+std::string SystemErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 [[noreturn]] void ThrowFileError(const std::string& name, int error)
 {
@@ -74,7 +75,8 @@ void CDaoDatabase::Create(const char* name, const char*, int)
   sqlite3* handle = nullptr;
   try {
     handle = OpenHandle(name, SQLITE_OPEN_READWRITE);
-    const std::string setup = "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(kDaoApplicationId)) +
+    const std::string setup = "PRAGMA application_id = " +
+                              std::to_string(static_cast<std::int32_t>(kDaoApplicationId)) +
                               "; PRAGMA user_version = " + std::to_string(kDaoLayoutVersion) +
                               "; PRAGMA synchronous = FULL; CREATE TABLE " + QuoteIdentifier(kPropertiesTable) +
                               " (\"Name\" TEXT PRIMARY KEY NOT NULL, \"Type\" INTEGER NOT NULL,"

@@ -75,8 +75,10 @@ void CDaoRecordset::Update()
       names += (i ? ", " : "") + QuoteIdentifier(m_fields[static_cast<std::size_t>(values[i].first)].m_strName);
       parameters += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
-    CDaoStatement insert(handle, values.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                                                : "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")");
+    const std::string sql = values.empty()
+                              ? "INSERT INTO " + table + " DEFAULT VALUES"
+                              : "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
+    CDaoStatement insert(handle, sql);
     for (std::size_t i = 0; i < values.size(); ++i)
       insert.Bind(static_cast<int>(i + 1), values[i].second);
     insert.Step();

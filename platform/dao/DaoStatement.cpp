@@ -62,7 +62,10 @@ int CheckedLength(std::size_t size)
 
 void CDaoStatement::BindNull(int index) { CheckBind(m_db, sqlite3_bind_null(m_stmt, index)); }
 
-void CDaoStatement::BindInt64(int index, sqlite3_int64 value) { CheckBind(m_db, sqlite3_bind_int64(m_stmt, index, value)); }
+void CDaoStatement::BindInt64(int index, sqlite3_int64 value)
+{
+  CheckBind(m_db, sqlite3_bind_int64(m_stmt, index, value));
+}
 
 void CDaoStatement::BindText(int index, std::string_view text)
 {
