@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 void WaitProcessingEvents(double seconds)
@@ -15,11 +16,12 @@ void WaitProcessingEvents(double seconds)
 bool WaitProcessingEventsUntil(double seconds, const std::function<bool()>& done)
 {
   const int ms = seconds > 0 ? int(std::lround(seconds * 1000.0)) : 0;
-  const QDeadlineTimer deadline(ms);
-  // Wakes the blocking event wait below when the time is up.
+  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+  // Wakes the blocking event wait below when the time is up; started anew on
+  // every pass, since other events end that wait early.
   QTimer wake;
   wake.setSingleShot(true);
-  wake.start(ms);
+  wake.setTimerType(Qt::PreciseTimer);
   for (;;)
   {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -27,6 +29,7 @@ bool WaitProcessingEventsUntil(double seconds, const std::function<bool()>& done
       return true;
     if (deadline.hasExpired())
       return false;
+    wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
 }

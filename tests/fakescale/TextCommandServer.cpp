@@ -24,6 +24,11 @@ quint16 TextCommandServer::Port() const
 
 void TextCommandServer::CloseListener()
 {
+  // Connections the system has already completed would be reset by the close:
+  // take them in first, as a scale would have.
+  bool timedOut = false;
+  while (m_server.waitForNewConnection(0, &timedOut) && !timedOut) {
+  }
   m_server.close();
 }
 
