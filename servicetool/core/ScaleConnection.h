@@ -31,7 +31,7 @@ public:
     double retryPause = 0.5;      // after a failed step of a sequence
     int maxRetries = 20;          // then the sequence gives up
     double disconnectPause = 0.5; // before the socket is closed
-    int quietMs = 50;             // a held, unfinished reply is taken as it stands after this
+    int quietMs = 200;            // a held, unfinished reply is taken as it stands after this
   };
   using Wait = std::function<void(double seconds)>;
 
