@@ -134,6 +134,7 @@ public:
   void SendBinaryToAscii(DWORD value, BYTE width);
   void SendBinaryToAsciiLongLong(ULONGLONG value, BYTE width);
   void SendArrayToAscii(const BYTE* bytes, DWORD n);
+  // The characters, then a NUL (a std::string is written whole, NULs and all).
   void SendString(const char* text);
   void SendString(const std::string& text);
   void SendAsciiChar(BYTE c);
@@ -154,7 +155,7 @@ public:
   // UploadFiles refused) or kCancelled.
   int LoadDCUFileFromDisk();
   // The block buffer: after a read, the header (first read only) and the block.
-  BYTE* GetBlockBuffer() { return m_buffer.data(); }
+  BYTE* GetBlockBuffer() { return reinterpret_cast<BYTE*>(m_buffer.data()); }
   // Bytes stored in the block buffer by the last read.
   std::size_t GetReceivedLength() const { return m_received; }
 
@@ -179,22 +180,16 @@ private:
   void SendHeader();
   // Ends the last block and the file; false when the framing failed.
   bool CloseWriteFile();
-  // The character writer's body, inlined into the field writers.
-  inline int Put(BYTE c);
-  // Writes one file character as it stands, also into the running check
-  // byte (or not); false when the file refused it.
-  inline bool PutChecked(BYTE c);
-  inline bool PutRaw(BYTE c);
-  void FailWrite(WORD code);
   bool CancelRequested() { return m_cancelEvent.TryWait(); }
 
   int StartReceive();
+  // Reads one header and block, or one block, into the block buffer:
+  // dcu::kLayerFailed, kLayerEndOfFile (the last block) or kLayerBlockDone.
   int LoadBlock();
-  inline int ReadProtocolLayer();
-  inline int DecodeNibble(BYTE c, BYTE stateAfter);
-  int FailRead(WORD code);
 
-  std::vector<BYTE> m_buffer;
+  // char8_t, not BYTE: the reader's stores into it cannot alias the file's
+  // cursor, which then stays in registers.
+  std::vector<char8_t> m_buffer;
   std::size_t m_received = 0;
   std::chrono::steady_clock::time_point m_lastProgressUpdate;
   UINT m_blockCount = 0;

@@ -173,13 +173,24 @@ TEST_F(DCUFileWrite, FramingFailuresGiveResult2AndKeepTheirCode)
   };
   const Case cases[] = {
     {"no block opened", [](TestCodec&) {}, dcu::kCloseNotOpen},
-    {"control character as data", [](TestCodec& c) { c.OpenBlock('A'); c.SendAsciiChar(0x17); }, dcu::kWriteControlChar},
+    {"control character as data",
+     [](TestCodec& c) {
+       c.OpenBlock('A');
+       c.SendAsciiChar(0x17);
+     },
+     dcu::kWriteControlChar},
     {"letter in a numeric block", [](TestCodec& c) { c.OpenBlock('H'); c.SendAsciiChar('x'); }, dcu::kNoCode},
     {"block too long",
      [](TestCodec& c) {
        c.OpenBlock('A');
        for (int i = 0; i < 9999; ++i)
          c.SendAsciiChar('a');
+     },
+     dcu::kBlockTooLong},
+    {"block too long in one field",
+     [](TestCodec& c) {
+       c.OpenBlock('A');
+       c.SendString(std::string(9998, 'a')); // its NUL is one too many
      },
      dcu::kBlockTooLong},
   };
