@@ -134,11 +134,9 @@ BYTE XorVector(const std::vector<BYTE>& bytes)
   return x;
 }
 
-// The file's bytes and the best time of each XOR pass over them.
+// The file's bytes.
 struct Baseline {
   std::vector<BYTE> bytes;
-  double bytewiseSeconds = 0;
-  double vectorSeconds = 0;
 };
 
 template <typename Pass>
@@ -163,21 +161,23 @@ const Baseline& TheBaseline()
       std::fprintf(stderr, "writing the file failed\n");
     std::ifstream in(FilePath(), std::ios::binary);
     b.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    b.bytewiseSeconds = BestSeconds([&] { return XorBytewise(b.bytes); });
-    b.vectorSeconds = BestSeconds([&] { return XorVector(b.bytes); });
     return b;
   }();
   return baseline;
 }
 
+// The XOR passes are timed right after the codec, so both meet the same
+// machine (on a shared machine its speed drifts).
 void Report(benchmark::State& state, double seconds)
 {
   const Baseline& baseline = TheBaseline();
+  const double bytewiseSeconds = BestSeconds([&] { return XorBytewise(baseline.bytes); });
+  const double vectorSeconds = BestSeconds([&] { return XorVector(baseline.bytes); });
   const auto iterations = static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(baseline.bytes.size()));
   state.counters["file_MB"] = static_cast<double>(baseline.bytes.size()) / 1e6;
-  state.counters["x_bytewise_xor"] = seconds / iterations / baseline.bytewiseSeconds;
-  state.counters["x_vector_xor"] = seconds / iterations / baseline.vectorSeconds;
+  state.counters["x_bytewise_xor"] = seconds / iterations / bytewiseSeconds;
+  state.counters["x_vector_xor"] = seconds / iterations / vectorSeconds;
 }
 
 void BM_BlockFileWrite(benchmark::State& state)

@@ -196,18 +196,25 @@ int CDCUFile::LoadBlock()
     // left to the general step below.
     int pending = -1;
     if (r.state == kReadBlock && file) {
-      std::size_t run = std::min<std::size_t>(
+      const std::size_t run = std::min<std::size_t>(
         {file->BufferedBytes(), static_cast<std::size_t>(kMaxBlockChars - r.count), room - received});
-      for (; run > 0; --run) {
+      char8_t* const out = buffer + received;
+      BYTE bcc = r.bcc;
+      std::size_t done = 0;
+      for (; done < run; ++done) {
         const BYTE c = file->GetBufferedByte();
         if (!IsPlain(c)) {
           pending = c;
           break;
         }
-        r.bcc ^= c;
-        ++r.count;
-        r.character = c;
-        buffer[received++] = static_cast<char8_t>(c);
+        bcc ^= c;
+        out[done] = static_cast<char8_t>(c);
+      }
+      if (done > 0) {
+        r.bcc = bcc;
+        r.count = static_cast<WORD>(r.count + done);
+        r.character = static_cast<BYTE>(out[done - 1]);
+        received += done;
       }
     }
     result = pending >= 0 ? Frame(r, static_cast<BYTE>(pending), dleIsData) : ReadProtocolLayer(r, file, dleIsData);

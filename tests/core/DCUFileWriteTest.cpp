@@ -1,6 +1,7 @@
 // Writing block data files: exact bytes, field texts, limits and results.
 #include "core/DCUFile.h"
 #include "core/DCUFraming.h"
+#include "platform/vertz418/VersionTables.h"
 #include "tests/core/DCUFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,31 @@ TEST_F(DCUFileWrite, FieldWritersWriteExactlyTheirWidth)
     SCOPED_TRACE(testing::Message() << c.value << " width " << int(c.width));
     EXPECT_EQ(BlockText([&](TestCodec& codec) { codec.SendBinaryToAsciiLongLong(c.value, c.width); }), c.text);
   }
+}
+
+TEST_F(DCUFileWrite, HeaderFromSetHeaderParamsPassesFileIdentification)
+{
+  for (int scaleType : {0, 1, 2}) {
+    SCOPED_TRACE(scaleType);
+    const int index = GetLastVersionIndex(scaleType);
+    TestCodec codec;
+    codec.SetHeaderParams('S', scaleType, index);
+    EXPECT_EQ(codec.GetProdName(), GetAProduct(index, scaleType));
+    codec.SetVerName(GetAVersionLong(index));
+    codec.writer = [](TestCodec& c) { c.OpenBlock('A'); };
+    ASSERT_EQ(Save(codec, Path()), CDCUFile::kDiskDone);
+
+    const Bytes file = ReadAll(Path());
+    char kind = 0;
+    char version[16] = {};
+    EXPECT_EQ(CheckHeaderLib(reinterpret_cast<const BYTE*>(file.data() + 1), &kind, version), scaleType);
+    EXPECT_EQ(kind, 'S');
+    EXPECT_STREQ(version, GetAVersionLong(index));
+  }
+  // No product for an index outside the tables: an empty name.
+  TestCodec codec;
+  codec.SetHeaderParams('P', 0, 99);
+  EXPECT_EQ(codec.GetProdName(), "");
 }
 
 TEST_F(DCUFileWrite, ProductAndVersionNamesAreCutToTheirFields)
