@@ -7,11 +7,11 @@
 // LoadDataBlock. The file is lent by the caller and never closed or truncated
 // here: callers write to a temporary file, close it and rename it.
 //
-// The framing state (status, Bcc) is one per library, as the scale link that
-// shares these frames expects: one block-file transfer at a time. Saves and
-// loads on different threads take turns; a save or load started from the
-// event processing inside another on the same thread runs to its end and the
-// outer one then continues with its own state.
+// The framing state (status, Bcc) is static, one per library, so a library
+// runs one block-file transfer at a time. Saves and loads on different
+// threads take turns; a save or load started from the event processing inside
+// another on the same thread runs to its end and the outer one then continues
+// with its own state.
 #pragma once
 #include "tz418L1_export.h"
 #include "core/DCUFields.h"

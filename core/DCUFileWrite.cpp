@@ -94,15 +94,17 @@ public:
       if (m_file && (m_state == kWriteDataBlock || m_state == kWriteNumericBlock))
         run = std::min<std::size_t>(
           {count - at, m_file->BufferedRoom(), static_cast<std::size_t>(kMaxBlockChars - m_count)});
-      // First how far the run goes (and its check), then its characters.
       const BYTE state = m_state;
       const auto* const bytes = reinterpret_cast<const BYTE*>(text + at);
       BYTE bcc = m_bcc;
       std::size_t done = 0;
-      for (; done < run && IsPlainIn(state, bytes[done]); ++done)
-        bcc ^= bytes[done];
-      for (std::size_t i = 0; i < done; ++i)
-        m_file->PutBufferedByte(bytes[i]);
+      for (; done < run; ++done) {
+        const BYTE c = bytes[done];
+        if (!IsPlainIn(state, c))
+          break;
+        m_file->PutBufferedByte(c);
+        bcc ^= c;
+      }
       m_bcc = bcc;
       m_count = static_cast<WORD>(m_count + done);
       at += done;
