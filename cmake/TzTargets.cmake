@@ -7,6 +7,12 @@ set(TZ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/TzPch.h)
 # Warnings as errors and, in the test build, sanitizers: applied to every target of ours.
 function(tz_apply_common_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports std::string copies inside libstdc++ as out of bounds once it
+  # inlines them at -O2/-O3 (its known false positives); they say nothing of our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/exports)
   if(TZ_SANITIZE)
