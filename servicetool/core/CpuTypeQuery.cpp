@@ -1,6 +1,6 @@
 #include "servicetool/core/CpuTypeQuery.h"
 
-#include "servicetool/core/EventWait.h"
+#include "servicetool/core/Delay.h"
 #include "servicetool/core/ScaleConnection.h"
 #include "servicetool/core/ScaleConnectionState.h"
 #include "servicetool/core/ServiceToolError.h"
@@ -51,7 +51,7 @@ void CpuTypeQuery::QueryCpuType()
   state_.cpuReplyText.clear();
   state_.firmwareReplyText.clear();
 
-  WaitProcessingEventsUntil(replyTimeout_, [this] { return state_.replyArrived; });
+  FrmSumm::delayUntil(replyTimeout_, [this] { return state_.replyArrived; });
   sink_.ClearMessageWindow();
   // A type found for a connection that ended meanwhile would outlive it.
   if (!state_.scaleConnected)

@@ -32,12 +32,16 @@ void waitOneSlice(double remainingSeconds)
 
 double systemTimeOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
-void delay(double seconds, const TimeOfDay& clock)
+void delay(double seconds, const TimeOfDay& clock) { delayUntil(seconds, {}, clock); }
+
+bool delayUntil(double seconds, const std::function<bool()>& done, const TimeOfDay& clock)
 {
   if (QCoreApplication::instance())
     QCoreApplication::processEvents();
+  if (done && done())
+    return true;
   if (!(seconds > 0.0))
-    return;
+    return false;
   double start = clock();
   for (;;) {
     const double now = clock();
@@ -45,8 +49,10 @@ void delay(double seconds, const TimeOfDay& clock)
       start = now;
     const double remaining = start + seconds - now;
     if (remaining <= 0.0)
-      return;
+      return false;
     waitOneSlice(remaining);
+    if (done && done())
+      return true;
   }
 }
 

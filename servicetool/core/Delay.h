@@ -18,4 +18,8 @@ double systemTimeOfDay();
 // application object it sleeps instead.
 void delay(double seconds, const TimeOfDay& clock = systemTimeOfDay);
 
+// The same wait, ended early once `done` holds (tested after every slice of
+// events); true when it ended that way. Commands that wait for a reply use it.
+bool delayUntil(double seconds, const std::function<bool()>& done, const TimeOfDay& clock = systemTimeOfDay);
+
 } // namespace FrmSumm

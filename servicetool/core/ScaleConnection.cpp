@@ -1,6 +1,6 @@
 #include "servicetool/core/ScaleConnection.h"
 
-#include "servicetool/core/EventWait.h"
+#include "servicetool/core/Delay.h"
 #include "servicetool/core/ReplyHandlers.h"
 #include "servicetool/core/ScaleConnectionState.h"
 #include "servicetool/core/ServiceToolError.h"
@@ -39,7 +39,7 @@ private:
 ScaleConnection::ScaleConnection(ScaleConnectionState& state, IServiceToolSink& sink, ReplyHandlers& handlers,
                                  QObject* parent)
   : QObject(parent), state_(state), sink_(sink), dispatcher_(state, handlers, sink), tcp_(new QTcpSocket(this)),
-    udp_(new QUdpSocket(this)), wait_(WaitProcessingEvents)
+    udp_(new QUdpSocket(this)), wait_([](double seconds) { FrmSumm::delay(seconds); })
 {
   dispatcher_.SetErrorReport([this](const ServiceToolError& error) { StandardErrorHandler(error); });
   connect(tcp_, &QTcpSocket::readyRead, this, &ScaleConnection::OnReadyRead);

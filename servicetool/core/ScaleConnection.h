@@ -42,7 +42,7 @@ public:
   void SetTiming(const Timing& timing);
   const Timing& GetTiming() const { return timing_; }
   void SetPorts(quint16 commandPort = kScaleCommandPort, quint16 discoveryPort = kDiscoveryPort);
-  // The timed wait; by default one that processes events.
+  // The timed wait; by default FrmSumm::delay.
   void SetWait(Wait wait) { wait_ = std::move(wait); }
 
   // The Connect button: connects when there is no connection, else disconnects.

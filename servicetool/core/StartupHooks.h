@@ -33,7 +33,8 @@ struct StartupHooks
   std::function<void(const AddressDialogTexts&)> relabelAddressDialogs;
   Action loadDeptArray;                                 // port and department table
   std::function<void(const QString&)> loadConfigTemplate; // configuration template
-  Action resetCpuType;                                  // CPU type: not yet determined
+  // CPU type: not yet determined. Unset: the main window resets its connection's.
+  Action resetCpuType;
   // The start-up password; unset: the password dialog. True lets the tool run.
   std::function<bool(QWidget* parent)> askPassword;
   Action setTftpServerDefaults;                         // TFTP server settings
@@ -54,7 +55,6 @@ struct StartupHooks
   Action showTftpServerProperties;        // help menu item 2
   // The log file's name ("log" file kind); unset: a save dialog. Empty: cancelled.
   std::function<QString()> chooseLogFile;
-  // The common error report; unset: "Error: n: description" with the title
-  // MISC/AnErrorOccured.
+  // The common error report; unset: the connection's (StandardErrorHandler).
   std::function<void(int number, const QString& description)> standardErrorHandler;
 };

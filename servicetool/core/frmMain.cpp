@@ -1,14 +1,21 @@
 #include "servicetool/core/frmMain.h"
 
+#include "servicetool/core/CpuTypeQuery.h"
+#include "servicetool/core/Delay.h"
 #include "servicetool/core/FormSetup.h"
 #include "servicetool/core/HelpWindow.h"
 #include "servicetool/core/IpUtil.h"
 #include "servicetool/core/Language.h"
+#include "servicetool/core/MainWindowSink.h"
 #include "servicetool/core/MainWindowTexts.h"
 #include "servicetool/core/MessageWindowModel.h"
+#include "servicetool/core/ReplyHandlers.h"
+#include "servicetool/core/ScaleConnection.h"
+#include "servicetool/core/ServiceToolError.h"
 #include "servicetool/core/ServicePrompt.h"
 #include "servicetool/core/ServiceSettings.h"
 #include "servicetool/core/StartupSettings.h"
+#include "servicetool/core/Tz418Utl.h"
 #include "servicetool/core/frmAbout.h"
 #include "servicetool/core/passForm.h"
 
@@ -81,6 +88,19 @@ frmMain::frmMain(CommandLine commandLine, StartupHooks hooks, QWidget* parent)
 
   resize(Module3::twipsToPixels(standardInnerWidthTwips, this),
          Module3::twipsToPixels(standardInnerHeightTwips, this));
+
+  // The connection: nothing is opened until the Connect button is pressed.
+  m_replyHandlers = std::make_unique<ReplyHandlers>();
+  m_sink = std::make_unique<MainWindowSink>(*this);
+  m_connection = std::make_unique<ScaleConnection>(m_link, *m_sink, *m_replyHandlers);
+  m_connection->SetWait([](double seconds) { FrmSumm::delay(seconds); });
+  m_cpuTypeQuery = std::make_unique<CpuTypeQuery>(
+      *m_connection, m_link, *m_sink, [](const QByteArray& firmwareNumber) {
+        // The scale's texts are single-byte characters.
+        return int(getTypeFromFirmwareNumber(QString::fromLatin1(firmwareNumber)));
+      });
+  connect(this, &frmMain::connectRequested, this, &frmMain::cmdConnect_Click);
+  findChild<QPushButton*>(QStringLiteral("cmdConnect"))->setIcon(MainWindowSink::ConnectButtonPicture(false));
 }
 
 frmMain::~frmMain() = default;
@@ -88,6 +108,10 @@ frmMain::~frmMain() = default;
 frmAbout* frmMain::aboutBox() const { return m_about; }
 
 HelpWindow* frmMain::helpWindow() const { return m_help; }
+
+void frmMain::cmdConnect_Click() { m_connection->ToggleConnection(); }
+
+void frmMain::queryCpuType() { m_cpuTypeQuery->QueryCpuType(); }
 
 bool frmMain::Form_Load()
 {
@@ -168,7 +192,10 @@ void frmMain::runStartupSteps()
   // 16-18
   if (m_hooks.loadConfigTemplate)
     m_hooks.loadConfigTemplate(templatePath);
-  call(m_hooks.resetCpuType);
+  if (m_hooks.resetCpuType)
+    m_hooks.resetCpuType();
+  else
+    m_link.scaleCpuType = ScaleConnectionState::kCpuTypeUnknown;
   if (!m_commandLine.passwordSkipped()) {
     const bool accepted = m_hooks.askPassword ? m_hooks.askPassword(this)
                                               : passForm::loadPasswordForm(this);
@@ -267,8 +294,7 @@ void frmMain::reportError(int number, const QString& description)
     m_hooks.standardErrorHandler(number, description);
     return;
   }
-  showMessage(QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(": ") + description,
-              MsgIcon::Exclamation, language::text(QStringLiteral("MISC"), QStringLiteral("AnErrorOccured"), 322));
+  m_connection->StandardErrorHandler(ServiceToolError(number, description));
 }
 
 void frmMain::OptTreeMess_Click(int index)

@@ -6,17 +6,27 @@
 // Controls carry their system names as objectNames; elements of control
 // arrays are named "<array>_<index>" (OptTreeMess_0, mnuHelp_4).
 //
-// Work that belongs to other features is reached through StartupHooks and
-// the signals below; the main window only places their controls.
+// The window owns the one service connection to the selected scale
+// (ScaleConnection, with its state and the CPU type query) and shows what it
+// reports through MainWindowSink; the Connect button toggles it. Work that
+// belongs to other features is reached through StartupHooks and the signals
+// below; the main window only places their controls.
 #pragma once
 
 #include "servicetool/core/CommandLine.h"
+#include "servicetool/core/ScaleConnectionState.h"
 #include "servicetool/core/StartupHooks.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
+class CpuTypeQuery;
+class MainWindowSink;
 class MessageWindowModel;
+class ReplyHandlers;
+class ScaleConnection;
 class QAction;
 class QLabel;
 class QPlainTextEdit;
@@ -32,6 +42,9 @@ class HelpWindow;
 class frmMain : public QMainWindow
 {
   Q_OBJECT
+
+  // Before every other member: the address and closing flag below refer into it.
+  ScaleConnectionState m_link;
 
 public:
   enum class State { Loading, Starting, Running, Closing };
@@ -71,12 +84,21 @@ public:
   const CommandLine& commandLine() const { return m_commandLine; }
   StartupHooks& hooks() { return m_hooks; }
   MessageWindowModel& messages() { return *m_messages; }
+  // The service connection, made with the window; its address is
+  // currentScaleAddress.
+  ScaleConnection& connection() { return *m_connection; }
+  ScaleConnectionState& connectionState() { return m_link; }
+  // What the Connect button does: connects, or disconnects when connected.
+  void cmdConnect_Click();
+  // Makes sure the connected scale's CPU type is known (asks it once per connection).
+  void queryCpuType();
   frmAbout* aboutBox() const;
   HelpWindow* helpWindow() const;
 
-  // Program-wide values the start-up sets.
-  bool appClosing = false;
-  QString currentScaleAddress;
+  // Program-wide values the start-up sets. The closing flag and the scale's
+  // address are the connection's own.
+  bool& appClosing = m_link.appClosing;
+  QString& currentScaleAddress = m_link.currentScaleAddress;
   QString newScaleAddress;
   QString templatePath;
   bool modemEnabled = false;
@@ -133,4 +155,10 @@ private:
   QAction* m_mnuQ2Style = nullptr;
   QPointer<frmAbout> m_about;
   QPointer<HelpWindow> m_help;
+
+  // In this order: each needs the ones before it, and goes before them.
+  std::unique_ptr<ReplyHandlers> m_replyHandlers;
+  std::unique_ptr<MainWindowSink> m_sink;
+  std::unique_ptr<ScaleConnection> m_connection;
+  std::unique_ptr<CpuTypeQuery> m_cpuTypeQuery;
 };

@@ -70,7 +70,7 @@ TEST_F(CpuTypeQueryTest, AskedOncePerConnection)
   const int clears = sink.clears;
 
   query.QueryCpuType();
-  WaitProcessingEvents(0.05);
+  FrmSumm::delay(0.05);
   EXPECT_EQ(CpuTypeCommands(), asked);
   EXPECT_EQ(sink.clears, clears);
 

@@ -48,3 +48,34 @@ TEST(Delay, ZeroOrNegativeStillProcessesOnce)
   EXPECT_TRUE(fired);
   FrmSumm::delay(-5); // returns at once
 }
+
+TEST(Delay, UntilEndsOnceTheConditionHolds)
+{
+  // The condition is met by a timer event during the wait, so it is seen
+  // only when the slices process events and the condition is tested after
+  // them. The clock stands still meanwhile; it jumps past the wait only
+  // after very many reads, so a wait that ignores the condition ends false
+  // instead of hanging.
+  int reads = 0;
+  bool replied = false;
+  QTimer::singleShot(20, [&replied] { replied = true; });
+  EXPECT_TRUE(FrmSumm::delayUntil(1.0, [&replied] { return replied; }, [&reads] {
+    return ++reads < 2000 ? 500.0 : 600.0;
+  }));
+  EXPECT_TRUE(replied);
+}
+
+TEST(Delay, UntilGivesUpWhenTheTimeHasPassed)
+{
+  double now = 1000.0;
+  int checks = 0;
+  EXPECT_FALSE(FrmSumm::delayUntil(1.0, [&checks] {
+    ++checks;
+    return false;
+  }, [&] { return now += 0.3; }));
+  EXPECT_GE(now, 1001.3);
+  EXPECT_GE(checks, 2) << "the condition is tested between the slices";
+
+  // Already met: no wait at all, even with a clock that never moves.
+  EXPECT_TRUE(FrmSumm::delayUntil(5.0, [] { return true; }, [] { return 0.0; }));
+}

@@ -2,7 +2,7 @@
 // socket that stands for the scale's discovery port, and short waits.
 #pragma once
 
-#include "servicetool/core/EventWait.h"
+#include "servicetool/core/Delay.h"
 #include "servicetool/core/ScaleConnection.h"
 #include "servicetool/core/ScaleConnectionState.h"
 #include "tests/fakescale/FakeScale.h"
@@ -40,7 +40,7 @@ protected:
   {
     const QDeadlineTimer deadline(int(kBound * 1000));
     while (!deadline.hasExpired())
-      if (WaitProcessingEventsUntil(0.01, done))
+      if (FrmSumm::delayUntil(0.01, done))
         return true;
     return done();
   }

@@ -72,7 +72,7 @@ TEST_F(ScaleConnectionTest, SplitAndJoinedRepliesTakeEachActionOnce)
     // Replies the scale sends of its own accord, all in one write.
     faulty.SendText(":TFTP_STATUS_OK:" + fakescale::textreply::CompiledDate("01.02.2009") + ":LKAPPEXE:");
     ASSERT_TRUE(WaitFor([&] { return hooks.events.size() == 5; }));
-    WaitProcessingEvents(0.05);
+    FrmSumm::delay(0.05);
 
     EXPECT_THAT(hooks.events, ElementsAre("exe 1", "cpu", "tftp-ok", "compiled-date", "exe 2"));
     EXPECT_EQ(window.messageWindow, QString::fromLatin1(fakescale::textreply::kConnectedOk));
@@ -88,7 +88,7 @@ TEST_F(ScaleConnectionTest, RefusedConnectionGivesUpAfterTwentyRetries)
   int retryPauses = 0;
   connection.SetWait([&](double seconds) {
     retryPauses += seconds == kRetryPause;
-    WaitProcessingEvents(seconds);
+    FrmSumm::delay(seconds);
   });
 
   connection.ToggleConnection();
@@ -111,7 +111,7 @@ TEST_F(ScaleConnectionTest, AScaleThatComesUpDuringTheRetriesIsConnected)
     {
       EXPECT_TRUE(scale.SetRefuseTextCommands(false));
     }
-    WaitProcessingEvents(seconds);
+    FrmSumm::delay(seconds);
   });
 
   Connect();
@@ -128,7 +128,7 @@ TEST_F(ScaleConnectionTest, ClosingTheWindowStopsTheRetries)
   connection.SetWait([&](double seconds) {
     if (seconds == kRetryPause && ++retryPauses == 3)
       state.appClosing = true;
-    WaitProcessingEvents(seconds);
+    FrmSumm::delay(seconds);
   });
 
   connection.ToggleConnection();
@@ -147,12 +147,12 @@ TEST_F(ScaleConnectionTest, AClickWhileConnectingDoesNothing)
       clicked = true;
       connection.ToggleConnection();
     }
-    WaitProcessingEvents(seconds);
+    FrmSumm::delay(seconds);
   });
   Connect();
   EXPECT_TRUE(clicked);
   ASSERT_TRUE(WaitFor([this] { return scale.ReceivedCommands().size() >= 3; }));
-  WaitProcessingEvents(0.05);
+  FrmSumm::delay(0.05);
   EXPECT_EQ(scale.ReceivedCommands().size(), 3);
   EXPECT_TRUE(state.scaleConnected);
 }
@@ -202,7 +202,7 @@ TEST_F(ScaleConnectionTest, CommandsWithoutAConnection)
 
   // The address dialog opens at once: there is nobody to tell.
   connection.CloseForAddressChange();
-  WaitProcessingEvents(0.05);
+  FrmSumm::delay(0.05);
   EXPECT_TRUE(scale.ReceivedCommands().isEmpty());
 }
 
