@@ -22,6 +22,13 @@ void CAutoResetEvent::Reset()
 bool CAutoResetEvent::Wait(DWORD timeoutMs)
 {
   std::unique_lock<std::mutex> lock(m_lock);
+  // A look without waiting never needs the condition variable (which would
+  // cost a system call each time on the codec's per-block cancel check).
+  if (timeoutMs == 0) {
+    const bool wasSet = m_set;
+    m_set = false;
+    return wasSet;
+  }
   const auto isSet = [this] { return m_set; };
   if (timeoutMs == kInfinite)
     m_signalled.wait(lock, isSet);
