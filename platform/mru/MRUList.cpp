@@ -34,14 +34,25 @@ void CMRUList::Load()
 
 bool CMRUList::Save() const
 {
-  bool ok = true;
-  for (std::size_t n = 1; n <= m_entries.size(); ++n)
-    ok = WriteProfileString(m_section.c_str(), ValueName(n).c_str(), m_entries[n - 1]) && ok;
+  // One store for the whole list: each value written on its own would read
+  // and write the settings file again.
   auto settings = tz::CProfile::Open();
-  for (std::size_t n = m_entries.size() + 1; n <= m_maxEntries; ++n)
-    settings->remove(tz::CProfile::Key(m_section.c_str(), ValueName(n).c_str()));
+  for (std::size_t n = 1; n <= m_maxEntries; ++n) {
+    const QString key = tz::CProfile::Key(m_section.c_str(), ValueName(n).c_str());
+    if (n > m_entries.size()) {
+      settings->remove(key);
+      continue;
+    }
+    // As WriteProfileString stores it: text when it is UTF-8, else its bytes.
+    const std::string& entry = m_entries[n - 1];
+    const QString text = QString::fromStdString(entry);
+    if (text.toStdString() == entry)
+      settings->setValue(key, text);
+    else
+      settings->setValue(key, QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+  }
   settings->sync();
-  return ok && settings->status() == QSettings::NoError;
+  return settings->status() == QSettings::NoError;
 }
 
 void CMRUList::Add(const std::string& text)
