@@ -1,7 +1,6 @@
 #include "core/DCUFields.h"
 #include "platform/vertz418/VersionTables.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -32,11 +31,13 @@ T ParseDecimal(const BYTE* text, std::size_t n)
   using U = unsigned long long;
   const U limit = negative ? static_cast<U>(std::numeric_limits<T>::max()) + 1
                            : static_cast<U>(std::numeric_limits<T>::max());
+  const U tenth = limit / 10;
+  const U lastDigit = limit % 10;
   U value = 0;
   bool overflow = false;
   for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
     const U digit = static_cast<U>(text[i] - '0');
-    if (overflow || value > (limit - digit) / 10)
+    if (overflow || value > tenth || (value == tenth && digit > lastDigit))
       overflow = true;
     else
       value = value * 10 + digit;
@@ -48,30 +49,47 @@ T ParseDecimal(const BYTE* text, std::size_t n)
   return static_cast<T>(value);
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
 // "%0*d"-style text: the sign, then zeros up to width, then the digits.
-std::size_t Padded(bool negative, unsigned long long magnitude, BYTE width, char* out)
+// Written from the right, two digits at a time, straight into out.
+template <typename U>
+std::size_t Padded(bool negative, U magnitude, BYTE width, char* out)
 {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const auto count = static_cast<std::size_t>(end - digits);
-  char* at = out;
-  if (negative)
-    *at++ = '-';
-  const std::size_t used = count + (negative ? 1 : 0);
-  if (width > used) {
-    std::memset(at, '0', width - used);
-    at += width - used;
+  int count = 1;
+  for (U rest = magnitude; rest >= 10; rest /= 10)
+    ++count;
+  const int sign = negative ? 1 : 0;
+  const int length = count + sign > width ? count + sign : width;
+  char* at = out + length;
+  *at = '\0';
+  while (magnitude >= 100) {
+    const auto pair = static_cast<unsigned>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
   }
-  std::memcpy(at, digits, count);
-  at[count] = '\0';
+  if (magnitude >= 10) {
+    const auto pair = static_cast<unsigned>(magnitude) * 2;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
+  while (at > out + sign)
+    *--at = '0';
+  if (negative)
+    out[0] = '-';
   return width;
 }
 
-std::size_t Signed(long long value, BYTE width, char* out)
+std::size_t Signed(std::int32_t value, BYTE width, char* out)
 {
   const bool negative = value < 0;
-  const unsigned long long magnitude =
-    negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  const std::uint32_t magnitude =
+    negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   return Padded(negative, magnitude, width, out);
 }
 
@@ -100,10 +118,10 @@ std::size_t FormatBinaryToAscii(DWORD value, BYTE width, char* out)
 {
   switch (width) {
   case 3:
-  case 5: return Padded(false, static_cast<WORD>(value), width, out);
+  case 5: return Padded(false, static_cast<std::uint32_t>(static_cast<WORD>(value)), width, out);
   case 4:
   case 6: return Signed(static_cast<std::int16_t>(static_cast<WORD>(value)), width, out);
-  case 10: return Padded(false, value, width, out);
+  case 10: return Padded(false, static_cast<std::uint32_t>(value), width, out);
   case 11: return Signed(static_cast<std::int32_t>(value), width, out);
   default: return 0;
   }

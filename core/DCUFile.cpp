@@ -64,14 +64,14 @@ void CDCUFile::SetHeaderParams(BYTE fileType, int scaleType, int versionIndex)
 
 int CDCUFile::CheckHeader()
 {
-  const BYTE* header = m_buffer.data();
+  const BYTE* header = GetBlockBuffer();
   const char* name = reinterpret_cast<const char*>(header + dcu::kHeaderProductOffset);
   // A name that fills its field without a NUL matches no product name.
   const std::size_t length = strnlen(name, dcu::kHeaderProductSize);
   if (length != std::strlen(m_prodName) || std::memcmp(name, m_prodName, length) != 0 ||
       header[dcu::kHeaderFileTypeOffset] != static_cast<BYTE>(m_fileType))
     return kHeaderMismatch;
-  return UploadFiles(m_buffer.data() + dcu::kHeaderSize);
+  return UploadFiles(GetBlockBuffer() + dcu::kHeaderSize);
 }
 
 int CDCUFile::UploadFiles(BYTE* block)
@@ -156,14 +156,6 @@ std::tm CDCUFile::GetHeaderTime() const
   local.tm_min = now.time().minute();
   local.tm_sec = now.time().second();
   return local;
-}
-
-void CDCUFile::SendHeader()
-{
-  BYTE header[dcu::kHeaderSize];
-  dcu::BuildDCUHeader(header, static_cast<BYTE>(m_fileType), m_prodName, m_verName, GetHeaderTime());
-  for (BYTE c : header)
-    WriteDCUFile(c);
 }
 
 void CDCUFile::QueryUserQuit()

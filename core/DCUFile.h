@@ -7,11 +7,11 @@
 // LoadDataBlock. The file is lent by the caller and never closed or truncated
 // here: callers write to a temporary file, close it and rename it.
 //
-// The framing state (status, Bcc) is one per library, as the scale link that
-// shares these frames expects: one block-file transfer at a time. Saves and
-// loads on different threads take turns; a save or load started from the
-// event processing inside another on the same thread runs to its end and the
-// outer one then continues with its own state.
+// The framing state (status, Bcc) is static, one per library, so a library
+// runs one block-file transfer at a time. Saves and loads on different
+// threads take turns; a save or load started from the event processing inside
+// another on the same thread runs to its end and the outer one then continues
+// with its own state.
 #pragma once
 #include "tz418L1_export.h"
 #include "core/DCUFields.h"
@@ -134,6 +134,7 @@ public:
   void SendBinaryToAscii(DWORD value, BYTE width);
   void SendBinaryToAsciiLongLong(ULONGLONG value, BYTE width);
   void SendArrayToAscii(const BYTE* bytes, DWORD n);
+  // The characters, then a NUL (a std::string is written whole, NULs and all).
   void SendString(const char* text);
   void SendString(const std::string& text);
   void SendAsciiChar(BYTE c);
@@ -154,7 +155,7 @@ public:
   // UploadFiles refused) or kCancelled.
   int LoadDCUFileFromDisk();
   // The block buffer: after a read, the header (first read only) and the block.
-  BYTE* GetBlockBuffer() { return m_buffer.data(); }
+  BYTE* GetBlockBuffer() { return reinterpret_cast<BYTE*>(m_buffer.data()); }
   // Bytes stored in the block buffer by the last read.
   std::size_t GetReceivedLength() const { return m_received; }
 
@@ -179,22 +180,16 @@ private:
   void SendHeader();
   // Ends the last block and the file; false when the framing failed.
   bool CloseWriteFile();
-  // The character writer's body, inlined into the field writers.
-  inline int Put(BYTE c);
-  // Writes one file character as it stands, also into the running check
-  // byte (or not); false when the file refused it.
-  inline bool PutChecked(BYTE c);
-  inline bool PutRaw(BYTE c);
-  void FailWrite(WORD code);
   bool CancelRequested() { return m_cancelEvent.TryWait(); }
 
   int StartReceive();
+  // Reads one header and block, or one block, into the block buffer:
+  // dcu::kLayerFailed, kLayerEndOfFile (the last block) or kLayerBlockDone.
   int LoadBlock();
-  inline int ReadProtocolLayer();
-  inline int DecodeNibble(BYTE c, BYTE stateAfter);
-  int FailRead(WORD code);
 
-  std::vector<BYTE> m_buffer;
+  // char8_t, not BYTE: the reader's stores into it cannot alias the file's
+  // cursor, which then stays in registers.
+  std::vector<char8_t> m_buffer;
   std::size_t m_received = 0;
   std::chrono::steady_clock::time_point m_lastProgressUpdate;
   UINT m_blockCount = 0;

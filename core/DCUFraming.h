@@ -60,13 +60,14 @@ enum FailureCode : WORD {
   kBlockTooLong = 15,           // both
 };
 
-// Results of ReadProtocolLayer (the first three also of LoadBlock).
+// Results of the reader's one-character step (the first three also of a
+// whole block's read).
 enum ReadResult : int {
-  kReadFailed = 9,
-  kReadEndOfFile = 10,
-  kReadBlockDone = 11,
-  kReadData = 12,
-  kReadNothing = 14,
+  kLayerFailed = 9,
+  kLayerEndOfFile = 10,
+  kLayerBlockDone = 11,
+  kLayerData = 12,
+  kLayerNothing = 14,
 };
 
 } // namespace dcu

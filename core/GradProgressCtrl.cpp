@@ -26,7 +26,9 @@ QColor ToQColor(COLORREF colour)
 } // namespace
 
 CGradProgressCtrl::CGradProgressCtrl(QWidget* parent)
-  : QWidget(parent), m_manyColours(CColor::IsColourMoreThan256()), m_bkColour(ToColorRef(palette().color(QPalette::Button)))
+  : QWidget(parent),
+    m_manyColours(CColor::IsColourMoreThan256()),
+    m_bkColour(ToColorRef(palette().color(QPalette::Button)))
 {
   // Every pixel is painted, so Qt need not erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);

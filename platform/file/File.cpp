@@ -75,7 +75,7 @@ int WriteFailureCause(int osError)
 
 } // namespace
 
-CFile::CFile() : m_buffer(new BYTE[kBufferSize]) {}
+CFile::CFile() : m_buffer(new char8_t[kBufferSize]) {}
 
 CFile::CFile(const std::string& path, UINT openFlags) : CFile()
 {
@@ -211,7 +211,7 @@ int CFile::GetByteSlow()
   }
   m_direction = Direction::reading;
   m_readEnd = static_cast<UINT>(got);
-  return m_buffer[m_next++];
+  return static_cast<BYTE>(m_buffer[m_next++]);
 }
 
 bool CFile::PutByteSlow(BYTE byte)
@@ -226,7 +226,7 @@ bool CFile::PutByteSlow(BYTE byte)
   }
   m_direction = Direction::writing;
   m_writeEnd = kBufferSize;
-  m_buffer[m_next++] = byte;
+  m_buffer[m_next++] = static_cast<char8_t>(byte);
   return true;
 }
 

@@ -90,7 +90,7 @@ public:
   int GetByte()
   {
     if (m_next < m_readEnd)
-      return m_buffer[m_next++];
+      return static_cast<BYTE>(m_buffer[m_next++]);
     return GetByteSlow();
   }
   // False when the byte cannot be written (not open for writing, or an
@@ -98,11 +98,20 @@ public:
   bool PutByte(BYTE byte)
   {
     if (m_next < m_writeEnd) {
-      m_buffer[m_next++] = byte;
+      m_buffer[m_next++] = static_cast<char8_t>(byte);
       return true;
     }
     return PutByteSlow(byte);
   }
+
+  // The byte path without its refill: the bytes GetByte gives and the room
+  // PutByte has before the buffer must go to the system, and the byte calls
+  // for within them. A loop bounded by these has no call in it, so the
+  // compiler keeps the buffer's cursor in a register.
+  UINT BufferedBytes() const { return m_next < m_readEnd ? m_readEnd - m_next : 0; }
+  UINT BufferedRoom() const { return m_next < m_writeEnd ? m_writeEnd - m_next : 0; }
+  BYTE GetBufferedByte() { return static_cast<BYTE>(m_buffer[m_next++]); }
+  void PutBufferedByte(BYTE byte) { m_buffer[m_next++] = static_cast<char8_t>(byte); }
 
   // Renames a file, replacing an existing target; throws on failure.
   static void Rename(const std::string& oldPath, const std::string& newPath);
@@ -126,7 +135,9 @@ private:
   std::unique_ptr<QFile> m_file;
   std::string m_path;
   UINT m_flags = 0;
-  std::unique_ptr<BYTE[]> m_buffer;
+  // char8_t, not BYTE: stores into it cannot alias the cursor members, so a
+  // caller's loop over GetByte/PutByte keeps them in registers.
+  std::unique_ptr<char8_t[]> m_buffer;
   Direction m_direction = Direction::none;
   ULONGLONG m_bufferPos = 0; // file offset of m_buffer[0]; the system's position unless reading
   UINT m_next = 0;           // next byte of the buffer to read or write

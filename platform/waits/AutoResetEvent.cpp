@@ -21,15 +21,17 @@ void CAutoResetEvent::Reset()
 
 bool CAutoResetEvent::Wait(DWORD timeoutMs)
 {
-  std::unique_lock<std::mutex> lock(m_lock);
-  // A look without waiting never needs the condition variable (which would
-  // cost a system call each time on the codec's per-block cancel check).
+  // A look without waiting (the codec's check for cancel, once per block)
+  // needs neither the condition variable nor, while clear, the lock. A Set
+  // racing with it is seen by the next look.
   if (timeoutMs == 0) {
-    const bool wasSet = m_set;
-    m_set = false;
-    return wasSet;
+    if (!m_set.load())
+      return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_set.exchange(false);
   }
-  const auto isSet = [this] { return m_set; };
+  std::unique_lock<std::mutex> lock(m_lock);
+  const auto isSet = [this] { return m_set.load(); };
   if (timeoutMs == kInfinite)
     m_signalled.wait(lock, isSet);
   else if (!m_signalled.wait_for(lock, std::chrono::milliseconds(timeoutMs), isSet))

@@ -141,6 +141,70 @@ TEST_F(DCUFileRead, EveryByteValueReadsBack)
   }
 }
 
+TEST_F(DCUFileRead, LargeFilesReadBackAcrossBufferBoundaries)
+{
+  // Blocks of many lengths, numeric and data, with escapes and NULs, over
+  // several of the file's buffers, so that runs of characters meet buffer
+  // refills on writing and reading alike.
+  std::vector<std::pair<BYTE, Bytes>> blocks;
+  unsigned seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  std::size_t total = 0;
+  while (total < 3 * CFile::kBufferSize) {
+    const bool numeric = next() % 3 == 0;
+    const std::size_t length = next() % 1500;
+    Bytes data;
+    for (std::size_t i = 0; i < length; ++i) {
+      BYTE b = 0;
+      if (numeric)
+        b = static_cast<BYTE>(next() % 11 == 0 ? '-' : '0' + next() % 10);
+      else if (next() % 4 == 0)
+        b = static_cast<BYTE>(next() % 256);
+      else
+        b = static_cast<BYTE>(0x20 + next() % 0x60);
+      if (b == 0x01 || b == 0x02 || b == 0x03 || b == 0x17)
+        b = 0x10;
+      data += static_cast<char>(b);
+    }
+    blocks.emplace_back(numeric ? 'H' : 'A', data);
+    total += data.size();
+  }
+
+  TestCodec writer;
+  Expect(writer);
+  writer.writer = [&](TestCodec& codec) {
+    for (const auto& [type, data] : blocks) {
+      codec.OpenBlock(type);
+      if (type == 'A')
+        codec.SendString(data.substr(0, data.size() / 2).c_str()); // up to its first NUL, then a NUL
+      else
+        codec.SendMemBlock(reinterpret_cast<const BYTE*>(data.data()),
+                           static_cast<BYTE>(std::min<std::size_t>(data.size(), 255)));
+      const std::size_t from = type == 'A' ? data.size() / 2 : std::min<std::size_t>(data.size(), 255);
+      for (std::size_t at = from; at < data.size(); at += 200)
+        codec.SendMemBlock(reinterpret_cast<const BYTE*>(data.data() + at),
+                           static_cast<BYTE>(std::min<std::size_t>(200, data.size() - at)));
+    }
+  };
+  ASSERT_EQ(Save(writer, Path()), CDCUFile::kDiskDone);
+  ASSERT_EQ(Load(m_reader, Path()), CDCUFile::kDiskDone);
+  ASSERT_EQ(m_reader.blocks.size(), blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    Bytes expected = blocks[i].second;
+    if (blocks[i].first == 'A') {
+      // The C string ends at the first NUL of its half; one NUL follows it.
+      const Bytes half = expected.substr(0, expected.size() / 2);
+      expected = Bytes(half.c_str()) + Bytes(1, '\0') + expected.substr(expected.size() / 2);
+    }
+    EXPECT_EQ(m_reader.blocks[i].type, blocks[i].first);
+    ASSERT_EQ(m_reader.blocks[i].data, expected);
+  }
+}
+
 TEST_F(DCUFileRead, BareDleIsDataOnlyInBlocksOfScaleType4)
 {
   const Bytes file = File({Bytes("A0x") + DLE + "1" + "0y"});

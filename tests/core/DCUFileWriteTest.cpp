@@ -1,6 +1,7 @@
 // Writing block data files: exact bytes, field texts, limits and results.
 #include "core/DCUFile.h"
 #include "core/DCUFraming.h"
+#include "platform/vertz418/VersionTables.h"
 #include "tests/core/DCUFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,31 @@ TEST_F(DCUFileWrite, FieldWritersWriteExactlyTheirWidth)
   }
 }
 
+TEST_F(DCUFileWrite, HeaderFromSetHeaderParamsPassesFileIdentification)
+{
+  for (int scaleType : {0, 1, 2}) {
+    SCOPED_TRACE(scaleType);
+    const int index = GetLastVersionIndex(scaleType);
+    TestCodec codec;
+    codec.SetHeaderParams('S', scaleType, index);
+    EXPECT_EQ(codec.GetProdName(), GetAProduct(index, scaleType));
+    codec.SetVerName(GetAVersionLong(index));
+    codec.writer = [](TestCodec& c) { c.OpenBlock('A'); };
+    ASSERT_EQ(Save(codec, Path()), CDCUFile::kDiskDone);
+
+    const Bytes file = ReadAll(Path());
+    char kind = 0;
+    char version[16] = {};
+    EXPECT_EQ(CheckHeaderLib(reinterpret_cast<const BYTE*>(file.data() + 1), &kind, version), scaleType);
+    EXPECT_EQ(kind, 'S');
+    EXPECT_STREQ(version, GetAVersionLong(index));
+  }
+  // No product for an index outside the tables: an empty name.
+  TestCodec codec;
+  codec.SetHeaderParams('P', 0, 99);
+  EXPECT_EQ(codec.GetProdName(), "");
+}
+
 TEST_F(DCUFileWrite, ProductAndVersionNamesAreCutToTheirFields)
 {
   m_codec.SetProdName("A product name longer than twenty");
@@ -173,13 +199,24 @@ TEST_F(DCUFileWrite, FramingFailuresGiveResult2AndKeepTheirCode)
   };
   const Case cases[] = {
     {"no block opened", [](TestCodec&) {}, dcu::kCloseNotOpen},
-    {"control character as data", [](TestCodec& c) { c.OpenBlock('A'); c.SendAsciiChar(0x17); }, dcu::kWriteControlChar},
+    {"control character as data",
+     [](TestCodec& c) {
+       c.OpenBlock('A');
+       c.SendAsciiChar(0x17);
+     },
+     dcu::kWriteControlChar},
     {"letter in a numeric block", [](TestCodec& c) { c.OpenBlock('H'); c.SendAsciiChar('x'); }, dcu::kNoCode},
     {"block too long",
      [](TestCodec& c) {
        c.OpenBlock('A');
        for (int i = 0; i < 9999; ++i)
          c.SendAsciiChar('a');
+     },
+     dcu::kBlockTooLong},
+    {"block too long in one field",
+     [](TestCodec& c) {
+       c.OpenBlock('A');
+       c.SendString(std::string(9998, 'a')); // its NUL is one too many
      },
      dcu::kBlockTooLong},
   };

@@ -262,6 +262,13 @@ TEST(CodecProgress, AdvancesByTheStepAtMostEveryHalfSecondAndStartsAgain)
   codec.UpdateProgressBar();
   EXPECT_EQ(bar->GetPos(), 2); // from the upper bound it starts again at the step
 
+  // From another thread the advance is handed to the bar's own thread.
+  std::this_thread::sleep_for(std::chrono::milliseconds(510));
+  std::thread([&codec] { codec.UpdateProgressBar(); }).join();
+  EXPECT_EQ(bar->GetPos(), 2);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->GetPos(), 4);
+
   // A bar that goes away is no longer touched.
   bar.reset();
   EXPECT_EQ(codec.GetProgress(), nullptr);

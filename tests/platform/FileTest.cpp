@@ -139,7 +139,8 @@ TEST_F(FileTest, BlockReadsAndWritesMixWithTheBytePath)
     file.PutByte(static_cast<BYTE>(bytes[0]));
     file.Write(bytes.data() + 1, 10);
     file.Write(bytes.data() + 11, CFile::kBufferSize + 50); // large: straight through
-    file.Write(bytes.data() + 11 + CFile::kBufferSize + 50, static_cast<UINT>(bytes.size() - 11 - CFile::kBufferSize - 50));
+    const UINT written = 11 + CFile::kBufferSize + 50;
+    file.Write(bytes.data() + written, static_cast<UINT>(bytes.size() - written));
   }
   EXPECT_EQ(ReadAll(Path()), bytes);
 
