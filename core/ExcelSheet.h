@@ -88,6 +88,12 @@ public:
   // it ("Weight__2 (kg)"), else at the end ("Totals__2").
   static std::string FormatForDuplicate(const std::string& base, int n);
 
+  // The workbook format version of the file at path: kOpenXmlWorkbookVersion
+  // for an Office Open XML workbook (a zip archive holding a workbook part),
+  // 0 for anything else or an unreadable file.
+  static int XLVersionFromFile(const std::string& path);
+  static constexpr int kOpenXmlWorkbookVersion = 12;
+
 private:
   bool Open();
   void VerifySheetName();

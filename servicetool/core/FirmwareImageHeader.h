@@ -1,7 +1,10 @@
 // The header of our firmware image files (.blk application and boot loader
-// images, packaged .prx files, .uboot files). It is the project's own format;
-// the service tool's file checks and the support tool's identification both
-// read it. 512 bytes, all numbers little-endian, texts NUL-padded 8-bit:
+// images, packaged .prx files, .uboot files). It is the project's own format,
+// shared by both programs: the service tool's file checks read and write it
+// here, the support tool's file identification reads it with code of its own
+// (platform/utl/FirmwareImage.h), since the programs share no code. A change
+// to the layout is made in both places. 512 bytes, all numbers little-endian,
+// texts NUL-padded 8-bit:
 //
 //   offset size  field
 //        0    4  load address in the scale's memory
@@ -19,7 +22,10 @@
 //                 (family 7)
 //       72   31  second text: firmware identity (family 7) or free
 //      103   11  build date "dd.mm.yyyy"
-//      114  398  zero
+//      114   16  data version text the firmware speaks ("v75.01"); optional,
+//                 read by the support tool only; zero here
+//      130    8  protocol text of that data generation ("P7501"); the same
+//      138  374  zero
 //
 // A firmware number is two decimal digits of firmware type, a dash and the
 // build number: "10-04217" is type 10.

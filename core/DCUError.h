@@ -1,0 +1,43 @@
+// The results of identifying, loading and converting a data file: 0 or more
+// is good, every negative value has a translated message.
+#pragma once
+#include "platform/types/WinTypes.h"
+#include "tz418L1_export.h"
+
+#include <string>
+
+using DCUERROR = int;
+
+enum : DCUERROR {
+  DCUERR_USER_CANCELLED = -1,
+  DCUERR_NOT_VALID_FILE = -2,
+  DCUERR_NO_CONVERT_BACK = -3,      // the file is newer than the target
+  DCUERR_ONLY_CONVERT_1_LEVEL = -4,
+  DCUERR_ZERO_LENGTH = -5,
+  DCUERR_UNSUPPORTED_VERSION = -6,
+  DCUERR_UNSUPPORTED_FILETYPE = -7,
+  DCUERR_FILE_UP_TO_DATE = -8,
+  DCUERR_DEVELOPMENT_VERSION = -9,
+  DCUERR_FILE_NEEDS_CONVERTING = -10,
+  DCUERR_FILE_NOT_OPENED = -11,
+  DCUERR_CORRUPT_LIB = -12,
+  DCUERR_FILE_TO_OTHER = -13,
+  DCUERR_NOT_RECOGNISED = -1000,    // not a valid data file
+};
+
+// Translation category of the messages.
+inline constexpr int kDCUErrorCategory = 3;
+
+// Key and default text id of the message of a negative value.
+struct DCUErrorText {
+  const char* key;
+  UINT defaultId;
+};
+TZ418L1_EXPORT DCUErrorText GetDCUErrorText(DCUERROR error);
+
+// The translated message of a negative value; empty for 0 or more.
+TZ418L1_EXPORT std::string GetDCUErrorMessage(DCUERROR error);
+
+// Nothing for 0 or more. Else the translated message goes into out when one
+// is given, otherwise to the user with the exclamation icon.
+TZ418L1_EXPORT void DisplayDCUFileError(DCUERROR error, std::string* out = nullptr);
