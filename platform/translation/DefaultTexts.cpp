@@ -16,6 +16,7 @@ struct DefaultText {
 constexpr DefaultText kDefaultTexts[] = {
   {5502, "OLE initialisation failed. Make sure that the OLE libraries are the correct version."},
   {5619, "This version of the operating system is not supported."},
+  {6034, "Processing command"},
 };
 
 static_assert(std::is_sorted(std::begin(kDefaultTexts), std::end(kDefaultTexts),
