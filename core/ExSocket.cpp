@@ -249,9 +249,10 @@ int CExSocket::Receive()
     count = std::max<qint64>(
       m_socket->read(reinterpret_cast<char*>(m_receiveBuffer.data()), kMaxReceive), 0);
   m_bytesReceived = static_cast<int>(count);
-  // What one read left behind is announced again, so the next wait takes it
-  // at once rather than waiting for more data to arrive.
-  if (m_socket->bytesAvailable() > 0)
+  // What one read left behind, or the end of the stream, is announced again:
+  // one notification may have stood for both data and the close, and the next
+  // wait must not sit waiting for data that has already arrived.
+  if (m_socket->bytesAvailable() > 0 || !IsConnected())
     OnReceive(0);
   return m_bytesReceived;
 }
