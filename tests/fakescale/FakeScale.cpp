@@ -1,0 +1,199 @@
+#include "tests/fakescale/FakeScale.h"
+
+#include "tests/fakescale/HostHeader.h"
+#include "tests/fakescale/HostProtocolServer.h"
+#include "tests/fakescale/HostProtocolState.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace fakescale {
+
+FakeScale::FakeScale(const QHostAddress& address)
+    : m_address(address), m_host(std::make_unique<HostProtocolState>())
+{
+}
+
+FakeScale::~FakeScale()
+{
+  Stop();
+}
+
+void FakeScale::StartThread()
+{
+  if (m_thread)
+    return;
+  m_thread = std::make_unique<QThread>();
+  m_thread->setObjectName(QStringLiteral("fakescale ") + m_address.toString());
+  m_context = std::make_unique<QObject>();
+  m_context->moveToThread(m_thread.get());
+  m_thread->start();
+}
+
+bool FakeScale::StartHostProtocol(quint16 port)
+{
+  // Only ever on loopback: a simulated scale must not be reachable from outside.
+  if (!m_address.isLoopback())
+    return false;
+  StartThread();
+  quint16 listening = 0;
+  OnScaleThread([&] {
+    delete m_hostServer;
+    m_hostServer = new HostProtocolServer(*m_host, m_context.get());
+    if (m_hostServer->Listen(m_address, port)) {
+      listening = m_hostServer->Port();
+    } else {
+      delete m_hostServer;
+      m_hostServer = nullptr;
+    }
+  });
+  m_hostPort = listening;
+  return listening != 0;
+}
+
+quint16 FakeScale::HostProtocolPort() const
+{
+  return m_hostPort;
+}
+
+QHostAddress FakeScale::Address() const
+{
+  return m_address;
+}
+
+void FakeScale::Stop()
+{
+  if (!m_thread)
+    return;
+  QThread* caller = QThread::currentThread();
+  // Servers and connections are closed on their own thread; the context comes
+  // back to us so that it can be deleted here once the thread has ended.
+  OnScaleThread([&] {
+    delete m_hostServer;
+    m_hostServer = nullptr;
+    m_context->moveToThread(caller);
+  });
+  m_thread->quit();
+  m_thread->wait();
+  m_thread.reset();
+  m_context.reset();
+  m_hostPort = 0;
+}
+
+void FakeScale::OnScaleThread(const std::function<void()>& work)
+{
+  // Blocking on our own thread would never return.
+  Q_ASSERT(QThread::currentThread() != m_thread.get());
+  QMetaObject::invokeMethod(m_context.get(), work, Qt::BlockingQueuedConnection);
+}
+
+void FakeScale::SetByteOrder(char order)
+{
+  if (order != kHostOrder && order != kNetworkOrder) {
+    qWarning() << "fakescale: byte order must be 'H' or 'N', not" << order;
+    return;
+  }
+  m_host->byteOrder = order;
+}
+
+char FakeScale::ByteOrder() const
+{
+  return m_host->byteOrder;
+}
+
+void FakeScale::SetScaleId(quint8 id)
+{
+  m_host->scaleId = id;
+}
+
+quint8 FakeScale::ScaleId() const
+{
+  return static_cast<quint8>(m_host->scaleId.load());
+}
+
+void FakeScale::SetMaxBlockSize(int size)
+{
+  m_host->maxBlockSize = qBound(kHeaderSize + 1, size, kLargestBlock);
+}
+
+int FakeScale::MaxBlockSize() const
+{
+  return m_host->maxBlockSize;
+}
+
+void FakeScale::SetPrefixLength(int command, int length)
+{
+  m_host->tables.SetPrefixLength(command, length);
+}
+
+void FakeScale::SetTable(int command, const QByteArray& content)
+{
+  m_host->tables.SetTable(command, content);
+}
+
+QByteArray FakeScale::Table(int command) const
+{
+  return m_host->tables.Table(command);
+}
+
+void FakeScale::SetRecord(int command, const QByteArray& key, const QByteArray& data)
+{
+  m_host->tables.SetRecord(command, key, data);
+}
+
+QByteArray FakeScale::Record(int command, const QByteArray& key) const
+{
+  return m_host->tables.Record(command, key);
+}
+
+QList<QByteArray> FakeScale::RecordKeys(int command) const
+{
+  return m_host->tables.RecordKeys(command);
+}
+
+void FakeScale::SetReplyStatus(int command, qint16 status)
+{
+  m_host->tables.SetReplyStatus(command, status);
+}
+
+void FakeScale::SetEmptyStatus(int command, qint16 status)
+{
+  m_host->tables.SetEmptyStatus(command, status);
+}
+
+void FakeScale::InjectFault(Fault fault, int times)
+{
+  m_host->faults.Add(fault, times);
+}
+
+void FakeScale::ClearFaults()
+{
+  m_host->faults.Clear();
+}
+
+void FakeScale::SetSplitPause(int milliseconds)
+{
+  m_host->splitPauseMs = qMax(0, milliseconds);
+}
+
+int FakeScale::RequestCount() const
+{
+  return m_host->RequestCount();
+}
+
+QList<QByteArray> FakeScale::ReceivedPackets() const
+{
+  return m_host->ReceivedPackets();
+}
+
+void FakeScale::ClearReceivedPackets()
+{
+  m_host->ClearReceivedPackets();
+}
+
+void FakeScale::SetKeepPackets(bool keep)
+{
+  m_host->SetKeepPackets(keep);
+}
+
+}  // namespace fakescale

@@ -1,0 +1,91 @@
+// A simulated scale on a loopback address, for tests and for trying the
+// programs without a scale. It plays the scale's side of the host command
+// protocol; its sockets run on a thread of their own, so a client on the
+// test's thread may block while it waits for a reply.
+#pragma once
+
+#include "tests/fakescale/Fault.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class QThread;
+
+namespace fakescale {
+
+class HostProtocolServer;
+class HostProtocolState;
+
+inline constexpr quint16 kHostProtocolPort = 28673;
+
+class FakeScale {
+public:
+  explicit FakeScale(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")));
+  ~FakeScale();  // stops everything
+  FakeScale(const FakeScale&) = delete;
+  FakeScale& operator=(const FakeScale&) = delete;
+
+  // 0 picks a free port. False when the address is not a loopback address or
+  // the port cannot be listened on. Starting again replaces the listener.
+  bool StartHostProtocol(quint16 port = 0);
+  quint16 HostProtocolPort() const;  // 0 when not listening
+  QHostAddress Address() const;
+  // Closes every port and connection; the tables are kept.
+  void Stop();
+
+  // 'H' little-endian headers, 'N' network order (real scales, the default).
+  void SetByteOrder(char order);
+  char ByteOrder() const;
+  void SetScaleId(quint8 id);  // source id in replies (default 1)
+  quint8 ScaleId() const;
+  // Largest packet the scale sends (header, prefix and data; default 502).
+  void SetMaxBlockSize(int size);
+  int MaxBlockSize() const;
+
+  // Tables by command number. 'Q' returns the record filed under the request's
+  // prefix, split over as many reply blocks as it needs; 'U' stores the request's
+  // data under its prefix once all its blocks have come; 'C' clears the table.
+  // Every reply block echoes the request's prefix. With prefix length 0 (the
+  // default) a command's table is one record.
+  void SetPrefixLength(int command, int length);
+  void SetTable(int command, const QByteArray& content);  // one record, empty key
+  QByteArray Table(int command) const;                   // all records in key order
+  void SetRecord(int command, const QByteArray& key, const QByteArray& data);
+  QByteArray Record(int command, const QByteArray& key) const;
+  QList<QByteArray> RecordKeys(int command) const;
+
+  // Status of every reply to the command, which then does nothing (e.g. -1200
+  // for "memory full" on updates); 0 serves it again.
+  void SetReplyStatus(int command, qint16 status);
+  // Status of a query that finds no record (default 0: a reply without data).
+  void SetEmptyStatus(int command, qint16 status);
+
+  void InjectFault(Fault fault, int times = 1);  // applies to the next `times` requests
+  void ClearFaults();
+  void SetSplitPause(int milliseconds);  // between the pieces of a split reply (default 50)
+
+  int RequestCount() const;                  // packets received
+  QList<QByteArray> ReceivedPackets() const;  // raw packets as received, for tests
+  void ClearReceivedPackets();               // and the count
+  void SetKeepPackets(bool keep);            // false: count only (long runs)
+
+private:
+  void StartThread();
+  // Runs `work` on the scale's thread and waits until it is done; servers are
+  // created, listen and are deleted there.
+  void OnScaleThread(const std::function<void()>& work);
+
+  QHostAddress m_address;
+  std::unique_ptr<HostProtocolState> m_host;
+  std::unique_ptr<QThread> m_thread;
+  std::unique_ptr<QObject> m_context;  // lives on m_thread; the servers' parent
+  HostProtocolServer* m_hostServer = nullptr;  // touched only on m_thread
+  quint16 m_hostPort = 0;
+};
+
+}  // namespace fakescale

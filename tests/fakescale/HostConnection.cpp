@@ -1,0 +1,165 @@
+#include "tests/fakescale/HostConnection.h"
+
+#include "tests/fakescale/HostProtocolState.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace fakescale {
+namespace {
+
+// What the PC must take for a reply of the previous transfer.
+HostReply StaleCopy(HostReply reply)
+{
+  reply.header.sendSequence -= 1;
+  return reply;
+}
+
+}  // namespace
+
+HostConnection::HostConnection(QTcpSocket* socket, HostProtocolState& state, QObject* parent)
+    : QObject(parent), m_socket(socket), m_state(state), m_responder(state)
+{
+  m_socket->setParent(this);
+  // Replies are small and awaited one by one: do not let them wait for an ACK.
+  m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  connect(m_socket, &QTcpSocket::readyRead, this, &HostConnection::OnReadyRead);
+  connect(m_socket, &QTcpSocket::disconnected, this, &HostConnection::Closed);
+}
+
+HostConnection::~HostConnection()
+{
+  // The socket dies with us and may signal on its way out.
+  m_socket->disconnect(this);
+}
+
+void HostConnection::OnReadyRead()
+{
+  if (m_closing) {
+    m_socket->readAll();
+    return;
+  }
+  m_received += m_socket->readAll();
+  while (ServeNextPacket()) {
+  }
+}
+
+bool HostConnection::ServeNextPacket()
+{
+  if (m_closing || m_received.size() < kMinPacket)
+    return false;
+  const std::optional<HostHeader> request = HostHeader::Decode(m_received.constData() + kLeadBytes);
+  if (!request || request->blockSize < kHeaderSize) {
+    // Not a packet of ours, or the framing is lost: nothing later can be trusted.
+    Close();
+    return false;
+  }
+  // The size field is 16 bits, so a packet is never more than 30 + 65537 bytes.
+  const int length = kLeadBytes + request->blockSize;
+  if (m_received.size() < length)
+    return false;
+  const QByteArray packet = m_received.left(length);
+  m_received.remove(0, length);
+  Serve(packet, *request);
+  return true;
+}
+
+void HostConnection::Serve(const QByteArray& packet, const HostHeader& request)
+{
+  m_state.LogPacket(packet);
+  const QByteArray body = packet.mid(kMinPacket);
+  const Fault fault = m_state.faults.Take();
+  switch (fault) {
+  case Fault::Silent:
+    return;  // lost before the scale saw it
+  case Fault::CloseConnection:
+    Close();
+    return;
+  case Fault::Busy:
+    Reply(m_responder.Busy(request, body), fault);
+    return;
+  default:
+    // Served as usual; only the reply goes wrong.
+    Reply(m_responder.Serve(request, body), fault);
+    return;
+  }
+}
+
+void HostConnection::Reply(const HostReply& served, Fault fault)
+{
+  HostReply reply = served;
+  switch (fault) {
+  case Fault::WrongSequence:
+    reply.header.sendSequence += 1;
+    break;
+  case Fault::WrongCommand:
+    reply.header.command += 1;
+    break;
+  case Fault::WrongSource:
+    reply.header.sourceId += 1;
+    break;
+  default:
+    break;
+  }
+
+  const QByteArray packet = reply.Packet();
+  switch (fault) {
+  case Fault::SplitReply: {
+    // Cut inside the lead bytes and inside the header, so a reader that
+    // trusts one read to hold the header sees too little.
+    const int pause = m_state.splitPauseMs;
+    Queue({packet.left(20)});
+    Queue({packet.mid(20, 25), pause});
+    Queue({packet.mid(45), pause});
+    break;
+  }
+  case Fault::JoinedReplies:
+    Queue({StaleCopy(reply).Packet() + packet});
+    break;
+  case Fault::ShortReply:
+    Queue({packet.left(kMinPacket - 1)});
+    break;
+  default:
+    Queue({packet});
+    break;
+  }
+}
+
+void HostConnection::Queue(Piece piece)
+{
+  m_outgoing.push_back(std::move(piece));
+  WriteQueued();
+}
+
+void HostConnection::Close()
+{
+  m_closing = true;
+  m_received.clear();
+  Queue({QByteArray(), 0, true});
+}
+
+void HostConnection::WriteQueued()
+{
+  while (!m_pausing && !m_outgoing.empty()) {
+    Piece& next = m_outgoing.front();
+    if (next.pauseMs > 0) {
+      m_pausing = true;
+      QTimer::singleShot(next.pauseMs, this, [this] {
+        m_pausing = false;
+        WriteQueued();
+      });
+      next.pauseMs = 0;
+      return;
+    }
+    if (next.close) {
+      m_outgoing.clear();
+      m_socket->disconnectFromHost();
+      return;
+    }
+    m_socket->write(next.bytes);
+    m_socket->flush();
+    m_outgoing.pop_front();
+  }
+}
+
+}  // namespace fakescale

@@ -1,0 +1,58 @@
+// One PC connected to the simulated scale's host-protocol port. Requests may
+// arrive in pieces or several at once, so bytes are collected and only whole
+// packets are served; replies (and their pieces, when a fault splits them) go
+// out strictly in order.
+#pragma once
+
+#include "tests/fakescale/Fault.h"
+#include "tests/fakescale/HostResponder.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <deque>
+
+class QTcpSocket;
+
+namespace fakescale {
+
+class HostProtocolState;
+
+class HostConnection : public QObject {
+  Q_OBJECT
+public:
+  // Takes the socket over.
+  HostConnection(QTcpSocket* socket, HostProtocolState& state, QObject* parent);
+  ~HostConnection() override;
+
+Q_SIGNALS:
+  void Closed();
+
+private:
+  void OnReadyRead();
+  // Serves the first packet of the buffer if it is complete; false when it is
+  // not yet, or when the connection had to be closed.
+  bool ServeNextPacket();
+  void Serve(const QByteArray& packet, const HostHeader& request);
+  void Reply(const HostReply& reply, Fault fault);
+
+  // Bytes to write after a pause; an empty piece with `close` ends the connection.
+  struct Piece {
+    QByteArray bytes;
+    int pauseMs = 0;
+    bool close = false;
+  };
+  void Queue(Piece piece);
+  void Close();
+  void WriteQueued();
+
+  QTcpSocket* m_socket;
+  HostProtocolState& m_state;
+  HostResponder m_responder;
+  QByteArray m_received;
+  std::deque<Piece> m_outgoing;
+  bool m_pausing = false;
+  bool m_closing = false;
+};
+
+}  // namespace fakescale

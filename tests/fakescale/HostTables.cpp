@@ -1,0 +1,110 @@
+#include "tests/fakescale/HostTables.h"
+
+namespace fakescale {
+namespace {
+
+template <typename Map>
+typename Map::mapped_type ValueOr(const Map& map, int key, typename Map::mapped_type fallback)
+{
+  const auto it = map.find(key);
+  return it == map.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+void HostTables::SetPrefixLength(int command, int length)
+{
+  std::lock_guard lock(m_mutex);
+  m_prefixLengths[command] = qMax(0, length);
+}
+
+int HostTables::PrefixLength(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  return ValueOr(m_prefixLengths, command, 0);
+}
+
+void HostTables::SetTable(int command, const QByteArray& content)
+{
+  std::lock_guard lock(m_mutex);
+  m_records.erase(command);
+  if (!content.isEmpty())
+    m_records[command][QByteArray()] = content;
+}
+
+QByteArray HostTables::Table(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  QByteArray all;
+  const auto it = m_records.find(command);
+  if (it != m_records.end())
+    for (const auto& [key, data] : it->second)
+      all += data;
+  return all;
+}
+
+void HostTables::SetRecord(int command, const QByteArray& key, const QByteArray& data)
+{
+  std::lock_guard lock(m_mutex);
+  m_records[command][key] = data;
+}
+
+QByteArray HostTables::Record(int command, const QByteArray& key) const
+{
+  return FindRecord(command, key).value_or(QByteArray());
+}
+
+std::optional<QByteArray> HostTables::FindRecord(int command, const QByteArray& key) const
+{
+  std::lock_guard lock(m_mutex);
+  const auto table = m_records.find(command);
+  if (table == m_records.end())
+    return std::nullopt;
+  const auto record = table->second.find(key);
+  if (record == table->second.end())
+    return std::nullopt;
+  return record->second;
+}
+
+QList<QByteArray> HostTables::RecordKeys(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  QList<QByteArray> keys;
+  const auto it = m_records.find(command);
+  if (it != m_records.end())
+    for (const auto& [key, data] : it->second)
+      keys.append(key);
+  return keys;
+}
+
+void HostTables::ClearTable(int command)
+{
+  std::lock_guard lock(m_mutex);
+  m_records.erase(command);
+}
+
+void HostTables::SetReplyStatus(int command, qint16 status)
+{
+  std::lock_guard lock(m_mutex);
+  m_replyStatuses[command] = status;
+}
+
+qint16 HostTables::ReplyStatus(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  return ValueOr(m_replyStatuses, command, qint16(0));
+}
+
+void HostTables::SetEmptyStatus(int command, qint16 status)
+{
+  std::lock_guard lock(m_mutex);
+  m_emptyStatuses[command] = status;
+}
+
+qint16 HostTables::EmptyStatus(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  return ValueOr(m_emptyStatuses, command, qint16(0));
+}
+
+}  // namespace fakescale

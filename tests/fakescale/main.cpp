@@ -1,0 +1,130 @@
+// tz418-fakescale: runs a simulated scale on a loopback address until it is
+// stopped, to try the programs without a scale.
+#include "tests/fakescale/FakeScale.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// "a:b" with two numbers.
+std::optional<std::pair<int, int>> NumberPair(const QString& text)
+{
+  const QStringList parts = text.split(QLatin1Char(':'));
+  if (parts.size() != 2)
+    return std::nullopt;
+  bool ok1 = false;
+  bool ok2 = false;
+  const int a = parts[0].toInt(&ok1);
+  const int b = parts[1].toInt(&ok2);
+  if (!ok1 || !ok2)
+    return std::nullopt;
+  return std::make_pair(a, b);
+}
+
+int Fail(const QString& message)
+{
+  std::fprintf(stderr, "tz418-fakescale: %s\n", qPrintable(message));
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tz418-fakescale"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("A simulated scale on a loopback address."));
+  parser.addHelpOption();
+  const QCommandLineOption address({QStringLiteral("a"), QStringLiteral("address")},
+                                   QStringLiteral("Loopback address to listen on."),
+                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+  const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
+                                QStringLiteral("Host protocol port (0: any free one)."),
+                                QStringLiteral("port"),
+                                QString::number(fakescale::kHostProtocolPort));
+  const QCommandLineOption order({QStringLiteral("b"), QStringLiteral("byte-order")},
+                                 QStringLiteral("Byte order of the replies: H or N."),
+                                 QStringLiteral("order"), QStringLiteral("N"));
+  const QCommandLineOption scaleId(QStringLiteral("scale-id"),
+                                   QStringLiteral("Source id of the replies."),
+                                   QStringLiteral("id"), QStringLiteral("1"));
+  const QCommandLineOption blockSize(QStringLiteral("max-block-size"),
+                                     QStringLiteral("Largest packet the scale sends."),
+                                     QStringLiteral("bytes"), QStringLiteral("502"));
+  const QCommandLineOption prefix(QStringLiteral("prefix"),
+                                  QStringLiteral("Prefix length of a command (repeatable)."),
+                                  QStringLiteral("command:length"));
+  const QCommandLineOption table(QStringLiteral("table"),
+                                 QStringLiteral("Load a command's table from a file (repeatable)."),
+                                 QStringLiteral("command:file"));
+  const QCommandLineOption fault(QStringLiteral("fault"),
+                                 QStringLiteral("Misbehave on the next requests (repeatable), "
+                                                "e.g. busy:3, silent, split-reply."),
+                                 QStringLiteral("name[:times]"));
+  const QCommandLineOption exitAfterStart(QStringLiteral("exit-after-start"),
+                                          QStringLiteral("Stop as soon as the scale listens."));
+  parser.addOptions({address, port, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
+  parser.process(app);
+
+  fakescale::FakeScale scale{QHostAddress(parser.value(address))};
+
+  const QString orderText = parser.value(order);
+  if (orderText != QLatin1String("H") && orderText != QLatin1String("N"))
+    return Fail(QStringLiteral("byte order must be H or N"));
+  scale.SetByteOrder(orderText.at(0).toLatin1());
+
+  bool ok = false;
+  const int id = parser.value(scaleId).toInt(&ok);
+  if (!ok || id < 0 || id > 255)
+    return Fail(QStringLiteral("scale id must be 0 to 255"));
+  scale.SetScaleId(static_cast<quint8>(id));
+  const int size = parser.value(blockSize).toInt(&ok);
+  if (!ok)
+    return Fail(QStringLiteral("bad block size"));
+  scale.SetMaxBlockSize(size);
+
+  for (const QString& text : parser.values(prefix)) {
+    const auto pair = NumberPair(text);
+    if (!pair)
+      return Fail(QStringLiteral("bad prefix ") + text);
+    scale.SetPrefixLength(pair->first, pair->second);
+  }
+  for (const QString& text : parser.values(table)) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const int command = text.left(colon).toInt(&ok);
+    QFile file(text.mid(colon + 1));
+    if (colon < 0 || !ok || !file.open(QIODevice::ReadOnly))
+      return Fail(QStringLiteral("cannot load table ") + text);
+    scale.SetTable(command, file.readAll());
+  }
+  for (const QString& text : parser.values(fault)) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    const auto which = fakescale::FaultFromName(parts[0]);
+    const int times = parts.size() > 1 ? parts[1].toInt(&ok) : 1;
+    if (!which || (parts.size() > 1 && !ok) || parts.size() > 2)
+      return Fail(QStringLiteral("bad fault ") + text);
+    scale.InjectFault(*which, times);
+  }
+
+  const int portNumber = parser.value(port).toInt(&ok);
+  if (!ok || portNumber < 0 || portNumber > 0xFFFF)
+    return Fail(QStringLiteral("bad port"));
+  if (!scale.StartHostProtocol(static_cast<quint16>(portNumber)))
+    return Fail(QStringLiteral("cannot listen on ") + parser.value(address) + QLatin1Char(':') +
+                parser.value(port) + QStringLiteral(" (loopback addresses only)"));
+
+  QTextStream(stdout) << "host protocol on " << scale.Address().toString() << ':'
+                      << scale.HostProtocolPort() << Qt::endl;
+  if (parser.isSet(exitAfterStart))
+    return 0;
+  return app.exec();
+}
