@@ -86,7 +86,9 @@ int CHComms::SendDataBlocks(std::vector<BYTE>& request, std::vector<BYTE>& reply
     const int length = PrepareTxBlock(headerLength, data, recordSize, dataLength);
     SetBlockSize(OutHeader(), length);
     result = SendCmdFromHost(length, reply, headerLength);
-    if (block + 1 > GetBlockCount(OutHeader()) || result != kDone)
+    // The request's own count: gathering a multi-block reply has rewritten the
+    // packet's header meanwhile.
+    if (block + 1 > blocks || result != kDone)
       break;
   }
   return result;
@@ -122,12 +124,12 @@ int CHComms::SendDataPages(BYTE page, BYTE pageCount, std::vector<BYTE>& request
 
   SetOutPacketBufferSize(m_maxBlockSize);
   std::memcpy(m_outPacket.data(), request.data(), static_cast<std::size_t>(headerLength));
-  SetBlockCount(OutHeader(), static_cast<BYTE>(blocksPerPage * pageCount));
   const BYTE* data = request.data() + headerLength;
 
   SequenceAdvance advance(m_sendSeq, page + 1 == pageCount);
   int result = kDone;
   for (int i = 0; i < blocksPerPage; ++i) {
+    SetBlockCount(OutHeader(), static_cast<BYTE>(blocksPerPage * pageCount));
     SetBlockNumber(OutHeader(), static_cast<BYTE>(page * blocksPerPage + i + 1));
     const int length = PrepareTxPageBlock(headerLength, data, pageLength, blocksPerPage);
     SetBlockSize(OutHeader(), length);

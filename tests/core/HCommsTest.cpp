@@ -96,7 +96,8 @@ TEST(HCommsHeader, BlockSizeFieldHoldsSizeLessTwo)
   Header header{};
   header.cEndian = 'H';
   CHComms::SetBlockSize(&header, 502);
-  EXPECT_EQ(header.wBlockSize, 500);
+  const WORD stored = header.wBlockSize;
+  EXPECT_EQ(stored, 500);
   EXPECT_EQ(CHComms::GetBlockSize(&header), 502);
   header.cEndian = 'N';
   CHComms::SetBlockSize(&header, 502);
