@@ -55,7 +55,9 @@ struct CExSocket::ActiveWait {
   std::optional<WaitEnd> end;
 };
 
-CExSocket::CExSocket() : m_receiveBuffer(kReceiveBufferSize, 0), m_socket(std::make_unique<QTcpSocket>())
+CExSocket::CExSocket()
+  : m_receiveBuffer(kReceiveBufferSize, 0), m_socket(std::make_unique<QTcpSocket>()),
+    m_notifications(std::make_unique<QObject>())
 {
   WatchSocket();
 }
@@ -63,23 +65,25 @@ CExSocket::CExSocket() : m_receiveBuffer(kReceiveBufferSize, 0), m_socket(std::m
 CExSocket::~CExSocket()
 {
   // No notification may reach a half-destroyed object.
-  m_socket->disconnect();
+  m_notifications.reset();
   m_socket->abort();
 }
 
 void CExSocket::WatchSocket()
 {
   QTcpSocket* socket = m_socket.get();
-  QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { OnReceive(0); });
-  QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { OnReceive(0); });
+  QObject* context = m_notifications.get();
+  QObject::connect(socket, &QTcpSocket::readyRead, context, [this] { OnReceive(0); });
+  QObject::connect(socket, &QTcpSocket::disconnected, context, [this] { OnReceive(0); });
   // A connect in progress waits for the state to settle.
-  QObject::connect(socket, &QTcpSocket::stateChanged, socket, [this] { WakeActiveWait(); });
+  QObject::connect(socket, &QTcpSocket::stateChanged, context, [this] { WakeActiveWait(); });
 }
 
 int CExSocket::Connect(const std::string& host, UINT port)
 {
   if (m_socket->state() != QAbstractSocket::UnconnectedState)
     m_socket->abort();
+  m_abort = false; // a new connection is a new exchange
   const Clock::time_point start = Clock::now();
   m_socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
   const auto settled = [this] {
@@ -212,7 +216,7 @@ void CExSocket::AbortComms()
   if (QThread::currentThread() != m_socket->thread()) {
     // The socket's own thread takes it from here; dropped if the socket goes first.
     QMetaObject::invokeMethod(
-      m_socket.get(),
+      m_notifications.get(),
       [this] {
         m_waitTimeout = kNoTimeout;
         WakeActiveWait();

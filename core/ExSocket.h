@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class QTcpSocket;
 
 class TZ418L1_EXPORT CExSocket : public CObject {
@@ -55,8 +56,9 @@ public:
 
   // Connects to host (a name or dotted address) and port, waiting at most the
   // connect time-out while the thread's events are processed. Non-zero when
-  // connected. The time it took is kept (GetConnectTime) either way; a quit
-  // request or an abort met while connecting ends it unconnected.
+  // connected. The time it took is kept (GetConnectTime) either way. An
+  // earlier abort no longer counts; a quit request or an abort met while
+  // connecting ends it unconnected.
   int Connect(const std::string& host, UINT port);
   // Takes over a socket that is already connected (a descriptor from
   // DetachSocketDescriptor or an accepted connection). The descriptor is
@@ -142,4 +144,6 @@ private:
   UINT m_peerPort = 0;
   ActiveWait* m_activeWait = nullptr;
   std::unique_ptr<QTcpSocket> m_socket;
+  // Context of the socket's notifications to this object; gone first.
+  std::unique_ptr<QObject> m_notifications;
 };
