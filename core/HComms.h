@@ -7,8 +7,12 @@
 // several replies may come together, so the header is read first and then
 // exactly the size it announces. A complete reply that belongs to an earlier
 // exchange (another send sequence, or another block of this one) is dropped
-// and the wait goes on; one that answers this request wrongly (command or
-// source) counts as a failed attempt.
+// and the wait goes on; one that answers this request wrongly (command,
+// source, or a positive status, which no scale sends) counts as a failed
+// attempt and the packet is sent again at once. A block size that cannot be
+// (below a header, above the largest block) loses the framing: everything
+// received so far is dropped. The scale closing the connection ends the
+// exchange at once with kNoValidReply.
 //
 // Requests that cannot be carried (a record larger than a block's room, more
 // than 255 blocks, a packet too large for the header's size field, a request

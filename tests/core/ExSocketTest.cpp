@@ -57,11 +57,11 @@ protected:
     ASSERT_TRUE(peer.flush() || peer.bytesToWrite() == 0);
   }
 
-  // Reads what the peer gets until count bytes or a quiet second.
-  static QByteArray PeerReads(QTcpSocket& peer, qint64 count)
+  // Reads what the peer gets until count bytes or a quiet spell.
+  static QByteArray PeerReads(QTcpSocket& peer, qint64 count, int quietMs = 1000)
   {
     QByteArray got;
-    while (got.size() < count && (peer.bytesAvailable() > 0 || peer.waitForReadyRead(1000)))
+    while (got.size() < count && (peer.bytesAvailable() > 0 || peer.waitForReadyRead(quietMs)))
       got += peer.readAll();
     return got;
   }
@@ -135,11 +135,11 @@ TEST_F(ExSocketTest, SendIsCutToTheBufferLengthAndReportsTheCutMessageSent)
   ASSERT_TRUE(peer);
   const std::vector<BYTE> big(6000, 0x5A);
   EXPECT_EQ(socket.SendMsg(big.data(), 6000), TRUE);
-  EXPECT_EQ(PeerReads(*peer, 6000).size(), 5000);
+  EXPECT_EQ(PeerReads(*peer, 6000, 200).size(), 5000);
 
   socket.SetBufferLen(10);
   EXPECT_EQ(socket.SendMsg(big.data(), 6000), TRUE);
-  EXPECT_EQ(PeerReads(*peer, 6000).size(), 10);
+  EXPECT_EQ(PeerReads(*peer, 6000, 200).size(), 10);
 }
 
 TEST_F(ExSocketTest, WithoutAReceiveNotificationTheWaitTimesOutEvenWithBytes)

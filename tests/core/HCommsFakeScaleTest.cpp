@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <atomic>
 #include <chrono>
@@ -338,6 +339,17 @@ TEST_F(HCommsFakeScaleTest, ASourceOtherThanTheDestinationIsRefusedUnlessAnyWasA
   EXPECT_EQ(Query(24, {}, kScaleID), CHComms::kDone);
   EXPECT_EQ(Query(24, {}, CHComms::kAnyDestination), CHComms::kDone);
   EXPECT_EQ(Query(24, {}, 7), CHComms::kNoValidReply);
+}
+
+TEST_F(HCommsFakeScaleTest, ConnectsByANumericAddressInNetworkOrder)
+{
+  CHComms byNumber;
+  byNumber.SetHostPort(scale.HostProtocolPort());
+  ASSERT_NE(byNumber.Connect(qToBigEndian<DWORD>(0x7F000001), scale.HostProtocolPort()), 0);
+  scale.SetTable(17, Pattern(10));
+  std::vector<BYTE> request(CHComms::kHeaderSize);
+  byNumber.InitCommandHeader(reinterpret_cast<Header*>(request.data()), 4000, 0xFF, 17, 'Q');
+  EXPECT_EQ(byNumber.SendDataBlocks(request, reply, 0, 0, 0, false), CHComms::kDone);
 }
 
 TEST_F(HCommsFakeScaleTest, TheScaleClosingTheConnectionIsACleanFailure)
