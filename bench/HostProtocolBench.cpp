@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -161,6 +163,51 @@ void BM_RawSocketSamePackets(benchmark::State& state)
   SetRecordCounters(state, recordSize);
 }
 
+// Both loops in turn against one scale, so that a change in the machine's
+// load falls on both alike: "ratio" is the link's time over the bare loop's.
+void BM_HCommsOverRawSocket(benchmark::State& state)
+{
+  const auto direction = static_cast<Direction>(state.range(0));
+  const int recordSize = static_cast<int>(state.range(1));
+  Scale scale(recordSize);
+  const quint16 port = scale.scale.HostProtocolPort();
+  CHComms comms;
+  comms.SetHostPort(port);
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  if (!comms.Connect("127.0.0.1", port) || !socket.waitForConnected(5000)) {
+    state.SkipWithError("no connection to the simulated scale");
+    return;
+  }
+  const std::vector<QByteArray> packets = WirePackets(direction, recordSize);
+  const WORD dataLength = direction == kSend ? static_cast<WORD>(recordSize) : 0;
+  std::vector<BYTE> reply;
+  QByteArray buffer;
+  std::chrono::nanoseconds linkTime{0}, rawTime{0};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<BYTE> request = MakeRequest(comms, direction, recordSize);
+    if (comms.SendDataBlocks(request, reply, kPrefixLength, 0, dataLength, false) != CHComms::kDone) {
+      state.SkipWithError("transfer failed");
+      return;
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    for (const QByteArray& packet : packets) {
+      socket.write(packet);
+      socket.flush();
+      if (!ReadReply(socket, buffer)) {
+        state.SkipWithError("no reply");
+        return;
+      }
+    }
+    linkTime += middle - start;
+    rawTime += std::chrono::steady_clock::now() - middle;
+  }
+  state.counters["ratio"] = double(linkTime.count()) / double(std::max<std::int64_t>(rawTime.count(), 1));
+  state.counters["link records/s"] = double(state.iterations()) / std::chrono::duration<double>(linkTime).count();
+  state.counters["raw records/s"] = double(state.iterations()) / std::chrono::duration<double>(rawTime).count();
+}
+
 void RecordSizes(benchmark::internal::Benchmark* bench)
 {
   for (const int64_t direction : {kSend, kReceive})
@@ -173,6 +220,7 @@ void RecordSizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(BM_HCommsRecords)->Apply(RecordSizes);
 BENCHMARK(BM_RawSocketSamePackets)->Apply(RecordSizes);
+BENCHMARK(BM_HCommsOverRawSocket)->Apply(RecordSizes);
 
 // The link's waits run a Qt event loop, which needs the application object.
 int main(int argc, char** argv)

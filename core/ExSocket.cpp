@@ -51,7 +51,8 @@ struct CExSocket::ActiveWait {
   std::function<bool()> finished;
   bool unlimited = false;
   Clock::time_point deadline;
-  bool armed = false; // the loop runs: wakers may end it
+  bool armed = false;      // pending events are done: wakers may end it
+  bool exitedByUs = false; // else the loop ended for a quit request
   std::optional<WaitEnd> end;
 };
 
@@ -155,7 +156,7 @@ bool CExSocket::IsConnected() const
 
 BOOL CExSocket::SendMsg(const BYTE* data, int length)
 {
-  m_dataEvent.Reset();
+  m_dataEvent = false;
   m_abort = false;
   length = std::min(length, std::max(m_bufferLen, 0));
   if (length < 0 || (!data && length > 0) || !IsConnected())
@@ -186,7 +187,7 @@ BOOL CExSocket::SendMsg(const std::string& text)
 
 int CExSocket::WaitForEvent()
 {
-  switch (RunWaitLoop(m_waitTimeout, [this] { return m_dataEvent.TryWait(); })) {
+  switch (RunWaitLoop(m_waitTimeout, [this] { return m_dataEvent.exchange(false); })) {
   case WaitEnd::Abort: return kWaitAborted;
   case WaitEnd::Quit: return kWaitQuitMet;
   case WaitEnd::Done: return Receive();
@@ -194,10 +195,10 @@ int CExSocket::WaitForEvent()
   }
   // A reply that reached the system just as the time ran out still counts:
   // take up what is there (which notifies) and look at the event once more.
-  if (!m_dataEvent.TryWait()) {
+  if (!m_dataEvent.exchange(false)) {
     if (IsConnected())
       m_socket->waitForReadyRead(0);
-    if (!m_dataEvent.TryWait())
+    if (!m_dataEvent.exchange(false))
       return kWaitTimedOut;
   }
   return Receive();
@@ -233,7 +234,7 @@ void CExSocket::OnReceive(int /*error*/) {}
 
 void CExSocket::SetDataEvent()
 {
-  m_dataEvent.Set();
+  m_dataEvent = true;
   WakeActiveWait();
 }
 
@@ -263,45 +264,66 @@ int CExSocket::Receive()
 
 CExSocket::WaitEnd CExSocket::RunWaitLoop(DWORD timeoutMs, const std::function<bool()>& finished)
 {
-  ActiveWait wait;
-  wait.finished = finished;
-  wait.unlimited = timeoutMs == kNoTimeout;
-  wait.deadline = Clock::now() + std::chrono::milliseconds(wait.unlimited ? 0 : timeoutMs);
-  wait.look.setSingleShot(true);
-  wait.look.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&wait.look, &QTimer::timeout, &wait.loop, [this, &wait] { CheckWait(wait); });
+  // The loop and timer of a wait are kept for the next one; only a wait
+  // nested in a handler of another needs its own.
+  std::unique_ptr<ActiveWait> wait = std::move(m_idleWait);
+  if (!wait) {
+    wait = std::make_unique<ActiveWait>();
+    wait->look.setSingleShot(true);
+    wait->look.setTimerType(Qt::PreciseTimer);
+    ActiveWait* const self = wait.get();
+    QObject::connect(&wait->look, &QTimer::timeout, &wait->loop, [this, self] { CheckWait(*self); });
+  }
+  wait->finished = finished;
+  wait->unlimited = timeoutMs == kNoTimeout;
+  wait->deadline = Clock::now() + std::chrono::milliseconds(wait->unlimited ? 0 : timeoutMs);
+  wait->armed = false;
+  wait->exitedByUs = false;
+  wait->end.reset();
 
   ActiveWait* const outer = m_activeWait;
-  m_activeWait = &wait;
+  m_activeWait = wait.get();
   // Pending events first: entering a nested loop discards a quit event posted
-  // to the application, which must be met here instead. The first look then
-  // runs inside the loop, where a quit request makes exec() return at once.
-  wait.loop.processEvents(QEventLoop::AllEvents);
-  wait.look.start(0);
-  wait.loop.exec();
+  // to the application, which must be met here instead. Then the first look;
+  // when it already finds the end, the loop still runs once (a look at once),
+  // as only a running loop learns of a quit request, which comes first.
+  wait->loop.processEvents(QEventLoop::AllEvents);
+  CheckWait(*wait);
+  if (wait->end)
+    wait->look.start(0);
+  wait->loop.exec();
+  wait->look.stop();
   m_activeWait = outer;
+  const WaitEnd end = wait->exitedByUs ? wait->end.value_or(WaitEnd::Quit) : WaitEnd::Quit;
+  wait->finished = nullptr;
+  if (!m_idleWait)
+    m_idleWait = std::move(wait);
 
   // A wait nested in a handler may have consumed what the outer one waits
   // for, or an abort may have come meanwhile: the outer one looks again.
   if (outer && outer->armed)
     CheckWait(*outer);
-  return wait.end ? *wait.end : WaitEnd::Quit;
+  return end;
 }
 
 void CExSocket::CheckWait(ActiveWait& wait)
 {
   wait.armed = true;
-  if (wait.end)
-    return;
-  if (m_abort)
-    wait.end = WaitEnd::Abort;
-  else if (wait.finished())
-    wait.end = WaitEnd::Done;
-  else if (!wait.unlimited && MsUntil(wait.deadline) <= 0)
-    wait.end = WaitEnd::Timeout;
+  if (!wait.end) {
+    if (m_abort)
+      wait.end = WaitEnd::Abort;
+    else if (wait.finished())
+      wait.end = WaitEnd::Done;
+    else if (!wait.unlimited && MsUntil(wait.deadline) <= 0)
+      wait.end = WaitEnd::Timeout;
+  }
   if (wait.end) {
-    wait.look.stop();
-    wait.loop.exit();
+    // An exit asked before the loop runs would be forgotten by exec().
+    if (wait.loop.isRunning()) {
+      wait.look.stop();
+      wait.exitedByUs = true;
+      wait.loop.exit();
+    }
     return;
   }
   // Turn at least every blocking-hook period; with a time-out, at its end.

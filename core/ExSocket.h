@@ -15,7 +15,6 @@
 #include "tz418L1_export.h"
 #include "platform/runtimeclass/RuntimeClass.h"
 #include "platform/types/WinTypes.h"
-#include "platform/waits/AutoResetEvent.h"
 
 #include <QtGlobal>
 
@@ -134,7 +133,10 @@ private:
   int m_bytesReceived = 0;
   BYTE m_targetEndian = 'N';
   std::vector<BYTE> m_receiveBuffer;
-  CAutoResetEvent m_dataEvent;
+  // The data event: set by a receive notification, cleared by the wait that
+  // takes it (auto-reset). Only the socket's thread touches it, so a flag
+  // does: waits never block on it, they run the event loop.
+  std::atomic<bool> m_dataEvent{false};
   std::atomic<bool> m_abort{false};
   std::string m_cpuType;
   DWORD m_connectTime = 0;
@@ -143,6 +145,7 @@ private:
   DWORD m_connectTimeout = kDefaultConnectTimeout;
   UINT m_peerPort = 0;
   ActiveWait* m_activeWait = nullptr;
+  std::unique_ptr<ActiveWait> m_idleWait;
   std::unique_ptr<QTcpSocket> m_socket;
   // Context of the socket's notifications to this object; gone first.
   std::unique_ptr<QObject> m_notifications;
