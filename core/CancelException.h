@@ -1,31 +1,35 @@
-// The exception that abandons a transfer: the user cancelled it, or the data
-// being converted or sent is wrong. Thrown by value; the catcher reads the
-// cause and the host message that subsystem 6 reports for it.
+// The exception that abandons a transfer: the user cancelled, or the data
+// being converted or sent is wrong. Thrown by value; the host message is what
+// the transfer's entry point returns.
 #pragma once
 #include "tz418L1_export.h"
+#include "platform/exceptions/Exception.h"
+#include "platform/types/WinTypes.h"
 
-#include <exception>
-
-class TZ418L1_EXPORT CCancelException : public std::exception {
+class TZ418L1_EXPORT CCancelException : public CException {
+  TZ_DECLARE_DYNAMIC(CCancelException)
 public:
-  // Causes.
-  enum EXERR : int {
-    userCancelled = -1, // the user cancelled
-    badData = -2,       // the data being converted or sent is wrong
+  enum EXERR : std::int32_t {
+    userCancelled = -1,
+    badData = -2,
   };
-  // Host messages derived from the causes.
-  static constexpr int kHostMessageBadData = -104;
-  static constexpr int kHostMessageCancelled = -105;
+  // Host messages of the two causes.
+  static constexpr LONG kHostMsgBadData = -104;
+  static constexpr LONG kHostMsgUserCancelled = -105;
 
-  CCancelException() noexcept : CCancelException(userCancelled, 0) {}
-  // The host message follows the cause for -1 and -2; any other cause keeps
-  // the one given.
-  explicit CCancelException(int cause, int hostMessage = 0) noexcept;
+  // The host message follows from the cause (ExceptionToHostMsg).
+  explicit CCancelException(EXERR cause = userCancelled, LONG hostMsg = 0);
+  ~CCancelException() override;
+  CCancelException(const CCancelException&) = default;
+  CCancelException& operator=(const CCancelException&) = default;
 
-  int GetCause() const noexcept { return m_cause; }
-  int GetHostMessage() const noexcept { return m_hostMessage; }
   const char* what() const noexcept override;
 
-  int m_cause;
-  int m_hostMessage;
+  // -2 gives -104, -1 gives -105; any other cause keeps hostMsg.
+  static LONG ExceptionToHostMsg(EXERR cause, LONG hostMsg);
+
+  EXERR m_cause;
+  LONG m_hostMsg;
 };
+
+[[noreturn]] TZ418L1_EXPORT void AfxThrowCancelException(CCancelException::EXERR cause, LONG hostMsg);

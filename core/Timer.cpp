@@ -21,8 +21,12 @@ void CTimer::StartTicking()
 
 void CTimer::StartTicking(QObject* window, UINT message)
 {
-  m_message = message;
-  m_window.Set(window);
+  {
+    // Receiver and message change together, so a tick never pairs one with the other's partner.
+    std::lock_guard<std::mutex> guard(m_targetLock);
+    m_message = message;
+    m_window.Set(window);
+  }
   StartTicking();
 }
 
@@ -44,6 +48,7 @@ bool CTimer::IsTicking() const
 
 void CTimer::Tick()
 {
+  std::lock_guard<std::mutex> guard(m_targetLock);
   m_window.PostWithReceiverAsWParam(m_message, 0);
 }
 

@@ -49,7 +49,8 @@ private:
   void Run();
 
   std::atomic<int> m_period{-1};
-  std::atomic<UINT> m_message{0};
+  UINT m_message = 0; // with m_window, under m_targetLock
+  std::mutex m_targetLock;
   CAutoResetEvent m_stop;
   CAppMessageTarget m_window;
   mutable std::mutex m_threadLock; // start and stop from several threads

@@ -11,6 +11,7 @@ packages=(
   libxml2-dev libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fontconfig
+  python3-openpyxl
 )
 
 missing=()

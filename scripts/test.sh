@@ -12,6 +12,9 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DTZ_SANITIZE=ON -DTZ_BUILD_TESTS=ON -DTZ_BUILD_BENCH=ON
+# Moc runs again when a file added through a folder glob declares a Qt class;
+# an old build folder would otherwise miss it.
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

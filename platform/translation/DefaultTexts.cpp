@@ -15,6 +15,7 @@ struct DefaultText {
 
 constexpr DefaultText kDefaultTexts[] = {
   {5502, "OLE initialisation failed. Make sure that the OLE libraries are the correct version."},
+  {5521, "Block data file error"},
   {5619, "This version of the operating system is not supported."},
   {6034, "Processing command"},
 };

@@ -19,6 +19,16 @@ using LRESULT = std::intptr_t;
 // A module (program or library) handle and a locale identifier.
 using HINSTANCE = void*;
 using LCID = DWORD;
+// A colour: red in the low byte, then green, then blue.
+using COLORREF = DWORD;
+
+constexpr COLORREF TzRGB(BYTE red, BYTE green, BYTE blue)
+{
+  return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
+}
+constexpr BYTE TzGetRValue(COLORREF colour) { return static_cast<BYTE>(colour & 0xFF); }
+constexpr BYTE TzGetGValue(COLORREF colour) { return static_cast<BYTE>((colour >> 8) & 0xFF); }
+constexpr BYTE TzGetBValue(COLORREF colour) { return static_cast<BYTE>((colour >> 16) & 0xFF); }
 
 #ifndef TRUE
 #define TRUE 1

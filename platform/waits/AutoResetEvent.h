@@ -4,6 +4,7 @@
 #include "tz418L1_export.h"
 #include "platform/types/WinTypes.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -27,5 +28,7 @@ public:
 private:
   std::mutex m_lock;
   std::condition_variable m_signalled;
-  bool m_set;
+  // Changed only under m_lock; atomic so that a look without waiting can
+  // skip the lock while the event is clear.
+  std::atomic<bool> m_set;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -21,9 +22,18 @@ constexpr std::int64_t kSliceMs = 10;
 constexpr std::int64_t kNoStamp = -1;
 std::atomic<std::int64_t> g_lastYieldMs{kNoStamp};
 
+// The stamp of YieldToWindows. Its callers (the block file codec among them)
+// call it per block, so it must be cheap; throttling by milliseconds needs no
+// finer clock than the system's tick, which costs a fraction of the precise one.
 std::int64_t NowMs()
 {
+#if defined(__linux__)
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#else
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+#endif
 }
 
 // Threads without a dispatcher (plain std::threads) have no events to process.
@@ -37,8 +47,9 @@ bool ThreadHasEventDispatcher()
 void YieldToWindows(DWORD minIntervalMs)
 {
   const std::int64_t now = NowMs();
-  std::int64_t last = kNoStamp;
-  if (g_lastYieldMs.compare_exchange_strong(last, now))
+  // A plain load first: the locked exchange is only needed once per process.
+  std::int64_t last = g_lastYieldMs.load();
+  if (last == kNoStamp && g_lastYieldMs.compare_exchange_strong(last, now))
     last = now;
   if (now - last < static_cast<std::int64_t>(minIntervalMs))
     return;

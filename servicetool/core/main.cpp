@@ -1,7 +1,10 @@
-// The service tool's entry point.
+// The service tool's entry point: the main window's start-up, then its event
+// loop until the window closes.
+#include "servicetool/core/CommandLine.h"
+#include "servicetool/core/ServicePrompt.h"
+#include "servicetool/core/frmMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QStringList>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -9,11 +12,19 @@ int main(int argc, char* argv[])
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tz418ST"));
 
-  QMainWindow frame;
-  frame.setWindowTitle(QStringLiteral("tz418ST"));
-  frame.show();
+  const CommandLine commandLine = CommandLine::fromApplication();
+  // A smoke run has nobody to answer: messages go to standard error.
+  StderrPrompt quietPrompt;
+  const bool smokeRun = commandLine.has(CommandLine::exitAfterStart);
+  if (smokeRun)
+    setServicePrompt(&quietPrompt);
 
-  if (QApplication::arguments().contains(QStringLiteral("--exit-after-start")))
-    QTimer::singleShot(0, &app, &QApplication::quit);
-  return app.exec();
+  frmMain window(commandLine);
+  if (!window.Form_Load())
+    return 0;
+  if (smokeRun)
+    QTimer::singleShot(0, &window, &QWidget::close);
+  const int result = app.exec();
+  setServicePrompt(nullptr);
+  return result;
 }

@@ -375,8 +375,8 @@ TEST_F(HCommsFakeScaleTest, AnAbortDuringAWaitThrowsTheUserCancel)
     Query(24, {});
     ADD_FAILURE() << "no exception";
   } catch (const CCancelException& e) {
-    EXPECT_EQ(e.GetCause(), CCancelException::userCancelled);
-    EXPECT_EQ(e.GetHostMessage(), -105);
+    EXPECT_EQ(e.m_cause, CCancelException::userCancelled);
+    EXPECT_EQ(e.m_hostMsg, -105);
   }
   EXPECT_LT(MsSince(start), 2500);
   EXPECT_EQ(comms.GetWaitTimeout(), CExSocket::kNoTimeout);

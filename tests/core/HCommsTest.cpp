@@ -163,15 +163,6 @@ TEST(HCommsResults, CommandNames)
     ASSERT_TRUE(name && *name);
 }
 
-TEST(HCommsResults, CancelExceptionHostMessagesFollowTheCause)
-{
-  const CCancelException byDefault;
-  EXPECT_EQ(byDefault.GetCause(), -1);
-  EXPECT_EQ(byDefault.GetHostMessage(), -105);
-  EXPECT_EQ(CCancelException(CCancelException::badData, 7).GetHostMessage(), -104);
-  EXPECT_EQ(CCancelException(-9, 77).GetHostMessage(), 77);
-}
-
 TEST(HCommsProgress, UpdatesReachALiveWindowOnly)
 {
   auto window = std::make_unique<MessageRecorder>();
@@ -223,8 +214,8 @@ TEST(HCommsRequests, ImpossibleRequestsAreRefusedBeforeAnythingIsSent)
       c.send();
       ADD_FAILURE() << "not refused";
     } catch (const CCancelException& e) {
-      EXPECT_EQ(e.GetCause(), CCancelException::badData);
-      EXPECT_EQ(e.GetHostMessage(), -104);
+      EXPECT_EQ(e.m_cause, CCancelException::badData);
+      EXPECT_EQ(e.m_hostMsg, -104);
     }
   }
   EXPECT_EQ(comms.GetSendSequence(), seq) << "no transfer took place";

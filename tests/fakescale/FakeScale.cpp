@@ -3,6 +3,8 @@
 #include "tests/fakescale/HostHeader.h"
 #include "tests/fakescale/HostProtocolServer.h"
 #include "tests/fakescale/HostProtocolState.h"
+#include "tests/fakescale/TextCommandServer.h"
+#include "tests/fakescale/TextCommandState.h"
 
 #include <QDebug>
 #include <QThread>
@@ -10,7 +12,9 @@
 namespace fakescale {
 
 FakeScale::FakeScale(const QHostAddress& address)
-    : m_address(address), m_host(std::make_unique<HostProtocolState>())
+    : m_address(address),
+      m_host(std::make_unique<HostProtocolState>()),
+      m_text(std::make_unique<TextCommandState>())
 {
 }
 
@@ -71,6 +75,8 @@ void FakeScale::Stop()
   OnScaleThread([&] {
     delete m_hostServer;
     m_hostServer = nullptr;
+    delete m_textServer;
+    m_textServer = nullptr;
     m_context->moveToThread(caller);
   });
   m_thread->quit();
@@ -78,9 +84,110 @@ void FakeScale::Stop()
   m_thread.reset();
   m_context.reset();
   m_hostPort = 0;
+  m_textPort = 0;
 }
 
-void FakeScale::OnScaleThread(const std::function<void()>& work)
+bool FakeScale::StartTextCommands(quint16 port)
+{
+  if (!m_address.isLoopback())
+    return false;
+  StartThread();
+  quint16 listening = 0;
+  OnScaleThread([&] {
+    delete m_textServer;
+    m_textServer = new TextCommandServer(*m_text, m_context.get());
+    if (m_textServer->Listen(m_address, port)) {
+      listening = m_textServer->Port();
+    } else {
+      delete m_textServer;
+      m_textServer = nullptr;
+    }
+  });
+  m_textPort = listening;
+  return listening != 0;
+}
+
+quint16 FakeScale::TextCommandPort() const
+{
+  return m_textPort;
+}
+
+bool FakeScale::SetRefuseTextCommands(bool refuse)
+{
+  if (!m_thread || m_textPort == 0)
+    return false;
+  bool ok = false;
+  OnScaleThread([&] {
+    if (!m_textServer)
+      return;
+    if (refuse) {
+      m_textServer->CloseListener();
+      ok = true;
+    } else {
+      ok = m_textServer->Listen(m_address, m_textPort);
+    }
+  });
+  return ok;
+}
+
+void FakeScale::SetTextReply(const QByteArray& verb, const QByteArray& reply)
+{
+  m_text->SetReply(verb, reply);
+}
+
+void FakeScale::SendText(const QByteArray& bytes)
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_textServer)
+      m_textServer->Broadcast(bytes);
+  });
+}
+
+void FakeScale::InjectTextFault(Fault fault, int times)
+{
+  m_text->faults.Add(fault, times);
+}
+
+void FakeScale::SetTextSplitSize(int bytes)
+{
+  m_text->splitSize = qMax(1, bytes);
+}
+
+QList<QByteArray> FakeScale::ReceivedCommands() const
+{
+  return m_text->Commands();
+}
+
+void FakeScale::ClearReceivedCommands()
+{
+  m_text->ClearCommands();
+}
+
+int FakeScale::TextConnectionCount() const
+{
+  if (!m_thread)
+    return 0;
+  int count = 0;
+  OnScaleThread([&] {
+    if (m_textServer)
+      count = m_textServer->ConnectionCount();
+  });
+  return count;
+}
+
+void FakeScale::DropTextConnections()
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_textServer)
+      m_textServer->DropConnections();
+  });
+}
+
+void FakeScale::OnScaleThread(const std::function<void()>& work) const
 {
   // Blocking on our own thread would never return.
   Q_ASSERT(QThread::currentThread() != m_thread.get());
@@ -174,6 +281,7 @@ void FakeScale::ClearFaults()
 void FakeScale::SetSplitPause(int milliseconds)
 {
   m_host->splitPauseMs = qMax(0, milliseconds);
+  m_text->splitPauseMs = qMax(0, milliseconds);
 }
 
 int FakeScale::RequestCount() const

@@ -1,6 +1,6 @@
 // A simulated scale on a loopback address, for tests and for trying the
 // programs without a scale. It plays the scale's side of the host command
-// protocol; its sockets run on a thread of their own, so a client on the
+// protocol and the text commands; its sockets run on a thread of their own, so a client on the
 // test's thread may block while it waits for a reply.
 #pragma once
 
@@ -20,8 +20,11 @@ namespace fakescale {
 
 class HostProtocolServer;
 class HostProtocolState;
+class TextCommandServer;
+class TextCommandState;
 
 inline constexpr quint16 kHostProtocolPort = 28673;
+inline constexpr quint16 kTextCommandPort = 28671;
 
 class FakeScale {
 public:
@@ -69,6 +72,27 @@ public:
   void ClearFaults();
   void SetSplitPause(int milliseconds);  // between the pieces of a split reply (default 50)
 
+  // Text commands. 0 picks a free port; false as for the host protocol.
+  bool StartTextCommands(quint16 port = 0);
+  quint16 TextCommandPort() const;  // kept while refusing; 0 when not started
+  // True closes the port, so connections are refused (PCs already connected
+  // stay); false listens on the same port again. False when that fails.
+  bool SetRefuseTextCommands(bool refuse);
+  // The answer to a verb (default: the replies of a PPC852T scale running its
+  // application, see TextCommandState); empty: the verb gets no answer.
+  void SetTextReply(const QByteArray& verb, const QByteArray& reply);
+  // Bytes the scale sends of its own accord to every connected PC.
+  void SendText(const QByteArray& bytes);
+  // Applies to the next `times` commands: Silent, CloseConnection, ShortReply,
+  // SplitReply (pieces of SetTextSplitSize bytes, SetSplitPause apart) and
+  // JoinedReplies (the reply waits and goes out with the next one).
+  void InjectTextFault(Fault fault, int times = 1);
+  void SetTextSplitSize(int bytes);            // default 4
+  QList<QByteArray> ReceivedCommands() const;  // whole commands, exact bytes
+  void ClearReceivedCommands();
+  int TextConnectionCount() const;
+  void DropTextConnections();  // the scale ends every text-command connection
+
   int RequestCount() const;                  // packets received
   QList<QByteArray> ReceivedPackets() const;  // raw packets as received, for tests
   void ClearReceivedPackets();               // and the count
@@ -78,14 +102,17 @@ private:
   void StartThread();
   // Runs `work` on the scale's thread and waits until it is done; servers are
   // created, listen and are deleted there.
-  void OnScaleThread(const std::function<void()>& work);
+  void OnScaleThread(const std::function<void()>& work) const;
 
   QHostAddress m_address;
   std::unique_ptr<HostProtocolState> m_host;
+  std::unique_ptr<TextCommandState> m_text;
   std::unique_ptr<QThread> m_thread;
   std::unique_ptr<QObject> m_context;  // lives on m_thread; the servers' parent
   HostProtocolServer* m_hostServer = nullptr;  // touched only on m_thread
   quint16 m_hostPort = 0;
+  TextCommandServer* m_textServer = nullptr;  // touched only on m_thread
+  quint16 m_textPort = 0;
 };
 
 }  // namespace fakescale

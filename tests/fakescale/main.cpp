@@ -51,6 +51,10 @@ int main(int argc, char** argv)
                                 QStringLiteral("Host protocol port (0: any free one)."),
                                 QStringLiteral("port"),
                                 QString::number(fakescale::kHostProtocolPort));
+  const QCommandLineOption textPort(QStringLiteral("text-port"),
+                                    QStringLiteral("Text command port (0: any free one); "
+                                                   "without it the port stays closed."),
+                                    QStringLiteral("port"));
   const QCommandLineOption order({QStringLiteral("b"), QStringLiteral("byte-order")},
                                  QStringLiteral("Byte order of the replies: H or N."),
                                  QStringLiteral("order"), QStringLiteral("N"));
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("name[:times]"));
   const QCommandLineOption exitAfterStart(QStringLiteral("exit-after-start"),
                                           QStringLiteral("Stop as soon as the scale listens."));
-  parser.addOptions({address, port, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
+  parser.addOptions({address, port, textPort, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
   parser.process(app);
 
   fakescale::FakeScale scale{QHostAddress(parser.value(address))};
@@ -124,6 +128,15 @@ int main(int argc, char** argv)
 
   QTextStream(stdout) << "host protocol on " << scale.Address().toString() << ':'
                       << scale.HostProtocolPort() << Qt::endl;
+  if (parser.isSet(textPort)) {
+    const int textPortNumber = parser.value(textPort).toInt(&ok);
+    if (!ok || textPortNumber < 0 || textPortNumber > 0xFFFF)
+      return Fail(QStringLiteral("bad text port"));
+    if (!scale.StartTextCommands(static_cast<quint16>(textPortNumber)))
+      return Fail(QStringLiteral("cannot listen for text commands on ") + parser.value(textPort));
+    QTextStream(stdout) << "text commands on " << scale.Address().toString() << ':'
+                        << scale.TextCommandPort() << Qt::endl;
+  }
   if (parser.isSet(exitAfterStart))
     return 0;
   return app.exec();

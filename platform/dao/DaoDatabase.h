@@ -1,0 +1,95 @@
+// A database data file opened in the engine: our small stand-in for the
+// framework's database class, over the SQLite C API.
+//
+// Only the calls the system makes are here. The calls take no lock: the
+// system uses CMTDaoDatabase, which runs each of them under the engine lock.
+// Failures throw CDaoException.
+#pragma once
+#include "tz418L1_export.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/dao/OleVariant.h"
+#include "platform/runtimeclass/RuntimeClass.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class CDaoEngine;
+class CDaoRecordset;
+class CDaoTableDef;
+
+class TZ418L1_EXPORT CDaoDatabase : public CObject {
+  TZ_DECLARE_DYNAMIC(CDaoDatabase)
+
+public:
+  // The table that holds the database's properties; listed among the tables
+  // with the attribute dbSystemObject.
+  static constexpr const char* kPropertiesTable = "TZ418 Properties";
+
+  CDaoDatabase();
+  // Closes the database.
+  ~CDaoDatabase() override;
+  CDaoDatabase(const CDaoDatabase&) = delete;
+  CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+  // Creates a new data file at name and opens it for writing: our marker in
+  // its header (DaoFileHeader.h) and an empty properties table. A file that
+  // exists already is never touched (kAlreadyExists). The locale and options
+  // of the system's calls have no meaning here: texts are kept byte for byte
+  // and the file format is SQLite's.
+  virtual void Create(const char* name, const char* locale = nullptr, int options = 0);
+  // Opens one of our data files. A file that is not one (its header is
+  // checked before the engine sees it) gives kNotADataFile and stays as it
+  // was; a missing file gives kFileError. exclusive keeps other processes out
+  // while it is open; connect is kept for GetConnect.
+  virtual void Open(const char* name, BOOL exclusive = FALSE, BOOL readOnly = FALSE, const char* connect = "");
+  // Closes the recordsets and table definitions opened on it, rolls back an
+  // unfinished transaction and closes the file. Nothing when not open.
+  virtual void Close();
+
+  BOOL IsOpen() const { return m_pHandle != nullptr; }
+  BOOL CanUpdate();
+  BOOL CanTransact();
+  std::string GetName();
+  std::string GetConnect();
+
+  // The tables in the order they were made, the properties table included.
+  short GetTableDefCount();
+  void GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD options = AFX_DAO_PRIMARY_INFO);
+  void GetTableDefInfo(const char* name, CDaoTableDefInfo& info, DWORD options = AFX_DAO_PRIMARY_INFO);
+
+  // One transaction at a time (the framework keeps these on the workspace).
+  void BeginTrans();
+  void CommitTrans();
+  void Rollback();
+  BOOL IsInTransaction() const { return m_bInTransaction; }
+
+  // Database properties: named values kept in the file. Creating a property
+  // whose name exists gives kAlreadyExists. ddl marks a property that only
+  // its creator may change (kept, not enforced). GetProperty gives FALSE,
+  // value untouched, when no property has that name (exact comparison).
+  void CreateProperty(const char* name, short type, const COleVariant& value, BOOL ddl);
+  BOOL GetProperty(const char* name, COleVariant& value);
+
+private:
+  friend class CDaoRecordset;
+  friend class CDaoTableDef;
+
+  sqlite3* Handle(); // the open handle, or kNotOpen
+  void Attach(CDaoRecordset* recordset);
+  void Detach(CDaoRecordset* recordset);
+  void Attach(CDaoTableDef* tableDef);
+  void Detach(CDaoTableDef* tableDef);
+  void FillTableDefInfo(const std::string& name, CDaoTableDefInfo& info, DWORD options);
+  void CloseHandle();
+
+  sqlite3* m_pHandle = nullptr;
+  bool m_bReadOnly = false;
+  bool m_bInTransaction = false;
+  std::string m_strName;
+  std::string m_strConnect;
+  std::shared_ptr<CDaoEngine> m_pEngine;
+  std::vector<CDaoRecordset*> m_recordsets;
+  std::vector<CDaoTableDef*> m_tableDefs;
+};

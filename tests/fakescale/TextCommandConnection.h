@@ -1,0 +1,60 @@
+// One PC connected to the simulated scale's text-command port. Commands may
+// arrive in pieces or several at once, so bytes are collected and only whole
+// commands are served; replies go out strictly in order, split or joined when
+// a fault says so.
+#pragma once
+
+#include "tests/fakescale/Fault.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <deque>
+#include <optional>
+
+class QTcpSocket;
+
+namespace fakescale {
+
+class TextCommandState;
+
+class TextCommandConnection : public QObject {
+  Q_OBJECT
+public:
+  // Takes the socket over.
+  TextCommandConnection(QTcpSocket* socket, TextCommandState& state, QObject* parent);
+  ~TextCommandConnection() override;
+
+  // Bytes the scale sends of its own accord (a transfer status, a display frame).
+  void SendUnsolicited(const QByteArray& bytes);
+  // Ends the connection from the scale's side.
+  void Drop();
+
+Q_SIGNALS:
+  void Closed();
+
+private:
+  void OnReadyRead();
+  // Size of the first command in the buffer once it is whole.
+  std::optional<qsizetype> WholeCommandSize() const;
+  void Serve(const QByteArray& command, const QByteArray& verb);
+  void Reply(const QByteArray& reply, Fault fault);
+
+  struct Piece {
+    QByteArray bytes;
+    int pauseMs = 0;
+    bool close = false;
+  };
+  void Queue(Piece piece);
+  void WriteQueued();
+
+  QTcpSocket* m_socket;
+  TextCommandState& m_state;
+  QByteArray m_received;
+  QByteArray m_heldReplies;  // go out together with the next reply
+  std::deque<Piece> m_outgoing;
+  bool m_pausing = false;
+  bool m_closing = false;
+};
+
+}  // namespace fakescale

@@ -1,0 +1,40 @@
+// What the text-command side of a simulated scale shares between the test's
+// thread (which sets it up and inspects it) and the scale's thread (which
+// serves the connections).
+#pragma once
+
+#include "tests/fakescale/Fault.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace fakescale {
+
+class TextCommandState {
+public:
+  TextCommandState();
+
+  FaultQueue faults;                  // used up one per command received
+  std::atomic<int> splitPauseMs{50};  // between the pieces of a split reply
+  std::atomic<int> splitSize{4};      // bytes per piece of a split reply
+
+  // The answer to a verb; empty: the verb gets none.
+  void SetReply(const QByteArray& verb, const QByteArray& reply);
+  QByteArray Reply(const QByteArray& verb) const;
+
+  // Every whole command received, exactly as it came (verb, arguments, NULs).
+  void LogCommand(const QByteArray& command);
+  QList<QByteArray> Commands() const;
+  void ClearCommands();
+
+private:
+  mutable std::mutex m_mutex;
+  std::map<QByteArray, QByteArray> m_replies;
+  QList<QByteArray> m_commands;
+};
+
+}  // namespace fakescale

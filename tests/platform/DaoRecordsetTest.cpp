@@ -1,0 +1,407 @@
+// Rows of a table through the engine layer's recordset: moving, reading and
+// writing by name and through bound members, and every value checked against
+// its field, whether it comes from the caller or from the file.
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "tests/support/DataFileTest.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tztest::DataFileTest;
+using Bytes = std::vector<BYTE>;
+
+template <typename Call> long ErrorOf(Call&& call)
+{
+  try {
+    call();
+  } catch (const CDaoException& e) {
+    return e.GetErrorCode();
+  }
+  return 0;
+}
+
+// Members bound as a host-record row binds them: numbers and the text with
+// the cache, the record bytes without.
+class BoundRow : public CDaoRecordset {
+public:
+  explicit BoundRow(CDaoDatabase* db) : CDaoRecordset(db) { m_nFields = 4; }
+
+  void DoFieldExchange(CDaoFieldExchange* pFX) override
+  {
+    DFX_Short(pFX, "Command", m_command);
+    DFX_Text(pFX, "Endian", m_endian);
+    DFX_Long(pFX, "DataSize", m_size);
+    DFX_Binary(pFX, "Data", m_data);
+  }
+
+  short m_command = 0;
+  std::string m_endian;
+  LONG m_size = 0;
+  Bytes m_data;
+};
+
+class DaoRecordsetTest : public DataFileTest {
+protected:
+  void SetUp() override
+  {
+    m_path = Path("rows.dat");
+    m_db.Create(m_path.c_str());
+    MakeTable("PLU Data");
+  }
+
+  void MakeTable(const char* name)
+  {
+    CDaoTableDef table(&m_db);
+    table.Create(name);
+    table.CreateField("Command", dbInteger, 2);
+    table.CreateField("Endian", dbText, 1);
+    table.CreateField("DataSize", dbLong, 4);
+    table.CreateField("Data", dbLongBinary, 0);
+    table.Append();
+  }
+
+  // Adds rows by name, one per command.
+  void AddRows(const char* table, const std::vector<short>& commands)
+  {
+    CDaoTableDef tableDef(&m_db);
+    tableDef.Open(table);
+    CDaoRecordset rs(&m_db);
+    rs.Open(&tableDef, dbOpenDynaset);
+    for (const short command : commands) {
+      rs.AddNew();
+      rs.SetFieldValue("Command", COleVariant(command));
+      rs.Update();
+    }
+  }
+
+  std::vector<short> Commands(CDaoRecordset& rs)
+  {
+    std::vector<short> commands;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      commands.push_back(static_cast<short>(rs.GetFieldValue("Command").GetLong()));
+    return commands;
+  }
+
+  std::string m_path;
+  CDaoDatabase m_db;
+};
+
+TEST_F(DaoRecordsetTest, EmptyTableStandsAtBothEnds)
+{
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenTable, "PLU Data");
+  EXPECT_TRUE(rs.IsBOF());
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_EQ(rs.GetRecordCount(), 0);
+  EXPECT_EQ(rs.GetAbsolutePosition(), -1);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), CDaoException::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), CDaoException::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("Command"); }), CDaoException::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), CDaoException::kNoCurrentRecord);
+}
+
+TEST_F(DaoRecordsetTest, MovesWalkTheRowsInStoredOrderAndStopAtTheEnds)
+{
+  AddRows("PLU Data", {10, 20, 30});
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenTable, "[PLU Data]");
+  EXPECT_EQ(rs.GetRecordCount(), 3);
+  EXPECT_EQ(Commands(rs), (std::vector<short>{10, 20, 30}));
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_FALSE(rs.IsBOF());
+  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), CDaoException::kNoCurrentRecord);
+
+  rs.MovePrev(); // from EOF back to the last row
+  EXPECT_EQ(rs.GetFieldValue(0).GetLong(), 30);
+  rs.Move(-5); // past the start
+  EXPECT_TRUE(rs.IsBOF());
+  EXPECT_EQ(ErrorOf([&] { rs.MovePrev(); }), CDaoException::kNoCurrentRecord);
+  rs.Move(2);
+  EXPECT_EQ(rs.GetAbsolutePosition(), 1);
+  rs.SetAbsolutePosition(2);
+  EXPECT_EQ(rs.GetFieldValue("command").GetLong(), 30); // names ignore case
+  rs.Move(100);
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_EQ(ErrorOf([&] { rs.SetAbsolutePosition(3); }), CDaoException::kNoCurrentRecord);
+}
+
+TEST_F(DaoRecordsetTest, ValuesReadBackByNameWithTheirTypes)
+{
+  const Bytes record = {0x00, 0x01, 0x00, 0xFF, 0x00, 0x00};
+  {
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "PLU Data");
+    rs.AddNew();
+    rs.SetFieldValue("Command", COleVariant(short{-32768}));
+    rs.SetFieldValue("Endian", "N");
+    rs.SetFieldValue("DataSize", COleVariant(LONG{2147483647}));
+    rs.SetFieldValue("Data", COleVariant(record));
+    rs.Update();
+    rs.AddNew();
+    rs.SetFieldValue(0, COleVariant(short{1}));
+    rs.SetFieldValue(3, COleVariant(Bytes{})); // empty, not null
+    rs.Update();
+    rs.AddNew(); // nothing set: every field null
+    rs.Update();
+  }
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenSnapshot, "PLU Data");
+  ASSERT_EQ(rs.GetRecordCount(), 3);
+  EXPECT_EQ(rs.GetFieldValue("Command"), COleVariant(short{-32768}));
+  EXPECT_EQ(rs.GetFieldValue("Command").GetType(), VT_I2);
+  EXPECT_EQ(rs.GetFieldValue("Endian"), COleVariant("N"));
+  EXPECT_EQ(rs.GetFieldValue("DataSize"), COleVariant(LONG{2147483647}));
+  EXPECT_EQ(rs.GetFieldValue("DataSize").GetType(), VT_I4);
+  EXPECT_EQ(rs.GetFieldValue("Data").GetBytes(), record);
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldValue("Data").GetType(), VT_ARRAY | VT_UI1);
+  EXPECT_TRUE(rs.GetFieldValue("Data").GetBytes().empty());
+  EXPECT_TRUE(rs.GetFieldValue("Endian").IsNull());
+  rs.MoveNext();
+  for (int i = 0; i < rs.GetFieldCount(); ++i)
+    EXPECT_TRUE(rs.GetFieldValue(i).IsNull()) << i;
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("Status"); }), CDaoException::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue(4); }), CDaoException::kItemNotFound);
+}
+
+TEST_F(DaoRecordsetTest, ValuesThatDoNotFitTheirFieldAreRefusedBeforeWriting)
+{
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenDynaset, "PLU Data");
+  rs.AddNew();
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldValue("Endian", "NH"); }), CDaoException::kFieldTooSmall);
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldValue("Command", COleVariant(LONG{32768})); }), CDaoException::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldValue("Command", "12"); }), CDaoException::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldValue("Data", "text"); }), CDaoException::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldValue("DataSize", COleVariant(Bytes{1})); }), CDaoException::kTypeMismatch);
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.GetRecordCount(), 0);
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldValue("Command", COleVariant(short{1})); }), CDaoException::kInvalidOperation);
+  EXPECT_EQ(ErrorOf([&] { rs.Update(); }), CDaoException::kInvalidOperation);
+}
+
+TEST_F(DaoRecordsetTest, BoundMembersFollowTheCurrentRowAndWriteWhatChanged)
+{
+  const Bytes record = {0x00, 'A', 0x00};
+  {
+    BoundRow rs(&m_db);
+    rs.Open(dbOpenDynaset, "PLU Data");
+    // A row as the families write one: the record bytes marked changed and not null.
+    rs.AddNew();
+    rs.m_command = 13;
+    rs.m_endian = "N";
+    rs.m_data = record;
+    rs.m_size = static_cast<LONG>(rs.m_data.size());
+    rs.SetFieldDirty(&rs.m_data);
+    rs.SetFieldNull(&rs.m_data, FALSE);
+    rs.Update();
+    // Cached members are written after AddNew even when 0; an unmarked binary member is not.
+    rs.AddNew();
+    rs.m_data = record;
+    rs.Update();
+  }
+  BoundRow rs(&m_db);
+  rs.Open(dbOpenDynaset, "PLU Data");
+  EXPECT_EQ(rs.m_command, 13);
+  EXPECT_EQ(rs.m_endian, "N");
+  EXPECT_EQ(rs.m_size, 3);
+  EXPECT_EQ(rs.m_data, record);
+  EXPECT_FALSE(rs.IsFieldNull(&rs.m_data));
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldValue("Command"), COleVariant(short{0}));
+  EXPECT_EQ(rs.GetFieldValue("Endian"), COleVariant(""));
+  EXPECT_TRUE(rs.GetFieldValue("Data").IsNull());
+  EXPECT_TRUE(rs.m_data.empty());
+  EXPECT_TRUE(rs.IsFieldNull(&rs.m_data));
+
+  // Edit writes the changed member only; CancelUpdate restores the row.
+  rs.MoveFirst();
+  rs.Edit();
+  rs.m_command = 14;
+  EXPECT_TRUE(rs.IsFieldDirty(&rs.m_command));
+  EXPECT_FALSE(rs.IsFieldDirty(&rs.m_size));
+  rs.Update();
+  rs.Edit();
+  rs.m_command = 99;
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.m_command, 14);
+  rs.Requery();
+  EXPECT_EQ(rs.m_command, 14);
+  EXPECT_EQ(rs.m_data, record);
+
+  EXPECT_EQ(ErrorOf([&] { rs.SetFieldDirty(&rs); }), CDaoException::kBindError);
+}
+
+TEST_F(DaoRecordsetTest, BindingsMustMatchTheTable)
+{
+  BoundRow count(&m_db);
+  count.m_nFields = 5;
+  EXPECT_EQ(ErrorOf([&] { count.Open(dbOpenTable, "PLU Data"); }), CDaoException::kBindError);
+  EXPECT_FALSE(count.IsOpen());
+
+  CDaoTableDef other(&m_db);
+  other.Create("Other");
+  other.CreateField("Command", dbLong, 4); // a short member cannot hold it
+  other.CreateField("Endian", dbText, 1);
+  other.CreateField("DataSize", dbLong, 4);
+  other.CreateField("Info", dbLongBinary, 0); // no "Data"
+  other.Append();
+  BoundRow rs(&m_db);
+  EXPECT_EQ(ErrorOf([&] { rs.Open(&other); }), CDaoException::kBindError);
+}
+
+TEST_F(DaoRecordsetTest, DeleteKeepsThePlaceUntilTheNextMove)
+{
+  AddRows("PLU Data", {1, 2, 3});
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenDynaset, "PLU Data");
+  rs.MoveNext();
+  rs.Delete();
+  EXPECT_TRUE(rs.IsDeleted());
+  EXPECT_FALSE(rs.IsEOF());
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("Command"); }), CDaoException::kNoCurrentRecord);
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldValue("Command").GetLong(), 3);
+  EXPECT_EQ(rs.GetRecordCount(), 2);
+
+  // The usual loop deletes every row.
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+    rs.Delete();
+  EXPECT_EQ(rs.GetRecordCount(), 0);
+  CDaoRecordset again(&m_db);
+  again.Open(dbOpenTable, "PLU Data");
+  EXPECT_TRUE(again.IsEOF());
+}
+
+TEST_F(DaoRecordsetTest, AddedRowsJoinTheEndAndTheCurrentRowStays)
+{
+  AddRows("PLU Data", {1});
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenDynaset, "PLU Data");
+  rs.AddNew();
+  rs.SetFieldValue("Command", COleVariant(short{2}));
+  rs.Update();
+  EXPECT_EQ(rs.GetFieldValue("Command").GetLong(), 1);
+  EXPECT_EQ(rs.GetRecordCount(), 2);
+  EXPECT_EQ(Commands(rs), (std::vector<short>{1, 2}));
+
+  CDaoRecordset append(&m_db);
+  append.Open(dbOpenTable, "PLU Data", dbAppendOnly);
+  EXPECT_EQ(append.GetRecordCount(), 0);
+  append.AddNew();
+  append.Update();
+  EXPECT_TRUE(append.IsEOF());
+  EXPECT_EQ(append.GetRecordCount(), 1);
+}
+
+TEST_F(DaoRecordsetTest, NamesWithQuotesAndSpacesAreNamesNotSql)
+{
+  const std::vector<std::string> names = {"Label Format Data", "Odd \"Name\"", "x\"; DROP TABLE \"PLU Data\"; --",
+                                          "[Brackets]", "Semi;colon'quote"};
+  AddRows("PLU Data", {7});
+  for (const std::string& name : names) {
+    MakeTable(name.c_str());
+    AddRows(name.c_str(), {1, 2});
+    CDaoTableDef table(&m_db);
+    table.Open(name.c_str());
+    EXPECT_EQ(table.GetName(), name);
+    EXPECT_EQ(table.GetFieldCount(), 4);
+    CDaoRecordset rs(&m_db);
+    rs.Open(&table);
+    EXPECT_EQ(rs.GetName(), name);
+    EXPECT_EQ(Commands(rs), (std::vector<short>{1, 2})) << name;
+  }
+  CDaoRecordset plu(&m_db);
+  plu.Open(dbOpenTable, "PLU Data");
+  EXPECT_EQ(Commands(plu), (std::vector<short>{7}));
+  EXPECT_EQ(m_db.GetTableDefCount(), static_cast<short>(2 + names.size()));
+}
+
+TEST_F(DaoRecordsetTest, OpenTakesATableNameAndNeverSql)
+{
+  for (const char* text : {"SELECT * FROM \"PLU Data\"", "PLU Data WHERE 1", "", "Missing"}) {
+    CDaoRecordset rs(&m_db);
+    EXPECT_EQ(ErrorOf([&] { rs.Open(dbOpenTable, text); }), CDaoException::kItemNotFound) << text;
+  }
+  CDaoRecordset rs(&m_db);
+  EXPECT_EQ(ErrorOf([&] { rs.Open(dbOpenTable, nullptr); }), CDaoException::kItemNotFound); // no default table
+  EXPECT_EQ(ErrorOf([&] { rs.Open(3, "PLU Data"); }), CDaoException::kUnsupported);
+}
+
+TEST_F(DaoRecordsetTest, TableDefinitionsRefuseWhatTheyCannotMake)
+{
+  CDaoTableDef table(&m_db);
+  table.Create("Bad");
+  EXPECT_EQ(ErrorOf([&] { table.Append(); }), CDaoException::kInvalidOperation); // no fields
+  EXPECT_EQ(ErrorOf([&] { table.CreateField("Price", 7, 8); }), CDaoException::kUnsupported);
+  EXPECT_EQ(ErrorOf([&] { table.CreateField("Name", dbText, 256); }), CDaoException::kUnsupported);
+  table.CreateField("Name", dbText, 20);
+  table.CreateField("name", dbInteger, 2);
+  EXPECT_THROW(table.Append(), CDaoException); // the engine refuses the second "name"
+  table.Close();
+
+  CDaoTableDef again(&m_db);
+  again.Create("plu data");
+  again.CreateField("Command", dbInteger, 2);
+  EXPECT_EQ(ErrorOf([&] { again.Append(); }), CDaoException::kAlreadyExists);
+  CDaoTableDef missing(&m_db);
+  EXPECT_EQ(ErrorOf([&] { missing.Open("Logo Data"); }), CDaoException::kItemNotFound);
+}
+
+TEST_F(DaoRecordsetTest, RowsThatDoNotFitTheirFieldsInAFileAreRefused)
+{
+  AddRows("PLU Data", {1, 2, 3});
+  m_db.Close();
+  // A file edited by another program: values no field of ours can hold.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(m_path.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "UPDATE \"PLU Data\" SET \"Command\" = 70000 WHERE \"Command\" = 2;"
+                         "UPDATE \"PLU Data\" SET \"Command\" = 'x' WHERE \"Command\" = 3;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+
+  m_db.Open(m_path.c_str(), FALSE, TRUE, "");
+  BoundRow rs(&m_db);
+  rs.Open(dbOpenTable, "PLU Data");
+  EXPECT_EQ(rs.m_command, 1);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), CDaoException::kTypeMismatch);
+  EXPECT_EQ(rs.m_command, 1); // the recordset stays on the row it could read
+  EXPECT_EQ(rs.GetAbsolutePosition(), 0);
+  EXPECT_EQ(rs.GetFieldValue("Command").GetLong(), 1);
+  EXPECT_EQ(ErrorOf([&] { rs.Move(2); }), CDaoException::kTypeMismatch);
+}
+
+TEST_F(DaoRecordsetTest, ReadOnlyRecordsetsRefuseChanges)
+{
+  AddRows("PLU Data", {1});
+  auto refusesChanges = [](CDaoRecordset& rs) {
+    EXPECT_FALSE(rs.CanUpdate());
+    EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), CDaoException::kReadOnly);
+    EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), CDaoException::kReadOnly);
+    EXPECT_EQ(ErrorOf([&] { rs.Delete(); }), CDaoException::kReadOnly);
+  };
+  CDaoRecordset snapshot(&m_db);
+  snapshot.Open(dbOpenSnapshot, "PLU Data");
+  refusesChanges(snapshot);
+  CDaoRecordset readOnly(&m_db);
+  readOnly.Open(dbOpenTable, "PLU Data", dbReadOnly);
+  refusesChanges(readOnly);
+
+  m_db.Close();
+  m_db.Open(m_path.c_str(), FALSE, TRUE, "");
+  CDaoRecordset fromReadOnlyFile(&m_db);
+  fromReadOnlyFile.Open(dbOpenTable, "PLU Data");
+  refusesChanges(fromReadOnlyFile);
+  EXPECT_EQ(fromReadOnlyFile.GetRecordCount(), 1);
+}
+
+} // namespace

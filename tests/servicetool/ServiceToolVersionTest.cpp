@@ -1,0 +1,10 @@
+#include "servicetool/core/ServiceToolVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(ServiceToolVersion, IsADottedVersion)
+{
+  EXPECT_NE(std::strchr(ServiceToolVersionText(), '.'), nullptr);
+}
