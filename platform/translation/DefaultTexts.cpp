@@ -57,6 +57,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {6026, "File type"},
   {6027, "Scale type"},
   {6029, "Version"},
+  {6034, "Processing command"},
   {6053, "Scale IP address"},
   {6063, "%s already exists.\nDo you want to replace it?"},
   {6066, "Application program"},

@@ -1,0 +1,152 @@
+// A TCP socket for request and reply exchanges with a scale. The caller sends
+// a message and then waits for the reply while the calling thread's events
+// keep being processed, so windows stay alive and a transfer can be aborted.
+//
+// The socket belongs to the thread that constructs it (a QTcpSocket inside)
+// and every call except AbortComms must come from that thread. Handlers of
+// that thread run inside Connect, SendMsg and the waits: expect re-entry.
+//
+// Notifications: new data, and the peer closing the connection, reach the
+// virtual OnReceive, as a stream socket reports the end of its stream as a
+// readable event whose read gives 0 bytes. This class does nothing in
+// OnReceive; derived classes set the data event there (SetDataEvent), which
+// is what ends a WaitForEvent with a receive.
+#pragma once
+#include "tz418L1_export.h"
+#include "platform/runtimeclass/RuntimeClass.h"
+#include "platform/types/WinTypes.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class QTcpSocket;
+
+class TZ418L1_EXPORT CExSocket : public CObject {
+  TZ_DECLARE_DYNAMIC(CExSocket)
+
+public:
+  static constexpr int kReceiveBufferSize = 5001;
+  static constexpr int kMaxReceive = 5000;
+  static constexpr int kDefaultBufferLen = 5000;
+  static constexpr DWORD kDefaultWaitTimeout = 1000;
+  static constexpr DWORD kNoTimeout = 0xFFFFFFFF;
+  // Longest time between two turns of the event loop while connecting.
+  static constexpr DWORD kBlockingHookPeriodMs = 200;
+  // A connect that has not finished by then has failed.
+  static constexpr DWORD kDefaultConnectTimeout = 20000;
+  // A send that the peer does not take within this time has failed.
+  static constexpr DWORD kSendTimeout = 30000;
+
+  // Results of WaitForEvent below 0.
+  static constexpr int kWaitAborted = -1;
+  static constexpr int kWaitQuitMet = -2;
+  static constexpr int kWaitTimedOut = -3;
+
+  CExSocket();
+  ~CExSocket() override;
+  CExSocket(const CExSocket&) = delete;
+  CExSocket& operator=(const CExSocket&) = delete;
+
+  // Connects to host (a name or dotted address) and port, waiting at most the
+  // connect time-out while the thread's events are processed. Non-zero when
+  // connected. The time it took is kept (GetConnectTime) either way. An
+  // earlier abort no longer counts; a quit request or an abort met while
+  // connecting ends it unconnected.
+  int Connect(const std::string& host, UINT port);
+  // Takes over a socket that is already connected (a descriptor from
+  // DetachSocketDescriptor or an accepted connection). The descriptor is
+  // owned from now on, also when false is returned (it is then closed).
+  bool Attach(qintptr descriptor);
+  // Hands the descriptor of a connected socket over to another thread or
+  // object: returns a duplicate that the receiver attaches, and closes the
+  // given socket's own copy (the connection stays up). Data the given socket
+  // has buffered but not read is lost. -1 when it is not connected.
+  static qintptr DetachSocketDescriptor(QTcpSocket& socket);
+  void Close();
+  bool IsConnected() const;
+  // The peer's port of the last connection, kept after it has closed.
+  UINT GetPeerPort() const { return m_peerPort; }
+
+  // Resets the data and abort events, then sends at most the buffer length
+  // of the message. TRUE only when that much was sent whole.
+  BOOL SendMsg(const BYTE* data, int length);
+  // Sends the text with its terminating NUL.
+  BOOL SendMsg(const std::string& text);
+
+  // Waits up to the wait time-out for the data event, then receives at most
+  // kMaxReceive bytes into the receive buffer and returns their number (0 when
+  // the peer has closed the connection and nothing is left to read).
+  // kWaitAborted, kWaitQuitMet or kWaitTimedOut otherwise.
+  int WaitForEvent();
+  // WaitForEvent, then clears the bytes-received count (the result keeps it).
+  int WaitForHostReply();
+  // Sets the abort event: every wait on the socket returns kWaitAborted until
+  // the next SendMsg. The wait time-out becomes kNoTimeout and stays so. From
+  // another thread it only sets the event and wakes the socket's thread.
+  void AbortComms();
+
+  const BYTE* GetReceiveBuffer() const { return m_receiveBuffer.data(); }
+  int GetBytesReceived() const { return m_bytesReceived; }
+
+  void SetBufferLen(int length) { m_bufferLen = length; }
+  int GetBufferLen() const { return m_bufferLen; }
+  void SetWaitTimeout(DWORD ms) { m_waitTimeout = ms; }
+  DWORD GetWaitTimeout() const { return m_waitTimeout; }
+  void SetConnectTimeout(DWORD ms) { m_connectTimeout = ms; }
+  DWORD GetConnectTimeout() const { return m_connectTimeout; }
+  void SetTargetEndian(BYTE byteOrder) { m_targetEndian = byteOrder; }
+  BYTE GetTargetEndian() const { return m_targetEndian; }
+  void SetCPUType(const std::string& type) { m_cpuType = type; }
+  const std::string& GetCPUType() const { return m_cpuType; }
+  // Milliseconds the last Connect took.
+  DWORD GetConnectTime() const { return m_connectTime; }
+
+protected:
+  // New data or the peer's close; see the top of the file.
+  virtual void OnReceive(int error);
+  // Signals the data event and wakes a wait in progress.
+  void SetDataEvent();
+  // Processes the thread's events for ms (kNoTimeout: without limit) or
+  // until an abort: kWaitAborted, kWaitQuitMet, or kWaitTimedOut when the
+  // whole time has passed.
+  int PauseUnlessAborted(DWORD ms);
+  bool IsAbortSet() const { return m_abort.load(); }
+
+private:
+  enum class WaitEnd { Done, Abort, Timeout, Quit };
+  struct ActiveWait;
+
+  // Processes events until finished() holds, an abort, the time-out or a
+  // quit request. finished is asked again whenever something may have changed.
+  WaitEnd RunWaitLoop(DWORD timeoutMs, const std::function<bool()>& finished);
+  void CheckWait(ActiveWait& wait);
+  void WakeActiveWait();
+  int Receive();
+  void WatchSocket();
+
+  int m_bytesReceived = 0;
+  BYTE m_targetEndian = 'N';
+  std::vector<BYTE> m_receiveBuffer;
+  // The data event: set by a receive notification, cleared by the wait that
+  // takes it (auto-reset). Only the socket's thread touches it, so a flag
+  // does: waits never block on it, they run the event loop.
+  std::atomic<bool> m_dataEvent{false};
+  std::atomic<bool> m_abort{false};
+  std::string m_cpuType;
+  DWORD m_connectTime = 0;
+  int m_bufferLen = kDefaultBufferLen;
+  DWORD m_waitTimeout = kDefaultWaitTimeout;
+  DWORD m_connectTimeout = kDefaultConnectTimeout;
+  UINT m_peerPort = 0;
+  ActiveWait* m_activeWait = nullptr;
+  std::unique_ptr<ActiveWait> m_idleWait;
+  std::unique_ptr<QTcpSocket> m_socket;
+  // Context of the socket's notifications to this object; gone first.
+  std::unique_ptr<QObject> m_notifications;
+};
