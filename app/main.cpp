@@ -1,4 +1,5 @@
 // The support tool's entry point.
+#include "core/DefaultPasswordCommand.h"
 #include "core/WinAppEx.h"
 
 #include <QMainWindow>
@@ -6,9 +7,17 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 int main(int argc, char* argv[])
 {
+  // An administrator sets a level's default password and nothing else runs;
+  // a console command, so no window system is needed.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], kSetDefaultPasswordSwitch) == 0)
+      return SetDefaultPasswordCommand(i + 1 < argc ? argv[i + 1] : "", std::cin, std::cout, true);
+
   CWinAppEx app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TZ418"));
   if (!app.InitInstance()) {

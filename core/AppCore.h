@@ -11,6 +11,7 @@
 #include "platform/translation/TransLang.h"
 #include "platform/types/WinTypes.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,11 @@ public:
 
   void SetExitCode(int code) { m_exitCode = code; }
 
+  // The level the user logged on at: 0 manager, 1 service. The shell stores
+  // what the login returned; changing a password reads it to know whose.
+  int GetCurrentAccessLevel() const { return m_currentAccessLevel.load(); }
+  void SetCurrentAccessLevel(int level) { m_currentAccessLevel.store(level); }
+
   // WinVer codes the tools refuse: 2, 3, 4 and 6.
   static bool IsSupportedWinVersion(int winVer);
 
@@ -58,6 +64,7 @@ private:
   mutable std::mutex m_logMutex;
   std::shared_ptr<CLog> m_log;
   int m_exitCode = 0;
+  std::atomic<int> m_currentAccessLevel{0};
 };
 
 // The current application core; null when none exists.

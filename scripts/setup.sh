@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
-  libqt6printsupport6 libqt6network6 libqt6sql6
+  libqt6printsupport6 libqt6network6 libqt6sql6 libqt6test6
   libgl-dev
   libxml2-dev libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
