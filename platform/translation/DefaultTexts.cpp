@@ -15,6 +15,10 @@ struct DefaultText {
 
 constexpr DefaultText kDefaultTexts[] = {
   {5502, "OLE initialisation failed. Make sure that the OLE libraries are the correct version."},
+  {5508, "The bitmap is not monochrome."},
+  {5509, "The bitmap is compressed."},
+  {5510, "The bitmap is too wide."},
+  {5511, "The bitmap is too big."},
   {5515, "The file is newer than the target version and cannot be converted back."},
   {5520, "Only one level of conversion is possible."},
   {5521, "Block data file error"},
@@ -25,6 +29,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {5527, "This file type is not supported."},
   {5528, "The file is empty."},
   {5529, "The file needs converting."},
+  {5540, "There is no room for another logo."},
   {5552, "The file could not be opened."},
   {5562, "The version tables are damaged."},
   {5578, "An unexpected error occurred."},
@@ -44,6 +49,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {5601, "The disk is full."},
   {5602, "The end of the file was reached unexpectedly."},
   {5619, "This version of the operating system is not supported."},
+  {5624, "The file name is longer than %1 characters."},
   {5627, "The file could not be transferred to or from the scale."},
   {5642, "The file and the scale are of different versions."},
   {6015, "PLU data"},
@@ -73,6 +79,12 @@ constexpr DefaultText kDefaultTexts[] = {
   {6140, "Spreadsheet workbook"},
   {6592, "Do you want to continue"},
   {6607, "OK"},
+  {6688, "Scale type:"},
+  {6752, "Convert"},
+  {7550, "Select version"},
+  {7551, "Select the version to save:"},
+  {7552, "OK"},
+  {7553, "Cancel"},
 };
 
 static_assert(std::is_sorted(std::begin(kDefaultTexts), std::end(kDefaultTexts),
