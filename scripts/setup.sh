@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fontconfig
   python3-openpyxl
+  iputils-ping iproute2
 )
 
 missing=()

@@ -42,6 +42,14 @@ bool PostAppMessage(QObject* receiver, UINT message, WPARAM wParam, LPARAM lPara
   return true;
 }
 
+bool PostAppMessage(QObject* receiver, std::unique_ptr<CAppMessageEvent> event)
+{
+  if (!receiver || !event || event->type() == QEvent::None)
+    return false;
+  QCoreApplication::postEvent(receiver, event.release());
+  return true;
+}
+
 namespace {
 
 // What a queued send hands back to its waiting caller. The caller may have

@@ -18,6 +18,8 @@
 
 #include <QEvent>
 
+#include <memory>
+
 class QObject;
 
 // Windows headers define these as macros with the same values.
@@ -95,6 +97,11 @@ TZ418L1_EXPORT const CAppMessageEvent* AsAppMessage(const QEvent* event);
 // that may be destroyed meanwhile). False for a null receiver or a number
 // without an event type.
 TZ418L1_EXPORT bool PostAppMessage(QObject* receiver, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a prepared message, e.g. a subclass that owns what lParam
+// points at, so the data lives exactly as long as the queued message. False
+// (and the event dropped) for a null receiver or event, or a number without a
+// type.
+TZ418L1_EXPORT bool PostAppMessage(QObject* receiver, std::unique_ptr<CAppMessageEvent> event);
 
 // Delivers the message and waits until the receiver has handled it: directly
 // when the receiver lives on the calling thread, else through the receiver's

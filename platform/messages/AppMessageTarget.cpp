@@ -61,6 +61,12 @@ bool CAppMessageTarget::Post(UINT message, WPARAM wParam, LPARAM lParam) const
   return PostAppMessage(m_state->receiver, message, wParam, lParam);
 }
 
+bool CAppMessageTarget::Post(std::unique_ptr<CAppMessageEvent> event) const
+{
+  std::lock_guard<std::mutex> guard(m_state->lock);
+  return PostAppMessage(m_state->receiver, std::move(event));
+}
+
 bool CAppMessageTarget::PostWithReceiverAsWParam(UINT message, LPARAM lParam) const
 {
   std::lock_guard<std::mutex> guard(m_state->lock);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QObject;
+class CAppMessageEvent;
 
 class TZ418L1_EXPORT CAppMessageTarget {
 public:
@@ -27,6 +28,8 @@ public:
 
   // PostAppMessage to the receiver; false when there is none (any more).
   bool Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+  // PostAppMessage of a prepared message; dropped when there is no receiver.
+  bool Post(std::unique_ptr<CAppMessageEvent> event) const;
   // The same with wParam = the receiver's address, as a window passes its own
   // handle with a message.
   bool PostWithReceiverAsWParam(UINT message, LPARAM lParam) const;

@@ -123,6 +123,30 @@ TEST(PostAppMessage, RefusesWhatCannotBeDelivered)
   EXPECT_EQ(receiver.Count(), 0u);
 }
 
+TEST(PostAppMessage, PreparedMessageArrivesOrIsDropped)
+{
+  MessageRecorder receiver;
+  EXPECT_TRUE(PostAppMessage(&receiver, std::make_unique<CAppMessageEvent>(WM_HOST_COMMS_UPDATE, 5, 6)));
+  EXPECT_FALSE(PostAppMessage(nullptr, std::make_unique<CAppMessageEvent>(WM_APP, 0, 0)));
+  EXPECT_FALSE(PostAppMessage(&receiver, std::unique_ptr<CAppMessageEvent>()));
+  EXPECT_FALSE(PostAppMessage(&receiver, std::make_unique<CAppMessageEvent>(0xC000, 0, 0)));
+
+  auto dying = std::make_unique<MessageRecorder>();
+  CAppMessageTarget target(dying.get());
+  EXPECT_TRUE(target.Post(std::make_unique<CAppMessageEvent>(WM_APP + 1, 7, 8)));
+  QCoreApplication::sendPostedEvents(dying.get());
+  EXPECT_EQ(dying->Count(), 1u);
+  dying.reset();
+  EXPECT_FALSE(target.Post(std::make_unique<CAppMessageEvent>(WM_APP + 1, 7, 8)));
+
+  QCoreApplication::sendPostedEvents(&receiver);
+  const auto got = receiver.Messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, WM_HOST_COMMS_UPDATE);
+  EXPECT_EQ(got[0].wParam, 5u);
+  EXPECT_EQ(got[0].lParam, 6);
+}
+
 TEST(PostAppMessage, PostsFromManyThreadsAllArriveInOrderPerThread)
 {
   MessageRecorder receiver;
