@@ -1,5 +1,7 @@
 #include "tests/fakescale/FakeScale.h"
 
+#include "tests/fakescale/DiscoveryResponder.h"
+#include "tests/fakescale/DiscoveryState.h"
 #include "tests/fakescale/HostHeader.h"
 #include "tests/fakescale/HostProtocolServer.h"
 #include "tests/fakescale/HostProtocolState.h"
@@ -14,7 +16,8 @@ namespace fakescale {
 FakeScale::FakeScale(const QHostAddress& address)
     : m_address(address),
       m_host(std::make_unique<HostProtocolState>()),
-      m_text(std::make_unique<TextCommandState>())
+      m_text(std::make_unique<TextCommandState>()),
+      m_discovery(std::make_unique<DiscoveryState>())
 {
 }
 
@@ -77,6 +80,8 @@ void FakeScale::Stop()
     m_hostServer = nullptr;
     delete m_textServer;
     m_textServer = nullptr;
+    delete m_discoveryServer;
+    m_discoveryServer = nullptr;
     m_context->moveToThread(caller);
   });
   m_thread->quit();
@@ -85,6 +90,8 @@ void FakeScale::Stop()
   m_context.reset();
   m_hostPort = 0;
   m_textPort = 0;
+  m_discoveryPort = 0;
+  m_discoveryBroadcasts = false;
 }
 
 bool FakeScale::StartTextCommands(quint16 port)
@@ -302,6 +309,74 @@ void FakeScale::ClearReceivedPackets()
 void FakeScale::SetKeepPackets(bool keep)
 {
   m_host->SetKeepPackets(keep);
+}
+
+bool FakeScale::StartDiscovery(quint16 port)
+{
+  if (!m_address.isLoopback())
+    return false;
+  StartThread();
+  quint16 listening = 0;
+  bool broadcasts = false;
+  OnScaleThread([&] {
+    delete m_discoveryServer;
+    m_discoveryServer = new DiscoveryResponder(*m_discovery, m_context.get());
+    if (m_discoveryServer->Listen(m_address, port)) {
+      listening = m_discoveryServer->Port();
+      broadcasts = m_discoveryServer->HearsBroadcasts();
+    } else {
+      delete m_discoveryServer;
+      m_discoveryServer = nullptr;
+    }
+  });
+  m_discoveryPort = listening;
+  m_discoveryBroadcasts = broadcasts;
+  return listening != 0;
+}
+
+quint16 FakeScale::DiscoveryPort() const
+{
+  return m_discoveryPort;
+}
+
+bool FakeScale::DiscoveryHearsBroadcasts() const
+{
+  return m_discoveryBroadcasts;
+}
+
+void FakeScale::SetDiscoveryReply(const DiscoveryReply& reply)
+{
+  m_discovery->SetReply(reply);
+}
+
+DiscoveryReply FakeScale::GetDiscoveryReply() const
+{
+  return m_discovery->Reply();
+}
+
+void FakeScale::SetProxyReplies(const QList<QByteArray>& replies)
+{
+  m_discovery->SetProxyReplies(replies);
+}
+
+void FakeScale::SetDiscoveryRepeats(int times)
+{
+  m_discovery->repeats = qMax(1, times);
+}
+
+void FakeScale::InjectDiscoveryFault(Fault fault, int times)
+{
+  m_discovery->faults.Add(fault, times);
+}
+
+QList<QByteArray> FakeScale::DiscoveryEnquiries() const
+{
+  return m_discovery->Enquiries();
+}
+
+void FakeScale::ClearDiscoveryEnquiries()
+{
+  m_discovery->ClearEnquiries();
 }
 
 }  // namespace fakescale

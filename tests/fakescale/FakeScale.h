@@ -1,9 +1,10 @@
 // A simulated scale on a loopback address, for tests and for trying the
 // programs without a scale. It plays the scale's side of the host command
-// protocol and the text commands; its sockets run on a thread of their own, so a client on the
-// test's thread may block while it waits for a reply.
+// protocol, the text commands and discovery; its sockets run on a thread of their own, so a
+// client on the test's thread may block while it waits for a reply.
 #pragma once
 
+#include "tests/fakescale/DiscoveryReply.h"
 #include "tests/fakescale/Fault.h"
 
 #include <QByteArray>
@@ -18,6 +19,8 @@ class QThread;
 
 namespace fakescale {
 
+class DiscoveryResponder;
+class DiscoveryState;
 class HostProtocolServer;
 class HostProtocolState;
 class TextCommandServer;
@@ -25,6 +28,7 @@ class TextCommandState;
 
 inline constexpr quint16 kHostProtocolPort = 28673;
 inline constexpr quint16 kTextCommandPort = 28671;
+inline constexpr quint16 kDiscoveryPort = 23452;
 
 class FakeScale {
 public:
@@ -98,6 +102,24 @@ public:
   void ClearReceivedPackets();               // and the count
   void SetKeepPackets(bool keep);            // false: count only (long runs)
 
+  // Discovery (UDP). 0 picks a free port; several scales on several
+  // addresses can share one. False as for the host protocol.
+  bool StartDiscovery(quint16 port = 0);
+  quint16 DiscoveryPort() const;  // 0 when not started
+  // Whether enquiries to the loopback broadcast address 127.255.255.255
+  // reach this scale too (see DiscoveryResponder).
+  bool DiscoveryHearsBroadcasts() const;
+  // The reply to the standard enquiry (default: DiscoveryReply's).
+  void SetDiscoveryReply(const DiscoveryReply& reply);
+  DiscoveryReply GetDiscoveryReply() const;
+  // Datagrams sent back for a proxy enquiry, as a relay does (default none).
+  void SetProxyReplies(const QList<QByteArray>& replies);
+  void SetDiscoveryRepeats(int times);  // datagrams per enquiry (default 1)
+  // Applies to the next `times` enquiries: Silent, ShortReply (50 bytes).
+  void InjectDiscoveryFault(Fault fault, int times = 1);
+  QList<QByteArray> DiscoveryEnquiries() const;  // exact bytes received
+  void ClearDiscoveryEnquiries();
+
 private:
   void StartThread();
   // Runs `work` on the scale's thread and waits until it is done; servers are
@@ -113,6 +135,10 @@ private:
   quint16 m_hostPort = 0;
   TextCommandServer* m_textServer = nullptr;  // touched only on m_thread
   quint16 m_textPort = 0;
+  std::unique_ptr<DiscoveryState> m_discovery;
+  DiscoveryResponder* m_discoveryServer = nullptr;  // touched only on m_thread
+  quint16 m_discoveryPort = 0;
+  bool m_discoveryBroadcasts = false;
 };
 
 }  // namespace fakescale
