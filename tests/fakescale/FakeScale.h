@@ -1,10 +1,12 @@
 // A simulated scale on a loopback address, for tests and for trying the
 // programs without a scale. It plays the scale's side of the host command
-// protocol, the text commands and discovery; its sockets run on a thread of their own, so a
-// client on the test's thread may block while it waits for a reply.
+// protocol, the text commands, the version query and block-file link, and
+// discovery; its sockets run on a thread of their own, so a client on the
+// test's thread may block while it waits for a reply.
 #pragma once
 
 #include "tests/fakescale/DiscoveryReply.h"
+#include "tests/fakescale/BlockLinkState.h"
 #include "tests/fakescale/Fault.h"
 
 #include <QByteArray>
@@ -21,6 +23,7 @@ namespace fakescale {
 
 class DiscoveryResponder;
 class DiscoveryState;
+class BlockLinkServer;
 class HostProtocolServer;
 class HostProtocolState;
 class TextCommandServer;
@@ -29,6 +32,7 @@ class TextCommandState;
 inline constexpr quint16 kHostProtocolPort = 28673;
 inline constexpr quint16 kTextCommandPort = 28671;
 inline constexpr quint16 kDiscoveryPort = 23452;
+inline constexpr quint16 kBlockLinkPort = 28672;
 
 class FakeScale {
 public:
@@ -97,6 +101,33 @@ public:
   int TextConnectionCount() const;
   void DropTextConnections();  // the scale ends every text-command connection
 
+  // Version query and block-file link. 0 picks a free port; false as for the
+  // host protocol.
+  bool StartBlockLink(quint16 port = 0);
+  quint16 BlockLinkPort() const;  // 0 when not listening
+  // The whole reply to ":WHICHVERSION:" (see VersionReply.h); empty: none.
+  void SetVersionReply(const QByteArray& reply);
+  // The file the scale sends when asked (its bytes from SOH to the last check
+  // byte, sent as they are); by default a small PLU file.
+  void SetBlockFile(const QByteArray& file);
+  QByteArray BlockFile() const;
+  // Files the PCs sent, exactly as they arrived (SOH to the last check byte).
+  QList<QByteArray> ReceivedBlockFiles() const;
+  // Text commands on the block-link port and remote messages, exact bytes.
+  QList<QByteArray> BlockCommands() const;
+  QList<QByteArray> RemoteMessages() const;
+  int BlockAcks() const;  // ACKs that answered the DC4 after a sent file
+  void ClearBlockLog();
+  void InjectBlockFault(BlockFault fault, int times = 1);
+  void ClearBlockFaults();
+  // A sent file goes out in writes of `bytes` (0: whole), `pauseMs` apart.
+  void SetBlockWriteSize(int bytes, int pauseMs = 0);
+  // Transfers started at the scale itself, to every connected PC.
+  void StartBlockSend();
+  void StartBlockReceive();
+  int BlockConnectionCount() const;
+  void DropBlockConnections();
+
   int RequestCount() const;                  // packets received
   QList<QByteArray> ReceivedPackets() const;  // raw packets as received, for tests
   void ClearReceivedPackets();               // and the count
@@ -139,6 +170,9 @@ private:
   DiscoveryResponder* m_discoveryServer = nullptr;  // touched only on m_thread
   quint16 m_discoveryPort = 0;
   bool m_discoveryBroadcasts = false;
+  std::unique_ptr<BlockLinkState> m_block;
+  BlockLinkServer* m_blockServer = nullptr;  // touched only on m_thread
+  quint16 m_blockPort = 0;
 };
 
 }  // namespace fakescale
