@@ -1,19 +1,15 @@
 // The scale connection socket: routing of received data, connecting, and the
 // address check.
 #include "comms/DCUSocket.h"
-
+#include "comms/IPAddressText.h"
 #include "comms/ScaleCommands.h"
 #include "core/AppCore.h"
 #include "platform/messages/AppMessage.h"
 
+#include <QtEndian>
+
 #include <cstdio>
 #include <cstring>
-
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <arpa/inet.h>
-#endif
 
 TZ_IMPLEMENT_DYNAMIC(CDCUSocket, CExSocket)
 
@@ -155,29 +151,11 @@ void CDCUSocket::AnnounceEnd()
 
 int CDCUSocket::IsValidIP(const std::string& text)
 {
-  const auto address = ::inet_addr(text.c_str());
-  if (address == INADDR_NONE)
-    return 0;
-  return IsValidIP(static_cast<DWORD>(address), nullptr);
+  return IsPlausibleScaleAddress(text);
 }
 
 int CDCUSocket::IsValidIP(DWORD address, BYTE* reason)
 {
-  BYTE octet[4];
-  std::memcpy(octet, &address, sizeof octet);
-  bool hostPartZero;
-  if (octet[0] < 128)
-    hostPartZero = octet[1] == 0 && octet[2] == 0 && octet[3] == 0;
-  else if (octet[0] < 192)
-    hostPartZero = octet[2] == 0 && octet[3] == 0;
-  else
-    hostPartZero = octet[3] == 0;
-  BYTE why = 0;
-  if (hostPartZero)
-    why = 4;
-  else if (octet[0] == 0 || octet[0] == 127 || octet[0] >= 224)
-    why = 1;
-  if (reason)
-    *reason = why;
-  return why == 0 ? 1 : 0;
+  // The address arrives in network order (first octet in the lowest byte).
+  return IsPlausibleScaleAddress(qFromBigEndian(address), reason);
 }
