@@ -1,0 +1,262 @@
+#include "comms/SerialTransport.h"
+
+#include "platform/waits/Waits.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QThread>
+
+#include <chrono>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+// Longest step of a wait that keeps the caller's events alive.
+constexpr std::chrono::milliseconds kPumpSlice{10};
+} // namespace
+
+CSerialTransport::CSerialTransport() = default;
+
+CSerialTransport::~CSerialTransport()
+{
+  Shutdown();
+}
+
+void CSerialTransport::RunOnReadThread(const std::function<void()>& work)
+{
+  if (!m_readThread)
+    return;
+  if (IsReadThread())
+    work();
+  else
+    QMetaObject::invokeMethod(m_context.get(), work, Qt::BlockingQueuedConnection);
+}
+
+bool CSerialTransport::IsReadThread() const
+{
+  return m_readThread && QThread::currentThread() == m_readThread.get();
+}
+
+bool CSerialTransport::Open(int portIndex, const CSerialLineSettings& settings)
+{
+  Shutdown();
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stop = false;
+    m_writeRequest = false;
+    m_writeDone = true;
+  }
+  m_stoppedReported = false;
+
+  m_readThread = std::make_unique<QThread>();
+  m_readThread->setObjectName(QStringLiteral("serial read"));
+  m_context = std::make_unique<QObject>();
+  m_context->moveToThread(m_readThread.get());
+  m_readThread->start();
+
+  bool opened = false;
+  RunOnReadThread([&] {
+    auto line = std::make_unique<CSerialLine>();
+    if (!line->Open(portIndex) || !line->Apply(settings) || !line->Clear())
+      return;
+    QObject::connect(line->Port(), &QSerialPort::readyRead, m_context.get(), [this] { OnReadable(); });
+    m_handle = line->Handle();
+    m_pseudoTerminal = line->IsPseudoTerminal();
+    m_line = std::move(line);
+    opened = true;
+  });
+  if (!opened) {
+    Shutdown();
+    return false;
+  }
+  m_open = true;
+  return true;
+}
+
+void CSerialTransport::Start(std::function<void()> onReadable, std::function<void()> onStopped)
+{
+  if (!m_open || m_writeThread)
+    return;
+  RunOnReadThread([&] {
+    m_onReadable = std::move(onReadable);
+    m_onStopped = std::move(onStopped);
+  });
+  m_writeThread.reset(QThread::create([this] { WriteLoop(); }));
+  m_writeThread->setObjectName(QStringLiteral("serial write"));
+  // Without the privilege to raise it, the system leaves the priority as it is.
+  m_writeThread->start(QThread::HighestPriority);
+  // Bytes that came before the handler was there.
+  QMetaObject::invokeMethod(m_context.get(), [this] { OnReadable(); }, Qt::QueuedConnection);
+}
+
+void CSerialTransport::OnReadable()
+{
+  if (!m_line)
+    return;
+  if (IsStopped()) {
+    BYTE discarded = 0;
+    while (m_line->ReadByte(discarded)) {
+    }
+    return;
+  }
+  if (m_onReadable)
+    m_onReadable();
+}
+
+bool CSerialTransport::ReadByte(BYTE& c)
+{
+  return IsReadThread() && m_line && !IsStopped() && m_line->ReadByte(c);
+}
+
+bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
+{
+  const bool pump = !IsReadThread();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::unique_lock<std::mutex> lock(m_lock);
+  for (;;) {
+    if (m_stop)
+      return false;
+    if (m_writeDone) {
+      m_writeDone = false;
+      m_char = c;
+      m_writeRequest = true;
+      m_signal.notify_all();
+      return true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline)
+      return false;
+    if (pump) {
+      m_signal.wait_for(lock, std::min<Clock::duration>(kPumpSlice, deadline - now));
+      lock.unlock();
+      YieldToWindows(50);
+      lock.lock();
+    } else {
+      m_signal.wait_until(lock, deadline);
+    }
+  }
+}
+
+void CSerialTransport::WriteLoop()
+{
+  for (;;) {
+    BYTE c = 0;
+    {
+      std::unique_lock<std::mutex> lock(m_lock);
+      m_signal.wait(lock, [this] { return m_stop || m_writeRequest; });
+      if (m_stop)
+        return;
+      m_writeRequest = false;
+      c = m_char;
+    }
+    const bool written = WriteSerialByte(m_handle, c, [this] { return IsStopped(); });
+    if (written) {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_writeDone = true;
+      m_signal.notify_all();
+    }
+  }
+}
+
+void CSerialTransport::Stop()
+{
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_stop)
+      return;
+    m_stop = true;
+    m_signal.notify_all();
+  }
+  // The read thread reports the stop once it has finished what it is doing.
+  if (m_context)
+    QMetaObject::invokeMethod(m_context.get(), [this] { NotifyStopped(); }, Qt::QueuedConnection);
+}
+
+void CSerialTransport::NotifyStopped()
+{
+  if (m_stoppedReported.exchange(true))
+    return;
+  if (m_onStopped)
+    m_onStopped();
+}
+
+bool CSerialTransport::IsStopped() const
+{
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_stop;
+}
+
+bool CSerialTransport::ApplyLineSettings(const CSerialLineSettings& settings)
+{
+  bool ok = false;
+  RunOnReadThread([&] {
+    if (m_line) {
+      ok = m_line->Apply(settings);
+      ok = m_line->Clear() && ok;
+    }
+  });
+  return ok;
+}
+
+bool CSerialTransport::ClearBuffers()
+{
+  bool ok = false;
+  RunOnReadThread([&] { ok = m_line && m_line->Clear(); });
+  return ok;
+}
+
+bool CSerialTransport::SetRts(bool set)
+{
+  bool ok = false;
+  RunOnReadThread([&] { ok = m_line && m_line->SetRts(set); });
+  return ok;
+}
+
+CSerialLineSettings CSerialTransport::Requested()
+{
+  CSerialLineSettings settings;
+  RunOnReadThread([&] {
+    if (m_line)
+      settings = m_line->Requested();
+  });
+  return settings;
+}
+
+CSerialLineSettings CSerialTransport::Applied()
+{
+  CSerialLineSettings settings;
+  RunOnReadThread([&] {
+    if (m_line)
+      settings = m_line->Applied();
+  });
+  return settings;
+}
+
+void CSerialTransport::Shutdown()
+{
+  if (!m_readThread)
+    return;
+  Stop();
+  if (m_writeThread) {
+    m_writeThread->wait();
+    m_writeThread.reset();
+  }
+  QThread* owner = QThread::currentThread();
+  RunOnReadThread([&] {
+    // The stop is reported before the port goes, if the queue has not done it yet.
+    NotifyStopped();
+    if (m_line) {
+      m_line->Clear();
+      m_line.reset();
+    }
+    m_onReadable = nullptr;
+    m_onStopped = nullptr;
+    m_context->moveToThread(owner);
+  });
+  m_readThread->quit();
+  m_readThread->wait();
+  m_readThread.reset();
+  m_context.reset();
+  m_handle = -1;
+  m_open = false;
+  m_pseudoTerminal = false;
+}
