@@ -204,6 +204,17 @@ bool CSerialLine::Clear()
   return IsOpen() && m_port->clear(QSerialPort::AllDirections);
 }
 
+bool CSerialLine::Drain()
+{
+  if (!IsOpen())
+    return false;
+#if defined(Q_OS_UNIX)
+  return ::tcdrain(static_cast<int>(Handle())) == 0;
+#else
+  return m_port->flush();
+#endif
+}
+
 bool CSerialLine::SetRts(bool set)
 {
   if (!IsOpen())

@@ -90,6 +90,8 @@ public:
 
   // Discards what waits in both directions, here and in the driver.
   bool Clear();
+  // Waits until the driver has sent what was written.
+  bool Drain();
   // Sets (true) or clears the RTS line. A pty has none: true, nothing done.
   bool SetRts(bool set);
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -23,7 +24,7 @@ CSerialTransport::~CSerialTransport()
 
 void CSerialTransport::RunOnReadThread(const std::function<void()>& work)
 {
-  if (!m_readThread)
+  if (!m_readThread || !m_context)
     return;
   if (IsReadThread())
     work();
@@ -59,6 +60,12 @@ bool CSerialTransport::Open(int portIndex, const CSerialLineSettings& settings)
     if (!line->Open(portIndex) || !line->Apply(settings) || !line->Clear())
       return;
     QObject::connect(line->Port(), &QSerialPort::readyRead, m_context.get(), [this] { OnReadable(); });
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_context.get(), [this] {
+      if (!IsStopped() && m_handlers.onTimer)
+        m_handlers.onTimer();
+    });
     m_handle = line->Handle();
     m_pseudoTerminal = line->IsPseudoTerminal();
     m_line = std::move(line);
@@ -72,18 +79,16 @@ bool CSerialTransport::Open(int portIndex, const CSerialLineSettings& settings)
   return true;
 }
 
-void CSerialTransport::Start(std::function<void()> onReadable, std::function<void()> onStopped)
+void CSerialTransport::Start(Handlers handlers)
 {
   if (!m_open || m_writeThread)
     return;
-  RunOnReadThread([&] {
-    m_onReadable = std::move(onReadable);
-    m_onStopped = std::move(onStopped);
-  });
+  RunOnReadThread([&] { m_handlers = std::move(handlers); });
   m_writeThread.reset(QThread::create([this] { WriteLoop(); }));
   m_writeThread->setObjectName(QStringLiteral("serial write"));
   // Without the privilege to raise it, the system leaves the priority as it is.
   m_writeThread->start(QThread::HighestPriority);
+  m_started = true;
   // Bytes that came before the handler was there.
   QMetaObject::invokeMethod(m_context.get(), [this] { OnReadable(); }, Qt::QueuedConnection);
 }
@@ -98,8 +103,18 @@ void CSerialTransport::OnReadable()
     }
     return;
   }
-  if (m_onReadable)
-    m_onReadable();
+  if (m_handlers.onReadable)
+    m_handlers.onReadable();
+}
+
+void CSerialTransport::ArmTimer(long long ms)
+{
+  if (!IsReadThread() || !m_timer)
+    return;
+  if (ms < 0)
+    m_timer->stop();
+  else
+    m_timer->start(static_cast<int>(std::min<long long>(ms, 24LL * 3600 * 1000)));
 }
 
 bool CSerialTransport::ReadByte(BYTE& c)
@@ -107,7 +122,7 @@ bool CSerialTransport::ReadByte(BYTE& c)
   return IsReadThread() && m_line && !IsStopped() && m_line->ReadByte(c);
 }
 
-bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
+bool CSerialTransport::WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs)
 {
   const bool pump = !IsReadThread();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -115,13 +130,8 @@ bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
   for (;;) {
     if (m_stop)
       return false;
-    if (m_writeDone) {
-      m_writeDone = false;
-      m_char = c;
-      m_writeRequest = true;
-      m_signal.notify_all();
+    if (ready())
       return true;
-    }
     const Clock::time_point now = Clock::now();
     if (now >= deadline)
       return false;
@@ -134,6 +144,33 @@ bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
       m_signal.wait_until(lock, deadline);
     }
   }
+}
+
+bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
+{
+  if (!m_started)
+    return false;
+  // Called with the lock held: taking "write done" and handing over is one step.
+  return WaitUntil(
+      [&] {
+        if (!m_writeDone)
+          return false;
+        m_writeDone = false;
+        m_char = c;
+        m_writeRequest = true;
+        m_signal.notify_all();
+        return true;
+      },
+      timeoutMs);
+}
+
+bool CSerialTransport::WaitWritten(DWORD timeoutMs)
+{
+  if (!m_started || !WaitUntil([this] { return m_writeDone; }, timeoutMs))
+    return false;
+  bool drained = false;
+  RunOnReadThread([&] { drained = m_line && m_line->Drain(); });
+  return drained;
 }
 
 void CSerialTransport::WriteLoop()
@@ -175,8 +212,8 @@ void CSerialTransport::NotifyStopped()
 {
   if (m_stoppedReported.exchange(true))
     return;
-  if (m_onStopped)
-    m_onStopped();
+  if (m_handlers.onStopped)
+    m_handlers.onStopped();
 }
 
 bool CSerialTransport::IsStopped() const
@@ -244,12 +281,12 @@ void CSerialTransport::Shutdown()
   RunOnReadThread([&] {
     // The stop is reported before the port goes, if the queue has not done it yet.
     NotifyStopped();
+    m_timer.reset();
     if (m_line) {
       m_line->Clear();
       m_line.reset();
     }
-    m_onReadable = nullptr;
-    m_onStopped = nullptr;
+    m_handlers = Handlers();
     m_context->moveToThread(owner);
   });
   m_readThread->quit();
@@ -257,6 +294,7 @@ void CSerialTransport::Shutdown()
   m_readThread.reset();
   m_context.reset();
   m_handle = -1;
+  m_started = false;
   m_open = false;
   m_pseudoTerminal = false;
 }

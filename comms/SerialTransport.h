@@ -25,6 +25,7 @@
 
 class QObject;
 class QThread;
+class QTimer;
 
 class TZCOMMS_EXPORT CSerialTransport {
 public:
@@ -41,11 +42,19 @@ public:
   bool IsOpen() const { return m_open; }
   bool IsPseudoTerminal() const { return m_pseudoTerminal; }
 
-  // Starts the write thread and the reading: from now on onReadable runs on
-  // the read thread whenever bytes have arrived (and at once for any that came
-  // before); it takes them with ReadByte. onStopped runs once on the read
-  // thread after Stop, when the read thread is through with what it was doing.
-  void Start(std::function<void()> onReadable, std::function<void()> onStopped);
+  // What runs on the read thread once started.
+  struct Handlers {
+    // Bytes have arrived (also at once for any that came before Start); it
+    // takes them with ReadByte.
+    std::function<void()> onReadable;
+    // Once, after Stop, when the read thread is through with what it was doing.
+    std::function<void()> onStopped;
+    // The time set with ArmTimer has passed.
+    std::function<void()> onTimer;
+  };
+  // Starts the write thread and the reading.
+  void Start(Handlers handlers);
+  bool IsStarted() const { return m_started.load(); }
 
   // On the read thread: a byte that has already arrived, without waiting.
   bool ReadByte(BYTE& c);
@@ -55,12 +64,25 @@ public:
   // time passes, then hands c over. True when handed over. The caller's events
   // are processed meanwhile, except on the read thread, which must not take
   // new bytes while it is in the middle of one.
+  // False at once when not started.
   bool PutChar(BYTE c, DWORD timeoutMs);
+  // Waits, as PutChar does, until the write thread has written the last
+  // character handed to it and the driver has sent it. False when stopped,
+  // when the write failed or the time passed.
+  bool WaitWritten(DWORD timeoutMs);
+
+  // On the read thread: onTimer runs once after ms (0: as soon as the read
+  // thread is free); a negative ms, or a later call, cancels what was set.
+  void ArmTimer(long long ms);
 
   // Sets the stop event: the write thread ends, the read thread takes no more
   // bytes (they are discarded) and then runs onStopped. Idempotent.
   void Stop();
   bool IsStopped() const;
+
+  // Runs work on the read thread and waits for it (directly when called
+  // there). Nothing happens when the transport is not open.
+  void RunOnReadThread(const std::function<void()>& work);
 
   // Port operations, run on the read thread. ApplyLineSettings clears both
   // buffers afterwards. False when the port is not open.
@@ -75,8 +97,8 @@ public:
   void Shutdown();
 
 private:
-  void RunOnReadThread(const std::function<void()>& work);
   void OnReadable();
+  bool WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs);
   void WriteLoop();
   void NotifyStopped();
 
@@ -88,8 +110,9 @@ private:
   bool m_open = false;
   bool m_pseudoTerminal = false;
 
-  std::function<void()> m_onReadable; // read thread only once started
-  std::function<void()> m_onStopped;
+  Handlers m_handlers;                   // read thread only once started
+  std::unique_ptr<QTimer> m_timer;       // read thread only
+  std::atomic<bool> m_started{false};
   std::atomic<bool> m_stoppedReported{false};
 
   mutable std::mutex m_lock;

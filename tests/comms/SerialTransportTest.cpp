@@ -27,20 +27,25 @@ protected:
   // Starts the transport with a handler that keeps every byte it gets.
   void StartCollecting(CSerialTransport& transport)
   {
-    transport.Start(
-        [this, &transport] {
-          BYTE c = 0;
-          while (transport.ReadByte(c)) {
-            std::lock_guard<std::mutex> guard(lock);
-            received.append(static_cast<char>(c));
-            readThread = QThread::currentThread();
-          }
-        },
-        [this] {
-          std::lock_guard<std::mutex> guard(lock);
-          ++stoppedCount;
-          stoppedThread = QThread::currentThread();
-        });
+    CSerialTransport::Handlers handlers;
+    handlers.onReadable = [this, &transport] {
+      BYTE c = 0;
+      while (transport.ReadByte(c)) {
+        std::lock_guard<std::mutex> guard(lock);
+        received.append(static_cast<char>(c));
+        readThread = QThread::currentThread();
+      }
+    };
+    handlers.onStopped = [this] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++stoppedCount;
+      stoppedThread = QThread::currentThread();
+    };
+    handlers.onTimer = [this] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++timerCount;
+    };
+    transport.Start(std::move(handlers));
   }
   QByteArray Received()
   {
@@ -59,6 +64,7 @@ protected:
   QThread* readThread = nullptr;
   QThread* stoppedThread = nullptr;
   int stoppedCount = 0;
+  int timerCount = 0;
 };
 
 TEST_F(SerialTransportTest, HandsArrivedBytesToTheReadThreadInOrder)
@@ -86,15 +92,17 @@ TEST_F(SerialTransportTest, WritesCharactersFromTheOwnerAndFromTheReadThread)
   ASSERT_TRUE(transport.Open(2, serial::DCULine(9600, true)));
   // The read thread answers each byte with the next value, as the send loop
   // writes from inside the read handler.
-  transport.Start(
-      [&transport] {
-        BYTE c = 0;
-        while (transport.ReadByte(c))
-          transport.PutChar(static_cast<BYTE>(c + 1), 10000);
-      },
-      nullptr);
+  CSerialTransport::Handlers handlers;
+  handlers.onReadable = [&transport] {
+    BYTE c = 0;
+    while (transport.ReadByte(c))
+      transport.PutChar(static_cast<BYTE>(c + 1), 10000);
+  };
+  EXPECT_FALSE(transport.PutChar('x', 10)) << "not started yet";
+  transport.Start(std::move(handlers));
   for (char c : QByteArray("DEL"))
     ASSERT_TRUE(transport.PutChar(static_cast<BYTE>(c), 10000));
+  EXPECT_TRUE(transport.WaitWritten(10000));
   EXPECT_EQ(tztest::ReadFd(pty.MasterFd(), 3), QByteArray("DEL"));
   ASSERT_TRUE(tztest::WriteFd(pty.MasterFd(), QByteArray("abc")));
   EXPECT_EQ(tztest::ReadFd(pty.MasterFd(), 3), QByteArray("bcd"));
@@ -137,6 +145,7 @@ TEST_F(SerialTransportTest, AFailedWriteLeavesTheNextCharacterUntaken)
   pty.CloseMaster();
   // The first character is taken by the write thread, whose write fails.
   EXPECT_TRUE(transport.PutChar('a', 10000));
+  EXPECT_FALSE(transport.WaitWritten(100));
   EXPECT_FALSE(transport.PutChar('b', 100));
 }
 
@@ -171,6 +180,30 @@ TEST_F(SerialTransportTest, LineSettingsRunOnThePortAndClearIt)
   EXPECT_EQ(transport.Applied(), serial::PseudoTerminalLine(serial::QScaleConsoleLine(false)));
   EXPECT_TRUE(transport.SetRts(false));
   EXPECT_TRUE(transport.ClearBuffers());
+}
+
+TEST_F(SerialTransportTest, TimerRunsOnTheReadThreadAndALaterArmingReplacesIt)
+{
+  CSerialTransport transport;
+  ASSERT_TRUE(transport.Open(2, serial::DCULine(9600, true)));
+  StartCollecting(transport);
+  // Only the read thread may arm it.
+  transport.ArmTimer(0);
+  transport.RunOnReadThread([&] {
+    transport.ArmTimer(60000);
+    transport.ArmTimer(0);
+  });
+  ASSERT_TRUE(tztest::ProcessEventsUntil([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    return timerCount >= 1;
+  }));
+  transport.RunOnReadThread([&] {
+    transport.ArmTimer(0);
+    transport.ArmTimer(-1);
+  });
+  transport.Shutdown();
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(timerCount, 1);
 }
 
 } // namespace
