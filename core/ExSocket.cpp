@@ -100,6 +100,7 @@ int CExSocket::Connect(const std::string& host, UINT port)
     return 0;
   }
   m_peerPort = m_socket->peerPort();
+  m_peerAddress = m_socket->peerAddress().toString().toStdString();
   SleepAndYield(10);
   return 1;
 }
@@ -115,6 +116,7 @@ bool CExSocket::Attach(qintptr descriptor)
     return false;
   }
   m_peerPort = m_socket->peerPort();
+  m_peerAddress = m_socket->peerAddress().toString().toStdString();
   return true;
 }
 
@@ -245,6 +247,22 @@ int CExSocket::PauseUnlessAborted(DWORD ms)
   case WaitEnd::Quit: return kWaitQuitMet;
   default: return kWaitTimedOut;
   }
+}
+
+int CExSocket::ReceiveWaiting()
+{
+  qint64 count = 0;
+  if (m_socket->bytesAvailable() > 0)
+    count = std::max<qint64>(
+      m_socket->read(reinterpret_cast<char*>(m_receiveBuffer.data()), kMaxReceive), 0);
+  m_bytesReceived = static_cast<int>(count);
+  m_receiveBuffer[static_cast<std::size_t>(count)] = 0;
+  return m_bytesReceived;
+}
+
+qint64 CExSocket::BytesWaiting() const
+{
+  return m_socket->bytesAvailable();
 }
 
 int CExSocket::Receive()

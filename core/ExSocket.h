@@ -72,6 +72,9 @@ public:
   bool IsConnected() const;
   // The peer's port of the last connection, kept after it has closed.
   UINT GetPeerPort() const { return m_peerPort; }
+  // The peer's address of the last connection (dotted text), kept after it
+  // has closed; empty before the first connection.
+  const std::string& GetPeerAddress() const { return m_peerAddress; }
 
   // Resets the data and abort events, then sends at most the buffer length
   // of the message. TRUE only when that much was sent whole.
@@ -117,6 +120,12 @@ protected:
   // whole time has passed.
   int PauseUnlessAborted(DWORD ms);
   bool IsAbortSet() const { return m_abort.load(); }
+  // Reads at most kMaxReceive bytes that have arrived into the receive buffer,
+  // NUL-terminated, and returns their number (0 when none wait). Unlike the
+  // receive of a wait it announces nothing: a caller that reads in a
+  // notification loops while BytesWaiting() says more are there.
+  int ReceiveWaiting();
+  qint64 BytesWaiting() const;
 
 private:
   enum class WaitEnd { Done, Abort, Timeout, Quit };
@@ -144,6 +153,7 @@ private:
   DWORD m_waitTimeout = kDefaultWaitTimeout;
   DWORD m_connectTimeout = kDefaultConnectTimeout;
   UINT m_peerPort = 0;
+  std::string m_peerAddress;
   ActiveWait* m_activeWait = nullptr;
   std::unique_ptr<ActiveWait> m_idleWait;
   std::unique_ptr<QTcpSocket> m_socket;

@@ -1,5 +1,6 @@
 #include "tests/fakescale/FakeScale.h"
 
+#include "tests/fakescale/BlockLinkServer.h"
 #include "tests/fakescale/HostHeader.h"
 #include "tests/fakescale/HostProtocolServer.h"
 #include "tests/fakescale/HostProtocolState.h"
@@ -14,7 +15,8 @@ namespace fakescale {
 FakeScale::FakeScale(const QHostAddress& address)
     : m_address(address),
       m_host(std::make_unique<HostProtocolState>()),
-      m_text(std::make_unique<TextCommandState>())
+      m_text(std::make_unique<TextCommandState>()),
+      m_block(std::make_unique<BlockLinkState>())
 {
 }
 
@@ -77,6 +79,8 @@ void FakeScale::Stop()
     m_hostServer = nullptr;
     delete m_textServer;
     m_textServer = nullptr;
+    delete m_blockServer;
+    m_blockServer = nullptr;
     m_context->moveToThread(caller);
   });
   m_thread->quit();
@@ -85,6 +89,7 @@ void FakeScale::Stop()
   m_context.reset();
   m_hostPort = 0;
   m_textPort = 0;
+  m_blockPort = 0;
 }
 
 bool FakeScale::StartTextCommands(quint16 port)
@@ -282,6 +287,130 @@ void FakeScale::SetSplitPause(int milliseconds)
 {
   m_host->splitPauseMs = qMax(0, milliseconds);
   m_text->splitPauseMs = qMax(0, milliseconds);
+  m_block->splitPauseMs = qMax(0, milliseconds);
+}
+
+bool FakeScale::StartBlockLink(quint16 port)
+{
+  if (!m_address.isLoopback())
+    return false;
+  StartThread();
+  quint16 listening = 0;
+  OnScaleThread([&] {
+    delete m_blockServer;
+    m_blockServer = new BlockLinkServer(*m_block, m_context.get());
+    if (m_blockServer->Listen(m_address, port)) {
+      listening = m_blockServer->Port();
+    } else {
+      delete m_blockServer;
+      m_blockServer = nullptr;
+    }
+  });
+  m_blockPort = listening;
+  return listening != 0;
+}
+
+quint16 FakeScale::BlockLinkPort() const
+{
+  return m_blockPort;
+}
+
+void FakeScale::SetVersionReply(const QByteArray& reply)
+{
+  m_block->SetVersionReply(reply);
+}
+
+void FakeScale::SetBlockFile(const QByteArray& file)
+{
+  m_block->SetFileToSend(file);
+}
+
+QByteArray FakeScale::BlockFile() const
+{
+  return m_block->FileToSend();
+}
+
+QList<QByteArray> FakeScale::ReceivedBlockFiles() const
+{
+  return m_block->ReceivedFiles();
+}
+
+QList<QByteArray> FakeScale::BlockCommands() const
+{
+  return m_block->Commands();
+}
+
+QList<QByteArray> FakeScale::RemoteMessages() const
+{
+  return m_block->RemoteMessages();
+}
+
+int FakeScale::BlockAcks() const
+{
+  return m_block->Acks();
+}
+
+void FakeScale::ClearBlockLog()
+{
+  m_block->ClearLogs();
+}
+
+void FakeScale::InjectBlockFault(BlockFault fault, int times)
+{
+  m_block->faults.Add(fault, times);
+}
+
+void FakeScale::ClearBlockFaults()
+{
+  m_block->faults.Clear();
+}
+
+void FakeScale::SetBlockWriteSize(int bytes, int pauseMs)
+{
+  m_block->writeSize = qMax(0, bytes);
+  m_block->writePauseMs = qMax(0, pauseMs);
+}
+
+void FakeScale::StartBlockSend()
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_blockServer)
+      m_blockServer->StartSending();
+  });
+}
+
+void FakeScale::StartBlockReceive()
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_blockServer)
+      m_blockServer->StartReceiving();
+  });
+}
+
+int FakeScale::BlockConnectionCount() const
+{
+  if (!m_thread)
+    return 0;
+  int count = 0;
+  OnScaleThread([&] {
+    if (m_blockServer)
+      count = m_blockServer->ConnectionCount();
+  });
+  return count;
+}
+
+void FakeScale::DropBlockConnections()
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_blockServer)
+      m_blockServer->DropConnections();
+  });
 }
 
 int FakeScale::RequestCount() const

@@ -1,9 +1,11 @@
 // A simulated scale on a loopback address, for tests and for trying the
 // programs without a scale. It plays the scale's side of the host command
-// protocol and the text commands; its sockets run on a thread of their own, so a client on the
-// test's thread may block while it waits for a reply.
+// protocol, the text commands, and the version query and block-file link;
+// its sockets run on a thread of their own, so a client on the test's thread
+// may block while it waits for a reply.
 #pragma once
 
+#include "tests/fakescale/BlockLinkState.h"
 #include "tests/fakescale/Fault.h"
 
 #include <QByteArray>
@@ -18,6 +20,7 @@ class QThread;
 
 namespace fakescale {
 
+class BlockLinkServer;
 class HostProtocolServer;
 class HostProtocolState;
 class TextCommandServer;
@@ -25,6 +28,7 @@ class TextCommandState;
 
 inline constexpr quint16 kHostProtocolPort = 28673;
 inline constexpr quint16 kTextCommandPort = 28671;
+inline constexpr quint16 kBlockLinkPort = 28672;
 
 class FakeScale {
 public:
@@ -93,6 +97,33 @@ public:
   int TextConnectionCount() const;
   void DropTextConnections();  // the scale ends every text-command connection
 
+  // Version query and block-file link. 0 picks a free port; false as for the
+  // host protocol.
+  bool StartBlockLink(quint16 port = 0);
+  quint16 BlockLinkPort() const;  // 0 when not listening
+  // The whole reply to ":WHICHVERSION:" (see VersionReply.h); empty: none.
+  void SetVersionReply(const QByteArray& reply);
+  // The file the scale sends when asked (its bytes from SOH to the last check
+  // byte, sent as they are); by default a small PLU file.
+  void SetBlockFile(const QByteArray& file);
+  QByteArray BlockFile() const;
+  // Files the PCs sent, exactly as they arrived (SOH to the last check byte).
+  QList<QByteArray> ReceivedBlockFiles() const;
+  // Text commands on the block-link port and remote messages, exact bytes.
+  QList<QByteArray> BlockCommands() const;
+  QList<QByteArray> RemoteMessages() const;
+  int BlockAcks() const;  // ACKs that answered the DC4 after a sent file
+  void ClearBlockLog();
+  void InjectBlockFault(BlockFault fault, int times = 1);
+  void ClearBlockFaults();
+  // A sent file goes out in writes of `bytes` (0: whole), `pauseMs` apart.
+  void SetBlockWriteSize(int bytes, int pauseMs = 0);
+  // Transfers started at the scale itself, to every connected PC.
+  void StartBlockSend();
+  void StartBlockReceive();
+  int BlockConnectionCount() const;
+  void DropBlockConnections();
+
   int RequestCount() const;                  // packets received
   QList<QByteArray> ReceivedPackets() const;  // raw packets as received, for tests
   void ClearReceivedPackets();               // and the count
@@ -113,6 +144,9 @@ private:
   quint16 m_hostPort = 0;
   TextCommandServer* m_textServer = nullptr;  // touched only on m_thread
   quint16 m_textPort = 0;
+  std::unique_ptr<BlockLinkState> m_block;
+  BlockLinkServer* m_blockServer = nullptr;  // touched only on m_thread
+  quint16 m_blockPort = 0;
 };
 
 }  // namespace fakescale

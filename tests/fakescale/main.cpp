@@ -55,6 +55,13 @@ int main(int argc, char** argv)
                                     QStringLiteral("Text command port (0: any free one); "
                                                    "without it the port stays closed."),
                                     QStringLiteral("port"));
+  const QCommandLineOption blockPort(QStringLiteral("block-port"),
+                                     QStringLiteral("Version query and block-file link port (0: any "
+                                                    "free one); without it the port stays closed."),
+                                     QStringLiteral("port"));
+  const QCommandLineOption blockFile(QStringLiteral("block-file"),
+                                     QStringLiteral("The block data file the scale sends when asked."),
+                                     QStringLiteral("file"));
   const QCommandLineOption order({QStringLiteral("b"), QStringLiteral("byte-order")},
                                  QStringLiteral("Byte order of the replies: H or N."),
                                  QStringLiteral("order"), QStringLiteral("N"));
@@ -76,7 +83,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("name[:times]"));
   const QCommandLineOption exitAfterStart(QStringLiteral("exit-after-start"),
                                           QStringLiteral("Stop as soon as the scale listens."));
-  parser.addOptions({address, port, textPort, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
+  parser.addOptions({address, port, textPort, blockPort, blockFile, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
   parser.process(app);
 
   fakescale::FakeScale scale{QHostAddress(parser.value(address))};
@@ -136,6 +143,21 @@ int main(int argc, char** argv)
       return Fail(QStringLiteral("cannot listen for text commands on ") + parser.value(textPort));
     QTextStream(stdout) << "text commands on " << scale.Address().toString() << ':'
                         << scale.TextCommandPort() << Qt::endl;
+  }
+  if (parser.isSet(blockFile)) {
+    QFile file(parser.value(blockFile));
+    if (!file.open(QIODevice::ReadOnly))
+      return Fail(QStringLiteral("cannot read ") + parser.value(blockFile));
+    scale.SetBlockFile(file.readAll());
+  }
+  if (parser.isSet(blockPort)) {
+    const int blockPortNumber = parser.value(blockPort).toInt(&ok);
+    if (!ok || blockPortNumber < 0 || blockPortNumber > 0xFFFF)
+      return Fail(QStringLiteral("bad block-link port"));
+    if (!scale.StartBlockLink(static_cast<quint16>(blockPortNumber)))
+      return Fail(QStringLiteral("cannot listen for the block link on ") + parser.value(blockPort));
+    QTextStream(stdout) << "block link on " << scale.Address().toString() << ':' << scale.BlockLinkPort()
+                        << Qt::endl;
   }
   if (parser.isSet(exitAfterStart))
     return 0;

@@ -1,0 +1,158 @@
+// The scale connection socket: routing of received data, connecting, and the
+// address check.
+#include "comms/DCUSocket.h"
+
+#include "core/AppCore.h"
+#include "platform/messages/AppMessage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#endif
+
+TZ_IMPLEMENT_DYNAMIC(CDCUSocket, CExSocket)
+
+IDCUSocketReader::~IDCUSocketReader() = default;
+
+void IDCUSocketReader::ConnectionEnded(std::string& peer, UINT& port)
+{
+  static const BYTE kNothing = 0;
+  ProcessPendingRead(&kNothing, 0, peer, port);
+}
+
+CDCUSocket::CDCUSocket(bool wait) : m_waiter(wait) {}
+
+CDCUSocket::CDCUSocket(IDCUSocketReader* ownerThread) : m_ownerThread(ownerThread) {}
+
+CDCUSocket::CDCUSocket(QObject* ownerWindow) : m_ownerWindow(ownerWindow) {}
+
+CDCUSocket::~CDCUSocket()
+{
+  m_life.reset();
+}
+
+int CDCUSocket::Connect(const std::string& host, UINT port)
+{
+  const int result = CExSocket::Connect(host, port);
+  char line[400];
+  if (result) {
+    m_address = host;
+    m_endAnnounced = false;
+    std::snprintf(line, sizeof line, "It took %d mS to connect to %s on Port %d", static_cast<int>(GetConnectTime()),
+                  host.c_str(), static_cast<int>(port));
+  } else {
+    std::snprintf(line, sizeof line, "Could not connect to %s on Port %d", host.c_str(), static_cast<int>(port));
+  }
+  TzLog(line);
+  return result;
+}
+
+void CDCUSocket::HandleReceiveFromHere(IDCUSocketReader* link)
+{
+  m_link = link;
+}
+
+void CDCUSocket::SetScalePorts(UINT textPort, UINT versionPort)
+{
+  m_textPort = textPort;
+  m_versionPort = versionPort;
+}
+
+void CDCUSocket::OnReceive(int /*error*/)
+{
+  // Without a connection there is no peer to read.
+  if (GetPeerAddress().empty())
+    return;
+  const std::weak_ptr<int> life = m_life;
+
+  if (QObject* window = m_ownerWindow.data()) {
+    for (;;) {
+      const int count = ReceiveWaiting();
+      if (count == 0) {
+        if (!IsConnected() && !m_endAnnounced) {
+          m_endAnnounced = true;
+          SendAppMessage(window, WM_SOCKET_DATA, reinterpret_cast<WPARAM>(GetReceiveBuffer()), 0);
+        }
+        return;
+      }
+      SendAppMessage(window, WM_SOCKET_DATA, reinterpret_cast<WPARAM>(GetReceiveBuffer()), count);
+      if (life.expired() || !m_ownerWindow)
+        return;
+    }
+  }
+
+  const UINT port = GetPeerPort();
+  if (port != m_textPort && port != m_versionPort)
+    return;
+  if (m_waiter || m_queryRunning) {
+    m_waiter = false;
+    SetDataEvent();
+    return;
+  }
+  // Data that came while a reader was busy in an earlier chunk is read here
+  // too: the notification of it was held back while that chunk was handled.
+  while (BytesWaiting() > 0) {
+    const int count = ReceiveWaiting();
+    Deliver(GetReceiveBuffer(), static_cast<UINT>(count));
+    if (life.expired())
+      return;
+  }
+  if (!IsConnected())
+    AnnounceEnd();
+}
+
+void CDCUSocket::Deliver(const BYTE* data, UINT count)
+{
+  std::string peer = GetPeerAddress();
+  UINT port = GetPeerPort();
+  if (m_link)
+    m_link->ProcessPendingRead(data, count, peer, port);
+  else if (m_ownerThread)
+    m_ownerThread->ProcessPendingRead(data, count, peer, port);
+}
+
+void CDCUSocket::AnnounceEnd()
+{
+  if (m_endAnnounced)
+    return;
+  m_endAnnounced = true;
+  std::string peer = GetPeerAddress();
+  UINT port = GetPeerPort();
+  if (m_link)
+    m_link->ConnectionEnded(peer, port);
+  else if (m_ownerThread)
+    m_ownerThread->ConnectionEnded(peer, port);
+}
+
+int CDCUSocket::IsValidIP(const std::string& text)
+{
+  const auto address = ::inet_addr(text.c_str());
+  if (address == INADDR_NONE)
+    return 0;
+  return IsValidIP(static_cast<DWORD>(address), nullptr);
+}
+
+int CDCUSocket::IsValidIP(DWORD address, BYTE* reason)
+{
+  BYTE octet[4];
+  std::memcpy(octet, &address, sizeof octet);
+  bool hostPartZero;
+  if (octet[0] < 128)
+    hostPartZero = octet[1] == 0 && octet[2] == 0 && octet[3] == 0;
+  else if (octet[0] < 192)
+    hostPartZero = octet[2] == 0 && octet[3] == 0;
+  else
+    hostPartZero = octet[3] == 0;
+  BYTE why = 0;
+  if (hostPartZero)
+    why = 4;
+  else if (octet[0] == 0 || octet[0] == 127 || octet[0] >= 224)
+    why = 1;
+  if (reason)
+    *reason = why;
+  return why == 0 ? 1 : 0;
+}

@@ -1,0 +1,82 @@
+// The scale's side of one block-link conversation, whatever carries it (a
+// TCP connection on the block-link port, or a serial line): the version
+// query, remote messages from the PC, and the block-file transfers the scale
+// starts.
+//
+// The scale sends a file after a remote message asking for one (codes 1, 3,
+// 5, 7, 11, 12, 17): ESC ESC DC2, the file, DC4, and it counts the PC's ACK.
+// It takes a file after codes 2, 4, 6, 8, 10, 13, 16: ESC ESC DC1, then it
+// reads the PC's file, checks its framing and check bytes and answers DC3
+// (good) or NAK. Code 15 (delete all logos) is answered with ACK. A remote
+// message is DEL STX, four digits, ETX; a NUL that follows it at once (as over
+// TCP) is taken as part of it. Text commands end with a NUL.
+//
+// Lives on the scale's thread; bytes come in through Feed and go out through
+// the writer given, in order, with the pauses the state asks for.
+#pragma once
+
+#include "tests/fakescale/BlockLinkState.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <deque>
+#include <functional>
+
+namespace fakescale {
+
+class BlockLinkSession : public QObject {
+  Q_OBJECT
+public:
+  using Writer = std::function<void(const QByteArray&)>;
+  using Closer = std::function<void()>;
+
+  BlockLinkSession(BlockLinkState& state, Writer write, Closer close, QObject* parent = nullptr);
+
+  void Feed(const QByteArray& bytes);
+  // Transfers the scale starts of its own accord (its operator's doing).
+  void StartSending();
+  void StartReceiving();
+  // Ends the conversation from the scale's side after what is queued.
+  void Drop();
+
+private:
+  enum class Input { Idle, Command, Remote, Receiving };
+  enum class Frame { ExpectSOH, Header, Block, Check, ExpectSTX };
+
+  void FeedIdle(char c);
+  void FeedReceiving(char c);
+  void ServeCommand(const QByteArray& command);
+  void ServeRemote(const QByteArray& message);
+  void SendFile(BlockFault fault);
+  void ReceiveFile(BlockFault fault);
+  void FinishReceiving(bool framingBroken);
+
+  struct Piece {
+    QByteArray bytes;
+    int pauseMs = 0;
+    bool close = false;
+  };
+  void Queue(Piece piece);
+  void QueueInPieces(const QByteArray& bytes);
+  void WriteQueued();
+
+  BlockLinkState& m_state;
+  Writer m_write;
+  Closer m_close;
+  Input m_input = Input::Idle;
+  QByteArray m_collected;
+  bool m_remoteJustEnded = false;
+  bool m_awaitingAck = false;
+  BlockFault m_fault = BlockFault::None;
+  Frame m_frame = Frame::ExpectSOH;
+  char m_check = 0;
+  bool m_checkFailed = false;
+  bool m_lastBlock = false;
+  QByteArray m_file;
+  std::deque<Piece> m_outgoing;
+  bool m_pausing = false;
+  bool m_closing = false;
+};
+
+}  // namespace fakescale
