@@ -4,6 +4,8 @@
 #include "tests/fakescale/HostHeader.h"
 #include "tests/fakescale/HostProtocolServer.h"
 #include "tests/fakescale/HostProtocolState.h"
+#include "tests/fakescale/PtyPair.h"
+#include "tests/fakescale/SerialBlockLink.h"
 #include "tests/fakescale/TextCommandServer.h"
 #include "tests/fakescale/TextCommandState.h"
 
@@ -81,6 +83,8 @@ void FakeScale::Stop()
     m_textServer = nullptr;
     delete m_blockServer;
     m_blockServer = nullptr;
+    delete m_serialLink;
+    m_serialLink = nullptr;
     m_context->moveToThread(caller);
   });
   m_thread->quit();
@@ -90,6 +94,7 @@ void FakeScale::Stop()
   m_hostPort = 0;
   m_textPort = 0;
   m_blockPort = 0;
+  m_pty.reset();
 }
 
 bool FakeScale::StartTextCommands(quint16 port)
