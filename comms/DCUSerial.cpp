@@ -74,6 +74,8 @@ int CDCUSerial::SetupPort()
   handlers.onReadable = [this] { OnReadable(); };
   handlers.onStopped = [this] { OnStopped(); };
   handlers.onTimer = [this] { OnTimer(); };
+  // Reads are event-driven: the port needs no read time-outs, and the waits
+  // for the scale are the engine's time-outs, fed on the read thread.
   m_transport.Start(std::move(handlers));
   RaiseRTS();
   return 1;

@@ -201,7 +201,7 @@ bool CSerialLine::Apply(const CSerialLineSettings& settings)
 
 bool CSerialLine::Clear()
 {
-  return IsOpen() && m_port->clear(QSerialPort::AllDirections);
+  return IsOpen() && m_port->clear(m_pseudoTerminal ? QSerialPort::Input : QSerialPort::AllDirections);
 }
 
 bool CSerialLine::Drain()

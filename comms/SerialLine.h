@@ -10,7 +10,10 @@
 // therefore kept 8-bit, without parity or flow control, so the byte protocol
 // runs over it unchanged; the settings asked for are still recorded
 // (Requested), so that what a real port would get can be checked. A real port
-// gets every setting as asked.
+// gets every setting as asked. And a pty's output has not left until the
+// other side has read it (waiting for the driver to send it returns at once),
+// so clearing the output there would throw away bytes already written: on a
+// pty only the input is cleared.
 #pragma once
 #include "TzComms_export.h"
 #include "platform/types/WinTypes.h"
@@ -88,7 +91,8 @@ public:
   const CSerialLineSettings& Requested() const { return m_requested; }
   const CSerialLineSettings& Applied() const { return m_applied; }
 
-  // Discards what waits in both directions, here and in the driver.
+  // Discards what waits in both directions, here and in the driver (on a pty
+  // the input only, see above).
   bool Clear();
   // Waits until the driver has sent what was written.
   bool Drain();

@@ -181,6 +181,14 @@ TEST_F(SerialLineTest, ClearDiscardsWhatWaits)
   EXPECT_EQ(line.BytesWaiting(), 0);
   BYTE c = 0;
   EXPECT_FALSE(line.ReadByte(c));
+
+  // What was written stays on its way: on a pty it has not left until the
+  // other side reads it.
+  for (char out : QByteArray("sent"))
+    ASSERT_TRUE(WriteSerialByte(line.Handle(), static_cast<BYTE>(out), nullptr));
+  ASSERT_TRUE(line.Drain());
+  ASSERT_TRUE(line.Clear());
+  EXPECT_EQ(tztest::ReadFd(pty.MasterFd(), 4), QByteArray("sent"));
 }
 
 TEST_F(SerialLineTest, WriteStopsWhenAskedOrWhenTheOtherEndIsGone)
