@@ -93,16 +93,27 @@ void CDCUSocket::OnReceive(int /*error*/)
     SetDataEvent();
     return;
   }
-  // Data that came while a reader was busy in an earlier chunk is read here
-  // too: the notification of it was held back while that chunk was handled.
-  while (BytesWaiting() > 0) {
-    const int count = ReceiveWaiting();
-    Deliver(GetReceiveBuffer(), static_cast<UINT>(count));
+  // One chunk at a time, in order: what arrives while a reader handles a
+  // chunk (its send loop and waits keep events going) is read by this loop
+  // once the reader returns; the socket holds its notification back meanwhile.
+  if (m_delivering)
+    return;
+  m_delivering = true;
+  bool endAnnounced = false;
+  for (;;) {
+    if (BytesWaiting() > 0) {
+      const int count = ReceiveWaiting();
+      Deliver(GetReceiveBuffer(), static_cast<UINT>(count));
+    } else if (!IsConnected() && !endAnnounced) {
+      endAnnounced = true;
+      AnnounceEnd();
+    } else {
+      break;
+    }
     if (life.expired())
       return;
   }
-  if (!IsConnected())
-    AnnounceEnd();
+  m_delivering = false;
 }
 
 void CDCUSocket::Deliver(const BYTE* data, UINT count)
@@ -117,15 +128,19 @@ void CDCUSocket::Deliver(const BYTE* data, UINT count)
 
 void CDCUSocket::AnnounceEnd()
 {
-  if (m_endAnnounced)
-    return;
-  m_endAnnounced = true;
   std::string peer = GetPeerAddress();
   UINT port = GetPeerPort();
-  if (m_link)
+  // A link keeps its own end (it may have been busy sending when the
+  // connection ended, and hears of it again once it is done); a worker
+  // hears of it once.
+  if (m_link) {
     m_link->ConnectionEnded(peer, port);
-  else if (m_ownerThread)
-    m_ownerThread->ConnectionEnded(peer, port);
+    return;
+  }
+  if (m_endAnnounced || !m_ownerThread)
+    return;
+  m_endAnnounced = true;
+  m_ownerThread->ConnectionEnded(peer, port);
 }
 
 int CDCUSocket::IsValidIP(const std::string& text)

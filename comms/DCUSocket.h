@@ -15,7 +15,8 @@
 //   3. to the block link attached with HandleReceiveFromHere, or
 //   4. to the owner worker thread.
 // Readers get each chunk with ProcessPendingRead; the end of the connection
-// reaches them once as ConnectionEnded.
+// reaches a worker once as ConnectionEnded, a link whenever the socket sees
+// it (a link ends once by itself).
 //
 // A socket belongs to the thread that constructs it (see CExSocket).
 #pragma once
@@ -119,6 +120,7 @@ private:
   bool m_waiter = false;
   bool m_queryRunning = false;
   bool m_endAnnounced = false;
+  bool m_delivering = false;
   UINT m_textPort = kTextCommandPort;
   UINT m_versionPort = kVersionPort;
   DWORD m_versionTimeout = kVersionQueryTimeout;
