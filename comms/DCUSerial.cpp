@@ -113,7 +113,7 @@ int CDCUSerial::SendRemoteDCUMessage(long code, WORD arg)
     sent = m_transport.WaitWritten(GetCharTimeout());
   QThread::msleep(kRemoteMessagePauseMs);
   if (deleteLogos) {
-    const bool acknowledged = sent && WaitForChar(static_cast<char>(ACK), m_acknowledgeTimeout) == static_cast<char>(ACK);
+    const bool acknowledged = sent && WaitForChar(static_cast<char>(ACK), m_ackTimeout) == static_cast<char>(ACK);
     const UINT step = acknowledged ? kStepAcknowledged : kStepNotAcknowledged;
     m_transport.RunOnReadThread([&] { ReportStep(step, 0); });
   }

@@ -34,7 +34,7 @@ public:
   static constexpr DWORD kSlowCharTimeout = 60000; // "BaudRate" index 2
   static constexpr int kSlowBaudIndex = 2;
   static constexpr DWORD kRemoteMessagePauseMs = 200;
-  static constexpr DWORD kDefaultAcknowledgeTimeout = 60000;
+  static constexpr DWORD kDefaultAckTimeout = 60000;
 
   // Settings only: reads "DCU Settings" and writes them back when destroyed;
   // never opens the port.
@@ -93,7 +93,7 @@ public:
   CSerialLineSettings GetRequestedLine() { return m_transport.Requested(); }
   CSerialLineSettings GetAppliedLine() { return m_transport.Applied(); }
   // How long a delete-logos message (15) waits for the scale's ACK.
-  void SetAcknowledgeTimeout(DWORD ms) { m_acknowledgeTimeout = ms; }
+  void SetAckTimeout(DWORD ms) { m_ackTimeout = ms; }
 
 private:
   void ConstructWorking(int hnScale);
@@ -113,5 +113,5 @@ private:
   std::vector<BYTE> m_memoryFile; // read thread only
   bool m_settingsOnly = false;
   std::atomic<bool> m_destroying{false};
-  DWORD m_acknowledgeTimeout = kDefaultAcknowledgeTimeout;
+  DWORD m_ackTimeout = kDefaultAckTimeout;
 };

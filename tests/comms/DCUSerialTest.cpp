@@ -219,7 +219,7 @@ TEST_F(DCUSerialTest, DeleteLogosIsAnsweredWithAckOrNot)
     tztest::MessageRecorder recorder;
     CDCUSerial link(&recorder, 1);
     ASSERT_EQ(link.SetupPort(), 1);
-    link.SetAcknowledgeTimeout(c.answer == "x" || c.answer.isEmpty() ? 300 : 60000);
+    link.SetAckTimeout(c.answer == "x" || c.answer.isEmpty() ? 300 : 60000);
     // The scale answers once it has the whole message.
     QByteArray seen;
     std::thread scale([&] {
