@@ -74,6 +74,7 @@ int CDCUSerial::SetupPort()
   handlers.onReadable = [this] { OnReadable(); };
   handlers.onStopped = [this] { OnStopped(); };
   handlers.onTimer = [this] { OnTimer(); };
+  handlers.onLost = [this] { OnLineLost(); };
   // Reads are event-driven: the port needs no read time-outs, and the waits
   // for the scale are the engine's time-outs, fed on the read thread.
   m_transport.Start(std::move(handlers));
@@ -214,6 +215,25 @@ void CDCUSerial::OnStopped()
   if (!m_destroying && IsCancelled())
     ReportStep(kStepReceiveError, kErrCancelled);
   SetLinkEnded();
+}
+
+void CDCUSerial::OnLineLost()
+{
+  TzLog("Serial block link: the port's device has gone");
+  // No next character can come. A cancel reports itself.
+  if (HasEnded() || IsCancelled())
+    return;
+  if (GetState() == kSent) {
+    Fail(kSendFailed, kErrNoDC3);
+    EndWithError(kStepSendError);
+  } else if (GetMode() == DC1) {
+    Fail(kSendFailed, kErrTimedOut);
+    EndWithError(kStepSendError);
+  } else {
+    Fail(kReceiveFailed, kErrTimedOut);
+    WriteReceivedFile();
+    EndWithError(kStepReceiveError);
+  }
 }
 
 void CDCUSerial::ProcessInput(BYTE c)

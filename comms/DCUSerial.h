@@ -100,6 +100,7 @@ private:
   void OnReadable();
   void OnTimer();
   void OnStopped();
+  void OnLineLost();
   void ArmTimeOut();
   void ProcessInput(BYTE c);
   // A failed receive or send: reported, port cleared, state 13, RTS cleared.

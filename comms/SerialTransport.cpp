@@ -9,6 +9,10 @@
 
 #include <chrono>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 using Clock = std::chrono::steady_clock;
 // Longest step of a wait that keeps the caller's events alive.
@@ -60,6 +64,18 @@ bool CSerialTransport::Open(int portIndex, const CSerialLineSettings& settings)
     if (!line->Open(portIndex) || !line->Apply(settings) || !line->Clear())
       return;
     QObject::connect(line->Port(), &QSerialPort::readyRead, m_context.get(), [this] { OnReadable(); });
+    // A device that has gone (a USB adapter pulled, a pty's other end closed)
+    // stays readable and reports a failed read without end, which would keep
+    // the read thread busy for good; the port is closed instead, once
+    // QSerialPort has returned. Bad characters on a working line are no read
+    // failure here: with parity checking they arrive as NUL.
+    QObject::connect(line->Port(), &QSerialPort::errorOccurred, m_context.get(),
+                     [this](QSerialPort::SerialPortError error) {
+                       if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || m_lost)
+                         return;
+                       m_lost = true;
+                       QMetaObject::invokeMethod(m_context.get(), [this] { LoseLine(); }, Qt::QueuedConnection);
+                     });
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_context.get(), [this] {
@@ -67,6 +83,7 @@ bool CSerialTransport::Open(int portIndex, const CSerialLineSettings& settings)
         m_handlers.onTimer();
     });
     m_handle = line->Handle();
+    m_lost = false;
     m_pseudoTerminal = line->IsPseudoTerminal();
     m_line = std::move(line);
     opened = true;
@@ -84,6 +101,13 @@ void CSerialTransport::Start(Handlers handlers)
   if (!m_open || m_writeThread)
     return;
   RunOnReadThread([&] { m_handlers = std::move(handlers); });
+#if defined(Q_OS_UNIX)
+  // The write thread's own descriptor stays valid when the port is closed
+  // under it (a device that has gone); its writes then fail.
+  m_writeHandle = ::dup(static_cast<int>(m_handle));
+#else
+  m_writeHandle = m_handle;
+#endif
   m_writeThread.reset(QThread::create([this] { WriteLoop(); }));
   m_writeThread->setObjectName(QStringLiteral("serial write"));
   // Without the privilege to raise it, the system leaves the priority as it is.
@@ -105,6 +129,13 @@ void CSerialTransport::OnReadable()
   }
   if (m_handlers.onReadable)
     m_handlers.onReadable();
+}
+
+void CSerialTransport::LoseLine()
+{
+  m_line.reset();
+  if (!IsStopped() && m_handlers.onLost)
+    m_handlers.onLost();
 }
 
 void CSerialTransport::ArmTimer(long long ms)
@@ -185,7 +216,7 @@ void CSerialTransport::WriteLoop()
       m_writeRequest = false;
       c = m_char;
     }
-    const bool written = WriteSerialByte(m_handle, c, [this] { return IsStopped(); });
+    const bool written = WriteSerialByte(m_writeHandle, c, [this] { return IsStopped(); });
     if (written) {
       std::lock_guard<std::mutex> guard(m_lock);
       m_writeDone = true;
@@ -276,7 +307,12 @@ void CSerialTransport::Shutdown()
   if (m_writeThread) {
     m_writeThread->wait();
     m_writeThread.reset();
+#if defined(Q_OS_UNIX)
+    if (m_writeHandle >= 0)
+      ::close(static_cast<int>(m_writeHandle));
+#endif
   }
+  m_writeHandle = -1;
   QThread* owner = QThread::currentThread();
   RunOnReadThread([&] {
     // The stop is reported before the port goes, if the queue has not done it yet.

@@ -51,6 +51,9 @@ public:
     std::function<void()> onStopped;
     // The time set with ArmTimer has passed.
     std::function<void()> onTimer;
+    // Once, when the device has gone (a USB adapter pulled, the other end of
+    // a pty closed) and reads only fail; the port is closed by then.
+    std::function<void()> onLost;
   };
   // Starts the write thread and the reading.
   void Start(Handlers handlers);
@@ -98,6 +101,7 @@ public:
 
 private:
   void OnReadable();
+  void LoseLine();
   bool WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs);
   void WriteLoop();
   void NotifyStopped();
@@ -106,7 +110,9 @@ private:
   std::unique_ptr<QObject> m_context; // lives on the read thread while it runs
   std::unique_ptr<CSerialLine> m_line; // created, used and closed on the read thread
   std::unique_ptr<QThread> m_writeThread;
-  qintptr m_handle = -1;
+  qintptr m_handle = -1;      // the port's own descriptor
+  qintptr m_writeHandle = -1; // the write thread's copy, valid while it runs
+  bool m_lost = false;        // read thread only
   bool m_open = false;
   bool m_pseudoTerminal = false;
 

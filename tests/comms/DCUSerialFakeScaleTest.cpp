@@ -257,4 +257,34 @@ TEST_F(DCUSerialFakeScaleTest, APulledCableFailsTheSend)
   EXPECT_EQ(FinalEndSteps(link), (std::vector<EndStep>{{kStepSendError, kErrCharRefused}}));
 }
 
+TEST_F(DCUSerialFakeScaleTest, APulledCableEndsAWaitingLinkAtOnce)
+{
+  struct Case {
+    const char* name;
+    bool receiving;
+    EndStep end;
+  };
+  for (const Case& c : {Case{"receiving", true, {kStepReceiveError, kErrTimedOut}},
+                        Case{"sending", false, {kStepSendError, kErrTimedOut}}}) {
+    SCOPED_TRACE(c.name);
+    FakeScale cabled;
+    ASSERT_TRUE(cabled.StartSerialBlockLink());
+    ASSERT_TRUE(serial::SetDeviceName(0, cabled.SerialDevice().toStdString()));
+    tztest::MessageRecorder recorder;
+    auto link = std::make_unique<CDCUSerial>(&recorder, 0);
+    ASSERT_EQ(link->SetupPort(), 1);
+    if (c.receiving)
+      ASSERT_TRUE(link->OpenDCUFileWrite(files.Path("in.dat")));
+    else
+      ASSERT_EQ(link->OpenDCUFileRead(files.Write(pcFile, "out.dat"), 0), 1);
+    // Nothing has started, so no time-out runs: only the lost line ends it.
+    cabled.PullSerialCable();
+    ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return recorder.Count() > 0; }));
+    link.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recorder.Count(), 1u);
+    EXPECT_EQ((EndStep{static_cast<UINT>(recorder.Messages()[0].wParam), recorder.Messages()[0].lParam}), c.end);
+  }
+}
+
 } // namespace

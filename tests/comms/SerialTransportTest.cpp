@@ -45,6 +45,10 @@ protected:
       std::lock_guard<std::mutex> guard(lock);
       ++timerCount;
     };
+    handlers.onLost = [this] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++lostCount;
+    };
     transport.Start(std::move(handlers));
   }
   QByteArray Received()
@@ -65,6 +69,7 @@ protected:
   QThread* stoppedThread = nullptr;
   int stoppedCount = 0;
   int timerCount = 0;
+  int lostCount = 0;
 };
 
 TEST_F(SerialTransportTest, HandsArrivedBytesToTheReadThreadInOrder)
@@ -147,6 +152,27 @@ TEST_F(SerialTransportTest, AFailedWriteLeavesTheNextCharacterUntaken)
   EXPECT_TRUE(transport.PutChar('a', 10000));
   EXPECT_FALSE(transport.WaitWritten(100));
   EXPECT_FALSE(transport.PutChar('b', 100));
+}
+
+TEST_F(SerialTransportTest, ADeviceThatHasGoneIsReportedOnceAndClosed)
+{
+  CSerialTransport transport;
+  ASSERT_TRUE(transport.Open(2, serial::DCULine(9600, true)));
+  StartCollecting(transport);
+  pty.CloseMaster();
+  ASSERT_TRUE(tztest::ProcessEventsUntil([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    return lostCount > 0;
+  }));
+  EXPECT_FALSE(transport.ClearBuffers());
+  EXPECT_FALSE(transport.ApplyLineSettings(serial::DCULine(9600, true)));
+  // The write thread's writes fail, without touching a closed descriptor.
+  EXPECT_TRUE(transport.PutChar('a', 10000));
+  EXPECT_FALSE(transport.WaitWritten(100));
+  transport.Shutdown();
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(lostCount, 1);
+  EXPECT_EQ(stoppedCount, 1);
 }
 
 TEST_F(SerialTransportTest, RefusesPortsItCannotOpen)
