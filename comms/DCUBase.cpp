@@ -12,17 +12,6 @@ using namespace dculink;
 
 TZ_IMPLEMENT_DYNAMIC(CDCUBase, CObject)
 
-int CDCUBase::NonCommsChar(BYTE c)
-{
-  return c != SOH && c != STX && c != ETX && c != ETB;
-}
-
-void CDCUBase::Fail(BYTE state, WORD error)
-{
-  m_state = state;
-  m_count = error;
-}
-
 BYTE CDCUBase::ReadWriteProtocolLayer(BYTE c)
 {
   if (m_state == kReceiveFailed || m_state == kSendFailed)
@@ -127,7 +116,7 @@ BYTE CDCUBase::ReadWriteProtocolLayer(BYTE c)
   return ReceiveCode();
 }
 
-BYTE CDCUBase::ReceiveCode()
+inline BYTE CDCUBase::ReceiveCode()
 {
   switch (m_state) {
   case kHeader:
@@ -152,7 +141,7 @@ BYTE CDCUBase::ReceiveCode()
   }
 }
 
-int CDCUBase::ReadWorkingFileByte()
+inline int CDCUBase::ReadWorkingFileByte()
 {
   if (!m_file)
     return CFile::kEndOfFile;
@@ -250,7 +239,7 @@ BYTE CDCUBase::CheckAndSendDataByte()
     Fail(kSendFailed, kErrCharRefused);
     return m_state;
   }
-  ++m_bytesProcessed;
+  CountProcessedByte();
   const BYTE state = m_state;
   // The scale's answer is timed from the last character sent.
   if (state == kSent)
@@ -260,10 +249,6 @@ BYTE CDCUBase::CheckAndSendDataByte()
   return state;
 }
 
-void CDCUBase::NoteActivity()
-{
-  m_lastActivity = Now();
-}
 
 long long CDCUBase::MsUntilTimeOut() const
 {
@@ -353,11 +338,3 @@ WORD CDCUBase::GetLinkError() const
   return m_state == kReceiveFailed || m_state == kSendFailed ? m_count : 0;
 }
 
-bool CDCUBase::StoreReceivedByte(BYTE c)
-{
-  if (m_receiveIndex >= m_receiveBuffer.size())
-    return false;
-  m_receiveBuffer[m_receiveIndex++] = c;
-  ++m_bytesProcessed;
-  return true;
-}

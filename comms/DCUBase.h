@@ -228,7 +228,10 @@ public:
 
   // 1 when ms have passed since the last time it returned 1.
   int SuitableTimeDelay(DWORD ms);
-  static int NonCommsChar(BYTE c);
+  static int NonCommsChar(BYTE c)
+  {
+    return c != dculink::SOH && c != dculink::STX && c != dculink::ETX && c != dculink::ETB;
+  }
 
   // Sends a step to the owner (PostMessageToMain). Only the first end step
   // (5, 6, 9, 10) gets through; after it nothing more is reported. FALSE when
@@ -264,7 +267,9 @@ public:
   DWORD GetReceiveTimeout() const { return m_receiveTimeout; }
   void SetAnswerTimeout(DWORD ms) { m_answerTimeout = ms; }
   DWORD GetAnswerTimeout() const { return m_answerTimeout; }
-  // The clock of the machines' time-outs and progress pacing.
+  // The clock of the machines' time-outs and progress pacing (null: the
+  // system's). Its time is read per byte, so the system's is its cheap coarse
+  // clock (a few milliseconds fine, against time-outs of seconds).
   void SetClock(std::function<Clock::time_point()> clock);
 
   // "DCU Settings" of the user's profile.
@@ -301,7 +306,14 @@ protected:
 
   // The receive buffer. StoreReceivedByte also counts the byte as processed;
   // false when the buffer is full (the machine's limits keep it from being).
-  bool StoreReceivedByte(BYTE c);
+  bool StoreReceivedByte(BYTE c)
+  {
+    if (m_receiveIndex >= m_receiveBuffer.size())
+      return false;
+    m_receiveBuffer[m_receiveIndex++] = c;
+    CountProcessedByte();
+    return true;
+  }
   void ResetReceiveBuffer() { m_receiveIndex = 0; }
   std::size_t GetReceiveIndex() const { return m_receiveIndex; }
   const BYTE* GetReceiveBuffer() const { return m_receiveBuffer.data(); }
@@ -316,13 +328,22 @@ protected:
   // Closes the working file, reporting nothing; later writes fail.
   void CloseWorkingFile();
   // Puts the link into its failed state with the error code.
-  void Fail(BYTE state, WORD error);
+  void Fail(BYTE state, WORD error)
+  {
+    m_state = state;
+    m_count = error;
+  }
   // Marks the start of the wait for the scale's next character.
-  void NoteActivity();
+  void NoteActivity() { m_lastActivity = Now(); }
   // Alive while the link is: a transport checks it after a call that may
   // have let its owner destroy the link (a direct notification, event processing).
   std::weak_ptr<void> LifeToken() const { return m_life; }
-  Clock::time_point Now() const;
+  Clock::time_point Now() const { return m_clock(); }
+  // One more byte processed. Only the feeding thread counts; others read.
+  void CountProcessedByte()
+  {
+    m_bytesProcessed.store(m_bytesProcessed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
 
 private:
   void Construct();

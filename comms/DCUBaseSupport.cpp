@@ -9,11 +9,27 @@
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
 
+#include <ctime>
+
 using namespace dculink;
 
 namespace {
 
 constexpr const char* kSettingsSection = "DCU Settings";
+
+// The machines read the time per byte: the coarse monotonic clock costs a
+// fraction of the precise one and shares its origin.
+CDCUBase::Clock::time_point SystemNow()
+{
+#if defined(__linux__)
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return CDCUBase::Clock::time_point(std::chrono::duration_cast<CDCUBase::Clock::duration>(
+    std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+#else
+  return CDCUBase::Clock::now();
+#endif
+}
 constexpr int kErrorTextCategory = 3;
 
 struct ErrorText {
@@ -65,7 +81,7 @@ CDCUBase::CDCUBase(IDCUOwnerThread* ownerThread)
 void CDCUBase::Construct()
 {
   m_fileMode = RegGetUpdateOverwriteOption() == 1 ? 'W' : 'U';
-  m_clock = [] { return Clock::now(); };
+  m_clock = SystemNow;
   m_lastNotification = Now();
   m_lastActivity = m_lastNotification;
 }
@@ -195,14 +211,9 @@ BOOL CDCUBase::PostMessageToMain(UINT code, LPARAM value)
 
 void CDCUBase::SetClock(std::function<Clock::time_point()> clock)
 {
-  m_clock = clock ? std::move(clock) : [] { return Clock::now(); };
+  m_clock = clock ? std::move(clock) : std::function<Clock::time_point()>(SystemNow);
   m_lastNotification = Now();
   m_lastActivity = m_lastNotification;
-}
-
-CDCUBase::Clock::time_point CDCUBase::Now() const
-{
-  return m_clock();
 }
 
 void CDCUBase::SetCancelFlag()

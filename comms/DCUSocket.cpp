@@ -40,6 +40,9 @@ int CDCUSocket::Connect(const std::string& host, UINT port)
   const int result = CExSocket::Connect(host, port);
   char line[400];
   if (result) {
+    // Commands, answers and the link's single characters are small sends that
+    // the scale waits for; none should sit out a delayed acknowledgement.
+    SetLowDelay(true);
     m_address = host;
     m_endAnnounced = false;
     std::snprintf(line, sizeof line, "It took %d mS to connect to %s on Port %d", static_cast<int>(GetConnectTime()),

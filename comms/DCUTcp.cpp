@@ -195,13 +195,20 @@ BYTE CDCUTcp::WriteDiskData()
   const std::weak_ptr<void> life = LifeToken();
   m_batch.clear();
   m_sending = true;
+  // Events run at most every 50 ms; looking for that time once per few bytes
+  // is as good as once per byte.
+  constexpr unsigned kBytesPerLook = 64;
+  unsigned untilLook = kBytesPerLook;
   while (GetState() >= kSendStart && GetState() <= kSendCheckAfterETX && !IsCancelled()) {
-    CheckAndSendDataByte();
+    const BYTE state = CheckAndSendDataByte();
     if (life.expired())
       return kSendFailed;
-    YieldToWindows(kProgressIntervalMs);
-    if (life.expired())
-      return kSendFailed;
+    if (--untilLook == 0 || state == kSendExpectSTX) {
+      untilLook = kBytesPerLook;
+      YieldToWindows(kProgressIntervalMs);
+      if (life.expired())
+        return kSendFailed;
+    }
   }
   m_sending = false;
   m_batch.clear();

@@ -151,6 +151,11 @@ void CExSocket::Close()
     m_socket->abort();
 }
 
+void CExSocket::SetLowDelay(bool on)
+{
+  m_socket->setSocketOption(QAbstractSocket::LowDelayOption, on ? 1 : 0);
+}
+
 bool CExSocket::IsConnected() const
 {
   return m_socket->state() == QAbstractSocket::ConnectedState;

@@ -70,6 +70,10 @@ public:
   static qintptr DetachSocketDescriptor(QTcpSocket& socket);
   void Close();
   bool IsConnected() const;
+  // Small sends go out at once instead of waiting for the peer's
+  // acknowledgement of earlier ones (no Nagle delay). Applies to the current
+  // connection.
+  void SetLowDelay(bool on);
   // The peer's port of the last connection, kept after it has closed.
   UINT GetPeerPort() const { return m_peerPort; }
   // The peer's address of the last connection (dotted text), kept after it
