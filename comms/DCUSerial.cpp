@@ -114,7 +114,9 @@ int CDCUSerial::SendRemoteDCUMessage(long code, WORD arg)
     sent = m_transport.WaitWritten(GetCharTimeout());
   QThread::msleep(kRemoteMessagePauseMs);
   if (deleteLogos) {
-    const bool acknowledged = sent && WaitForChar(static_cast<char>(ACK), m_ackTimeout) == static_cast<char>(ACK);
+    // Also without a message sent: the wait is what ends the waiting flag.
+    const char answer = WaitForChar(static_cast<char>(ACK), sent ? m_ackTimeout : 0);
+    const bool acknowledged = sent && answer == static_cast<char>(ACK);
     const UINT step = acknowledged ? kStepAcknowledged : kStepNotAcknowledged;
     m_transport.RunOnReadThread([&] { ReportStep(step, 0); });
   }

@@ -236,6 +236,17 @@ TEST_F(DCUSerialTest, DeleteLogosIsAnsweredWithAckOrNot)
   }
 }
 
+TEST_F(DCUSerialTest, AMessageThatCannotGoOutFailsAndLeavesNoWaitBehind)
+{
+  auto link = SetUpLink();
+  link->SetCharTimeout(100);
+  pty.CloseMaster();
+  EXPECT_EQ(link->SendRemoteDCUMessage(15, 0), 0);
+  // Later bytes would otherwise be taken as the answer, not by the machine.
+  EXPECT_FALSE(link->IsWaiting());
+  EXPECT_EQ(link->SendRemoteDCUMessage(3, 0), 0);
+}
+
 // ---------------------------------------------------------------- receiving
 
 TEST_F(DCUSerialTest, ReceivedFileIsWrittenOnceAtItsEndAndAnsweredWithAck)
