@@ -30,10 +30,39 @@ void CSerialTransport::RunOnReadThread(const std::function<void()>& work)
 {
   if (!m_readThread || !m_context)
     return;
-  if (IsReadThread())
+  if (IsReadThread()) {
     work();
-  else
-    QMetaObject::invokeMethod(m_context.get(), work, Qt::BlockingQueuedConnection);
+    return;
+  }
+  auto job = std::make_shared<Job>();
+  job->work = &work;
+  {
+    std::lock_guard<std::mutex> guard(m_jobLock);
+    m_jobs.push_back(job);
+  }
+  QMetaObject::invokeMethod(m_context.get(), [this] { RunJobs(); }, Qt::QueuedConnection);
+  std::unique_lock<std::mutex> lock(m_jobLock);
+  m_jobDone.wait(lock, [&] { return job->done; });
+}
+
+void CSerialTransport::RunJobs()
+{
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard<std::mutex> guard(m_jobLock);
+      if (m_jobs.empty())
+        return;
+      job = m_jobs.front();
+      m_jobs.pop_front();
+    }
+    (*job->work)();
+    {
+      std::lock_guard<std::mutex> guard(m_jobLock);
+      job->done = true;
+    }
+    m_jobDone.notify_all();
+  }
 }
 
 bool CSerialTransport::IsReadThread() const

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,7 @@ public:
 private:
   void OnReadable();
   void LoseLine();
+  void RunJobs();
   bool WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs);
   void WriteLoop();
   void NotifyStopped();
@@ -120,6 +122,17 @@ private:
   std::unique_ptr<QTimer> m_timer;       // read thread only
   std::atomic<bool> m_started{false};
   std::atomic<bool> m_stoppedReported{false};
+
+  // Work handed to the read thread. The hand-over and the answer go through
+  // this lock, not through Qt's queue (which only wakes the read thread), so
+  // what the work reads and writes is ordered by our own locks.
+  struct Job {
+    const std::function<void()>* work = nullptr;
+    bool done = false;
+  };
+  std::mutex m_jobLock;
+  std::condition_variable m_jobDone;
+  std::deque<std::shared_ptr<Job>> m_jobs;
 
   mutable std::mutex m_lock;
   std::condition_variable m_signal;
