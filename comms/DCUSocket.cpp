@@ -2,6 +2,7 @@
 // address check.
 #include "comms/DCUSocket.h"
 
+#include "comms/ScaleCommands.h"
 #include "core/AppCore.h"
 #include "platform/messages/AppMessage.h"
 
@@ -52,6 +53,12 @@ int CDCUSocket::Connect(const std::string& host, UINT port)
   }
   TzLog(line);
   return result;
+}
+
+int CDCUSocket::SendCommand(const std::string& word, const std::string& first, const std::string& second)
+{
+  const std::string frame = scalecmd::MakeCommandFrame(word, first, second);
+  return SendMsg(reinterpret_cast<const BYTE*>(frame.data()), static_cast<int>(frame.size())) ? 1 : 0;
 }
 
 void CDCUSocket::HandleReceiveFromHere(IDCUSocketReader* link)

@@ -77,6 +77,11 @@ public:
   // The next received chunk only releases a caller waiting for a reply.
   void ArmWaiter() { m_waiter = true; }
 
+  // A text command in one send: the word and two arguments, each closed by
+  // a NUL (scalecmd::MakeCommandFrame). 1 when all of it went out.
+  int SendCommand(const std::string& word, const std::string& first = std::string(),
+                  const std::string& second = std::string());
+
   // The version query: sends ":WHICHVERSION:", waits up to the query's time
   // for the reply and fills version (the version text of the reply) and the
   // record. A record that arrives in pieces is collected until it is whole or

@@ -2,6 +2,7 @@
 // from its record.
 #include "comms/DCUSocket.h"
 
+#include "comms/ScaleCommands.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <QtEndian>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr char kVersionQuery[] = ":WHICHVERSION:";
 constexpr char kSimulatorCpu[] = "X86     ";
 
 // The record follows the text's NUL and one filler byte.
@@ -82,7 +82,7 @@ bool CDCUSocket::QueryVersion(std::string& version, SCALETZ418INFO& info, DWORD&
   std::vector<BYTE> reply;
   m_queryRunning = true;
   m_waiter = true;
-  if (SendMsg(std::string(kVersionQuery))) {
+  if (SendMsg(std::string(scalecmd::kWhichVersion))) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_versionTimeout);
     for (;;) {
       const int count = WaitForEvent();

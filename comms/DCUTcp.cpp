@@ -12,6 +12,11 @@ using namespace dculink;
 
 TZ_IMPLEMENT_DYNAMIC(CDCUTcp, CDCUBase)
 
+CDCUTcp::CDCUTcp(CDCUSocket* socket) : m_socket(socket)
+{
+  Construct();
+}
+
 CDCUTcp::CDCUTcp(CDCUSocket* socket, QObject* ownerWindow) : CDCUBase(ownerWindow), m_socket(socket)
 {
   Construct();

@@ -43,6 +43,8 @@ public:
   static constexpr int kTcpPacing = 150;
   static constexpr DWORD kDefaultAckTimeout = 60000;
 
+  // Without an owner: steps are dropped.
+  explicit CDCUTcp(CDCUSocket* socket);
   CDCUTcp(CDCUSocket* socket, QObject* ownerWindow);
   CDCUTcp(CDCUSocket* socket, IDCUOwnerThread* ownerThread);
   ~CDCUTcp() override;

@@ -3,6 +3,7 @@
 // missing replies, what callers read from it, the routing of received data,
 // and the address check.
 #include "comms/DCUSocket.h"
+#include "comms/ScaleCommands.h"
 #include "core/AppCore.h"
 #include "core/Log.h"
 #include "tests/fakescale/FakeScale.h"
@@ -401,6 +402,67 @@ TEST_F(DCUSocketTest, ArmedWaiterReleasesTheCallerWhoReads)
   waiting.SetWaitTimeout(10000);
   EXPECT_GT(waiting.WaitForEvent(), 0);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(waiting.GetReceiveBuffer())), vr::kDefaultText);
+}
+
+// ---------------------------------------------------------------- text commands
+
+// A literal's bytes, NULs and all, without the NUL that ends the literal.
+template <std::size_t N>
+QByteArray Bytes(const char (&literal)[N])
+{
+  return QByteArray(literal, qsizetype(N - 1));
+}
+
+TEST(ScaleCommands, FramesAreThreeNulTerminatedStrings)
+{
+  struct Case {
+    std::string frame;
+    QByteArray expected;
+  };
+  const Case cases[] = {
+    {scalecmd::MakeCommandFrame(scalecmd::kConnect), Bytes(":CONNECT:\0\0\0")},
+    {scalecmd::MakeCommandFrame(scalecmd::kFileName, scalecmd::kPutApp, "app.bin"),
+     Bytes(":FILENAME:\0:PUTAPP:\0app.bin\0")},
+    {scalecmd::MakeCommandFrame(scalecmd::kFileName, scalecmd::kGet), Bytes(":FILENAME:\0:GET:\0\0")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QByteArray(c.frame.data(), qsizetype(c.frame.size())), c.expected);
+}
+
+TEST(ScaleCommands, ReplyWordsAreFoundAnywhereInTheChunk)
+{
+  const QByteArray chunk = Bytes("\0junk\0:TFTP_STATUS_OK:\0tail");
+  const auto* bytes = reinterpret_cast<const BYTE*>(chunk.constData());
+  EXPECT_TRUE(scalecmd::ReplyContains(bytes, int(chunk.size()), scalecmd::kTftpStatusOk));
+  EXPECT_FALSE(scalecmd::ReplyContains(bytes, int(chunk.size()), scalecmd::kTftpStatusError));
+  EXPECT_FALSE(scalecmd::ReplyContains(bytes, 10, scalecmd::kTftpStatusOk)); // only the bytes received count
+  EXPECT_FALSE(scalecmd::ReplyContains(nullptr, 0, scalecmd::kTftpStatusOk));
+}
+
+TEST(ScaleCommands, TextCommandsReachTheScalesCommandPort)
+{
+  fakescale::FakeScale scale;
+  ASSERT_TRUE(scale.StartTextCommands());
+  CDCUSocket socket(true);
+  socket.SetScalePorts(scale.TextCommandPort(), CDCUSocket::kVersionPort);
+  socket.SetWaitTimeout(10000);
+  ASSERT_TRUE(socket.Connect("127.0.0.1", scale.TextCommandPort()));
+
+  struct Case {
+    const char* word;
+    const char* reply;
+  };
+  for (const Case& c : {Case{scalecmd::kConnect, scalecmd::kConnectedOk}, Case{scalecmd::kWhichExe, scalecmd::kWideExe}}) {
+    SCOPED_TRACE(c.word);
+    socket.ArmWaiter();
+    ASSERT_EQ(socket.SendCommand(c.word), 1);
+    const int count = socket.WaitForEvent();
+    ASSERT_GT(count, 0);
+    EXPECT_TRUE(scalecmd::ReplyContains(socket.GetReceiveBuffer(), count, c.reply));
+  }
+  ASSERT_EQ(socket.SendCommand(scalecmd::kFileName, scalecmd::kPutBoot, "boot.bin"), 1);
+  const QByteArray frame = Bytes(":FILENAME:\0:PUTBOOT:\0boot.bin\0");
+  EXPECT_TRUE(tztest::ProcessEventsUntil([&] { return scale.ReceivedCommands().contains(frame); }));
 }
 
 // ---------------------------------------------------------------- addresses

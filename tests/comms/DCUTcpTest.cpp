@@ -403,6 +403,19 @@ TEST_F(DCUTcpTest, ScaleClosingWhileTakingTheFileEndsTheSend)
   EXPECT_TRUE(end->value == kErrCharRefused || end->value == kErrNoDC3) << end->value;
 }
 
+TEST_F(DCUTcpTest, LinkWithoutOwnerStillCarriesTheFile)
+{
+  const QByteArray file = bl::MakeBlockFile(PluHeader(), Blocks(3, 50));
+  link = std::make_unique<CDCUTcp>(&socket);
+  Send(file);
+  link->SendRemoteDCUMessage(8, 0);
+  ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return link->HasEnded(); }));
+  EXPECT_EQ(link->GetState(), kSendComplete);
+  ASSERT_EQ(scale.ReceivedBlockFiles().size(), 1);
+  EXPECT_EQ(scale.ReceivedBlockFiles()[0], OnTheWire(PluHeader(), Blocks(3, 50), 'U'));
+  EXPECT_TRUE(owner.Messages().empty());
+}
+
 // ---------------------------------------------------------------- owner thread
 
 class ThreadOwner : public IDCUOwnerThread {
