@@ -322,6 +322,11 @@ protected:
   bool WriteReceiveBuffer();
   // Hands what has been written to the system; false on failure.
   bool FlushWorkingFile();
+  // Appends bytes collected elsewhere (a transport's memory file) to the
+  // working file; false when the file refused them.
+  bool WriteWorkingFile(const BYTE* data, std::size_t count);
+  // Closes the working file, reporting nothing; later writes fail.
+  void CloseWorkingFile();
   // Puts the link into its failed state with the error code.
   void Fail(BYTE state, WORD error)
   {

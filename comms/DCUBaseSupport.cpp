@@ -176,6 +176,28 @@ bool CDCUBase::FlushWorkingFile()
   }
 }
 
+bool CDCUBase::WriteWorkingFile(const BYTE* data, std::size_t count)
+{
+  if (count == 0)
+    return true;
+  if (!m_file)
+    return false;
+  try {
+    m_file->Write(data, static_cast<UINT>(count));
+    return true;
+  } catch (const CFileException& error) {
+    TzLog(std::string("Block link: ") + error.what());
+    return false;
+  }
+}
+
+void CDCUBase::CloseWorkingFile()
+{
+  if (m_file)
+    m_file->Abort();
+  m_file.reset();
+}
+
 void CDCUBase::SetFileMode(BYTE letter)
 {
   if (letter == 'U' || letter == 'W')

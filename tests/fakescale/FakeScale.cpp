@@ -6,6 +6,8 @@
 #include "tests/fakescale/HostHeader.h"
 #include "tests/fakescale/HostProtocolServer.h"
 #include "tests/fakescale/HostProtocolState.h"
+#include "tests/fakescale/PtyPair.h"
+#include "tests/fakescale/SerialBlockLink.h"
 #include "tests/fakescale/TextCommandServer.h"
 #include "tests/fakescale/TextCommandState.h"
 
@@ -86,6 +88,8 @@ void FakeScale::Stop()
     m_discoveryServer = nullptr;
     delete m_blockServer;
     m_blockServer = nullptr;
+    delete m_serialLink;
+    m_serialLink = nullptr;
     m_context->moveToThread(caller);
   });
   m_thread->quit();
@@ -97,6 +101,7 @@ void FakeScale::Stop()
   m_discoveryPort = 0;
   m_discoveryBroadcasts = false;
   m_blockPort = 0;
+  m_pty.reset();
 }
 
 bool FakeScale::StartTextCommands(quint16 port)

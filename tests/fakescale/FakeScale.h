@@ -24,6 +24,8 @@ namespace fakescale {
 class DiscoveryResponder;
 class DiscoveryState;
 class BlockLinkServer;
+class PtyPair;
+class SerialBlockLink;
 class HostProtocolServer;
 class HostProtocolState;
 class TextCommandServer;
@@ -33,6 +35,7 @@ inline constexpr quint16 kHostProtocolPort = 28673;
 inline constexpr quint16 kTextCommandPort = 28671;
 inline constexpr quint16 kDiscoveryPort = 23452;
 inline constexpr quint16 kBlockLinkPort = 28672;
+inline constexpr int kDefaultSerialTurnaroundMs = 1000;
 
 class FakeScale {
 public:
@@ -128,6 +131,20 @@ public:
   int BlockConnectionCount() const;
   void DropBlockConnections();
 
+  // The block-file link over a serial cable: a pseudo-terminal pair whose
+  // slave side the PC opens as its serial port (see SerialBlockLink.h). Files,
+  // faults and logs are those of the block-link port. False when the system
+  // gives no pseudo-terminal; starting again gives a new pair.
+  bool StartSerialBlockLink();
+  QString SerialDevice() const;  // the slave's path; empty when not started
+  // Pause before the scale answers the PC on the serial line (default 1000 ms).
+  void SetSerialTurnaround(int milliseconds);
+  // Transfers started at the scale itself, on the serial line.
+  void StartSerialBlockSend();
+  void StartSerialBlockReceive();
+  // The cable is pulled at the scale's end: the PC's reads and writes fail.
+  void PullSerialCable();
+
   int RequestCount() const;                  // packets received
   QList<QByteArray> ReceivedPackets() const;  // raw packets as received, for tests
   void ClearReceivedPackets();               // and the count
@@ -173,6 +190,9 @@ private:
   std::unique_ptr<BlockLinkState> m_block;
   BlockLinkServer* m_blockServer = nullptr;  // touched only on m_thread
   quint16 m_blockPort = 0;
+  std::unique_ptr<PtyPair> m_pty;
+  SerialBlockLink* m_serialLink = nullptr;  // touched only on m_thread
+  int m_serialTurnaroundMs = kDefaultSerialTurnaroundMs;
 };
 
 }  // namespace fakescale

@@ -84,6 +84,10 @@ int main(int argc, char** argv)
   const QCommandLineOption exitAfterStart(QStringLiteral("exit-after-start"),
                                           QStringLiteral("Stop as soon as the scale listens."));
   parser.addOptions({address, port, textPort, blockPort, blockFile, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
+  const QCommandLineOption serial(QStringLiteral("serial"),
+                                  QStringLiteral("Also offer the block-file link over a pseudo-terminal; "
+                                                 "the PC opens the device printed."));
+  parser.addOption(serial);
   parser.process(app);
 
   fakescale::FakeScale scale{QHostAddress(parser.value(address))};
@@ -158,6 +162,11 @@ int main(int argc, char** argv)
       return Fail(QStringLiteral("cannot listen for the block link on ") + parser.value(blockPort));
     QTextStream(stdout) << "block link on " << scale.Address().toString() << ':' << scale.BlockLinkPort()
                         << Qt::endl;
+  }
+  if (parser.isSet(serial)) {
+    if (!scale.StartSerialBlockLink())
+      return Fail(QStringLiteral("cannot open a pseudo-terminal"));
+    QTextStream(stdout) << "serial block link on " << scale.SerialDevice() << Qt::endl;
   }
   if (parser.isSet(exitAfterStart))
     return 0;
