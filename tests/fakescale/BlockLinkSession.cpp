@@ -69,7 +69,12 @@ qsizetype FirstCheckByte(const QByteArray& file)
 }  // namespace
 
 BlockLinkSession::BlockLinkSession(BlockLinkState& state, Writer write, Closer close, QObject* parent)
-    : QObject(parent), m_state(state), m_write(std::move(write)), m_close(std::move(close))
+    : QObject(parent), m_state(state), m_write(std::move(write)), m_close(std::move(close)),
+      m_writer(this, [this](const QByteArray& bytes) { m_write(bytes); },
+               [this] {
+                 m_closing = true;
+                 m_close();
+               })
 {
 }
 
@@ -291,32 +296,7 @@ void BlockLinkSession::Queue(Piece piece)
 {
   if (m_closing)
     return;
-  m_outgoing.push_back(std::move(piece));
-  WriteQueued();
-}
-
-void BlockLinkSession::WriteQueued()
-{
-  while (!m_pausing && !m_outgoing.empty()) {
-    Piece& next = m_outgoing.front();
-    if (next.pauseMs > 0) {
-      m_pausing = true;
-      QTimer::singleShot(next.pauseMs, this, [this] {
-        m_pausing = false;
-        WriteQueued();
-      });
-      next.pauseMs = 0;
-      return;
-    }
-    if (next.close) {
-      m_outgoing.clear();
-      m_closing = true;
-      m_close();
-      return;
-    }
-    m_write(next.bytes);
-    m_outgoing.pop_front();
-  }
+  m_writer.Queue(std::move(piece));
 }
 
 }  // namespace fakescale

@@ -15,6 +15,8 @@
 // the writer given, in order, with the pauses the state asks for.
 #pragma once
 
+#include "tests/fakescale/PacedWriter.h"
+
 #include "tests/fakescale/BlockLinkState.h"
 
 #include <QByteArray>
@@ -52,14 +54,9 @@ private:
   void ReceiveFile(BlockFault fault);
   void FinishReceiving(bool framingBroken);
 
-  struct Piece {
-    QByteArray bytes;
-    int pauseMs = 0;
-    bool close = false;
-  };
+  using Piece = PacedPiece;
   void Queue(Piece piece);
   void QueueInPieces(const QByteArray& bytes);
-  void WriteQueued();
 
   BlockLinkState& m_state;
   Writer m_write;
@@ -74,8 +71,7 @@ private:
   bool m_checkFailed = false;
   bool m_lastBlock = false;
   QByteArray m_file;
-  std::deque<Piece> m_outgoing;
-  bool m_pausing = false;
+  PacedWriter m_writer;
   bool m_closing = false;
 };
 

@@ -18,7 +18,9 @@ HostReply StaleCopy(HostReply reply)
 }  // namespace
 
 HostConnection::HostConnection(QTcpSocket* socket, HostProtocolState& state, QObject* parent)
-    : QObject(parent), m_socket(socket), m_state(state), m_responder(state)
+    : QObject(parent), m_socket(socket), m_state(state), m_responder(state),
+      m_writer(this, [this](const QByteArray& bytes) { m_socket->write(bytes); m_socket->flush(); },
+               [this] { m_socket->disconnectFromHost(); })
 {
   m_socket->setParent(this);
   // Replies are small and awaited one by one: do not let them wait for an ACK.
@@ -127,8 +129,7 @@ void HostConnection::Reply(const HostReply& served, Fault fault)
 
 void HostConnection::Queue(Piece piece)
 {
-  m_outgoing.push_back(std::move(piece));
-  WriteQueued();
+  m_writer.Queue(std::move(piece));
 }
 
 void HostConnection::Close()
@@ -136,30 +137,6 @@ void HostConnection::Close()
   m_closing = true;
   m_received.clear();
   Queue({QByteArray(), 0, true});
-}
-
-void HostConnection::WriteQueued()
-{
-  while (!m_pausing && !m_outgoing.empty()) {
-    Piece& next = m_outgoing.front();
-    if (next.pauseMs > 0) {
-      m_pausing = true;
-      QTimer::singleShot(next.pauseMs, this, [this] {
-        m_pausing = false;
-        WriteQueued();
-      });
-      next.pauseMs = 0;
-      return;
-    }
-    if (next.close) {
-      m_outgoing.clear();
-      m_socket->disconnectFromHost();
-      return;
-    }
-    m_socket->write(next.bytes);
-    m_socket->flush();
-    m_outgoing.pop_front();
-  }
 }
 
 }  // namespace fakescale

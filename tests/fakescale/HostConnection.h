@@ -4,6 +4,8 @@
 // out strictly in order.
 #pragma once
 
+#include "tests/fakescale/PacedWriter.h"
+
 #include "tests/fakescale/Fault.h"
 #include "tests/fakescale/HostResponder.h"
 
@@ -36,22 +38,15 @@ private:
   void Serve(const QByteArray& packet, const HostHeader& request);
   void Reply(const HostReply& reply, Fault fault);
 
-  // Bytes to write after a pause; an empty piece with `close` ends the connection.
-  struct Piece {
-    QByteArray bytes;
-    int pauseMs = 0;
-    bool close = false;
-  };
+  using Piece = PacedPiece;
   void Queue(Piece piece);
   void Close();
-  void WriteQueued();
 
   QTcpSocket* m_socket;
   HostProtocolState& m_state;
   HostResponder m_responder;
   QByteArray m_received;
-  std::deque<Piece> m_outgoing;
-  bool m_pausing = false;
+  PacedWriter m_writer;
   bool m_closing = false;
 };
 

@@ -36,7 +36,9 @@ constexpr qsizetype kMaxCommand = 65536;
 
 TextCommandConnection::TextCommandConnection(QTcpSocket* socket, TextCommandState& state,
                                              QObject* parent)
-    : QObject(parent), m_socket(socket), m_state(state)
+    : QObject(parent), m_socket(socket), m_state(state),
+      m_writer(this, [this](const QByteArray& bytes) { m_socket->write(bytes); m_socket->flush(); },
+               [this] { m_socket->disconnectFromHost(); })
 {
   m_socket->setParent(this);
   m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -147,32 +149,7 @@ void TextCommandConnection::Reply(const QByteArray& reply, Fault fault)
 
 void TextCommandConnection::Queue(Piece piece)
 {
-  m_outgoing.push_back(std::move(piece));
-  WriteQueued();
-}
-
-void TextCommandConnection::WriteQueued()
-{
-  while (!m_pausing && !m_outgoing.empty()) {
-    Piece& next = m_outgoing.front();
-    if (next.pauseMs > 0) {
-      m_pausing = true;
-      QTimer::singleShot(next.pauseMs, this, [this] {
-        m_pausing = false;
-        WriteQueued();
-      });
-      next.pauseMs = 0;
-      return;
-    }
-    if (next.close) {
-      m_outgoing.clear();
-      m_socket->disconnectFromHost();
-      return;
-    }
-    m_socket->write(next.bytes);
-    m_socket->flush();
-    m_outgoing.pop_front();
-  }
+  m_writer.Queue(std::move(piece));
 }
 
 }  // namespace fakescale

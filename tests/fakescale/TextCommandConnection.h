@@ -4,6 +4,8 @@
 // a fault says so.
 #pragma once
 
+#include "tests/fakescale/PacedWriter.h"
+
 #include "tests/fakescale/Fault.h"
 
 #include <QByteArray>
@@ -40,20 +42,14 @@ private:
   void Serve(const QByteArray& command, const QByteArray& verb);
   void Reply(const QByteArray& reply, Fault fault);
 
-  struct Piece {
-    QByteArray bytes;
-    int pauseMs = 0;
-    bool close = false;
-  };
+  using Piece = PacedPiece;
   void Queue(Piece piece);
-  void WriteQueued();
 
   QTcpSocket* m_socket;
   TextCommandState& m_state;
   QByteArray m_received;
   QByteArray m_heldReplies;  // go out together with the next reply
-  std::deque<Piece> m_outgoing;
-  bool m_pausing = false;
+  PacedWriter m_writer;
   bool m_closing = false;
 };
 
