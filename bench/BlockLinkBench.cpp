@@ -284,15 +284,3 @@ void FileSizes(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_BlockLink)->Apply(FileSizes);
 BENCHMARK(BM_PlainCopy)->Apply(FileSizes);
 BENCHMARK(BM_BlockLinkOverPlainCopy)->Apply(FileSizes);
-
-// The link runs on the Qt event loop, which needs the application object.
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

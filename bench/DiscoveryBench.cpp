@@ -141,15 +141,3 @@ void BM_UnicastSweepPace(benchmark::State& state)
 BENCHMARK(BM_ParseReplies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceiveAndGroupReplies)->Arg(0)->Arg(1)->ArgName("group")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnicastSweepPace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// The sweep's timer runs in a Qt event loop, which needs the application object.
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -221,15 +221,3 @@ void RecordSizes(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_HCommsRecords)->Apply(RecordSizes);
 BENCHMARK(BM_RawSocketSamePackets)->Apply(RecordSizes);
 BENCHMARK(BM_HCommsOverRawSocket)->Apply(RecordSizes);
-
-// The link's waits run a Qt event loop, which needs the application object.
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
