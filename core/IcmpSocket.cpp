@@ -31,6 +31,29 @@ std::uint32_t HostOrder(const sockaddr_in& address)
   return ntohl(address.sin_addr.s_addr);
 }
 
+// One datagram with its ancillary data and the sender's address; the buffers
+// live here so the control messages stay valid while the caller reads them.
+struct ReceivedMessage {
+  std::uint8_t data[kReceiveBufferSize];
+  alignas(cmsghdr) char control[512];
+  sockaddr_in from{};
+  iovec part{};
+  msghdr header{};
+
+  ssize_t Receive(int fd, int flags)
+  {
+    part = {data, sizeof data};
+    header = {};
+    header.msg_name = &from;
+    header.msg_namelen = sizeof from;
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    return ::recvmsg(fd, &header, flags);
+  }
+};
+
 } // namespace
 
 CIcmpSocket::~CIcmpSocket()
@@ -131,18 +154,10 @@ IcmpEchoResult CIcmpSocket::Echo(std::uint32_t destination, int ttl, DWORD timeo
 
 bool CIcmpSocket::ReadAnswer(IcmpEchoIds ids, bool acceptErrors, IcmpEchoResult& result)
 {
-  std::uint8_t buffer[kReceiveBufferSize];
-  alignas(cmsghdr) char control[256];
-  sockaddr_in from{};
-  iovec part{buffer, sizeof buffer};
-  msghdr message{};
-  message.msg_name = &from;
-  message.msg_namelen = sizeof from;
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  const ssize_t got = ::recvmsg(m_fd, &message, MSG_DONTWAIT);
+  ReceivedMessage received;
+  const ssize_t got = received.Receive(m_fd, MSG_DONTWAIT);
+  const std::uint8_t* buffer = received.data;
+  msghdr& message = received.header;
   if (got < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
       return false;
@@ -173,7 +188,7 @@ bool CIcmpSocket::ReadAnswer(IcmpEchoIds ids, bool acceptErrors, IcmpEchoResult&
   const IcmpAnswerInfo answer = MatchIcmpAnswer(icmp, size, ids, m_kind == Kind::Raw);
   if (answer.answer == IcmpAnswer::Unrelated || (answer.answer != IcmpAnswer::EchoReply && !acceptErrors))
     return false;
-  result.from = HostOrder(from);
+  result.from = HostOrder(received.from);
   result.ttl = ttl;
   switch (answer.answer) {
   case IcmpAnswer::EchoReply:
@@ -194,18 +209,10 @@ bool CIcmpSocket::ReadQueuedError(IcmpEchoIds ids, bool acceptErrors, IcmpEchoRe
 {
   // The queue holds the request that an ICMP error was about, with the error
   // and the address of the router that sent it beside it.
-  std::uint8_t buffer[kReceiveBufferSize];
-  alignas(cmsghdr) char control[512];
-  sockaddr_in target{};
-  iovec part{buffer, sizeof buffer};
-  msghdr message{};
-  message.msg_name = &target;
-  message.msg_namelen = sizeof target;
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  const ssize_t got = ::recvmsg(m_fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+  ReceivedMessage received;
+  const ssize_t got = received.Receive(m_fd, MSG_ERRQUEUE | MSG_DONTWAIT);
+  const std::uint8_t* buffer = received.data;
+  msghdr& message = received.header;
   if (got < 0) {
     // A pending socket error without a queued one: reading it clears it, so
     // the wait does not wake again and again.
