@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TZ_TEST_BUILD_DIR:-$root/build/test}
-jobs=$(nproc)
+jobs=${TZ_JOBS:-$(nproc)}
 
 bash "$root/scripts/setup.sh"
 
