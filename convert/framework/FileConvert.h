@@ -1,0 +1,238 @@
+// The front door to scale data files. A CFileConvert lives for one job: it
+// identifies a file, loads it through the converter of the right generation
+// and brings it to the target generation and scale type one generation per
+// pass; or it writes an editor's bucket in the editor's generation and steps
+// the file down to the target; or it moves one data kind between a file and a
+// scale over the host link.
+//
+// A conversion never rewrites a file in place: every pass works on a copy
+// beside the file, which replaces the file only when the last pass has
+// succeeded. A failed or cancelled conversion leaves the file as it was.
+//
+// Loads and saves run on the caller's thread; a wait dialog (not when quiet)
+// shows progress and lets the user cancel. Host transfers run on the
+// communications worker thread; StopHostTransfer may come from any thread.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/framework/ConversionRules.h"
+#include "core/DCUError.h"
+#include "core/DCUFile.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CConv_00001;
+class CFile;
+class CHComms;
+class CHostbase;
+class CProcessDialog;
+struct EDIT_LIMITS;
+namespace conv {
+struct HostRoute;
+}
+
+class TZ418CNV_EXPORT CFileConvert : public CDCUFile {
+  TZ_DECLARE_DYNAMIC(CFileConvert)
+public:
+  // The converter of min(target index, newest) for the registry's scale type.
+  CFileConvert();
+  // The converter of min(versionIndex, newest) for scaleType.
+  CFileConvert(int versionIndex, int scaleType);
+  // A conversion of inName into outName for targetIndex and scaleType,
+  // written in byteOrder; no converter yet.
+  CFileConvert(const std::string& inName, const std::string& outName, int targetIndex, int scaleType,
+               BYTE byteOrder);
+  // A load of inName; quiet: no backups, no dialogs, output name kept.
+  CFileConvert(const std::string& inName, bool quiet);
+  // A host transfer of the file inName in generation versionIndex.
+  CFileConvert(CHComms* comms, const std::string& inName, int versionIndex, int scaleType);
+  // A host transfer whose progress goes to owner; a non-zero flag turns the
+  // overwrite option off. No converter yet.
+  CFileConvert(CHComms* comms, const std::string& inName, QObject* owner, int scaleType, int flag);
+  ~CFileConvert() override;
+  // Drops the converter (with its families), the wait dialog and the file object.
+  void Dispose();
+
+  // ---- Loading and converting ------------------------------------------
+  // Converts the in-name file to the target; the families of the last
+  // converter hold the data afterwards. 1 done; 0 with the last error set.
+  int Create(int allowSameVersion, const std::string& letters);
+  // Loads the in-name file in its own generation and scale type.
+  int Create(const std::string& letters);
+
+  // ---- Creating files from editor buckets ------------------------------
+  // Fills the converter's families from an editor's bucket.
+  using BucketFiller = std::function<void(CConv_00001& converter)>;
+  // The road every bucket save takes: the converter of index takes the
+  // bucket through fill, writes the out-name in generation index, and the
+  // file is stepped to the target index and scaleType. 1 done; 0 with the
+  // last error set, the out-name file then as it was.
+  int SaveBucketToFile(BYTE letter, int index, int scaleType, const BucketFiller& fill);
+
+  // ---- Creating files in steps -------------------------------------------
+  // Prepares the converter of the target index for a file of letter; false
+  // (-11) when the out-name exists and cannot be written.
+  bool CreateFileType(BYTE letter);
+  // Prepares output of letter with the caller's progress bar; quiet.
+  void SetFileOutput(BYTE letter, CGradProgressCtrl* progress, bool backups);
+  // Writes the families' data to the out-name and steps it to the target.
+  bool SaveDataToFile();
+  int CreateFileA();
+
+  // ---- Host link (host results; -111 when the kind is absent) ----------
+  int OnHostPLUReceiveAll();
+  int OnHostWizardReceiveAll();
+  int OnHostSystemReceiveAll();
+  int OnHostMachineReceiveAll();
+  int OnHostLabelsReceiveAll();
+  int OnHostCarcassReceiveAll();
+  int OnHostNutriReceiveAll();
+  int OnHostEmailAlertReceiveAll();
+  int OnHostLogosReceiveAll();
+  int OnHostKeyboardReceiveAll();
+  // Period = selection / 65536; bit 0 clears the totals after reading.
+  int OnHostTotalsReceiveAll(long selection);
+  int OnHostPLUSendAll();
+  int OnHostWizardSendAll();
+  int OnHostSystemSendAll(BYTE sendId);
+  int OnHostMachineSendAll();
+  int OnHostLabelsSendAll();
+  int OnHostCarcassSendAll();
+  int OnHostNutriSendAll();
+  int OnHostLogosSendAll();
+  int OnHostEmailAlertSendAll();
+  int OnHostKeyboardSendAll();
+  int OnHostLogosDeleteAll();
+  int OnHostKeyboardReset(long selection);
+  // Header and output settings of every family for a receive of letter.
+  void SetupReceive(BYTE letter);
+  // Aborts the connection's waits and asks every family to stop; any thread.
+  void StopHostTransfer();
+  // Asks the codec and every family to stop; the work ends at its next check.
+  void QuitProcessing();
+
+  // ---- Rules -------------------------------------------------------------
+  int GetConversionAction(int fileScaleType) const;
+  int AdjustActionForNonSupportedFamily(int action, int versionIndex) const;
+  int GetInHeaderTypeBasedOnAction() const;
+  static int GetOutHeaderType(int action);
+  int GetOutHeaderTypeBasedOnAction() const;
+  static int DefaultPerm(int scaleType);
+  static bool CanLoadIntoEditor(int scaleType);
+  bool DCUFileConvertTypeAllowed(char& letter) const;
+  static bool TypeNeedsWeightConverting(char letter);
+  // 1 when the blocks read come from the generation before the converter's.
+  int ConvertUp() const;
+  static DCUERROR VerifyVersions(int targetIndex, int fileIndex);
+  // Builds the converter of versionIndex and initialises it; none outside 0..32.
+  void SetupVersionClass(int versionIndex);
+  // The converter of min(versionIndex, newest), with the action recomputed.
+  void LoadConversionClass(int versionIndex);
+  // Brings the file at path to the target index and scale type: 1, or 0 with
+  // the last error set and the file as it was.
+  int MatchTargetVersion(const std::string& path);
+
+  // ---- Accessors and settings -------------------------------------------
+  const std::string& GetInName() const { return m_inName; }
+  void SetInName(const std::string& name) { m_inName = name; }
+  const std::string& GetOutName() const { return m_outName; }
+  void SetOutName(const std::string& name) { m_outName = name; }
+  int GetLastError() const { return m_lastError; }
+  int IsConverted() const { return m_converted; }
+  int GetTargetIDX() const { return m_targetIndex; }
+  CConv_00001* GetConversionClass() const { return m_converter.get(); }
+  // Copies the current converter's limits; false (nothing copied) without one.
+  bool GetEditorLimits(EDIT_LIMITS* limits) const;
+  void OverideScaleMode(int mode) { m_overrideScaleMode = mode; }
+  void SetConvAction(int action) { m_action = action; }
+  int GetConvAction() const { return m_action; }
+  void SetCvnSpecifics(DWORD specifics) { m_cvnSpecifics = specifics; }
+  DWORD GetCvnSpecifics() const { return m_cvnSpecifics; }
+  void SetSaveLoadTypes(DWORD types) { m_saveLoadTypes = static_cast<int>(types); }
+  int GetSaveLoadTypes() const { return m_saveLoadTypes; }
+  void DisableBackups() { m_backupsDisabled = 1; }
+  int AreBackupsDisabled() const { return m_backupsDisabled; }
+  void SuppressDialogs(int suppress) { m_suppressDialogs = suppress; }
+  int AreDialogsSuppressed() const { return m_suppressDialogs; }
+  void SetOverwriteFilename(bool overwrite) { m_overwriteFilename = overwrite; }
+  bool GetOverwriteFilename() const { return m_overwriteFilename; }
+  // The scale type the facade works in (the one written).
+  int GetCurrentScaleType() const { return m_scaleType; }
+  int GetConverterIndex() const { return m_converterIndex; }
+  // The facade's downgrade flag: the passes step down.
+  int IsDowngrading() const { return m_downgrade; }
+  CHComms* GetComms() const { return m_comms; }
+  // The family of the current converter that owns a data kind; null when none.
+  CHostbase* GetFamily(FamilySlot slot) const;
+  // The wait dialog once shown; null before and when quiet.
+  CProcessDialog* GetProcessDialog() const { return m_processDialog.get(); }
+
+  // ---- Codec overrides -----------------------------------------------------
+  // Hands the first block (after the header of the file's scale type) on.
+  int CheckHeader() override;
+  // Routes a block to the converter.
+  void LoadDataBlock(BYTE* data, BYTE letter) override;
+
+protected:
+  // The weight-unit flag for a load whose weights change form: the user's
+  // choice in the weight-unit dialog.
+  virtual DWORD AskWeightConversion();
+
+private:
+  void Init();
+  void BuildConverterForIndex(int versionIndex);
+  int LoadFileFromDisk(const char* letters);
+  int LoadFileFromDisk(int allowSameVersion, const char* letters);
+  int LoadFile(BYTE letter, int scaleType, int index);
+  int LoadHostCommsBasedFile(BYTE letter, int scaleType, int index);
+  // Writes the out-name through save (given the work file's path), then the
+  // conversion to the target; the out-name is replaced only when both succeed.
+  int SaveThenMatch(const std::function<int(const std::string& path)>& save);
+  // The conversion loop on a file that may be rewritten.
+  int ConvertInPlace(const std::string& path);
+  // Last error after a save that failed: the converter's, else -11.
+  void SetSaveError();
+  void SetLastError(int error);
+  void SetupProgressDlg();
+  void CloseProgressDlg();
+  void DisplayVersion(const char* text);
+  // Starts a road: a cancel from an earlier one is forgotten.
+  void BeginRoad();
+  bool QuitRequested() const { return m_quitRequested.load(); }
+
+  int HostReceive(const conv::HostRoute& route, const std::function<void(CHostbase&)>& prepare = {});
+  int HostSendOrDelete(const conv::HostRoute& route, const std::function<void(CHostbase&)>& prepare = {},
+                       long selection = 0);
+  // The route's family, or null when the generation lacks it or its limits
+  // mark the kind absent.
+  CHostbase* HostFamily(const conv::HostRoute& route) const;
+
+  int m_scaleType = 0;
+  CHComms* m_comms = nullptr;
+  std::unique_ptr<CConv_00001> m_converter;
+  int m_action = 1;
+  int m_converterIndex = -1;
+  std::string m_acceptedLetters;
+  int m_converted = 0;
+  int m_backupsDisabled = 0;
+  int m_overrideScaleMode = 0;
+  int m_downgrade = 0;
+  int m_suppressDialogs = 0;
+  bool m_overwriteFilename = true;
+  int m_lastError = 0;
+  int m_targetIndex = 0;
+  std::string m_outName;
+  std::string m_inName;
+  std::unique_ptr<CProcessDialog> m_processDialog;
+  int m_saveLoadTypes = 255;
+  DWORD m_cvnSpecifics = 0;
+  std::unique_ptr<CFile> m_file;
+  QPointer<QObject> m_ownerWindow;
+  // The blocks being read come from the generation before the converter's.
+  int m_readingGenerationBefore = 0;
+  std::atomic<bool> m_quitRequested{false};
+};

@@ -1,0 +1,199 @@
+// Loading a data file: identify it, choose the generation that reads it, read
+// it (block file through the codec, database or XML file through the
+// converter), and on the conversion road write it and bring it to the target.
+#include "convert/framework/FileConvert.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/ProcessDialog.h"
+#include "core/BackupFile.h"
+#include "core/CancelException.h"
+#include "core/FilePaths.h"
+#include "core/FileVersionIndex.h"
+#include "platform/file/File.h"
+#include "platform/file/FileException.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <cstdio>
+#include <exception>
+
+int CFileConvert::Create(int allowSameVersion, const std::string& letters)
+{
+  BeginRoad();
+  m_acceptedLetters = letters;
+  if (!m_inName.empty() && !LoadFileFromDisk(allowSameVersion, letters.c_str()))
+    return 0;
+  if (!m_converter) {
+    SetLastError(DCUERR_UNSUPPORTED_VERSION);
+    CloseProgressDlg();
+    return 0;
+  }
+
+  // Without an out-name the file goes through a temporary one, deleted
+  // afterwards; the families keep the data.
+  bool temporary = false;
+  if (m_outName.empty()) {
+    if (!CreateTempName(m_outName)) {
+      SetLastError(DCUERR_FILE_NOT_OPENED);
+      CloseProgressDlg();
+      return 0;
+    }
+    temporary = true;
+  }
+
+  const BYTE letter = static_cast<BYTE>(GetFileType());
+  const int result = SaveThenMatch([this, letter](const std::string& path) {
+    m_converter->SetDataKindFlags(m_saveLoadTypes);
+    m_converter->SetHeaderParamsAll(letter, GetOutHeaderType(m_action), m_targetIndex);
+    m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
+    return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
+  });
+
+  if (temporary) {
+    std::remove(m_outName.c_str());
+    m_outName.clear();
+  }
+  if (result) {
+    SetLastError(m_converter ? m_converter->GetError() : 0);
+  } else {
+    CloseProgressDlg();
+  }
+  return result;
+}
+
+int CFileConvert::Create(const std::string& letters)
+{
+  BeginRoad();
+  m_acceptedLetters = letters;
+  SetDowngrade(1);
+  if (m_inName.empty())
+    return 0;
+  return LoadFileFromDisk(letters.c_str());
+}
+
+int CFileConvert::LoadFileFromDisk(const char* letters)
+{
+  char letter = 0;
+  int scaleType = -1;
+  const int index = GetFileVersionIndex(m_inName, letters, &letter, &scaleType);
+  if (index < 0) {
+    SetLastError(index);
+    return 0;
+  }
+  if (!CanLoadIntoEditor(scaleType)) {
+    SetLastError(DCUERR_UNSUPPORTED_FILETYPE);
+    return 0;
+  }
+  m_scaleType = scaleType;
+  m_action = GetConversionAction(scaleType);
+  // Its own generation: the converter reads its own blocks.
+  m_converted = 0;
+  if (DCUHostCommsSupport(index))
+    return LoadHostCommsBasedFile(static_cast<BYTE>(letter), scaleType, index);
+  return LoadFile(static_cast<BYTE>(letter), scaleType, index);
+}
+
+int CFileConvert::LoadFileFromDisk(int allowSameVersion, const char* letters)
+{
+  char letter = 0;
+  int scaleType = -1;
+  const int fileIndex = GetFileVersionIndex(m_inName, letters, &letter, &scaleType);
+  if (fileIndex < 0) {
+    SetLastError(fileIndex);
+    return 0;
+  }
+  m_action = GetConversionAction(scaleType);
+  if (!DCUFileConvertTypeAllowed(letter)) {
+    SetLastError(DCUERR_UNSUPPORTED_FILETYPE);
+    return 0;
+  }
+  m_action = AdjustActionForNonSupportedFamily(m_action, fileIndex);
+
+  const conv::LoadPlan plan = conv::PlanLoad(fileIndex, m_targetIndex, m_action, allowSameVersion != 0);
+  m_converted = plan.converted ? 1 : 0;
+  SetLastError(plan.error);
+  if (!plan.load)
+    return 0;
+  if (plan.downgrade)
+    m_downgrade = 1;
+
+  if (WeightNeedsConverting(fileIndex, m_targetIndex) && TypeNeedsWeightConverting(letter) && !m_suppressDialogs)
+    m_cvnSpecifics |= AskWeightConversion();
+
+  if (DCUHostCommsSupport(fileIndex))
+    return LoadHostCommsBasedFile(static_cast<BYTE>(letter), scaleType, plan.loadIndex);
+  return LoadFile(static_cast<BYTE>(letter), scaleType, plan.loadIndex);
+}
+
+int CFileConvert::LoadFile(BYTE letter, int scaleType, int index)
+{
+  try {
+    m_file->Open(m_inName, CFile::modeRead | CFile::shareDenyWrite);
+  } catch (const CFileException&) {
+  }
+  if (!m_file->IsOpen()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
+    return 0;
+  }
+  if (!m_backupsDisabled)
+    CreateBackupFile(m_inName.c_str());
+  SetupProgressDlg();
+  SetHeaderParams(letter, scaleType, index);
+  const char* name = GetAVersionLong(index);
+  if (!name) {
+    m_file->Abort();
+    SetLastError(DCUERR_UNSUPPORTED_VERSION);
+    return 0;
+  }
+  DisplayVersion(name);
+  SetupVersionClass(index);
+  if (!m_converter) {
+    m_file->Abort();
+    SetLastError(DCUERR_UNSUPPORTED_VERSION);
+    return 0;
+  }
+
+  SetOutputFile(*m_file, GetProgress(), m_downgrade);
+  m_readingGenerationBefore = ConvertUp();
+  int result = kReadFailed;
+  try {
+    result = LoadDCUFileFromDisk();
+  } catch (const std::exception&) {
+    // Data the families cannot take is a failed read, not the end of the program.
+    result = kReadFailed;
+  }
+  m_file->Abort();
+  if (result != kDiskDone) {
+    SetLastError(DCUERR_USER_CANCELLED);
+    return 0;
+  }
+  return 1;
+}
+
+int CFileConvert::LoadHostCommsBasedFile(BYTE letter, int scaleType, int index)
+{
+  const char* name = GetAVersionLong(index);
+  if (!name) {
+    SetLastError(DCUERR_UNSUPPORTED_VERSION);
+    return 0;
+  }
+  SetupProgressDlg();
+  DisplayVersion(name);
+  SetHeaderParams(letter, scaleType, index);
+  SetupVersionClass(index);
+  if (!m_converter) {
+    SetLastError(DCUERR_UNSUPPORTED_VERSION);
+    return 0;
+  }
+  int result = 6;
+  try {
+    result = m_converter->OpenFileToLoadFrom(m_inName.c_str(), letter, GetProgress(), ConvertUp() == 0 ? 1 : 0);
+  } catch (const CCancelException&) {
+    result = kCancelled;
+  } catch (const std::exception&) {
+    result = 6;
+  }
+  if (result == 0)
+    return 1;
+  SetLastError(result == kCancelled ? DCUERR_USER_CANCELLED : DCUERR_NOT_VALID_FILE);
+  return 0;
+}

@@ -1,0 +1,185 @@
+// The conversion loop: one generation (or one scale type) per pass, each pass
+// read by one converter and written by it, until the file is in the target
+// generation and scale type. It runs on a work file beside the real one, so
+// the real file changes only once, when every pass has succeeded.
+#include "convert/framework/FileConvert.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FileConvertWorkFile.h"
+#include "core/CancelException.h"
+#include "core/FileVersionIndex.h"
+#include "platform/file/File.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <exception>
+
+namespace {
+
+// More passes than generations means the loop is not getting anywhere.
+constexpr int kMostPasses = 33;
+
+} // namespace
+
+int CFileConvert::MatchTargetVersion(const std::string& path)
+{
+  m_inName = path;
+  const char* accepted = m_acceptedLetters.empty() ? nullptr : m_acceptedLetters.c_str();
+  int scaleType = -1;
+  const int index = GetFileVersionIndex(path, accepted, nullptr, &scaleType);
+  if (index < 0) {
+    SetLastError(index);
+    return 0;
+  }
+  if (index == m_targetIndex && scaleType == m_scaleType)
+    return 1;
+
+  CFileConvertWorkFile work(path);
+  if (!work.CopyFromTarget()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
+    return 0;
+  }
+  if (!ConvertInPlace(work.GetPath()))
+    return 0;
+  if (!work.Commit()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
+    return 0;
+  }
+  return 1;
+}
+
+int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)>& save)
+{
+  if (m_outName.empty()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
+    return 0;
+  }
+  CFileConvertWorkFile work(m_outName);
+  if (!work.IsValid()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
+    return 0;
+  }
+  int saved = 0;
+  try {
+    saved = save(work.GetPath());
+  } catch (const std::exception&) {
+    saved = 0;
+  }
+  if (!saved) {
+    SetSaveError();
+    return 0;
+  }
+  // Callers name the out-name: the file is converted under that name.
+  m_inName = m_outName;
+  if (!ConvertInPlace(work.GetPath()))
+    return 0;
+  if (!work.Commit()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
+    return 0;
+  }
+  return 1;
+}
+
+int CFileConvert::ConvertInPlace(const std::string& path)
+{
+  const char* accepted = m_acceptedLetters.empty() ? nullptr : m_acceptedLetters.c_str();
+  char letter = 0;
+  int scaleType = -1;
+  int index = GetFileVersionIndex(path, accepted, &letter, &scaleType);
+  if (index < 0) {
+    SetLastError(index);
+    return 0;
+  }
+
+  int passes = 0;
+  while (index != m_targetIndex || scaleType != m_scaleType) {
+    if (QuitRequested()) {
+      SetLastError(DCUERR_USER_CANCELLED);
+      return 0;
+    }
+    m_converter.reset();
+    // The direction of each pass follows the file and the target, so a save
+    // whose target is newer than its editor steps up rather than away.
+    const bool stepUp = index < m_targetIndex;
+    const bool stepDown = index > m_targetIndex;
+    if (stepUp) {
+      ++index;
+      m_downgrade = 0;
+      m_converted = 1;
+    } else {
+      // Down, or only the scale type: the converter reads its own generation.
+      m_downgrade = stepDown ? 1 : 0;
+    }
+
+    const char* name = GetAVersionLong(stepDown ? index - 1 : index);
+    if (!name) {
+      SetLastError(DCUERR_UNSUPPORTED_VERSION);
+      return 0;
+    }
+    DisplayVersion(name);
+
+    m_action = AdjustActionForNonSupportedFamily(GetConversionAction(scaleType), index);
+    SetHeaderParams(static_cast<BYTE>(letter), GetInHeaderTypeBasedOnAction(), index);
+    SetupVersionClass(index);
+    if (!m_converter) {
+      SetLastError(DCUERR_UNSUPPORTED_VERSION);
+      return 0;
+    }
+
+    // Read: the generation before the converter's when stepping up, else its own.
+    const int readIndex = stepUp ? index - 1 : index;
+    int result = kReadFailed;
+    if (DCUHostCommsSupport(readIndex)) {
+      try {
+        result = m_converter->OpenFileToLoadFrom(path.c_str(), static_cast<BYTE>(letter), GetProgress(),
+                                                 stepUp ? 0 : 1);
+      } catch (const CCancelException&) {
+        result = kCancelled;
+      } catch (const std::exception&) {
+        result = kReadFailed;
+      }
+    } else {
+      if (!m_file->Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        SetLastError(DCUERR_FILE_NOT_OPENED);
+        return 0;
+      }
+      SetOutputFile(*m_file, GetProgress(), m_downgrade);
+      m_readingGenerationBefore = stepUp ? 1 : 0;
+      try {
+        result = LoadDCUFileFromDisk();
+      } catch (const std::exception&) {
+        result = kReadFailed;
+      }
+      m_file->Abort();
+    }
+    if (result != 0) {
+      SetLastError(result == kCancelled ? DCUERR_USER_CANCELLED : DCUERR_NOT_VALID_FILE);
+      return 0;
+    }
+
+    // Write the pass's generation (one below the converter's when stepping down).
+    m_converter->SetDataKindFlags(m_saveLoadTypes);
+    m_converter->SetHeaderParamsAll(static_cast<BYTE>(letter), GetOutHeaderTypeBasedOnAction(), index);
+    m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
+    int saved = 0;
+    try {
+      saved = m_converter->OpenFileToSaveTo(path.c_str(), static_cast<BYTE>(letter), GetProgress(), m_downgrade);
+    } catch (const std::exception&) {
+      saved = 0;
+    }
+    if (!saved) {
+      SetSaveError();
+      return 0;
+    }
+
+    index = GetFileVersionIndex(path, accepted, &letter, &scaleType);
+    if (index < 0) {
+      SetLastError(index);
+      return 0;
+    }
+    if (++passes > kMostPasses) {
+      SetLastError(DCUERR_UNSUPPORTED_VERSION);
+      return 0;
+    }
+  }
+  return 1;
+}
