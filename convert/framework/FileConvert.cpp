@@ -192,7 +192,7 @@ void CFileConvert::BuildConverterForIndex(int versionIndex)
   // The old converter's families go before the new ones are made.
   m_converter.reset();
   m_converterIndex = versionIndex;
-  m_converter = CreateConverter(versionIndex);
+  m_converter = MakeConverter(versionIndex);
   if (!m_converter)
     return;
   m_converter->SetConnectedScaleVersion(GetConnectedScaleVersionString());
@@ -303,6 +303,11 @@ void CFileConvert::DisplayVersion(const char* text)
   if (m_suppressDialogs || !m_processDialog || !m_processDialog->isVisible())
     return;
   m_processDialog->GetProgress()->SetWindowText(text ? text : "");
+}
+
+std::unique_ptr<CConv_00001> CFileConvert::MakeConverter(int versionIndex)
+{
+  return CreateConverter(versionIndex);
 }
 
 DWORD CFileConvert::AskWeightConversion()

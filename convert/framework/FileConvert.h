@@ -178,6 +178,9 @@ public:
   void LoadDataBlock(BYTE* data, BYTE letter) override;
 
 protected:
+  // The converter of a generation with its families (the generation table's
+  // classes); null outside 0..32.
+  virtual std::unique_ptr<CConv_00001> MakeConverter(int versionIndex);
   // The weight-unit flag for a load whose weights change form: the user's
   // choice in the weight-unit dialog.
   virtual DWORD AskWeightConversion();
