@@ -1,7 +1,10 @@
 // The converter chain (see Conv.h).
 #include "convert/framework/Conv.h"
 
+#include "convert/framework/ConvRoutes.h"
 #include "convert/framework/Hostbase.h"
+#include "core/AppCore.h"
+#include "platform/prompt/UserPrompt.h"
 
 TZ_IMPLEMENT_DYNAMIC(CConv_00001, CObject)
 
@@ -49,10 +52,97 @@ void CConv_00001::CreateFamily(FamilySlot slot, const CRuntimeClass* cls)
 
 void CConv_00001::ApplyOwnLimitChanges(int chainPosition) { ApplyGenerationLimitChanges(m_limits, chainPosition); }
 
-void CConv_00001::Initialise(int, DWORD, int, int, int) {}
-void CConv_00001::LoadDataBlock(int, BYTE, BYTE*, int, int) {}
-int CConv_00001::OpenFileToSaveTo(const char*, BYTE, CGradProgressCtrl*, int) { return 0; }
-int CConv_00001::OpenFileToLoadFrom(const char*, BYTE, CGradProgressCtrl*, int) { return 0; }
+void CConv_00001::Initialise(int versionIndex, DWORD cvnSpecifics, int action, int scaleType, int dataKindFlags)
+{
+  m_action = action;
+  m_dataKindFlags = dataKindFlags;
+  m_limits.versionIndex = versionIndex;
+  m_limits.scaleType = scaleType;
+  for (CHostbase* family : m_families) {
+    family->SetConnectedScaleVersionString(m_connectedScaleVersion);
+    family->PostInitialise(versionIndex, cvnSpecifics, action);
+  }
+  // The Initialise of every generation from 00340 (HN output) and P7000 (LK
+  // output) sets its overrides after its base's.
+  ApplyOutputLimitOverrides(m_limits, m_chainPosition, action);
+}
+
+void CConv_00001::LoadDataBlock(int scaleType, BYTE letter, BYTE* data, int blockVersion, int convert)
+{
+  const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, scaleType, letter, convert);
+  if (route == nullptr)
+    return;
+  if (CHostbase* family = GetFamily(route->slot))
+    family->LoadQSeriesBlock(route->kind, data, convert, blockVersion);
+}
+
+int CConv_00001::OpenFileToSaveTo(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade)
+{
+  const ConvSaveRoute* route = FindSaveRoute(m_chainPosition, letter);
+  if (route == nullptr)
+    return 0;
+  m_error = 0;
+  if (route->action == ConvSaveAction::Message) {
+    TzMessageBox(GetLangString(3, "notAValidDCUFile", 5516), TZ_MB_OK);
+    return 0;
+  }
+  if (route->gated && GetEditLimit(m_limits, route->gate) == 0) {
+    m_error = kErrorKindNotAllowed;
+    return 0;
+  }
+  if (route->dataKindFlags >= 0)
+    m_dataKindFlags = route->dataKindFlags;
+  CHostbase* family = GetFamily(route->slot);
+  if (family == nullptr) {
+    // The generation has no object for the letter (its class is not loaded).
+    m_error = kErrorKindNotAllowed;
+    return 0;
+  }
+  switch (route->entry) {
+  case ConvSaveEntry::Whole:
+    break;
+  case ConvSaveEntry::JustCarcass:
+    return family->OpenFileToSaveJustCarcass(path, progress, downgrade);
+  case ConvSaveEntry::JustNutri:
+    return family->OpenFileToSaveJustNutri(path, progress, downgrade);
+  case ConvSaveEntry::JustEmailAlerts:
+    return family->OpenFileToSaveJustEmailAlerts(path, progress, downgrade);
+  }
+  return family->OpenFileToSaveTo(path, progress, downgrade);
+}
+
+int CConv_00001::OpenFileToLoadFrom(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade)
+{
+  const ConvLoadRoute* route = FindLoadRoute(m_chainPosition, letter);
+  if (route == nullptr)
+    return 0;
+  if (route->dataKindFlags >= 0)
+    m_dataKindFlags = route->dataKindFlags;
+  int result = 0;
+  if (route->slot != FamilySlot::Count) {
+    CHostbase* family = GetFamily(route->slot);
+    if (family == nullptr)
+      return kHostMissing;
+    switch (route->entry) {
+    case ConvLoadEntry::Whole:
+      result = family->OpenFileToLoadFrom(path, progress, downgrade);
+      break;
+    case ConvLoadEntry::Nutri:
+      result = family->OpenNutriFileToLoadFrom(path, progress, downgrade);
+      break;
+    case ConvLoadEntry::Email:
+      result = family->OpenEmailFileToLoadFrom(path, progress, downgrade);
+      break;
+    }
+  }
+  // The keyboards of a system or machine file follow only a load that went
+  // well, so that a failure or a cancel of the first part is not lost.
+  if (route->thenKeyboards && result == 0) {
+    CHostbase* keyboards = GetFamily(FamilySlot::Keyboards);
+    result = keyboards != nullptr ? keyboards->OpenFileToLoadFrom(path, progress, downgrade) : kHostMissing;
+  }
+  return result;
+}
 
 CHostbase* CConv_00001::FindFamilyObject(const CRuntimeClass* cls) const
 {

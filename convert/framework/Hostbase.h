@@ -11,6 +11,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/framework/NetFileStat.h"
 #include "core/DCUFile.h"
+#include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
@@ -259,4 +260,6 @@ private:
   long m_transferCount = 0;
   std::unique_ptr<CObject> m_workingObject;
   CommsErrorMap* m_commsErrorMap = nullptr;
+  // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
+  CFile m_blockFile;
 };
