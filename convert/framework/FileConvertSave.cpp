@@ -101,7 +101,11 @@ int CFileConvert::CreateFileA()
     return 0;
   }
   const auto letter = static_cast<BYTE>(GetFileType());
+  // The families write the header of the file type for the facade's scale
+  // type, as SaveDataToFile has them do.
+  m_converter->SetHeaderParamsAll(letter, m_scaleType, m_targetIndex);
   m_converter->SetDataKindFlags(m_saveLoadTypes);
+  m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), 0);
   return SaveThenMatch([this, letter](const std::string& path) {
     const int saved = m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), 0);
     m_downgrade = 1;
