@@ -10,7 +10,6 @@
 #include "core/FilePaths.h"
 #include "core/FileVersionIndex.h"
 #include "platform/file/File.h"
-#include "platform/file/FileException.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <cstdio>
@@ -20,8 +19,10 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 {
   BeginRoad();
   m_acceptedLetters = letters;
-  if (!m_inName.empty() && !LoadFileFromDisk(allowSameVersion, letters.c_str()))
+  if (!m_inName.empty() && !LoadFileFromDisk(allowSameVersion, letters.c_str())) {
+    CloseProgressDlg();
     return 0;
+  }
   if (!m_converter) {
     SetLastError(DCUERR_UNSUPPORTED_VERSION);
     CloseProgressDlg();
@@ -126,11 +127,7 @@ int CFileConvert::LoadFileFromDisk(int allowSameVersion, const char* letters)
 
 int CFileConvert::LoadFile(BYTE letter, int scaleType, int index)
 {
-  try {
-    m_file->Open(m_inName, CFile::modeRead | CFile::shareDenyWrite);
-  } catch (const CFileException&) {
-  }
-  if (!m_file->IsOpen()) {
+  if (!m_file->Open(m_inName, CFile::modeRead | CFile::shareDenyWrite)) {
     SetLastError(DCUERR_FILE_NOT_OPENED);
     return 0;
   }

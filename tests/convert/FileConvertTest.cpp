@@ -502,6 +502,8 @@ TEST_F(FileConvert, CancelInAnyPassLeavesNothingBehind)
     EXPECT_EQ(facade.Create(0, conv::kAllDataKinds), 0) << c.what;
     EXPECT_EQ(facade.GetLastError(), -1) << c.what;
     EXPECT_EQ(prompt.Calls().size(), 1u) << c.what;
+    ASSERT_NE(facade.GetProcessDialog(), nullptr) << c.what;
+    EXPECT_FALSE(facade.GetProcessDialog()->isVisible()) << "a failed road closes its dialog: " << c.what;
     EXPECT_EQ(ReadRaw(in), before) << c.what;
     EXPECT_EQ(ReadRaw(out), "old out") << c.what;
     EXPECT_EQ(Entries(), (std::set<std::string>{"in", "out"})) << c.what;
