@@ -20,6 +20,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {5510, "The bitmap is too wide."},
   {5511, "The bitmap is too big."},
   {5515, "The file is newer than the target version and cannot be converted back."},
+  {5516, "This is not a valid data file for this version."},
   {5520, "Only one level of conversion is possible."},
   {5521, "Block data file error"},
   {5522, "This is not a valid data file."},

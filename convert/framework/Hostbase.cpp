@@ -1,0 +1,187 @@
+// The data family base: the virtual defaults, the owner and the sharing
+// between the families of one converter, and the block-file save.
+#include "convert/framework/Hostbase.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "core/FileVersionIndex.h"
+#include "platform/file/File.h"
+
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iterator>
+
+TZ_IMPLEMENT_DYNCREATE(CHostbase, CDCUFile)
+
+namespace {
+
+constexpr const char* kBlockKindNames[] = {
+  "PLUText",        "PLURecord",       "Formats",          "LogoHeader",           "LogoBitmap",
+  "SalesMessages",  "Signon",          "Signoff",          "StoreName",            "AddLabel",
+  "ScrollMessages", "StoredTare",      "TaxRates",         "DepartmentNames",      "BarcodeFormats",
+  "EuroData",       "Assignments",     "CarcassOrigin",    "CarcassSlaughterRef",  "SlaughterRef",
+  "CarcassCuttingRef", "CuttingRef",   "CarcassFormat",    "CarcassBarcode",       "MachineParameters",
+  "CustomMenus",    "DedicatedKeys",   "OperKbdTBL",       "GroupNames",           "SecurityLevels",
+  "WizardData",     "PaymentKeys",     "AccountRecord",    "TotalsReportConfig",   "OperDetails",
+  "OperTraining",   "Discount",        "AccountEntry",     "BatchPromoTable",      "CarcassDataName",
+  "CarcassSetup",   "CarcassOnlineRecord", "SystemParameters", "CarcassAI",          "CarcassCategory",
+  "CarcassBreed",   "CarcassType",     "CarcassLimits",    "CarcassSpecies",       "NutriTable",
+  "SecurityLog",    "JR5573PLUText",   "JR5573PLURecord",  "JR8845PLUText",        "JR8845PLURecord",
+  "JR8845FormatMessages", "JR8845FormatFields",
+};
+static_assert(std::size(kBlockKindNames) == static_cast<std::size_t>(QSeriesBlockKind::JR8845FormatFields) + 1);
+
+// A name beside target that no file has yet.
+std::string TemporaryNameBeside(const std::string& target)
+{
+  const std::filesystem::path path(target);
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(QRandomGenerator::global()->generate()));
+  return (path.parent_path() / ("." + path.filename().string() + suffix)).string();
+}
+
+} // namespace
+
+const char* QSeriesBlockKindName(QSeriesBlockKind kind)
+{
+  const auto i = static_cast<std::size_t>(kind);
+  return i < std::size(kBlockKindNames) ? kBlockKindNames[i] : "?";
+}
+
+CHostbase::CHostbase() = default;
+
+CHostbase::~CHostbase()
+{
+  // The row goes before the writer and reader; a shared handle is only let go.
+  m_row.reset();
+}
+
+// --- Defaults of the virtual operations ---
+
+int CHostbase::BlobToInternalData(CFileSystem&, CGradProgressCtrl*, int) { return kHostMissing; }
+void CHostbase::SetFileVersionAndTable(CDaoTableDef&) {}
+int CHostbase::ReceiveAllData(int) { return kHostMissing; }
+int CHostbase::ReceiveAllData(CHComms*, CFCRecordset*, int) { return kHostMissing; }
+int CHostbase::SendAllData() { return kHostMissing; }
+int CHostbase::SendAllData(CHComms*, CFileSystem&) { return kHostMissing; }
+int CHostbase::DeleteData(CHComms*, int) { return kHostMissing; }
+int CHostbase::ConvertFile() { return kHostMissing; }
+int CHostbase::LoadFile() { return kHostMissing; }
+void CHostbase::UpgradeSave() {}
+void CHostbase::DowngradeSave() {}
+int CHostbase::OpenFileToSaveTo(const char*, CGradProgressCtrl*, int) { return 0; }
+int CHostbase::OpenFileToSaveJustCarcass(const char*, CGradProgressCtrl*, int) { return 0; }
+int CHostbase::OpenFileToSaveJustNutri(const char*, CGradProgressCtrl*, int) { return 0; }
+int CHostbase::OpenFileToSaveJustEmailAlerts(const char*, CGradProgressCtrl*, int) { return 0; }
+int CHostbase::OpenNutriFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
+int CHostbase::OpenEmailFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
+void CHostbase::LoadQSeriesBlock(QSeriesBlockKind, BYTE*, int, int) {}
+int CHostbase::OnHostCarcassReceiveAll(CHComms*, const char*) { return kHostMissing; }
+int CHostbase::OnHostCarcassSendAll(CHComms*, const char*) { return kHostMissing; }
+int CHostbase::OnHostNutriReceiveAll(CHComms*, const char*) { return kHostMissing; }
+int CHostbase::OnHostNutriSendAll(CHComms*, const char*) { return kHostMissing; }
+int CHostbase::OnHostEmailAlertReceiveAll(CHComms*, const char*) { return kHostMissing; }
+int CHostbase::OnHostEmailAlertSendAll(CHComms*, const char*) { return kHostMissing; }
+void CHostbase::SetTotalsSelection(int, bool) {}
+
+// --- The families of one converter ---
+
+void CHostbase::SetHostParamsOther(CHComms* comms, QObject* ownerWindow, BYTE sendId, int overwrite)
+{
+  if (m_owner == nullptr)
+    return;
+  for (CHostbase* other : m_owner->Families()) {
+    if (other == this)
+      continue;
+    other->SetComms(comms);
+    other->SetHostParams(ownerWindow, overwrite);
+    other->SetSendID(sendId);
+  }
+}
+
+void CHostbase::AttachToOther(bool reader, bool attach)
+{
+  if (m_owner == nullptr)
+    return;
+  for (CHostbase* other : m_owner->Families()) {
+    if (other == this)
+      continue;
+    if (attach) {
+      other->SetProgress(GetProgress());
+      other->SetHostParams(GetHostWindow().Get(), GetOverwriteOption());
+      other->SetComms(m_comms);
+      if (reader && m_reader.IsOpen())
+        other->m_reader.Attach(m_reader);
+      else if (!reader && m_writer.IsOpen())
+        other->m_writer.Attach(m_writer);
+    } else if (reader) {
+      other->m_reader.Detach();
+    } else {
+      other->m_writer.Detach();
+    }
+  }
+}
+
+bool CHostbase::INeedSharedData() const
+{
+  return IsKindOf(CRuntimeClass::FromName("CSIS_00002")) || IsKindOf(CRuntimeClass::FromName("CMAC_00002"));
+}
+
+int CHostbase::VersionIsNewXmlFormat(const char* path)
+{
+  char letter = 0;
+  int scaleType = 0;
+  const int index = GetFileVersionIndex(path != nullptr ? path : "", "ABCDEFGLPS", &letter, &scaleType);
+  if (index < 0)
+    return index;
+  return xmlFileSupport(index) ? 1 : 0;
+}
+
+int CHostbase::GetOutputVersionIndex() const { return GetVersionIndex() - (GetDowngrade() ? 1 : 0); }
+
+std::string CHostbase::GetConvVersionString(VERTYPE kind) const
+{
+  const char* text = GetAVersionShort(GetOutputVersionIndex(), kind);
+  return text != nullptr ? text : "";
+}
+
+CFCRecordset& CHostbase::Row()
+{
+  if (!m_row)
+    m_row = std::make_unique<CFCRecordset>(m_owner != nullptr ? &m_owner->FileSystem() : nullptr);
+  return *m_row;
+}
+
+// --- Block files ---
+
+int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (path == nullptr || *path == '\0')
+    return 0;
+  const std::string target(path);
+  const std::string temporary = TemporaryNameBeside(target);
+  CFile& file = m_blockFile;
+  if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+    return 0;
+  bool saved = false;
+  try {
+    SetOutputFile(file, progress, downgrade);
+    const char* versionName = GetAVersionLong(GetVersionIndex() - (downgrade ? 1 : 0));
+    SetVerName(versionName != nullptr ? versionName : "");
+    saved = SaveDCUFileToDisk() == kDiskDone;
+    file.Close();
+    if (saved)
+      CFile::Rename(temporary, target);
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  if (!saved) {
+    file.Abort();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+  }
+  return saved ? 1 : 0;
+}

@@ -1,0 +1,265 @@
+// The base of every data-family class: block files through the CDCUFile
+// codec, database data files (one table per data kind, one host record per
+// row), XML data files and the host-link transfer of a whole family.
+//
+// A family object belongs to one converter (its owner), through which it
+// reaches the converter's database store, error code, data-kind flags,
+// byte-order code, file type letter and limits, and the other families of
+// the same generation. Families override the virtuals they have; the base
+// answers kHostMissing (-106) or does nothing.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/framework/NetFileStat.h"
+#include "core/DCUFile.h"
+#include "platform/file/File.h"
+#include "platform/vertz418/VersionTables.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CConv_00001;
+class CDaoTableDef;
+class CFCRecordset;
+class CFileSystem;
+class CGradProgressCtrl;
+class CHComms;
+class QObject;
+
+// Host results of the family operations.
+inline constexpr int kHostDone = 0;
+inline constexpr int kHostDbCreateFailed = -101; // database error while receiving
+inline constexpr int kHostUnsupported = -102;    // database or XML error while sending, XML error while receiving
+inline constexpr int kHostMissing = -106;        // "Function missing from conversion class."
+inline constexpr int kHostDataDeleted = -109;
+inline constexpr int kHostDataReset = -110;      // delete with a selection 24..33
+inline constexpr int kHostKindAbsent = -111;
+inline constexpr int kHostShortReply = -1149;    // the reply is shorter than the data asked for
+
+// Load results: 6 for a database or XML error, 10 (CDCUFile::kCancelled) for a cancel.
+inline constexpr int kLoadDataError = 6;
+
+// Every kind of block that a converter hands to a family from a block file.
+enum class QSeriesBlockKind : int {
+  PLUText,
+  PLURecord,
+  Formats,
+  LogoHeader,
+  LogoBitmap,
+  SalesMessages,
+  Signon,
+  Signoff,
+  StoreName,
+  AddLabel,
+  ScrollMessages,
+  StoredTare,
+  TaxRates,
+  DepartmentNames,
+  BarcodeFormats,
+  EuroData,
+  Assignments,
+  CarcassOrigin,
+  CarcassSlaughterRef,
+  SlaughterRef,
+  CarcassCuttingRef,
+  CuttingRef,
+  CarcassFormat,
+  CarcassBarcode,
+  MachineParameters,
+  CustomMenus,
+  DedicatedKeys,
+  OperKbdTBL,
+  GroupNames,
+  SecurityLevels,
+  WizardData,
+  PaymentKeys,
+  AccountRecord,
+  TotalsReportConfig,
+  OperDetails,
+  OperTraining,
+  Discount,
+  AccountEntry,
+  BatchPromoTable,
+  CarcassDataName,
+  CarcassSetup,
+  CarcassOnlineRecord,
+  SystemParameters,
+  CarcassAI,
+  CarcassCategory,
+  CarcassBreed,
+  CarcassType,
+  CarcassLimits,
+  CarcassSpecies,
+  NutriTable,
+  SecurityLog,
+  JR5573PLUText,
+  JR5573PLURecord,
+  JR8845PLUText,
+  JR8845PLURecord,
+  JR8845FormatMessages,
+  JR8845FormatFields,
+};
+// The kind's name ("WizardData"); "?" for a value outside the enum.
+TZ418CNV_EXPORT const char* QSeriesBlockKindName(QSeriesBlockKind kind);
+
+class TZ418CNV_EXPORT CHostbase : public CDCUFile {
+  TZ_DECLARE_DYNCREATE(CHostbase)
+
+public:
+  // Locale and option of a database data file being created.
+  static constexpr const char* kDatabaseLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
+  static constexpr int kDatabaseOptions = 32;
+  static constexpr int kCommandHeaderSize = 21;
+
+  CHostbase();
+  ~CHostbase() override;
+
+  void SetOwner(CConv_00001* owner) { m_owner = owner; }
+  CConv_00001* GetOwner() const { return m_owner; }
+
+  // --- Virtual operations (base results as noted) ---
+  // Database receive: creates the file at path, ReceiveAllData (database form).
+  virtual int OnHostReceiveAll(CHComms* comms, const char* path);
+  // Database send: opens the file at path read-only, SendAllData (database form).
+  virtual int OnHostSendAll(CHComms* comms, const char* path);
+  // Database load: opens the file at path read-only, BlobToInternalData.
+  virtual int OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade);
+  virtual int BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade); // -106
+  virtual void SetFileVersionAndTable(CDaoTableDef& table);                                     // nothing
+  virtual int ReceiveAllData(int expected);                                                     // XML form, -106
+  virtual int ReceiveAllData(CHComms* comms, CFCRecordset* row, int expected);                  // database form, -106
+  virtual int SendAllData();                                                                    // XML form, -106
+  virtual int SendAllData(CHComms* comms, CFileSystem& fs);                                     // database form, -106
+  virtual int DeleteData(CHComms* comms, int selection);                                        // -106
+  // Shares the reader for the system and machine families, then LoadFile
+  // (file of this generation: downgrade set) or ConvertFile.
+  virtual int XmlFileToInternalData();
+  virtual int ConvertFile(); // -106
+  virtual int LoadFile();    // -106
+  // Shares the writer for the system and machine families, then DowngradeSave
+  // or UpgradeSave.
+  virtual int XmlInternalDataToFile();
+  virtual void UpgradeSave();   // nothing
+  virtual void DowngradeSave(); // nothing
+
+  // Plug-in points for the converter (families override what they have).
+  virtual int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade);              // 0
+  virtual int OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade);     // 0
+  virtual int OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* progress, int downgrade);       // 0
+  virtual int OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade); // 0
+  virtual int OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade);       // -106
+  virtual int OpenEmailFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade);       // -106
+  // One block of a block file (see CConv_00001::LoadDataBlock); nothing here.
+  virtual void LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int blockVersion);
+
+  // Host plug-ins of the system and totals families (base: -106 / nothing).
+  virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);
+  virtual int OnHostCarcassSendAll(CHComms* comms, const char* path);
+  virtual int OnHostNutriReceiveAll(CHComms* comms, const char* path);
+  virtual int OnHostNutriSendAll(CHComms* comms, const char* path);
+  virtual int OnHostEmailAlertReceiveAll(CHComms* comms, const char* path);
+  virtual int OnHostEmailAlertSendAll(CHComms* comms, const char* path);
+  virtual void SetTotalsSelection(int period, bool clearAfterRead);
+
+  // --- Host link ---
+  void SetComms(CHComms* comms) { m_comms = comms; }
+  CHComms* GetComms() const { return m_comms; }
+  // Sizes the send buffer (the command header goes at its start) and resets
+  // the counters; returns the buffer's start.
+  void* InitSendBuffer(int length);
+  void InitCommsCounters(int expected);
+  std::vector<BYTE>& SendBuffer() { return m_sendBuffer; }
+  std::vector<BYTE>& ReplyBuffer() { return m_replyBuffer; }
+  // One host command with the send buffer (header, prefix, data); the reply
+  // is left in the reply buffer. minimumReplyData -1: no length check.
+  // Throws CCancelException when the user cancels.
+  int HostCommsSend(WORD cvn, WORD tableId, BYTE action, long minimumReplyData, BYTE prefixLength, bool recordError);
+  // DeleteData; a done delete answers -110 for selections 24..33, else -109.
+  int OnHostDeleteAll(CHComms* comms, int selection);
+  // Copies the connection, owner window, send id and overwrite option into
+  // every other family of the converter.
+  void SetHostParamsOther(CHComms* comms, QObject* ownerWindow, BYTE sendId, int overwrite);
+  // Shares this object's open reader (reader true) or writer with every other
+  // family of the converter (attach), or takes it back.
+  void AttachToOther(bool reader, bool attach);
+  // True for the system-data and machine-data families, whose documents
+  // carry the sections of other families.
+  bool INeedSharedData() const;
+  // The identification error (negative) of the file at path, else 1 for an
+  // XML generation's file and 0 for another.
+  static int VersionIsNewXmlFormat(const char* path);
+  // The version tables' short text of this generation (the one below when
+  // downgrading).
+  std::string GetConvVersionString(VERTYPE kind) const;
+  // "Simulator", "Scale" or "Unknown" from the connection's CPU type.
+  std::string GetHostSourceName() const;
+  // XML declaration and the open root element with its header attributes.
+  void XmlSetupFileRootHeader(BYTE letter, const char* source);
+  // The XML load frame: 0, a family's result, 6 (XML error) or 10 (cancel).
+  int XmlOpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, bool downgrade);
+  // The XML save frame: true saved; false failed (the converter's error -11
+  // for an XML error) or cancelled.
+  bool XmlOpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, bool downgrade);
+  // The XML receive and send frames: a family's result, -102 (XML error) or
+  // the cancel's code.
+  int XmlOnHostReceiveAll(CHComms* comms, const char* path);
+  int XmlOnHostSendAll(CHComms* comms, const char* path);
+  // Lets events run, advances the progress bar, throws CCancelException on cancel.
+  void XmlUIUpdate();
+  // Moves the reader to the next node (none: CXmlException -7), then XmlUIUpdate.
+  void XmlReadNodeUIUpdate();
+
+  // --- Database tables ---
+  // Creates the table (Data2 with secondData) and opens the row on it.
+  void OpenNewTable(CDaoTableDef& tableDef, const char* tableName, bool secondData);
+  // Opens the table and the row on it; the converter's byte-order code
+  // becomes the first row's "Endian" (unchanged when the table has no rows).
+  void OpenTableRead(CDaoTableDef& tableDef, const char* tableName);
+
+  // --- Per-table failures of a transfer ---
+  // Records result for tableId in the map set by SetCommsErrorMap (first
+  // failure per table; 0, critical failures and the link's own ending codes
+  // are never recorded) and returns it.
+  short RecordCommsError(WORD tableId, int result);
+  void SetCommsErrorMap(CommsErrorMap* map) { m_commsErrorMap = map; }
+  CommsErrorMap* GetCommsErrorMap() const { return m_commsErrorMap; }
+
+  // --- Shared handles and state ---
+  CXmlReader& Reader() { return m_reader; }
+  CXmlWriter& Writer() { return m_writer; }
+  // The current database row, on the owner's store (made on first use).
+  CFCRecordset& Row();
+  long GetExpectedRecords() const { return m_expectedRecords; }
+  long GetTransferCount() const { return m_transferCount; }
+  // A derived family's object kept during a read; owned.
+  void SetWorkingObject(std::unique_ptr<CObject> object) { m_workingObject = std::move(object); }
+  CObject* GetWorkingObject() const { return m_workingObject.get(); }
+
+  // The block-file save every block-file generation of every family uses:
+  // writes the codec's file (SendDataBlock's blocks, header version name
+  // GetAVersionLong(version index - downgrade)) to a temporary file beside
+  // path and renames it over path only when the codec reports success.
+  // 1 saved, 0 failed (nothing at path changed).
+  int StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade);
+
+protected:
+  // The version index the output is written for (one below when downgrading).
+  int GetOutputVersionIndex() const;
+
+private:
+  CConv_00001* m_owner = nullptr;
+  CXmlReader m_reader;
+  CXmlWriter m_writer;
+  std::vector<BYTE> m_sendBuffer;
+  std::vector<BYTE> m_replyBuffer;
+  CHComms* m_comms = nullptr;
+  std::unique_ptr<CFCRecordset> m_row;
+  long m_expectedRecords = 0;
+  long m_transferCount = 0;
+  std::unique_ptr<CObject> m_workingObject;
+  CommsErrorMap* m_commsErrorMap = nullptr;
+  // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
+  CFile m_blockFile;
+};

@@ -1,0 +1,112 @@
+// The family base's database data files: the receive, send and load frames
+// around the families' own table readers and writers, and the table helpers.
+#include "convert/framework/Hostbase.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "core/CancelException.h"
+#include "core/FileSystem.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTableDef.h"
+
+namespace {
+
+void CloseRow(CFCRecordset& row)
+{
+  if (row.IsOpen())
+    row.Close();
+}
+
+} // namespace
+
+int CHostbase::OnHostReceiveAll(CHComms* comms, const char* path)
+{
+  if (m_owner == nullptr)
+    return kHostDbCreateFailed;
+  CFileSystem& fs = m_owner->FileSystem();
+  SetComms(comms);
+  int result;
+  try {
+    fs.CreateDB(path, kDatabaseLocale, kDatabaseOptions);
+    CDaoTableDef table(&fs);
+    SetFileVersionAndTable(table);
+    result = ReceiveAllData(comms, &Row(), -1);
+    CloseRow(Row());
+    fs.SetDatabasePermissions();
+    // The new file takes the place of the old one only when all arrived.
+    if (result == 0)
+      fs.CommitDB();
+  } catch (const CDaoException&) {
+    result = kHostDbCreateFailed;
+  } catch (const CCancelException& e) {
+    result = e.m_hostMsg;
+  }
+  CloseRow(Row());
+  fs.Close();
+  return result;
+}
+
+int CHostbase::OnHostSendAll(CHComms* comms, const char* path)
+{
+  if (m_owner == nullptr)
+    return kHostUnsupported;
+  CFileSystem& fs = m_owner->FileSystem();
+  SetComms(comms);
+  int result;
+  try {
+    fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
+    result = SendAllData(comms, fs);
+  } catch (const CDaoException&) {
+    result = kHostUnsupported;
+  } catch (const CCancelException& e) {
+    result = e.m_hostMsg;
+  }
+  CloseRow(Row());
+  fs.Close();
+  return result;
+}
+
+int CHostbase::OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (m_owner == nullptr)
+    return kLoadDataError;
+  CFileSystem& fs = m_owner->FileSystem();
+  int result;
+  try {
+    fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
+    result = BlobToInternalData(fs, progress, downgrade);
+  } catch (const CDaoException&) {
+    result = kLoadDataError;
+  } catch (const CCancelException&) {
+    result = kCancelled;
+  }
+  CloseRow(Row());
+  fs.Close();
+  return result;
+}
+
+void CHostbase::OpenNewTable(CDaoTableDef& tableDef, const char* tableName, bool secondData)
+{
+  CFCRecordset& row = Row();
+  if (tableDef.IsOpen())
+    tableDef.Close();
+  CloseRow(row);
+  row.m_pDatabase = tableDef.m_pDatabase;
+  row.CreateMessageTableFields(tableDef, tableName, secondData);
+  row.Open(&tableDef, dbOpenTable, 0);
+}
+
+void CHostbase::OpenTableRead(CDaoTableDef& tableDef, const char* tableName)
+{
+  CFCRecordset& row = Row();
+  if (tableDef.IsOpen())
+    tableDef.Close();
+  CloseRow(row);
+  row.m_pDatabase = tableDef.m_pDatabase;
+  tableDef.Open(tableName);
+  row.Open(&tableDef, dbOpenTable, 0);
+  // The data's byte order is that of the first row; a table without rows
+  // has none to give, and the converter's code stays.
+  if (!row.IsEOF() && !row.m_strEndian.empty() && m_owner != nullptr)
+    m_owner->SetByteOrder(row.m_strEndian[0]);
+}
