@@ -36,6 +36,9 @@ inline constexpr quint16 kTextCommandPort = 28671;
 inline constexpr quint16 kDiscoveryPort = 23452;
 inline constexpr quint16 kBlockLinkPort = 28672;
 inline constexpr int kDefaultSerialTurnaroundMs = 1000;
+// The host command that makes a scale start again ('U' with one data byte);
+// it keeps no record.
+inline constexpr quint16 kRebootCommand = 18;
 
 class FakeScale {
 public:
@@ -78,6 +81,11 @@ public:
   void SetReplyStatus(int command, qint16 status);
   // Status of a query that finds no record (default 0: a reply without data).
   void SetEmptyStatus(int command, qint16 status);
+
+  // Reboot requests (command 18, 'U') are answered with status 0 and counted;
+  // SetReplyStatus(18, ...) refuses them instead, uncounted.
+  int RebootRequests() const;
+  void ClearRebootRequests();
 
   void InjectFault(Fault fault, int times = 1);  // applies to the next `times` requests
   void ClearFaults();

@@ -1,5 +1,6 @@
 #include "tests/fakescale/HostResponder.h"
 
+#include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostProtocolState.h"
 
 namespace fakescale {
@@ -23,6 +24,12 @@ HostReply HostResponder::Serve(const HostHeader& request, const QByteArray& body
     if (request.action == 'U')
       m_update.reset();
     return Reply(request, key, status);
+  }
+
+  // A reboot is acknowledged and counted; the simulated scale goes on serving.
+  if (request.command == kRebootCommand && request.action == 'U') {
+    ++m_state.rebootRequests;
+    return Reply(request, key, 0);
   }
 
   switch (request.action) {

@@ -1,0 +1,58 @@
+// Reboot requests and the wizard-data record a scale keeps.
+#include "tests/fakescale/ScaleFixture.h"
+
+namespace fakescale::test {
+namespace {
+
+using HostReboot = ScaleFixture;
+
+TEST_F(HostReboot, RebootIsAcknowledgedAndCountedWithoutARecord)
+{
+  Request reboot = Make('U', "\x01");
+  reboot.command = kRebootCommand;
+  for (int i = 1; i <= 2; ++i) {
+    const ReplyView ack = client.Exchange(reboot);
+    ASSERT_TRUE(ack.Complete());
+    EXPECT_EQ(ack.Status(), 0);
+    EXPECT_EQ(ack.Action(), 'U');
+    EXPECT_EQ(scale.RebootRequests(), i);
+  }
+  EXPECT_TRUE(scale.Table(kRebootCommand).isEmpty());
+  scale.ClearRebootRequests();
+  EXPECT_EQ(scale.RebootRequests(), 0);
+}
+
+TEST_F(HostReboot, ARefusedRebootIsNotCounted)
+{
+  scale.SetReplyStatus(kRebootCommand, -1200);
+  Request reboot = Make('U', "\x01");
+  reboot.command = kRebootCommand;
+  EXPECT_EQ(client.Exchange(reboot).Status(), -1200);
+  EXPECT_EQ(scale.RebootRequests(), 0);
+  // A query of the reboot command is no reboot.
+  scale.SetReplyStatus(kRebootCommand, 0);
+  reboot.action = 'Q';
+  reboot.body.clear();
+  EXPECT_EQ(client.Exchange(reboot).Status(), 0);
+  EXPECT_EQ(scale.RebootRequests(), 0);
+}
+
+TEST_F(HostReboot, WizardDataIsKeptAndReturned)
+{
+  constexpr quint16 kWizardData = 17;
+  const QByteArray record = Pattern(111, 17);
+  Request update = Make('U', record);
+  update.command = kWizardData;
+  ASSERT_EQ(client.Exchange(update).Status(), 0);
+  EXPECT_EQ(scale.Table(kWizardData), record);
+
+  Request query = Make('Q');
+  query.command = kWizardData;
+  const ReplyView reply = client.Exchange(query);
+  ASSERT_TRUE(reply.Complete());
+  EXPECT_EQ(reply.Body(), record);
+  EXPECT_EQ(scale.RebootRequests(), 0);
+}
+
+}  // namespace
+}  // namespace fakescale::test
