@@ -1,4 +1,5 @@
-// Reboot requests and the wizard-data record a scale keeps.
+// Reboot requests, the wizard-data record a scale keeps, and the service ids
+// the PC's data transfers address.
 #include "tests/fakescale/ScaleFixture.h"
 
 namespace fakescale::test {
@@ -52,6 +53,20 @@ TEST_F(HostReboot, WizardDataIsKeptAndReturned)
   ASSERT_TRUE(reply.Complete());
   EXPECT_EQ(reply.Body(), record);
   EXPECT_EQ(scale.RebootRequests(), 0);
+}
+
+TEST_F(HostReboot, ServiceIdsAreAnsweredFromTheIdAddressed)
+{
+  scale.SetScaleId(9);
+  for (const auto& [destination, source] : {std::pair{253, 253}, std::pair{254, 254}, std::pair{9, 9},
+                                            std::pair{255, 9}, std::pair{7, 9}}) {
+    SCOPED_TRACE(destination);
+    Request request = Make('Q');
+    request.destination = quint8(destination);
+    const ReplyView reply = client.Exchange(request);
+    ASSERT_TRUE(reply.Complete());
+    EXPECT_EQ(reply.Source(), source);
+  }
 }
 
 }  // namespace

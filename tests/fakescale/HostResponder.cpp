@@ -112,6 +112,9 @@ HostReply HostResponder::Reply(const HostHeader& request, const QByteArray& pref
   HostHeader& h = reply.header;
   h.cvn = request.cvn;
   h.sourceId = static_cast<quint8>(m_state.scaleId.load());
+  for (const quint8 serviceId : kServiceIds)
+    if (request.destinationId == serviceId)
+      h.sourceId = serviceId;
   h.destinationId = request.sourceId;
   h.command = request.command;
   h.action = request.action;
