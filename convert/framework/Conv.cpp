@@ -40,12 +40,13 @@ void CConv_00001::CreateFamily(FamilySlot slot, const CRuntimeClass* cls)
   if (cls == nullptr)
     return;
   std::unique_ptr<CObject> object = cls->CreateObject();
-  auto* family = dynamic_cast<CHostbase*>(object.get());
-  if (family == nullptr)
+  // A class that is no family gives no object.
+  if (dynamic_cast<CHostbase*>(object.get()) == nullptr)
     return;
-  object.release();
+  std::unique_ptr<CHostbase> owned(static_cast<CHostbase*>(object.release()));
+  CHostbase* family = owned.get();
   family->SetOwner(this);
-  m_owned.emplace_back(family);
+  m_owned.push_back(std::move(owned));
   m_families.push_back(family);
   m_slots[static_cast<int>(slot)] = family;
 }
