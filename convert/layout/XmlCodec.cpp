@@ -212,7 +212,8 @@ Bounds BoundsOf(const FieldDef& field, const XmlLimits& limits)
     const unsigned bits = static_cast<unsigned>(NumberSize(type) * 8);
     if (IsSigned(type)) {
       b.min = static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::min() : -(LONGLONG{1} << (bits - 1)));
-      b.max = static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::max() : (LONGLONG{1} << (bits - 1)) - 1);
+      b.max =
+        static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::max() : (LONGLONG{1} << (bits - 1)) - 1);
     } else {
       b.max = bits >= 64 ? ~ULONGLONG{0} : (ULONGLONG{1} << bits) - 1;
     }
@@ -245,7 +246,8 @@ LONGLONG ReadSigned64(const CXmlReader& reader, const char* name, LONGLONG def, 
   const char* last = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(first, last, value);
   if (ec == std::errc::result_out_of_range) {
-    const bool digitsOnly = std::all_of(first + (*first == '-' ? 1 : 0), last, [](char c) { return c >= '0' && c <= '9'; });
+    const bool digitsOnly =
+      std::all_of(first + (*first == '-' ? 1 : 0), last, [](char c) { return c >= '0' && c <= '9'; });
     if (!digitsOnly)
       return def;
     return *first == '-' ? min : max;

@@ -81,7 +81,8 @@ constexpr FieldDef kSampleFields[] = {
   Field("high", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nHigh))
     .Block(BlockDecimal(118, 5)).Binary(BinaryBits(50, 2, 4, 12)).Xml(XmlAttribute("Flags", "High", 61)),
   Field("items", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_items)).Nested(kItemLayout)
-    .Block(BlockNested(123)).Binary(BinaryAt(52).Stride(6)).Xml(XmlAttribute("Items", nullptr, 70).Item("Item", nullptr)),
+    .Block(BlockNested(123)).Binary(BinaryAt(52).Stride(6))
+    .Xml(XmlAttribute("Items", nullptr, 70).Item("Item", nullptr)),
   Field("extra", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nExtra)).Since(3)
     .Block(BlockDecimal(141, 10)).Binary(BinaryAt(64)).Xml(XmlAttribute("Counts", "Extra", 24)),
 };
@@ -229,7 +230,8 @@ TEST(LayoutTable, CheckFindsTheMistakesOfATable)
     {"width the codec cannot write", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(3, 7)), "decimal width"},
     {"decimal text", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockDecimal(3, 3)), "non-number"},
     {"byte digits not by threes", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockByteDigits(3, 10)), "multiple of 3"},
-    {"bit field outside its unit", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBits(0, 2, 12, 8)), "outside its unit"},
+    {"bit field outside its unit", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBits(0, 2, 12, 8)),
+     "outside its unit"},
     {"odd binary width", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryAt(0, 3)), "width not 1, 2, 4 or 8"},
     {"XML without a section", Field("b", TZ_LAYOUT_VALUE(V, b)).Xml(XmlAttribute("E", "B", 1)), "section element"},
   };

@@ -126,7 +126,8 @@ inline BlockFileContent ReadBlockFile(const std::string& path)
     {
       const BYTE* header = GetBlockBuffer();
       content->fileType = header[1];
-      content->versionName.assign(reinterpret_cast<const char*>(header + 39), strnlen(reinterpret_cast<const char*>(header + 39), 16));
+      const char* version = reinterpret_cast<const char*>(header + 39);
+      content->versionName.assign(version, strnlen(version, 16));
       return UploadFiles(GetBlockBuffer() + 55);
     }
   };

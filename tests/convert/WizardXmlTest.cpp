@@ -119,7 +119,8 @@ TEST_F(WizardXmlTest, PrintersAreFiledByTheirRef)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const WIZARD_VALUES v = Load(std::string(R"(<WizardFile><Printers Mode="3">)") + c.printers + "</Printers></WizardFile>");
+    const WIZARD_VALUES v =
+      Load(std::string(R"(<WizardFile><Printers Mode="3">)") + c.printers + "</Printers></WizardFile>");
     EXPECT_EQ(v.m_nMotorSteps[0], c.first);
     EXPECT_EQ(v.m_nMotorSteps[1], c.second);
     EXPECT_EQ(v.m_nPrinterMode, 3);
@@ -128,10 +129,12 @@ TEST_F(WizardXmlTest, PrintersAreFiledByTheirRef)
 
 TEST_F(WizardXmlTest, AttributesTakeTheirDefaultsAndBounds)
 {
-  const std::string body = R"(<WizardFile><Network Node="50" Mode="9"/>)"
-                           R"(<Modem InitString="0123456789012345678901234567890123456789ABC" Password="abcdefghijklmnopqrst"/>)"
-                           R"(<Sales Mode="1"/><SequenceNumbers Transaction="-5" Customer="4294967295" ConsecutiveSSCC="3000000000"/>)"
-                           R"(<Printers Mode="0"/></WizardFile>)";
+  const std::string body =
+    R"(<WizardFile><Network Node="50" Mode="9"/>)"
+    R"(<Modem InitString="0123456789012345678901234567890123456789ABC" Password="abcdefghijklmnopqrst"/>)"
+    R"(<Sales Mode="1"/>)"
+    R"(<SequenceNumbers Transaction="-5" Customer="4294967295" ConsecutiveSSCC="3000000000"/>)"
+    R"(<Printers Mode="0"/></WizardFile>)";
   WIZARD_VALUES v = Load(body);
   EXPECT_EQ(v.m_nNetworkNode, 33); // the generation's maxAssignments
   EXPECT_EQ(v.m_nNetworkMode, 3);
