@@ -425,6 +425,16 @@ void FakeScale::DropBlockConnections()
   });
 }
 
+int FakeScale::RebootRequests() const
+{
+  return m_host->rebootRequests.load();
+}
+
+void FakeScale::ClearRebootRequests()
+{
+  m_host->rebootRequests = 0;
+}
+
 int FakeScale::RequestCount() const
 {
   return m_host->RequestCount();

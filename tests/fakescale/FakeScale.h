@@ -36,6 +36,13 @@ inline constexpr quint16 kTextCommandPort = 28671;
 inline constexpr quint16 kDiscoveryPort = 23452;
 inline constexpr quint16 kBlockLinkPort = 28672;
 inline constexpr int kDefaultSerialTurnaroundMs = 1000;
+// The host command that makes a scale start again ('U' with one data byte);
+// it keeps no record.
+inline constexpr quint16 kRebootCommand = 18;
+// Besides its own id (SetScaleId) a scale answers to two service ids, which
+// the PC's data transfers address; a reply comes from the id the request was
+// addressed to. Requests to any other id are answered from the scale's own.
+inline constexpr quint8 kServiceIds[] = {253, 254};
 
 class FakeScale {
 public:
@@ -55,7 +62,7 @@ public:
   // 'H' little-endian headers, 'N' network order (real scales, the default).
   void SetByteOrder(char order);
   char ByteOrder() const;
-  void SetScaleId(quint8 id);  // source id in replies (default 1)
+  void SetScaleId(quint8 id);  // source id in replies (default 1; see kServiceIds)
   quint8 ScaleId() const;
   // Largest packet the scale sends (header, prefix and data; default 502).
   void SetMaxBlockSize(int size);
@@ -78,6 +85,11 @@ public:
   void SetReplyStatus(int command, qint16 status);
   // Status of a query that finds no record (default 0: a reply without data).
   void SetEmptyStatus(int command, qint16 status);
+
+  // Reboot requests (command 18, 'U') are answered with status 0 and counted;
+  // SetReplyStatus(18, ...) refuses them instead, uncounted.
+  int RebootRequests() const;
+  void ClearRebootRequests();
 
   void InjectFault(Fault fault, int times = 1);  // applies to the next `times` requests
   void ClearFaults();

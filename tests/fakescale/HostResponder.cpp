@@ -1,5 +1,6 @@
 #include "tests/fakescale/HostResponder.h"
 
+#include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostProtocolState.h"
 
 namespace fakescale {
@@ -23,6 +24,12 @@ HostReply HostResponder::Serve(const HostHeader& request, const QByteArray& body
     if (request.action == 'U')
       m_update.reset();
     return Reply(request, key, status);
+  }
+
+  // A reboot is acknowledged and counted; the simulated scale goes on serving.
+  if (request.command == kRebootCommand && request.action == 'U') {
+    ++m_state.rebootRequests;
+    return Reply(request, key, 0);
   }
 
   switch (request.action) {
@@ -105,6 +112,9 @@ HostReply HostResponder::Reply(const HostHeader& request, const QByteArray& pref
   HostHeader& h = reply.header;
   h.cvn = request.cvn;
   h.sourceId = static_cast<quint8>(m_state.scaleId.load());
+  for (const quint8 serviceId : kServiceIds)
+    if (request.destinationId == serviceId)
+      h.sourceId = serviceId;
   h.destinationId = request.sourceId;
   h.command = request.command;
   h.action = request.action;

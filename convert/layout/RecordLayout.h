@@ -1,0 +1,484 @@
+// Record layouts as data. A record that the data families keep in several
+// forms (fixed-width fields of a block file, a binary record of a database row
+// or host command, an XML section) is described once, as a table with one row
+// per field: where its value lives in a plain values struct, the generations
+// (version indexes) that have it, its initial value, and its place in each
+// form. One generic codec per form (BlockCodec.h, BinaryCodec.h, XmlCodec.h)
+// reads and writes any table; what differs between generations beyond adding
+// or dropping fields stays in small named functions beside each table.
+//
+// A values struct is standard-layout (so offsetof is defined); a field binds
+// a member of it, a single element of an array member, or an array member
+// whole (numbers, texts, or nested records described by a layout of their own):
+//
+//   struct MY_VALUES { BYTE m_nMode; ULONGLONG m_nSteps[2]; char m_szName[17]; };
+//   constexpr FieldDef kMyFields[] = {
+//     Field("mode", TZ_LAYOUT_VALUE(MY_VALUES, m_nMode)).Initial(1)
+//       .Block(BlockDecimal(0, 3)).Binary(BinaryAt(21)).Xml(XmlAttribute("Sales", "Mode", 10).Bounds(2, 2, 255)),
+//     Field("steps 2", TZ_LAYOUT_ELEMENT(MY_VALUES, m_nSteps, 1)).Since(10) ...
+//   };
+//
+// Forms:
+//   block  offset and width in characters; Decimal numbers of the codec's
+//          widths (3, 4, 5, 6, 10, 11, 19, 20), ByteDigits (each byte as 3
+//          digits), Raw bytes. In every generation the present fields, in
+//          table order, follow one another from offset 0 (CheckLayout).
+//   binary offset and width in bytes (any order, holes stay zero), bit fields
+//          in a storage unit, a byte-order policy: 'N' records are big-endian,
+//          every other letter little-endian. Record size and CVN by generation.
+//   XML    attributes of child elements of the section, in XML order; array
+//          elements as repeated item elements, keyed (Printer Ref="1") or in
+//          document order; defaults and bounds applied as CXmlReader does.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "platform/types/WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace reclayout {
+
+inline constexpr int kFirstGeneration = 0;
+inline constexpr int kLastGeneration = 32;
+
+enum class ValueType : BYTE { U8, S8, U16, S16, U32, S32, U64, S64, Text, Bytes, Nested };
+
+constexpr bool IsNumber(ValueType type)
+{
+  return type != ValueType::Text && type != ValueType::Bytes && type != ValueType::Nested;
+}
+
+constexpr bool IsSigned(ValueType type)
+{
+  return type == ValueType::S8 || type == ValueType::S16 || type == ValueType::S32 || type == ValueType::S64;
+}
+
+// Bytes of a number type; 0 for the others.
+constexpr std::size_t NumberSize(ValueType type)
+{
+  switch (type) {
+  case ValueType::U8:
+  case ValueType::S8:
+    return 1;
+  case ValueType::U16:
+  case ValueType::S16:
+    return 2;
+  case ValueType::U32:
+  case ValueType::S32:
+    return 4;
+  case ValueType::U64:
+  case ValueType::S64:
+    return 8;
+  default:
+    return 0;
+  }
+}
+
+// Where a field's value lives in its values struct.
+struct ValueRef {
+  ValueType type = ValueType::U8;
+  std::size_t offset = 0; // of the first element
+  std::size_t size = 0;   // of one element (a text's or byte array's whole buffer)
+  std::size_t count = 1;  // elements
+};
+
+template <class T>
+constexpr ValueType NumberTypeOf()
+{
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "a layout number is an integer");
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+  // A single char is a scale character: unsigned.
+  constexpr bool isSigned = std::is_signed_v<T> && !std::is_same_v<T, char>;
+  if constexpr (sizeof(T) == 1)
+    return isSigned ? ValueType::S8 : ValueType::U8;
+  else if constexpr (sizeof(T) == 2)
+    return isSigned ? ValueType::S16 : ValueType::U16;
+  else if constexpr (sizeof(T) == 4)
+    return isSigned ? ValueType::S32 : ValueType::U32;
+  else
+    return isSigned ? ValueType::S64 : ValueType::U64;
+}
+
+// The value reference of a member of type M at offset: char[N] is a text,
+// char[M][N] M texts, BYTE[N] raw bytes, other integer arrays numbers,
+// structs (and arrays of them) nested records.
+template <class M>
+constexpr ValueRef DescribeMember(std::size_t offset)
+{
+  if constexpr (std::is_array_v<M>) {
+    using E = std::remove_extent_t<M>;
+    constexpr std::size_t n = std::extent_v<M>;
+    if constexpr (std::is_same_v<E, char>) {
+      return {ValueType::Text, offset, n, 1};
+    } else if constexpr (std::is_array_v<E>) {
+      static_assert(std::is_same_v<std::remove_extent_t<E>, char>, "two-dimensional members are texts");
+      return {ValueType::Text, offset, std::extent_v<E>, n};
+    } else if constexpr (std::is_same_v<E, BYTE>) {
+      return {ValueType::Bytes, offset, n, 1};
+    } else if constexpr (std::is_class_v<E>) {
+      static_assert(std::is_standard_layout_v<E> && std::is_trivially_copyable_v<E>);
+      return {ValueType::Nested, offset, sizeof(E), n};
+    } else {
+      return {NumberTypeOf<E>(), offset, sizeof(E), n};
+    }
+  } else if constexpr (std::is_class_v<M>) {
+    static_assert(std::is_standard_layout_v<M> && std::is_trivially_copyable_v<M>);
+    return {ValueType::Nested, offset, sizeof(M), 1};
+  } else {
+    return {NumberTypeOf<M>(), offset, sizeof(M), 1};
+  }
+}
+
+template <class Values, class M>
+constexpr ValueRef Bind(std::size_t offset)
+{
+  static_assert(std::is_standard_layout_v<Values>, "a values struct is standard-layout");
+  static_assert(std::is_trivially_copyable_v<Values>, "a values struct is plain data");
+  return DescribeMember<M>(offset);
+}
+
+// One element of an array member.
+template <class Values, class M>
+constexpr ValueRef BindElement(std::size_t offset, std::size_t index)
+{
+  static_assert(std::is_array_v<M>, "an element of an array member");
+  if (index >= std::extent_v<M>)
+    throw std::out_of_range("array element beyond the member");
+  using E = std::remove_extent_t<M>;
+  return Bind<Values, E>(offset + index * sizeof(E));
+}
+
+// A BYTE array as numbers rather than raw bytes.
+template <class Values, class M>
+constexpr ValueRef BindNumbers(std::size_t offset)
+{
+  static_assert(std::is_array_v<M> && std::is_integral_v<std::remove_extent_t<M>>);
+  using E = std::remove_extent_t<M>;
+  return {NumberTypeOf<E>(), offset, sizeof(E), std::extent_v<M>};
+}
+
+// Generations (version indexes, inclusive) that have a field.
+struct Generations {
+  int first = kFirstGeneration;
+  int last = kLastGeneration;
+  constexpr bool Has(int generation) const { return generation >= first && generation <= last; }
+};
+
+enum class BlockEncoding : BYTE {
+  None,       // not in the block form
+  Decimal,    // a number of width digits (the codec's widths)
+  ByteDigits, // each byte as 3 digits; width = 3 x bytes
+  Raw,        // width bytes as they are
+  Nested,     // each element's fields by its own layout, one element after the other
+};
+
+struct BlockSpec {
+  BlockEncoding encoding = BlockEncoding::None;
+  std::size_t offset = 0; // characters from the block's data start
+  std::size_t width = 0;  // characters of one element (Nested: from the nested layout)
+};
+
+constexpr BlockSpec BlockDecimal(std::size_t offset, std::size_t digits)
+{
+  return {BlockEncoding::Decimal, offset, digits};
+}
+constexpr BlockSpec BlockByteDigits(std::size_t offset, std::size_t digits)
+{
+  return {BlockEncoding::ByteDigits, offset, digits};
+}
+constexpr BlockSpec BlockRaw(std::size_t offset, std::size_t bytes)
+{
+  return {BlockEncoding::Raw, offset, bytes};
+}
+constexpr BlockSpec BlockNested(std::size_t offset)
+{
+  return {BlockEncoding::Nested, offset, 0};
+}
+
+enum class ByteOrder : BYTE {
+  Record, // the record's letter: 'N' big-endian, any other little-endian
+  Little,
+  Big,
+};
+
+struct BinarySpec {
+  bool present = false;
+  std::size_t offset = 0;
+  std::size_t width = 0;  // bytes of one element; 0: the member's (a bit field: its storage unit)
+  std::size_t stride = 0; // from one element to the next; 0: width
+  BYTE bitShift = 0;      // bit fields: lowest bit within the unit
+  BYTE bitCount = 0;      // 0: the whole unit
+  ByteOrder order = ByteOrder::Record;
+
+  constexpr BinarySpec Stride(std::size_t bytes) const
+  {
+    BinarySpec s = *this;
+    s.stride = bytes;
+    return s;
+  }
+  constexpr BinarySpec Order(ByteOrder policy) const
+  {
+    BinarySpec s = *this;
+    s.order = policy;
+    return s;
+  }
+};
+
+constexpr BinarySpec BinaryAt(std::size_t offset, std::size_t width = 0)
+{
+  BinarySpec s;
+  s.present = true;
+  s.offset = offset;
+  s.width = width;
+  return s;
+}
+// bitCount bits from bit shift of the unitBytes-wide number at offset.
+constexpr BinarySpec BinaryBits(std::size_t offset, std::size_t unitBytes, BYTE shift, BYTE bitCount)
+{
+  BinarySpec s = BinaryAt(offset, unitBytes);
+  s.bitShift = shift;
+  s.bitCount = bitCount;
+  return s;
+}
+
+enum class XmlForm : BYTE {
+  None,
+  Attribute, // a number or text attribute
+  Character, // a one-byte number written as one scale character
+  Base64,    // raw bytes as the element's Base64 content
+};
+
+struct XmlSpec {
+  XmlForm form = XmlForm::None;
+  const char* element = nullptr;   // child element of the section (null: the section element itself)
+  const char* attribute = nullptr; // name of the attribute
+  int order = 0;                   // position in the section
+  // Array elements (or a single bound element) as repeated item elements.
+  const char* item = nullptr;
+  const char* key = nullptr; // key attribute; null: items in document order
+  LONGLONG keyValue = 1;     // key of the first element; element i has keyValue + i
+  // Numbers: default, lowest, highest (as the member type's bits).
+  bool bounded = false;
+  ULONGLONG def = 0;
+  ULONGLONG min = 0;
+  ULONGLONG max = 0;
+  const char* maxLimit = nullptr; // a named limit of the caller that replaces max
+  // Texts: characters kept on reading (0: the buffer less its NUL); encoding label.
+  std::size_t maxChars = 0;
+  const char* label = nullptr;
+
+  template <class T>
+  constexpr XmlSpec Bounds(T defaultValue, T lowest, T highest) const
+  {
+    XmlSpec s = *this;
+    s.bounded = true;
+    s.def = static_cast<ULONGLONG>(defaultValue);
+    s.min = static_cast<ULONGLONG>(lowest);
+    s.max = static_cast<ULONGLONG>(highest);
+    return s;
+  }
+  constexpr XmlSpec MaxLimit(const char* name) const
+  {
+    XmlSpec s = *this;
+    s.maxLimit = name;
+    return s;
+  }
+  constexpr XmlSpec Item(const char* itemElement, const char* keyAttribute, LONGLONG firstKey = 1) const
+  {
+    XmlSpec s = *this;
+    s.item = itemElement;
+    s.key = keyAttribute;
+    s.keyValue = firstKey;
+    return s;
+  }
+  constexpr XmlSpec Text(std::size_t characters, const char* encodingLabel) const
+  {
+    XmlSpec s = *this;
+    s.maxChars = characters;
+    s.label = encodingLabel;
+    return s;
+  }
+};
+
+constexpr XmlSpec XmlAttribute(const char* element, const char* attribute, int order)
+{
+  XmlSpec s;
+  s.form = XmlForm::Attribute;
+  s.element = element;
+  s.attribute = attribute;
+  s.order = order;
+  return s;
+}
+constexpr XmlSpec XmlCharacter(const char* element, const char* attribute, int order)
+{
+  XmlSpec s = XmlAttribute(element, attribute, order);
+  s.form = XmlForm::Character;
+  return s;
+}
+constexpr XmlSpec XmlBase64(const char* element, int order)
+{
+  XmlSpec s = XmlAttribute(element, nullptr, order);
+  s.form = XmlForm::Base64;
+  return s;
+}
+
+struct Layout;
+
+// One row of a layout table.
+struct FieldDef {
+  const char* name = "";
+  ValueRef value;
+  Generations generations;
+  ULONGLONG initial = 0; // numbers: the construction value, as the member type's bits
+  BlockSpec block;
+  BinarySpec binary;
+  XmlSpec xml;
+  bool secret = false;             // never shown (DescribeValues masks it)
+  const Layout* nested = nullptr;  // the layout of a nested record
+
+  constexpr FieldDef Since(int generation) const
+  {
+    FieldDef f = *this;
+    f.generations.first = generation;
+    return f;
+  }
+  constexpr FieldDef In(int first, int last) const
+  {
+    FieldDef f = *this;
+    f.generations = {first, last};
+    return f;
+  }
+  template <class T>
+  constexpr FieldDef Initial(T value) const
+  {
+    FieldDef f = *this;
+    f.initial = static_cast<ULONGLONG>(value);
+    return f;
+  }
+  constexpr FieldDef Block(BlockSpec spec) const
+  {
+    FieldDef f = *this;
+    f.block = spec;
+    return f;
+  }
+  constexpr FieldDef Binary(BinarySpec spec) const
+  {
+    FieldDef f = *this;
+    f.binary = spec;
+    return f;
+  }
+  constexpr FieldDef Xml(XmlSpec spec) const
+  {
+    FieldDef f = *this;
+    f.xml = spec;
+    return f;
+  }
+  constexpr FieldDef Secret() const
+  {
+    FieldDef f = *this;
+    f.secret = true;
+    return f;
+  }
+  constexpr FieldDef Nested(const Layout& layout) const
+  {
+    FieldDef f = *this;
+    f.nested = &layout;
+    return f;
+  }
+  constexpr bool Has(int generation) const { return generations.Has(generation); }
+};
+
+constexpr FieldDef Field(const char* name, ValueRef value)
+{
+  FieldDef f;
+  f.name = name;
+  f.value = value;
+  return f;
+}
+
+// Size and version number (CVN) of the binary record from a generation on.
+struct RecordVersion {
+  int firstGeneration = kFirstGeneration;
+  std::size_t size = 0;
+  WORD cvn = 0;
+};
+
+// The XML section that holds the record: its element and the comment it opens with.
+struct XmlSection {
+  const char* element = nullptr;
+  const char* comment = nullptr;
+};
+
+struct Layout {
+  const char* name = "";
+  std::size_t valuesSize = 0; // sizeof the values struct
+  std::span<const FieldDef> fields;
+  std::span<const RecordVersion> records; // ascending first generations; empty: sized by the fields
+  XmlSection xml;
+};
+
+template <class Values>
+constexpr Layout MakeLayout(const char* name, std::span<const FieldDef> fields,
+                            std::span<const RecordVersion> records = {}, XmlSection xml = {})
+{
+  static_assert(std::is_standard_layout_v<Values> && std::is_trivially_copyable_v<Values>);
+  return Layout{name, sizeof(Values), fields, records, xml};
+}
+
+// Problems of a table, one text each; empty when it is sound: values inside
+// the struct, block fields that follow one another in every generation, widths
+// the codecs can write, binary fields inside the record, XML names present.
+TZ418CNV_EXPORT std::vector<std::string> CheckLayout(const Layout& layout);
+
+// Characters of the block form of a generation (the end of its last field).
+TZ418CNV_EXPORT std::size_t BlockSize(const Layout& layout, int generation);
+// Bytes of the binary record of a generation: its RecordVersion's size, or the
+// end of its last binary field when the layout names none.
+TZ418CNV_EXPORT std::size_t RecordSize(const Layout& layout, int generation);
+// CVN of the binary record of a generation; 0 when the layout names none.
+TZ418CNV_EXPORT WORD RecordCVN(const Layout& layout, int generation);
+
+// Throws std::invalid_argument when valuesSize is not the layout's.
+TZ418CNV_EXPORT void CheckValuesSize(const Layout& layout, std::size_t valuesSize);
+
+// Every field (of every generation) to its initial value; texts and bytes empty.
+TZ418CNV_EXPORT void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize);
+// Converting up: fields that toGeneration has and fromGeneration lacks get
+// their initial values.
+TZ418CNV_EXPORT void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t valuesSize,
+                                           int fromGeneration, int toGeneration);
+// "name=value, ..." of the fields of a generation, secret ones as "<hidden>":
+// the only form in which values may reach a log or a message.
+TZ418CNV_EXPORT std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize,
+                                           int generation);
+
+template <class Values>
+void SetInitialValues(const Layout& layout, Values& values)
+{
+  SetInitialValues(layout, &values, sizeof values);
+}
+template <class Values>
+void SetAddedFieldsInitial(const Layout& layout, Values& values, int fromGeneration, int toGeneration)
+{
+  SetAddedFieldsInitial(layout, &values, sizeof values, fromGeneration, toGeneration);
+}
+template <class Values>
+std::string DescribeValues(const Layout& layout, const Values& values, int generation)
+{
+  return DescribeValues(layout, &values, sizeof values, generation);
+}
+
+} // namespace reclayout
+
+// A member of a standard-layout values struct, an element of an array member,
+// or an integer array member taken as numbers.
+#define TZ_LAYOUT_VALUE(Values, member) (::reclayout::Bind<Values, decltype(Values::member)>(offsetof(Values, member)))
+#define TZ_LAYOUT_ELEMENT(Values, member, index)                                                                    \
+  (::reclayout::BindElement<Values, decltype(Values::member)>(offsetof(Values, member), (index)))
+#define TZ_LAYOUT_NUMBERS(Values, member)                                                                           \
+  (::reclayout::BindNumbers<Values, decltype(Values::member)>(offsetof(Values, member)))

@@ -1,0 +1,467 @@
+// One codec for the XML form of every layout.
+#include "convert/layout/XmlCodec.h"
+
+#include "convert/layout/LayoutValue.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace reclayout {
+
+namespace {
+
+using detail::ElementAt;
+using detail::LoadNumber;
+using detail::StoreNumber;
+
+bool SameName(const char* a, const char* b)
+{
+  if (!a || !b)
+    return a == b;
+  return std::strcmp(a, b) == 0;
+}
+
+bool SameName(const char* a, const std::string& b)
+{
+  return a && b == a;
+}
+
+// The fields of a generation that the XML form has, in XML order.
+std::vector<const FieldDef*> XmlFields(const Layout& layout, int generation)
+{
+  std::vector<const FieldDef*> fields;
+  for (const FieldDef& field : layout.fields)
+    if (field.Has(generation) && field.xml.form != XmlForm::None)
+      fields.push_back(&field);
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const FieldDef* a, const FieldDef* b) { return a->xml.order < b->xml.order; });
+  return fields;
+}
+
+bool OnContainer(const FieldDef& field)
+{
+  return !field.xml.element && !field.xml.item;
+}
+
+// ---- writing ----
+
+void WriteAttribute(CXmlWriter& writer, const FieldDef& field, const BYTE* value)
+{
+  const XmlSpec& x = field.xml;
+  if (x.form == XmlForm::Base64) {
+    writer.Base64(value, 0, static_cast<int>(field.value.size));
+    return;
+  }
+  if (x.form == XmlForm::Character) {
+    writer.Attribute(x.attribute, static_cast<char>(*value));
+    return;
+  }
+  const ULONGLONG bits = IsNumber(field.value.type) ? LoadNumber(value, field.value.type) : 0;
+  switch (field.value.type) {
+  case ValueType::U8:
+    writer.Attribute(x.attribute, static_cast<BYTE>(bits));
+    break;
+  case ValueType::S8:
+  case ValueType::U16:
+  case ValueType::S16:
+  case ValueType::S32:
+    writer.Attribute(x.attribute, static_cast<int>(static_cast<LONGLONG>(bits)));
+    break;
+  case ValueType::U32:
+    writer.Attribute(x.attribute, static_cast<DWORD>(bits));
+    break;
+  case ValueType::U64:
+    writer.Attribute(x.attribute, bits);
+    break;
+  case ValueType::S64:
+    writer.Attribute(x.attribute, std::to_string(static_cast<LONGLONG>(bits)).c_str(), nullptr);
+    break;
+  case ValueType::Text: {
+    const std::string text(reinterpret_cast<const char*>(value), detail::TextLength(value, field.value.size));
+    writer.Attribute(x.attribute, text.c_str(), x.label);
+    break;
+  }
+  case ValueType::Bytes:
+  case ValueType::Nested:
+    break;
+  }
+}
+
+void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values, int generation,
+                    const XmlStep& afterElement, const char* comment);
+
+struct ItemEntry {
+  const FieldDef* field;
+  std::size_t index;
+  LONGLONG key;
+};
+
+// The item elements of a run of fields: one element per item name and key,
+// in the order they first appear; in each, the plain values before a nested one.
+void WriteItems(CXmlWriter& writer, const std::vector<ItemEntry>& entries, const void* values, int generation,
+                const XmlStep& afterElement)
+{
+  std::vector<bool> done(entries.size(), false);
+  for (std::size_t first = 0; first < entries.size(); ++first) {
+    if (done[first])
+      continue;
+    const ItemEntry& head = entries[first];
+    std::vector<const ItemEntry*> members;
+    for (std::size_t i = first; i < entries.size(); ++i) {
+      if (!done[i] && SameName(entries[i].field->xml.item, head.field->xml.item) && entries[i].key == head.key) {
+        done[i] = true;
+        members.push_back(&entries[i]);
+      }
+    }
+    std::stable_partition(members.begin(), members.end(),
+                          [](const ItemEntry* e) { return e->field->value.type != ValueType::Nested; });
+    writer.StartElement(head.field->xml.item);
+    if (head.field->xml.key)
+      writer.Attribute(head.field->xml.key, std::to_string(head.key).c_str(), nullptr);
+    for (const ItemEntry* e : members) {
+      const BYTE* value = ElementAt(values, e->field->value, e->index);
+      if (e->field->value.type == ValueType::Nested)
+        WriteContainer(writer, *e->field->nested, value, generation, afterElement, nullptr);
+      else
+        WriteAttribute(writer, *e->field, value);
+    }
+    writer.EndElement();
+    if (afterElement)
+      afterElement();
+  }
+}
+
+void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values, int generation,
+                    const XmlStep& afterElement, const char* comment)
+{
+  const std::vector<const FieldDef*> fields = XmlFields(layout, generation);
+  // Attributes of the open element come before anything inside it.
+  for (const FieldDef* field : fields)
+    if (OnContainer(*field) && field->value.type != ValueType::Nested)
+      WriteAttribute(writer, *field, ElementAt(values, field->value, 0));
+  if (comment)
+    writer.Comment(comment);
+
+  // Runs of fields with the same element, in XML order.
+  std::size_t i = 0;
+  while (i < fields.size()) {
+    if (OnContainer(*fields[i])) {
+      ++i;
+      continue;
+    }
+    const char* element = fields[i]->xml.element;
+    std::size_t end = i;
+    while (end < fields.size() && SameName(fields[end]->xml.element, element) && !OnContainer(*fields[end]))
+      ++end;
+    if (element)
+      writer.StartElement(element);
+    std::vector<ItemEntry> items;
+    for (std::size_t f = i; f < end; ++f) {
+      const FieldDef& field = *fields[f];
+      if (!field.xml.item) {
+        if (field.xml.form != XmlForm::Base64)
+          WriteAttribute(writer, field, ElementAt(values, field.value, 0));
+        continue;
+      }
+      for (std::size_t e = 0; e < field.value.count; ++e)
+        items.push_back({&field, e, field.xml.keyValue + static_cast<LONGLONG>(e)});
+    }
+    // Content after the attributes.
+    for (std::size_t f = i; f < end; ++f)
+      if (!fields[f]->xml.item && fields[f]->xml.form == XmlForm::Base64)
+        WriteAttribute(writer, *fields[f], ElementAt(values, fields[f]->value, 0));
+    WriteItems(writer, items, values, generation, afterElement);
+    if (element) {
+      writer.EndElement();
+      if (afterElement)
+        afterElement();
+    }
+    i = end;
+  }
+}
+
+// ---- reading ----
+
+template <class T>
+T Narrow(ULONGLONG bits)
+{
+  return static_cast<T>(bits);
+}
+
+// Default and bounds of a number field as signed or unsigned 64-bit values.
+struct Bounds {
+  ULONGLONG def;
+  ULONGLONG min;
+  ULONGLONG max;
+};
+
+Bounds BoundsOf(const FieldDef& field, const XmlLimits& limits)
+{
+  const ValueType type = field.value.type;
+  Bounds b{};
+  if (field.xml.bounded) {
+    b = {field.xml.def, field.xml.min, field.xml.max};
+  } else {
+    const unsigned bits = static_cast<unsigned>(NumberSize(type) * 8);
+    if (IsSigned(type)) {
+      b.min = static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::min() : -(LONGLONG{1} << (bits - 1)));
+      b.max =
+        static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::max() : (LONGLONG{1} << (bits - 1)) - 1);
+    } else {
+      b.max = bits >= 64 ? ~ULONGLONG{0} : (ULONGLONG{1} << bits) - 1;
+    }
+  }
+  if (field.xml.maxLimit && limits)
+    if (const auto limit = limits(field.xml.maxLimit))
+      b.max = *limit;
+  return b;
+}
+
+// Signed 64-bit numbers have no bounded reader of their own: the same rule on the text.
+LONGLONG ReadSigned64(const CXmlReader& reader, const char* name, LONGLONG def, LONGLONG min, LONGLONG max)
+{
+  if (max < min)
+    std::swap(min, max);
+  def = std::clamp(def, min, max);
+  std::string text = reader.Attribute(name, static_cast<const char*>(nullptr));
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.back()))
+    text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && blank(text[start]))
+    ++start;
+  if (start < text.size() && text[start] == '+')
+    ++start;
+  if (start == text.size())
+    return def;
+  LONGLONG value = 0;
+  const char* first = text.data() + start;
+  const char* last = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
+    const bool digitsOnly =
+      std::all_of(first + (*first == '-' ? 1 : 0), last, [](char c) { return c >= '0' && c <= '9'; });
+    if (!digitsOnly)
+      return def;
+    return *first == '-' ? min : max;
+  }
+  if (ec != std::errc() || ptr != last)
+    return def;
+  return std::clamp(value, min, max);
+}
+
+void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, const XmlLimits& limits)
+{
+  const XmlSpec& x = field.xml;
+  const ValueType type = field.value.type;
+  if (x.form == XmlForm::Base64) {
+    const std::vector<BYTE> bytes = reader.Base64();
+    detail::TakeBytes(value, field.value, bytes.data(), bytes.size());
+    return;
+  }
+  if (type == ValueType::Text) {
+    const std::size_t keep = x.maxChars ? x.maxChars : field.value.size - 1;
+    const std::string text = reader.Attribute(x.attribute, static_cast<int>(keep), x.label);
+    std::memset(value, 0, field.value.size);
+    std::memcpy(value, text.data(), std::min(text.size(), field.value.size - 1));
+    detail::NormaliseText(value, field.value.size);
+    return;
+  }
+  if (!IsNumber(type))
+    return;
+  const Bounds b = BoundsOf(field, limits);
+  if (x.form == XmlForm::Character) {
+    char c = 0;
+    reader.Attribute(x.attribute, c, Narrow<char>(b.def), Narrow<char>(b.min), Narrow<char>(b.max));
+    StoreNumber(value, type, static_cast<BYTE>(c));
+    return;
+  }
+  switch (type) {
+  case ValueType::U8: {
+    BYTE v = 0;
+    reader.Attribute(x.attribute, v, Narrow<BYTE>(b.def), Narrow<BYTE>(b.min), Narrow<BYTE>(b.max));
+    StoreNumber(value, type, v);
+    break;
+  }
+  case ValueType::U16: {
+    WORD v = 0;
+    reader.Attribute(x.attribute, v, Narrow<WORD>(b.def), Narrow<WORD>(b.min), Narrow<WORD>(b.max));
+    StoreNumber(value, type, v);
+    break;
+  }
+  case ValueType::U32: {
+    DWORD v = 0;
+    reader.Attribute(x.attribute, v, Narrow<DWORD>(b.def), Narrow<DWORD>(b.min), Narrow<DWORD>(b.max));
+    StoreNumber(value, type, v);
+    break;
+  }
+  case ValueType::U64: {
+    ULONGLONG v = 0;
+    reader.Attribute(x.attribute, v, b.def, b.min, b.max);
+    StoreNumber(value, type, v);
+    break;
+  }
+  case ValueType::S8:
+  case ValueType::S16:
+  case ValueType::S32: {
+    LONG v = 0;
+    reader.Attribute(x.attribute, v, Narrow<LONG>(b.def), Narrow<LONG>(b.min), Narrow<LONG>(b.max));
+    StoreNumber(value, type, static_cast<ULONGLONG>(static_cast<LONGLONG>(v)));
+    break;
+  }
+  case ValueType::S64:
+    StoreNumber(value, type,
+                static_cast<ULONGLONG>(ReadSigned64(reader, x.attribute, static_cast<LONGLONG>(b.def),
+                                                    static_cast<LONGLONG>(b.min), static_cast<LONGLONG>(b.max))));
+    break;
+  default:
+    break;
+  }
+}
+
+// The key of a keyed item: missing gives the lowest key; unreadable nothing.
+std::optional<LONGLONG> ReadKey(const CXmlReader& reader, const char* name, LONGLONG lowest)
+{
+  std::string text = reader.Attribute(name, static_cast<const char*>(nullptr));
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.back()))
+    text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && blank(text[start]))
+    ++start;
+  if (start < text.size() && text[start] == '+')
+    ++start;
+  if (start == text.size())
+    return text.empty() ? std::optional<LONGLONG>(lowest) : std::nullopt;
+  LONGLONG key = 0;
+  const char* last = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data() + start, last, key);
+  if (ec != std::errc() || ptr != last)
+    return std::nullopt;
+  return key;
+}
+
+class SectionReader {
+public:
+  SectionReader(CXmlReader& reader, int generation, const XmlLimits& limits, const XmlStep& step)
+    : m_reader(reader), m_generation(generation), m_limits(limits), m_step(step)
+  {
+  }
+
+  // On a container's start element; ends on its end node.
+  void ReadContainer(const Layout& layout, void* values)
+  {
+    const std::vector<const FieldDef*> fields = XmlFields(layout, m_generation);
+    for (const FieldDef* field : fields)
+      if (OnContainer(*field) && field->value.type != ValueType::Nested)
+        ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
+
+    std::map<std::string, LONGLONG> positions; // document-order items seen, by element and item
+    const int depth = m_reader.GetDepth();
+    std::string child;
+    m_step();
+    while (m_reader.GetDepth() > depth) {
+      const int at = m_reader.GetDepth();
+      const std::string name = m_reader.GetValidElementName();
+      if (!name.empty() && at == depth + 1) {
+        child = name;
+        for (const FieldDef* field : fields)
+          if (!field->xml.item && SameName(field->xml.element, name))
+            ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
+        ReadItem(fields, nullptr, name, values, positions);
+      } else if (!name.empty() && at == depth + 2 && !child.empty()) {
+        ReadItem(fields, child.c_str(), name, values, positions);
+      }
+      m_step();
+    }
+  }
+
+private:
+  // An item element named item inside element (null: the container itself).
+  void ReadItem(const std::vector<const FieldDef*>& fields, const char* element, const std::string& item,
+                void* values, std::map<std::string, LONGLONG>& positions)
+  {
+    std::vector<const FieldDef*> matching;
+    for (const FieldDef* field : fields)
+      if (field->xml.item && SameName(field->xml.element, element) && SameName(field->xml.item, item))
+        matching.push_back(field);
+    if (matching.empty())
+      return;
+    LONGLONG lowest = matching.front()->xml.keyValue;
+    for (const FieldDef* field : matching)
+      lowest = std::min(lowest, field->xml.keyValue);
+
+    std::optional<LONGLONG> key;
+    if (const char* keyName = matching.front()->xml.key) {
+      key = ReadKey(m_reader, keyName, lowest);
+    } else {
+      LONGLONG& position = positions[(element ? std::string(element) : std::string()) + '/' + item];
+      key = lowest + position++;
+    }
+    if (!key)
+      return;
+    // Plain values first: a nested record reads on to the item's end.
+    std::stable_partition(matching.begin(), matching.end(),
+                          [](const FieldDef* f) { return f->value.type != ValueType::Nested; });
+    for (const FieldDef* field : matching) {
+      if (*key < field->xml.keyValue)
+        continue;
+      const auto index = static_cast<ULONGLONG>(*key - field->xml.keyValue);
+      if (index >= field->value.count)
+        continue;
+      BYTE* value = ElementAt(values, field->value, static_cast<std::size_t>(index));
+      if (field->value.type == ValueType::Nested) {
+        ReadContainer(*field->nested, value);
+        return;
+      }
+      ReadValue(m_reader, *field, value, m_limits);
+    }
+  }
+
+  CXmlReader& m_reader;
+  int m_generation;
+  const XmlLimits& m_limits;
+  const XmlStep& m_step;
+};
+
+} // namespace
+
+void WriteXmlSection(CXmlWriter& writer, const Layout& layout, const void* values, std::size_t valuesSize,
+                     int generation, const XmlStep& afterElement)
+{
+  CheckValuesSize(layout, valuesSize);
+  writer.StartElement(layout.xml.element);
+  WriteContainer(writer, layout, values, generation, afterElement, layout.xml.comment);
+  writer.EndElement();
+}
+
+void ReadXmlSection(CXmlReader& reader, const Layout& layout, void* values, std::size_t valuesSize, int generation,
+                    const XmlLimits& limits, const XmlStep& step)
+{
+  CheckValuesSize(layout, valuesSize);
+  SectionReader(reader, generation, limits, step).ReadContainer(layout, values);
+}
+
+void ReadXmlSections(CXmlReader& reader, const Layout& layout, void* values, std::size_t valuesSize, int generation,
+                     const XmlLimits& limits, const XmlStep& step)
+{
+  CheckValuesSize(layout, valuesSize);
+  while (reader.GetValidElementName().empty())
+    step();
+  const int depth = reader.GetDepth();
+  step();
+  while (reader.GetDepth() > depth) {
+    if (reader.GetDepth() == depth + 1 && SameName(layout.xml.element, reader.GetValidElementName()))
+      ReadXmlSection(reader, layout, values, valuesSize, generation, limits, step);
+    step();
+  }
+}
+
+} // namespace reclayout

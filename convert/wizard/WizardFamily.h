@@ -1,0 +1,218 @@
+// The wizard-data family: one class per data generation, CWIZ_00003 to
+// CWIZ_P7100, each derived from the one before and created by class name.
+// The record's layouts are tables (WizardLayouts.h); a class names its
+// generation and overrides only what its storage changes:
+//   CWIZ_00003 .. CWIZ_00400  block file, block 'R'
+//   CWIZ_P4000 .. CWIZ_P6100  database table "Wizard Data" (one row), host table 17
+//   CWIZ_P7000, CWIZ_P7100    XML section WizardFile, host table 17
+// Sending wizard data to a scale ends, when the scale took it, with a reboot
+// command (18). Saves report whether the file was written.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/framework/Hostbase.h"
+#include "convert/wizard/WizardLayouts.h"
+
+#include <cstddef>
+#include <span>
+
+class CDaoTableDef;
+class CFCRecordset;
+class CFileSystem;
+class CGradProgressCtrl;
+class CHComms;
+
+class TZ418CNV_EXPORT CWIZ_00003 : public CHostbase, public WIZARD_VALUES {
+  TZ_DECLARE_DYNCREATE(CWIZ_00003)
+
+public:
+  CWIZ_00003();
+  ~CWIZ_00003() override;
+
+  // The version index whose layouts the class reads and writes.
+  virtual int Generation() const;
+
+  // The save entry of the type letter 'A': 1 saved, 0 failed (the file at
+  // path is then as it was).
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // An 'R' block of the generation before, or of the class's own. data points
+  // into a codec's block buffer, which holds the longest block the layout
+  // reads (bytes past a short block are zero there).
+  virtual void ConvertQSeriesWizardData(BYTE* data);
+  virtual void LoadQSeriesWizardData(BYTE* data);
+  // Writes block 'R' (the codec's SendDataBlock).
+  virtual void DownloadWizards();
+
+  // The readers above with the block's length: false, and nothing changed,
+  // for a block shorter than the layout it reads.
+  bool ReadWizardBlock(const BYTE* data, std::size_t length, bool convert);
+
+  void SendDataBlock() override;
+  void LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int blockVersion) override;
+
+  WIZARD_VALUES& Values() { return *this; }
+  const WIZARD_VALUES& Values() const { return *this; }
+  // The values as text for a log, the modem user name and password hidden.
+  std::string DescribeValues() const;
+};
+
+// A block generation that only names itself.
+#define TZ_DECLARE_WIZARD_CLASS(class_name, base_class_name)                                           \
+  class TZ418CNV_EXPORT class_name : public base_class_name {                                          \
+    TZ_DECLARE_DYNCREATE(class_name)                                                                   \
+                                                                                                       \
+  public:                                                                                              \
+    class_name();                                                                                      \
+    int Generation() const override;                                                                   \
+  };
+
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00004, CWIZ_00003)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00005, CWIZ_00004)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00006, CWIZ_00005)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00300, CWIZ_00006)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00310, CWIZ_00300)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00320, CWIZ_00310)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00330, CWIZ_00320)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00340, CWIZ_00330)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00350, CWIZ_00340)
+TZ_DECLARE_WIZARD_CLASS(CWIZ_00400, CWIZ_00350)
+
+// The database generations: the record of the generation in one row of
+// "Wizard Data", and host table 17 from and to such a file.
+class TZ418CNV_EXPORT CWIZ_P4000 : public CWIZ_00400 {
+  TZ_DECLARE_DYNCREATE(CWIZ_P4000)
+
+public:
+  // The table of a database data file.
+  static const char* const WizardFileStr;
+
+  CWIZ_P4000();
+  int Generation() const override;
+
+  // With the downgrade flag a block file of 00400, else the database file.
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // Reads the first row (LoadWizFile with the flag, ConvertWizFile without);
+  // a table without rows changes nothing. 0, or 6 for a record too short for
+  // its generation (nothing changed).
+  int BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade) override;
+  // Version details and the new table "Wizard Data".
+  void SetFileVersionAndTable(CDaoTableDef& table) override;
+  // Asks the scale for its record and stores the reply as one row. A reply
+  // shorter than the record gives -1149 and no row.
+  int ReceiveAllData(CHComms* comms, CFCRecordset* row, int expected) override;
+  // Sends the first row (its Endian must be the link's byte order, else
+  // CCancelException, bad data); when the scale took it, the reboot. An
+  // empty table sends nothing: -1120.
+  int SendAllData(CHComms* comms, CFileSystem& fs) override;
+  using CHostbase::ReceiveAllData;
+  using CHostbase::SendAllData;
+  // The current row's Data: the record of the generation (Upgrade) or of the
+  // one before (Downgrade), in the output byte order.
+  void UpgradeSave() override;
+  void DowngradeSave() override;
+
+  // 4000 for the 116-byte record, 6000 for the 132-byte one (of the
+  // generation written: the one below while downgrading).
+  virtual int GetWizardDataCVN();
+  // The database's version details: 'A', the protocol text, the product, 45, "".
+  virtual void SetFileVersionAndType();
+  // The current row, of the generation before / of the class's own: false,
+  // and nothing changed, for a record too short.
+  virtual bool ConvertWizFile();
+  virtual bool LoadWizFile();
+
+  // Adds the row of the values to the open table.
+  void SaveWIZDataToFile();
+  // For 'N', reverses the multi-byte numbers of a record of a generation in
+  // place (the motor steps, from P6000 the sequence numbers too); texts stay.
+  void SwapWizardEndian(std::span<BYTE> record, char byteOrder, int recordGeneration) const;
+
+protected:
+  // The database save: 1 written, 0 failed (the file at path as it was).
+  int SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade);
+  void WriteRecordToRow(int recordGeneration);
+  bool ReadRecordFromRow(int recordGeneration, bool convert);
+  // The reboot command after a good send, through the link directly; its
+  // result is recorded and otherwise ignored.
+  void SendRebootDirect(CHComms* comms);
+};
+
+class TZ418CNV_EXPORT CWIZ_P4100 : public CWIZ_P4000 {
+  TZ_DECLARE_DYNCREATE(CWIZ_P4100)
+
+public:
+  CWIZ_P4100();
+  int Generation() const override;
+  // Always the database file (with the downgrade flag, the record of P4000).
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+};
+
+class TZ418CNV_EXPORT CWIZ_P6000 : public CWIZ_P4100 {
+  TZ_DECLARE_DYNCREATE(CWIZ_P6000)
+
+public:
+  CWIZ_P6000();
+  int Generation() const override;
+  // The values from / into the 132-byte record (host byte order, little-endian).
+  void CopyToLocal(std::span<const BYTE> record);
+  void CopyFromLocal(std::span<BYTE> record) const;
+};
+
+class TZ418CNV_EXPORT CWIZ_P6100 : public CWIZ_P6000 {
+  TZ_DECLARE_DYNCREATE(CWIZ_P6100)
+
+public:
+  CWIZ_P6100();
+  int Generation() const override;
+};
+
+// The XML generations: the WizardFile section of an XML data file, host
+// table 17 to and from such a file (and from a database file of P6400).
+class TZ418CNV_EXPORT CWIZ_P7000 : public CWIZ_P6100 {
+  TZ_DECLARE_DYNCREATE(CWIZ_P7000)
+
+public:
+  CWIZ_P7000();
+  int Generation() const override;
+
+  int OnHostReceiveAll(CHComms* comms, const char* path) override;
+  // An XML file through the XML send; a database file (P6400) through the
+  // database send; anything else -102.
+  int OnHostSendAll(CHComms* comms, const char* path) override;
+  // Own generation: the XML load; the generation before: the database load.
+  int OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // With the downgrade flag the database file of P6400, else the XML file.
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // Asks the scale for its record, then writes the section (from unchanged
+  // values when the request failed). A reply short of the record: -1149.
+  int ReceiveAllData(int expected) override;
+  // LoadFile, then SendWizardData.
+  int SendAllData() override;
+  using CWIZ_P4000::ReceiveAllData;
+  using CWIZ_P4000::SendAllData;
+  // Reads every WizardFile section of the document; 0. The values change only
+  // when the whole document was read.
+  int LoadFile() override;
+  // Writes the WizardFile section.
+  void UpgradeSave() override;
+
+  // Sends the record; when the scale took it, the reboot (whose result is
+  // ignored). The send's result.
+  int SendWizardData();
+
+protected:
+  void WriteXmlSection();
+};
+
+class TZ418CNV_EXPORT CWIZ_P7100 : public CWIZ_P7000 {
+  TZ_DECLARE_DYNCREATE(CWIZ_P7100)
+
+public:
+  CWIZ_P7100();
+  int Generation() const override;
+  // Always the XML load (a P7000 file converts as it loads).
+  int OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  int ConvertFile() override;
+  // The section of the generation below (the same elements).
+  void DowngradeSave() override;
+};

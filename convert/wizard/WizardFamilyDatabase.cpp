@@ -1,0 +1,303 @@
+// The wizard-data family's database generations, P4000 to P6100: the record
+// in one row of "Wizard Data", and host table 17 between such a file and a
+// scale.
+#include "convert/wizard/WizardFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "convert/layout/BinaryCodec.h"
+#include "core/CancelException.h"
+#include "core/FileSystem.h"
+#include "core/HComms.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTableDef.h"
+
+#include <exception>
+
+using reclayout::RecordSize;
+
+namespace {
+
+// Closes the family's row when a table operation ends, before its table
+// definition goes.
+class RowCloser {
+public:
+  explicit RowCloser(CFCRecordset& row) : m_row(row) {}
+  ~RowCloser()
+  {
+    if (m_row.IsOpen())
+      m_row.Close();
+  }
+  RowCloser(const RowCloser&) = delete;
+  RowCloser& operator=(const RowCloser&) = delete;
+
+private:
+  CFCRecordset& m_row;
+};
+
+CHComms::KWcmdheader* HeaderOf(std::vector<BYTE>& buffer)
+{
+  return reinterpret_cast<CHComms::KWcmdheader*>(buffer.data());
+}
+
+} // namespace
+
+TZ_IMPLEMENT_DYNCREATE(CWIZ_P4000, CWIZ_00400)
+
+const char* const CWIZ_P4000::WizardFileStr = "Wizard Data";
+
+CWIZ_P4000::CWIZ_P4000()
+{
+  SetSendID(wizard::kDestination);
+  SetRecvID(wizard::kDestination);
+}
+
+int CWIZ_P4000::Generation() const
+{
+  return wizard::kGenP4000;
+}
+
+int CWIZ_P4000::GetWizardDataCVN()
+{
+  return reclayout::RecordCVN(wizard::WizardLayout(), Generation() - (GetDowngrade() ? 1 : 0));
+}
+
+int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  // P4000 steps down to the block files.
+  if (downgrade) {
+    SetDowngrade(downgrade);
+    return StoreFMTData(path, progress, downgrade);
+  }
+  return SaveDatabaseFile(path, progress, downgrade);
+}
+
+int CWIZ_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  SetDowngrade(downgrade);
+  SetProgress(progress);
+  if (GetOwner() == nullptr || path == nullptr)
+    return 0;
+  CFileSystem& fs = GetOwner()->FileSystem();
+  bool saved = false;
+  try {
+    fs.CreateDB(path, kDatabaseLocale, kDatabaseOptions);
+    CDaoTableDef table(&fs);
+    {
+      RowCloser closer(Row());
+      SetFileVersionAndTable(table);
+      SaveWIZDataToFile();
+      UpdateProgressBar();
+      fs.SetDatabasePermissions();
+    }
+    saved = fs.CommitDB() == 1;
+  } catch (const CDaoException&) {
+  } catch (const CCancelException&) {
+  } catch (const std::exception&) {
+  }
+  // Without the commit the new file is discarded and path keeps what it had.
+  fs.Close();
+  return saved ? 1 : 0;
+}
+
+void CWIZ_P4000::SetFileVersionAndType()
+{
+  if (GetOwner() == nullptr)
+    return;
+  GetOwner()->FileSystem().SetVersionDetails(wizard::kFileTypeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
+                                             GetProdName().c_str(), wizard::kVersionRecordValue, "");
+}
+
+void CWIZ_P4000::SetFileVersionAndTable(CDaoTableDef& table)
+{
+  SetFileVersionAndType();
+  OpenNewTable(table, WizardFileStr, false);
+}
+
+void CWIZ_P4000::SaveWIZDataToFile()
+{
+  CFCRecordset& row = Row();
+  row.AddNew();
+  row.SetRecordHeader(static_cast<short>(wizard::kWizardTable), static_cast<short>(GetWizardDataCVN()),
+                      static_cast<char>(GetOutputEndian()), 0);
+  if (GetDowngrade())
+    DowngradeSave();
+  else
+    UpgradeSave();
+  row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
+  row.SetFieldDirty(&row.m_Data);
+  row.SetFieldNull(&row.m_Data, FALSE);
+  row.Update();
+}
+
+void CWIZ_P4000::WriteRecordToRow(int recordGeneration)
+{
+  Row().m_Data = reclayout::PackRecord(wizard::WizardLayout(), Values(), recordGeneration,
+                                       static_cast<char>(GetOutputEndian()));
+}
+
+void CWIZ_P4000::UpgradeSave()
+{
+  WriteRecordToRow(Generation());
+}
+
+void CWIZ_P4000::DowngradeSave()
+{
+  WriteRecordToRow(Generation() - 1);
+}
+
+bool CWIZ_P4000::ReadRecordFromRow(int recordGeneration, bool convert)
+{
+  const CFCRecordset& row = Row();
+  const char order = row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+  WIZARD_VALUES read = Values();
+  if (!reclayout::UnpackRecord(wizard::WizardLayout(), row.m_Data, read, recordGeneration, order))
+    return false;
+  if (convert)
+    reclayout::SetAddedFieldsInitial(wizard::WizardLayout(), read, recordGeneration, Generation());
+  Values() = read;
+  return true;
+}
+
+bool CWIZ_P4000::ConvertWizFile()
+{
+  return ReadRecordFromRow(Generation() - 1, true);
+}
+
+bool CWIZ_P4000::LoadWizFile()
+{
+  return ReadRecordFromRow(Generation(), false);
+}
+
+int CWIZ_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
+{
+  SetProgress(progress);
+  SetDowngrade(downgrade);
+  CDaoTableDef table(&fs);
+  RowCloser closer(Row());
+  OpenTableRead(table, WizardFileStr);
+  int result = 0;
+  if (!Row().IsEOF()) {
+    const bool read = downgrade ? LoadWizFile() : ConvertWizFile();
+    if (!read)
+      result = kLoadDataError;
+  }
+  UpdateProgressBar();
+  QueryUserQuit();
+  return result;
+}
+
+void CWIZ_P4000::SwapWizardEndian(std::span<BYTE> record, char byteOrder, int recordGeneration) const
+{
+  if (reclayout::IsBigEndianLetter(byteOrder))
+    reclayout::ReverseRecordByteOrder(wizard::WizardLayout(), record, recordGeneration);
+}
+
+int CWIZ_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* row, int)
+{
+  if (comms == nullptr || row == nullptr)
+    return RecordCommsError(wizard::kWizardTable, CHComms::kNoValidReply);
+  SetComms(comms);
+  InitSendBuffer(kCommandHeaderSize);
+  comms->InitCommandHeader(HeaderOf(SendBuffer()), static_cast<WORD>(GetWizardDataCVN()), wizard::kDestination,
+                           wizard::kWizardTable, 'Q');
+  int result = comms->SendDataBlocks(SendBuffer(), ReplyBuffer(), 0, 0, 0, false);
+  // A reply without the whole record would make a file no load can read.
+  if (result == 0 && ReplyBuffer().size() < RecordSize(wizard::WizardLayout(), Generation()))
+    result = kHostShortReply;
+  result = RecordCommsError(wizard::kWizardTable, result);
+  if (result != 0)
+    return result;
+  row->AddNew();
+  row->SetHeaderFromReply(comms, static_cast<long>(ReplyBuffer().size()));
+  row->m_Data = ReplyBuffer();
+  row->SetFieldDirty(&row->m_Data);
+  row->SetFieldNull(&row->m_Data, FALSE);
+  row->Update();
+  return 0;
+}
+
+int CWIZ_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
+{
+  if (comms == nullptr)
+    return RecordCommsError(wizard::kWizardTable, CHComms::kNoValidReply);
+  SetComms(comms);
+  CDaoTableDef table(&fs);
+  RowCloser closer(Row());
+  OpenTableRead(table, WizardFileStr);
+  CFCRecordset& row = Row();
+  // Nothing to send: the link's own "no data".
+  if (row.IsEOF())
+    return CHComms::kNoData;
+  // The record's numbers are in the row's byte order: it must be the scale's.
+  if (row.m_strEndian.size() != 1 || row.m_strEndian[0] != static_cast<char>(comms->GetTargetEndian()))
+    AfxThrowCancelException(CCancelException::badData, 0);
+  if (row.m_Data.size() < static_cast<std::size_t>(kCommandHeaderSize) ||
+      row.m_Data.size() - kCommandHeaderSize > 0xFFFF)
+    AfxThrowCancelException(CCancelException::badData, 0);
+
+  SendBuffer() = row.m_Data;
+  comms->InitCommandHeader(HeaderOf(SendBuffer()), static_cast<WORD>(row.m_nCVN), wizard::kDestination,
+                           static_cast<WORD>(row.m_nCommand), 'U');
+  comms->SetWaitTimeout(wizard::kReplyTimeoutMs);
+  int result = comms->SendDataBlocks(SendBuffer(), ReplyBuffer(), 0, 0,
+                                     static_cast<WORD>(row.m_Data.size() - kCommandHeaderSize), false);
+  result = RecordCommsError(static_cast<WORD>(row.m_nCommand), result);
+  if (result != 0)
+    return result;
+  SendRebootDirect(comms);
+  return 0;
+}
+
+void CWIZ_P4000::SendRebootDirect(CHComms* comms)
+{
+  InitSendBuffer(kCommandHeaderSize + 1);
+  comms->InitCommandHeader(HeaderOf(SendBuffer()), wizard::kRebootCVN, wizard::kDestination, wizard::kRebootCommand,
+                           'U');
+  SendBuffer()[kCommandHeaderSize] = wizard::kRebootData;
+  comms->SetPacketRetries(wizard::kRebootPacketRetries);
+  comms->SetWaitTimeout(wizard::kReplyTimeoutMs);
+  RecordCommsError(wizard::kRebootCommand, comms->SendDataBlocks(SendBuffer(), ReplyBuffer(), 0, 0, 1, false));
+}
+
+TZ_IMPLEMENT_DYNCREATE(CWIZ_P4100, CWIZ_P4000)
+
+CWIZ_P4100::CWIZ_P4100() = default;
+
+int CWIZ_P4100::Generation() const
+{
+  return wizard::kGenP4100;
+}
+
+int CWIZ_P4100::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveDatabaseFile(path, progress, downgrade);
+}
+
+TZ_IMPLEMENT_DYNCREATE(CWIZ_P6000, CWIZ_P4100)
+
+CWIZ_P6000::CWIZ_P6000() = default;
+
+int CWIZ_P6000::Generation() const
+{
+  return wizard::kGenP6000;
+}
+
+void CWIZ_P6000::CopyToLocal(std::span<const BYTE> record)
+{
+  reclayout::UnpackRecord(wizard::WizardLayout(), record, Values(), wizard::kGenP6000, 'H');
+}
+
+void CWIZ_P6000::CopyFromLocal(std::span<BYTE> record) const
+{
+  reclayout::PackRecord(wizard::WizardLayout(), Values(), wizard::kGenP6000, 'H', record);
+}
+
+TZ_IMPLEMENT_DYNCREATE(CWIZ_P6100, CWIZ_P6000)
+
+CWIZ_P6100::CWIZ_P6100() = default;
+
+int CWIZ_P6100::Generation() const
+{
+  return wizard::kGenP6100;
+}

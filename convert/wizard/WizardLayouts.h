@@ -1,0 +1,88 @@
+// Wizard data, the data kind of the type letter 'A': one record per scale
+// with the printer, network and modem settings, the sales mode, the motor
+// steps of the two printers and the running sequence numbers. Its layout in
+// the block file ('R' block), the binary record of the database row and of
+// host table 17, and the XML section is one table (WizardLayouts.cpp); the
+// generation steps beside it are small named functions.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/layout/RecordLayout.h"
+#include "platform/types/WinTypes.h"
+
+// The family's values, kept by every CWIZ_ class. The modem user name and
+// password are secrets: kept as the formats carry them, never logged or shown.
+struct WIZARD_VALUES {
+  char m_szModemInit[41];     // modem initialisation string, at most 40 characters
+  char m_szModemUser[17];     // at most 16
+  char m_szModemPassword[17]; // at most 16
+  BYTE m_nNetworkMode;        // 0..3
+  BYTE m_nNetworkNode;        // 0..maxAssignments
+  BYTE m_nPrinterMode;        // 1..4
+  BYTE m_nSalesMode;
+  ULONGLONG m_nMotorSteps[2]; // printer 1, printer 2
+  LONG m_nTransactionNumber;
+  DWORD m_nCustomerNumber;
+  LONG m_nConsecutiveLabel;
+  LONG m_nConsecutiveSSCC;
+};
+
+namespace wizard {
+
+// Version indexes of the family's generations (the layouts' generations).
+inline constexpr int kGen00003 = 4;
+inline constexpr int kGen00004 = 5;
+inline constexpr int kGen00005 = 6;
+inline constexpr int kGen00006 = 7;
+inline constexpr int kGen00300 = 8;
+inline constexpr int kGen00310 = 9;
+inline constexpr int kGen00320 = 10;
+inline constexpr int kGen00330 = 11;
+inline constexpr int kGen00340 = 12;
+inline constexpr int kGen00350 = 13;
+inline constexpr int kGen00400 = 14;
+inline constexpr int kGenP4000 = 15;
+inline constexpr int kGenP4100 = 16;
+inline constexpr int kGenP6000 = 20;
+inline constexpr int kGenP6100 = 21;
+inline constexpr int kGenP7000 = 24;
+inline constexpr int kGenP7100 = 25;
+
+inline constexpr BYTE kBlockLetter = 'R';
+inline constexpr BYTE kFileTypeLetter = 'A';
+// Host table "WIZARD DATA", the reboot command and the destination of both.
+inline constexpr WORD kWizardTable = 17;
+inline constexpr WORD kRebootCommand = 18;
+inline constexpr WORD kRebootCVN = 4000;
+inline constexpr BYTE kRebootData = 1;
+inline constexpr BYTE kDestination = 253;
+inline constexpr DWORD kReplyTimeoutMs = 10000;
+inline constexpr int kRebootPacketRetries = 1;
+// The writer's byte of the database file's version record.
+inline constexpr BYTE kVersionRecordValue = 45;
+
+// The record in all its forms.
+TZ418CNV_EXPORT const reclayout::Layout& WizardLayout();
+
+// What the block-file generations read and write: the generation of the
+// layout each reader takes, the step after reading the generation before,
+// the generation written (with and without the downgrade flag) and the step
+// applied to the written values when not downgrading.
+struct BlockRules {
+  int firstGeneration; // the classes from this generation on
+  int loadLayout;
+  int convertLayout;
+  void (*convertStep)(WIZARD_VALUES&);
+  int writeLayout;
+  int downgradeLayout;
+  void (*writeStep)(WIZARD_VALUES&);
+};
+// The rules of a class's generation (the latest row at or below it).
+TZ418CNV_EXPORT const BlockRules& BlockRulesOf(int generation);
+
+// 00310 to 00320: the first "&K0" of the initialisation string becomes "&K3"
+// (hardware flow control); later ones, and a string without it, stay.
+TZ418CNV_EXPORT void FlowControlK0ToK3(WIZARD_VALUES& values);
+// 00005 files carry the sales mode and printer 1's motor steps at fixed values.
+TZ418CNV_EXPORT void FixedSalesFieldsOf00005(WIZARD_VALUES& values);
+
+} // namespace wizard
