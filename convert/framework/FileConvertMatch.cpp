@@ -68,6 +68,10 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
     SetSaveError();
     return 0;
   }
+  if (QuitRequested()) {
+    SetLastError(DCUERR_USER_CANCELLED);
+    return 0;
+  }
   // Callers name the out-name: the file is converted under that name.
   m_inName = m_outName;
   if (!ConvertInPlace(work.GetPath()))
@@ -180,6 +184,11 @@ int CFileConvert::ConvertInPlace(const std::string& path)
       SetLastError(DCUERR_UNSUPPORTED_VERSION);
       return 0;
     }
+  }
+  // A stop the user confirmed while the last pass was written still holds.
+  if (QuitRequested()) {
+    SetLastError(DCUERR_USER_CANCELLED);
+    return 0;
   }
   return 1;
 }

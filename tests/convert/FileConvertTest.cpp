@@ -39,6 +39,7 @@ struct ProbeScript {
   int failSaveAt = -1; // output index whose save fails
   int failError = 0;   // converter error that failure leaves (0: none)
   std::function<void(int readIndex)> onLoad;
+  std::function<void(int outIndex)> onSave;
   struct Load {
     int converterIndex;
     int convert;
@@ -108,6 +109,8 @@ public:
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override
   {
     const int out = GetVersionIndex() - (downgrade ? 1 : 0);
+    if (Script().onSave)
+      Script().onSave(out);
     if (out == Script().failSaveAt) {
       if (Script().failError != 0)
         GetOwner()->SetError(Script().failError);
@@ -507,6 +510,29 @@ TEST_F(FileConvert, CancelInAnyPassLeavesNothingBehind)
     EXPECT_EQ(ReadRaw(in), before) << c.what;
     EXPECT_EQ(ReadRaw(out), "old out") << c.what;
     EXPECT_EQ(Entries(), (std::set<std::string>{"in", "out"})) << c.what;
+  }
+}
+
+TEST_F(FileConvert, ACancelConfirmedWhileAFileIsWrittenStillStops)
+{
+  // The probe's saves check no cancel: the stop the user confirmed while the
+  // editor's file or the last pass is written must not be lost.
+  for (const int cancelAt : {14, 9, 4}) {
+    Script() = ProbeScript{};
+    const std::string out = WriteRaw("out", "old out");
+    ProbeFacade facade(std::string(), out, 4, 0, 'N');
+    facade.DisableBackups();
+    tztest::RecordingPrompt prompt;
+    prompt.Answer(TZ_IDYES);
+    Script().onSave = [&facade, cancelAt](int outIndex) {
+      if (outIndex == cancelAt && facade.GetProcessDialog())
+        facade.GetProcessDialog()->OnCancel();
+    };
+    EXPECT_EQ(facade.SaveBucketToFile('A', 14, 0, Fill("stop")), 0) << cancelAt;
+    EXPECT_EQ(facade.GetLastError(), -1) << cancelAt;
+    EXPECT_EQ(prompt.Calls().size(), 1u) << cancelAt;
+    EXPECT_EQ(ReadRaw(out), "old out") << cancelAt;
+    EXPECT_EQ(Entries(), (std::set<std::string>{"out"})) << cancelAt;
   }
 }
 
