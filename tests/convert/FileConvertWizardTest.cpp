@@ -3,14 +3,17 @@
 // database, XML) up and down the generations, and the front door keeps the
 // original file whole whatever goes wrong on the way.
 #include "convert/framework/Conv.h"
+#include "convert/layout/BinaryCodec.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/ProcessDialog.h"
 #include "convert/wizard/WizardFamily.h"
 #include "core/FileSystem.h"
 #include "core/FileVersionIndex.h"
 #include "core/GradProgressCtrl.h"
+#include "core/HComms.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/WizardTestSupport.h"
+#include "tests/fakescale/FakeScale.h"
 #include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
 
@@ -384,6 +387,66 @@ TEST_F(FileConvertWizard, CancelAnsweredNoLetsTheConversionFinish)
   WIZARD_VALUES expected = Carried(Sample(), tztest::kIndex00003);
   std::strcpy(expected.m_szModemInit, "AT&K3 S0=1");
   EXPECT_TRUE(SameWizardValues(Wizard(facade)->Values(), expected));
+}
+
+// Wizard data from the simulated scale into a file, converted, and back.
+class FileConvertWizardHost : public FileConvertWizard {
+protected:
+  static constexpr int kWizardTable = 17;
+  static constexpr DWORD kShortWait = 200;
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(scale.StartHostProtocol(0));
+    comms.SetHostPort(scale.HostProtocolPort());
+    comms.SetWaitTimeout(kShortWait);
+    comms.SetBusyPause(1);
+    comms.SetBusyWaitTimeout(kShortWait);
+    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    scale.SetByteOrder('N');
+    comms.SetTargetEndian('N');
+  }
+
+  // The scale's record (after the command header's place) of a generation.
+  static QByteArray ScaleRecord(int generation)
+  {
+    const std::vector<BYTE> record =
+      reclayout::PackRecord(wizard::WizardLayout(), tztest::SampleWizardValues(), generation, 'N');
+    return QByteArray(reinterpret_cast<const char*>(record.data()) + 21, static_cast<qsizetype>(record.size() - 21));
+  }
+
+  fakescale::FakeScale scale;
+  CHComms comms;
+};
+
+TEST_F(FileConvertWizardHost, ReceivedDataConvertsAndGoesBack)
+{
+  scale.SetTable(kWizardTable, ScaleRecord(wizard::kGenP6000));
+  const std::string received = Path("received.xml");
+  {
+    CFileConvert facade(&comms, received, tztest::kIndexP7700, 0);
+    ASSERT_EQ(facade.OnHostWizardReceiveAll(), 0);
+  }
+  EXPECT_EQ(GetFileVersionIndex(received, "A", nullptr, nullptr), tztest::kIndexP7700);
+  const auto loaded = Load(received);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(SameWizardValues(*loaded, tztest::SampleWizardValues()));
+
+  // Down to P4000's database file, then to a scale of that generation.
+  const std::string older = Path("older.mdb");
+  ASSERT_TRUE(Convert(received, older, tztest::kIndexP4000));
+  scale.SetTable(kWizardTable, QByteArray());
+  {
+    CFileConvert facade(&comms, older, tztest::kIndexP4000, 0);
+    ASSERT_EQ(facade.OnHostWizardSendAll(), 0);
+  }
+  EXPECT_EQ(scale.Table(kWizardTable), ScaleRecord(wizard::kGenP4000));
+  EXPECT_EQ(scale.RebootRequests(), 1);
+
+  // A generation without wizard data has nothing to transfer.
+  CFileConvert none(&comms, older, 3, 0);
+  EXPECT_EQ(none.OnHostWizardSendAll(), -111);
+  EXPECT_EQ(none.OnHostWizardReceiveAll(), -111);
 }
 
 } // namespace
