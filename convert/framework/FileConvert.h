@@ -179,7 +179,8 @@ public:
 
 protected:
   // The converter of a generation with its families (the generation table's
-  // classes); null outside 0..32.
+  // classes); null outside 0..32. The constructors that build a converter
+  // use this class's own version.
   virtual std::unique_ptr<CConv_00001> MakeConverter(int versionIndex);
   // The weight-unit flag for a load whose weights change form: the user's
   // choice in the weight-unit dialog.
@@ -195,7 +196,8 @@ private:
   // Writes the out-name through save (given the work file's path), then the
   // conversion to the target; the out-name is replaced only when both succeed.
   int SaveThenMatch(const std::function<int(const std::string& path)>& save);
-  // The conversion loop on a file that may be rewritten.
+  // The conversion loop on a file that may be rewritten: one pass per
+  // generation (or per scale type), each pass stepping towards the target.
   int ConvertInPlace(const std::string& path);
   // Last error after a save that failed: the converter's, else -11.
   void SetSaveError();

@@ -599,7 +599,8 @@ TEST_F(FileConvert, ALoadWithoutOutNameGoesThroughATemporaryFile)
   facade.SuppressDialogs(1);
   facade.DisableBackups();
   const int result = facade.Create(0, conv::kAllDataKinds);
-  const QStringList left = QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList left =
+    QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   if (savedTmp.isNull())
     qunsetenv("TMPDIR");
   else

@@ -242,7 +242,8 @@ TEST_F(FileConvertWizard, ALoadWithoutOutNameUsesAndDeletesATemporaryFile)
   facade.SuppressDialogs(1);
   facade.DisableBackups();
   const int result = facade.Create(0, kLetters);
-  const QStringList left = QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList left =
+    QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   if (savedTmp.isNull())
     qunsetenv("TMPDIR");
   else
