@@ -238,8 +238,8 @@ TEST_F(DaoLockTest, ThreadsWritingTheirOwnFilesAtOnceEachGetTheirOwnRows)
     rs.Open(&table);
     ASSERT_EQ(rs.GetRecordCount(), kBatches * kRowsPerBatch);
     for (int n = 0; !rs.IsEOF(); rs.MoveNext(), ++n) {
-      EXPECT_EQ(rs.m_command, t * 1000 + n);
-      EXPECT_EQ(rs.m_data, (std::vector<BYTE>{static_cast<BYTE>(t), 0x00, static_cast<BYTE>(n)}));
+      EXPECT_EQ(rs.m_nCommand, t * 1000 + n);
+      EXPECT_EQ(rs.m_Data, (std::vector<BYTE>{static_cast<BYTE>(t), 0x00, static_cast<BYTE>(n)}));
     }
   }
 }

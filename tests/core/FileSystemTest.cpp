@@ -75,7 +75,7 @@ protected:
     rs.Open(&table);
     std::vector<short> commands;
     for (; !rs.IsEOF(); rs.MoveNext())
-      commands.push_back(rs.m_command);
+      commands.push_back(rs.m_nCommand);
     return commands;
   }
 
@@ -126,16 +126,16 @@ TEST_F(FileSystemTest, SavedFileReadsBackTableByTableAndByteForByte)
   HostRowRecordset pluRows(&fs);
   pluRows.Open(&plu);
   ASSERT_EQ(pluRows.GetRecordCount(), 2);
-  EXPECT_EQ(pluRows.m_command, 13);
-  EXPECT_EQ(pluRows.m_cvn, 3);
-  EXPECT_EQ(pluRows.m_endian, "N");
-  EXPECT_EQ(pluRows.m_srcId, 100);
-  EXPECT_EQ(pluRows.m_destId, 255);
-  EXPECT_EQ(pluRows.m_dataSize, 3);
-  EXPECT_EQ(pluRows.m_data, zeros);
+  EXPECT_EQ(pluRows.m_nCommand, 13);
+  EXPECT_EQ(pluRows.m_nCVN, 3);
+  EXPECT_EQ(pluRows.m_strEndian, "N");
+  EXPECT_EQ(pluRows.m_nSrcID, 100);
+  EXPECT_EQ(pluRows.m_nDestID, 255);
+  EXPECT_EQ(pluRows.m_lDataSize, 3);
+  EXPECT_EQ(pluRows.m_Data, zeros);
   pluRows.MoveNext();
-  EXPECT_EQ(pluRows.m_data, big);
-  EXPECT_EQ(pluRows.m_dataSize, 4000);
+  EXPECT_EQ(pluRows.m_Data, big);
+  EXPECT_EQ(pluRows.m_lDataSize, 4000);
   EXPECT_EQ(ErrorOf([&] { pluRows.GetFieldValue("Data2"); }), CDaoException::kItemNotFound);
 
   CDaoTableDef keys(&fs);
@@ -151,8 +151,8 @@ TEST_F(FileSystemTest, SavedFileReadsBackTableByTableAndByteForByte)
   EXPECT_EQ(field.m_nType, dbLongBinary);
   HostRowRecordset keyRows(&fs);
   keyRows.Open(&keys);
-  EXPECT_EQ(keyRows.m_data, (Bytes{0x00, 0x7F}));
-  EXPECT_EQ(keyRows.m_data2, (Bytes{0x00}));
+  EXPECT_EQ(keyRows.m_Data, (Bytes{0x00, 0x7F}));
+  EXPECT_EQ(keyRows.m_Data2, (Bytes{0x00}));
 
   BYTE type = 0;
   BYTE value = 0;
