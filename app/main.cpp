@@ -1,6 +1,6 @@
 // The support tool's entry point.
-#include "core/DefaultPasswordCommand.h"
-#include "core/WinAppEx.h"
+#include "core/login/DefaultPasswordCommand.h"
+#include "core/app/WinAppEx.h"
 
 #include <QMainWindow>
 #include <QStringList>

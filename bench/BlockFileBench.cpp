@@ -12,7 +12,7 @@
 // path alone: the records' bytes written as they are (SendMemBlock) and read
 // by a handler that only looks at the first byte; they show what framing and
 // the file object's buffering cost per character.
-#include "core/DCUFile.h"
+#include "core/datafile/DCUFile.h"
 #include "platform/file/File.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // beside a bare request/reply loop over a QTcpSocket that sends the very same
 // packets and reads the same replies. The ratio of the two is the link's own
 // cost (event loop turns, checks, copies).
-#include "core/HComms.h"
+#include "core/host/HComms.h"
 #include "tests/fakescale/FakeScale.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // and error texts.
 #include "comms/DCUBase.h"
 
-#include "core/AppCore.h"
-#include "core/RegistryReaders.h"
+#include "core/app/AppCore.h"
+#include "core/app/RegistryReaders.h"
 #include "platform/file/File.h"
 #include "platform/file/FileException.h"
 #include "platform/prompt/UserPrompt.h"

@@ -1,6 +1,6 @@
 #include "comms/DCUSerial.h"
 
-#include "core/AppCore.h"
+#include "core/app/AppCore.h"
 
 #include <QThread>
 

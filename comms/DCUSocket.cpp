@@ -3,7 +3,7 @@
 #include "comms/DCUSocket.h"
 #include "comms/IPAddressText.h"
 #include "comms/ScaleCommands.h"
-#include "core/AppCore.h"
+#include "core/app/AppCore.h"
 #include "platform/messages/AppMessage.h"
 
 #include <QtEndian>

@@ -22,7 +22,7 @@
 #pragma once
 #include "TzComms_export.h"
 #include "comms/ScaleInfo.h"
-#include "core/ExSocket.h"
+#include "core/host/ExSocket.h"
 #include "platform/types/WinTypes.h"
 
 #include <QPointer>

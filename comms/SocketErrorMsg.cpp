@@ -1,6 +1,6 @@
 #include "comms/SocketErrorMsg.h"
 
-#include "core/AppCore.h"
+#include "core/app/AppCore.h"
 #include "platform/prompt/UserPrompt.h"
 
 

@@ -4,7 +4,7 @@
 
 #include "comms/IPAddressText.h"
 #include "comms/SocketErrorMsg.h"
-#include "core/AppCore.h"
+#include "core/app/AppCore.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
 #include "platform/utl/Routing.h"

@@ -3,7 +3,7 @@
 
 #include "convert/framework/ConvRoutes.h"
 #include "convert/framework/Hostbase.h"
-#include "core/AppCore.h"
+#include "core/app/AppCore.h"
 #include "platform/prompt/UserPrompt.h"
 
 TZ_IMPLEMENT_DYNAMIC(CConv_00001, CObject)

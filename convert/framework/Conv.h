@@ -13,7 +13,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/Generations.h"
-#include "core/FileSystem.h"
+#include "core/store/FileSystem.h"
 #include "platform/runtimeclass/RuntimeClass.h"
 #include "platform/types/WinTypes.h"
 

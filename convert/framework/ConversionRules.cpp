@@ -1,7 +1,7 @@
 #include "convert/framework/ConversionRules.h"
 
 #include "convert/framework/Conv.h"
-#include "core/FileVersionIndex.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <cstring>

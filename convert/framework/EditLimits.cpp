@@ -5,7 +5,7 @@
 #include "convert/framework/EditLimits.h"
 
 #include "convert/framework/Generations.h"
-#include "core/RegistryReaders.h"
+#include "core/app/RegistryReaders.h"
 #include "platform/pressmark/ResolutionFactors.h"
 
 #include <cstring>

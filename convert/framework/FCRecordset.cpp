@@ -1,7 +1,7 @@
 // The row of a database data file's table (see FCRecordset.h).
 #include "convert/framework/FCRecordset.h"
 
-#include "core/HComms.h"
+#include "core/host/HComms.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 

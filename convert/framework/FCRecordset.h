@@ -4,7 +4,7 @@
 // the tables created with a second data column, the keyboard table).
 #pragma once
 #include "TZ418CNV_export.h"
-#include "core/MTDaoRecordset.h"
+#include "core/store/MTDaoRecordset.h"
 
 #include <string>
 #include <vector>

@@ -15,8 +15,8 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/ConversionRules.h"
-#include "core/DCUError.h"
-#include "core/DCUFile.h"
+#include "core/datafile/DCUError.h"
+#include "core/datafile/DCUFile.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/Hostbase.h"
-#include "core/CancelException.h"
+#include "core/datafile/CancelException.h"
 
 #include <exception>
 

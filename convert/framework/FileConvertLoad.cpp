@@ -5,10 +5,10 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/ProcessDialog.h"
-#include "core/BackupFile.h"
-#include "core/CancelException.h"
-#include "core/FilePaths.h"
-#include "core/FileVersionIndex.h"
+#include "core/datafile/BackupFile.h"
+#include "core/datafile/CancelException.h"
+#include "core/datafile/FilePaths.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 

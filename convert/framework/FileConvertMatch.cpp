@@ -6,8 +6,8 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvertWorkFile.h"
-#include "core/CancelException.h"
-#include "core/FileVersionIndex.h"
+#include "core/datafile/CancelException.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 

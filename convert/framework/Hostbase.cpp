@@ -4,7 +4,7 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
-#include "core/FileVersionIndex.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 
 #include <QRandomGenerator>

@@ -10,7 +10,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/NetFileStat.h"
-#include "core/DCUFile.h"
+#include "core/datafile/DCUFile.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 #include "platform/xml/XmlReader.h"

@@ -4,8 +4,8 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
-#include "core/CancelException.h"
-#include "core/FileSystem.h"
+#include "core/datafile/CancelException.h"
+#include "core/store/FileSystem.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 

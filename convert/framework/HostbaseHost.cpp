@@ -2,8 +2,8 @@
 // cancel check, the per-table failure record, delete, and the source name.
 #include "convert/framework/Hostbase.h"
 
-#include "core/CancelException.h"
-#include "core/HComms.h"
+#include "core/datafile/CancelException.h"
+#include "core/host/HComms.h"
 
 #include <algorithm>
 #include <iterator>

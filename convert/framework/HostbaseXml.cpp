@@ -4,8 +4,8 @@
 #include "convert/framework/Hostbase.h"
 
 #include "convert/framework/Conv.h"
-#include "core/CancelException.h"
-#include "core/HComms.h"
+#include "core/datafile/CancelException.h"
+#include "core/host/HComms.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
 

@@ -1,8 +1,8 @@
 #include "convert/framework/ProcessDialog.h"
 
 #include "convert/framework/FileConvert.h"
-#include "core/AppCore.h"
-#include "core/GradProgressCtrl.h"
+#include "core/app/AppCore.h"
+#include "core/widgets/GradProgressCtrl.h"
 #include "platform/prompt/UserPrompt.h"
 
 #include <QApplication>

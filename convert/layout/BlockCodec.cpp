@@ -2,8 +2,8 @@
 #include "convert/layout/BlockCodec.h"
 
 #include "convert/layout/LayoutValue.h"
-#include "core/DCUFields.h"
-#include "core/DCUFile.h"
+#include "core/datafile/DCUFields.h"
+#include "core/datafile/DCUFile.h"
 
 #include <algorithm>
 #include <limits>

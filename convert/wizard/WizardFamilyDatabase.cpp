@@ -6,9 +6,9 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
 #include "convert/layout/BinaryCodec.h"
-#include "core/CancelException.h"
-#include "core/FileSystem.h"
-#include "core/HComms.h"
+#include "core/datafile/CancelException.h"
+#include "core/store/FileSystem.h"
+#include "core/host/HComms.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 

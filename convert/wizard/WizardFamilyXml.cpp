@@ -5,7 +5,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/layout/BinaryCodec.h"
 #include "convert/layout/XmlCodec.h"
-#include "core/HComms.h"
+#include "core/host/HComms.h"
 
 #include <optional>
 #include <string_view>

@@ -4,8 +4,8 @@
 // and the address check.
 #include "comms/DCUSocket.h"
 #include "comms/ScaleCommands.h"
-#include "core/AppCore.h"
-#include "core/Log.h"
+#include "core/app/AppCore.h"
+#include "core/app/Log.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
 #include "tests/support/MessageRecorder.h"

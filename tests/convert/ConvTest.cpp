@@ -4,7 +4,7 @@
 // real ones, registered under names of their own.
 #include "convert/framework/Conv.h"
 #include "convert/framework/Hostbase.h"
-#include "core/AppCore.h"
+#include "core/app/AppCore.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "convert/framework/ConversionRules.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
-#include "core/FileVersionIndex.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // second data column, the header of rows the PC writes and of rows received
 // from a scale, and a table of another layout refused.
 #include "convert/framework/FCRecordset.h"
-#include "core/FileSystem.h"
-#include "core/HComms.h"
+#include "core/store/FileSystem.h"
+#include "core/host/HComms.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/fakescale/FakeScale.h"

@@ -3,8 +3,8 @@
 // per-table failure record; delete results; the source name of the peer.
 #include "convert/framework/Hostbase.h"
 #include "convert/framework/NetFileStat.h"
-#include "core/CancelException.h"
-#include "core/HComms.h"
+#include "core/datafile/CancelException.h"
+#include "core/host/HComms.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/support/MessageRecorder.h"
 

@@ -3,8 +3,8 @@
 // with their results, and the sharing of one document between the families.
 #include "convert/framework/Conv.h"
 #include "convert/framework/Hostbase.h"
-#include "core/CancelException.h"
-#include "core/HComms.h"
+#include "core/datafile/CancelException.h"
+#include "core/host/HComms.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"

@@ -10,7 +10,7 @@
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
-#include "tests/core/DCUFileTestSupport.h"
+#include "tests/core/datafile/DCUFileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // never closes the window.
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/ProcessDialog.h"
-#include "core/CancelException.h"
-#include "core/GradProgressCtrl.h"
+#include "core/datafile/CancelException.h"
+#include "core/widgets/GradProgressCtrl.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // reboot after a good send and none after a failed one; short replies, an
 // empty table and a row in the wrong byte order.
 #include "convert/layout/BinaryCodec.h"
-#include "core/CancelException.h"
-#include "core/HComms.h"
+#include "core/datafile/CancelException.h"
+#include "core/host/HComms.h"
 #include "tests/convert/WizardTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"

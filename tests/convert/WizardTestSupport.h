@@ -5,9 +5,9 @@
 #include "convert/framework/FCRecordset.h"
 #include "convert/framework/Generations.h"
 #include "convert/wizard/WizardFamily.h"
-#include "core/FileSystem.h"
+#include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
-#include "tests/core/DCUFileTestSupport.h"
+#include "tests/core/datafile/DCUFileTestSupport.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,0 @@
-#include "core/WinAppEx.h"
-
-CWinAppEx::CWinAppEx(int& argc, char** argv) : QApplication(argc, argv) {}
-
-CWinAppEx::~CWinAppEx() = default;
-
-CWinAppEx* AfxGetAppEx() { return dynamic_cast<CWinAppEx*>(AfxGetAppCore()); }

@@ -1,7 +1,0 @@
-#include "core/WinVersion.h"
-
-WinVer GetWinVersion()
-{
-  // Only Windows has the other codes; this build runs elsewhere.
-  return WINVER_NT_OTHER;
-}

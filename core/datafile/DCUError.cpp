@@ -1,0 +1,61 @@
+#include "core/datafile/DCUError.h"
+
+#include "core/app/AppCore.h"
+#include "platform/prompt/UserPrompt.h"
+
+#include <iterator>
+
+namespace {
+
+struct Row {
+  DCUERROR error;
+  DCUErrorText text;
+};
+
+constexpr Row kMessages[] = {
+  {DCUERR_USER_CANCELLED, {"userCancelledTransfer", 5587}},
+  {DCUERR_NOT_VALID_FILE, {"notValidFile", 5522}},
+  {DCUERR_NO_CONVERT_BACK, {"noConvertBack", 5515}},
+  {DCUERR_ONLY_CONVERT_1_LEVEL, {"onlyConvert1Level", 5520}},
+  {DCUERR_ZERO_LENGTH, {"zeroLengthFile", 5528}},
+  {DCUERR_UNSUPPORTED_VERSION, {"unsupportedVersion", 5525}},
+  {DCUERR_UNSUPPORTED_FILETYPE, {"unsupportedFiletype", 5527}},
+  {DCUERR_FILE_UP_TO_DATE, {"fileIsUptoDate", 5526}},
+  {DCUERR_DEVELOPMENT_VERSION, {"thisVerDev", 5524}},
+  {DCUERR_FILE_NEEDS_CONVERTING, {"fileNeedsConverting", 5529}},
+  {DCUERR_FILE_NOT_OPENED, {"fileNotOpened", 5552}},
+  {DCUERR_CORRUPT_LIB, {"corruptLib", 5562}},
+  {DCUERR_FILE_TO_OTHER, {"fileToOtherError", 5627}},
+  {DCUERR_NOT_RECOGNISED, {"notValidFile", 5522}},
+};
+
+constexpr DCUErrorText kOtherError = {"unsupportedVersion", 5525};
+
+} // namespace
+
+DCUErrorText GetDCUErrorText(DCUERROR error)
+{
+  for (const auto& row : kMessages)
+    if (row.error == error)
+      return row.text;
+  return kOtherError;
+}
+
+std::string GetDCUErrorMessage(DCUERROR error)
+{
+  if (error >= 0)
+    return {};
+  const DCUErrorText text = GetDCUErrorText(error);
+  return GetLangString(kDCUErrorCategory, text.key, text.defaultId);
+}
+
+void DisplayDCUFileError(DCUERROR error, std::string* out)
+{
+  if (error >= 0)
+    return;
+  const std::string message = GetDCUErrorMessage(error);
+  if (out)
+    *out = message;
+  else
+    TzMessageBox(message, TZ_MB_OK | TZ_MB_ICONWARNING);
+}

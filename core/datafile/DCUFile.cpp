@@ -1,0 +1,200 @@
+// The codec's set-up, its overridable steps, cancel and progress. Writing and
+// reading live in DCUFileWrite.cpp and DCUFileRead.cpp.
+#include "core/datafile/DCUFile.h"
+#include "core/app/AppCore.h"
+#include "core/datafile/CancelException.h"
+#include "core/datafile/DCUHeader.h"
+#include "core/widgets/GradProgressCtrl.h"
+#include "core/app/RegistryReaders.h"
+#include "platform/vertz418/VersionTables.h"
+#include "platform/waits/Waits.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QThread>
+
+#include <cstring>
+
+TZ_IMPLEMENT_DYNAMIC(CDCUFile, CObject)
+
+CDCUFile::DCUSTATUS CDCUFile::status = {0, 0};
+BYTE CDCUFile::Bcc = 0;
+
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(500);
+constexpr int kDcuErrorCategory = 3;
+constexpr UINT kDcuErrorTextId = 5521;
+
+// A fixed text field: the name cut to size - 1 characters, NUL-terminated.
+template <std::size_t N>
+void SetField(char (&field)[N], const char* name)
+{
+  const std::size_t length = name ? strnlen(name, N - 1) : 0;
+  std::memcpy(field, name ? name : "", length);
+  field[length] = '\0';
+}
+
+template <std::size_t N>
+void SetBlanks(char (&field)[N])
+{
+  std::memset(field, ' ', N - 1);
+  field[N - 1] = '\0';
+}
+
+} // namespace
+
+CDCUFile::CDCUFile()
+  : m_buffer(kBlockBufferSize, 0),
+    m_lastProgressUpdate(std::chrono::steady_clock::now()),
+    m_outputEndian(static_cast<BYTE>(RegGetFileOutputEndian()))
+{
+  SetBlanks(m_verName);
+  SetBlanks(m_prodName);
+}
+
+CDCUFile::~CDCUFile() = default;
+
+void CDCUFile::SetHeaderParams(BYTE fileType, int scaleType, int versionIndex)
+{
+  m_fileType = fileType;
+  m_scaleType = scaleType;
+  SetProdName(GetDCUProductName(versionIndex, scaleType).c_str());
+}
+
+int CDCUFile::CheckHeader()
+{
+  const BYTE* header = GetBlockBuffer();
+  const char* name = reinterpret_cast<const char*>(header + dcu::kHeaderProductOffset);
+  // A name that fills its field without a NUL matches no product name.
+  const std::size_t length = strnlen(name, dcu::kHeaderProductSize);
+  if (length != std::strlen(m_prodName) || std::memcmp(name, m_prodName, length) != 0 ||
+      header[dcu::kHeaderFileTypeOffset] != static_cast<BYTE>(m_fileType))
+    return kHeaderMismatch;
+  return UploadFiles(GetBlockBuffer() + dcu::kHeaderSize);
+}
+
+int CDCUFile::UploadFiles(BYTE* block)
+{
+  const BYTE type = block[0];
+  const BYTE digit = block[1];
+  if (type < 0x20 || type > 0x7F || digit < '0' || digit > '9')
+    return kRejected;
+  m_currentBlockVersion = static_cast<UINT>(digit - '0');
+  LoadDataBlock(block + 2, type);
+  return 0;
+}
+
+void CDCUFile::SendDataBlock() {}
+
+void CDCUFile::PostInitialise(int versionIndex, DWORD cvnSpecifics, int action)
+{
+  m_versionIndex = versionIndex;
+  m_cvnSpecifics = cvnSpecifics;
+  m_action = action;
+}
+
+void CDCUFile::LoadDataBlock(BYTE*, BYTE) {}
+
+void CDCUFile::SetOutputFile(CFile& file, CGradProgressCtrl* progress, int downgrade)
+{
+  m_file = &file;
+  SetProgress(progress);
+  m_downgrade = downgrade;
+}
+
+void CDCUFile::SetProgress(CGradProgressCtrl* progress)
+{
+  m_progress = progress;
+}
+
+CGradProgressCtrl* CDCUFile::GetProgress() const
+{
+  return m_progress.data();
+}
+
+void CDCUFile::SetHostParams(QObject* hostWindow, int overwriteOption)
+{
+  m_hostWindow.Set(hostWindow);
+  m_overwriteOption = overwriteOption;
+}
+
+void CDCUFile::SetProdName(const char* name)
+{
+  SetField(m_prodName, name);
+}
+
+std::string CDCUFile::GetProdName() const
+{
+  return m_prodName;
+}
+
+void CDCUFile::SetVerName(const char* name)
+{
+  SetField(m_verName, name);
+}
+
+std::string CDCUFile::GetVerName() const
+{
+  return m_verName;
+}
+
+std::string CDCUFile::GetDCUProductName(int versionIndex, int scaleType)
+{
+  const char* product = GetAProduct(versionIndex, scaleType);
+  return product ? product : std::string();
+}
+
+std::tm CDCUFile::GetHeaderTime() const
+{
+  const QDateTime now = QDateTime::currentDateTime();
+  std::tm local{};
+  local.tm_mday = now.date().day();
+  local.tm_mon = now.date().month() - 1;
+  local.tm_year = now.date().year() - 1900;
+  local.tm_hour = now.time().hour();
+  local.tm_min = now.time().minute();
+  local.tm_sec = now.time().second();
+  return local;
+}
+
+void CDCUFile::QueryUserQuit()
+{
+  if (CancelRequested())
+    throw CCancelException(CCancelException::userCancelled);
+  YieldToWindows(50);
+}
+
+void CDCUFile::ProcessMessage()
+{
+  YieldToWindows(10);
+}
+
+void CDCUFile::UpdateProgressBar()
+{
+  CGradProgressCtrl* bar = m_progress.data();
+  if (!bar)
+    return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_lastProgressUpdate < kProgressInterval)
+    return;
+  m_lastProgressUpdate = now;
+  const int step = m_progressStep;
+  const auto advance = [bar, step] {
+    int lower = 0;
+    int upper = 0;
+    bar->GetRange(lower, upper);
+    if (bar->OffsetPos(step) == upper)
+      bar->SetPos(step);
+  };
+  // A widget is only touched on its own thread.
+  if (bar->thread() == QThread::currentThread())
+    advance();
+  else
+    QMetaObject::invokeMethod(bar, advance, Qt::QueuedConnection);
+}
+
+void CDCUFile::LogDCUFailure(int code)
+{
+  TzLog(GetLangString(kDcuErrorCategory, "dcuError", kDcuErrorTextId) + ' ' + std::to_string(code), "", 0);
+}

@@ -1,0 +1,363 @@
+// The blocking request-and-reply socket on QTcpSocket. Every wait runs a
+// nested event loop, so the thread's events (windows, timers, the socket's own
+// notifications) keep being processed; the loop ends as soon as the awaited
+// event, an abort, the time-out or a quit request is seen.
+#include "core/host/ExSocket.h"
+#include "platform/waits/Waits.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+TZ_IMPLEMENT_DYNAMIC(CExSocket, CObject)
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t MsUntil(Clock::time_point deadline)
+{
+  return std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+}
+
+void CloseDescriptor(qintptr descriptor)
+{
+#ifdef _WIN32
+  ::closesocket(static_cast<SOCKET>(descriptor));
+#else
+  ::close(static_cast<int>(descriptor));
+#endif
+}
+
+} // namespace
+
+struct CExSocket::ActiveWait {
+  QEventLoop loop;
+  QTimer look;
+  std::function<bool()> finished;
+  bool unlimited = false;
+  Clock::time_point deadline;
+  bool armed = false;      // pending events are done: wakers may end it
+  bool exitedByUs = false; // else the loop ended for a quit request
+  std::optional<WaitEnd> end;
+};
+
+CExSocket::CExSocket()
+  : m_receiveBuffer(kReceiveBufferSize, 0), m_socket(std::make_unique<QTcpSocket>()),
+    m_notifications(std::make_unique<QObject>())
+{
+  WatchSocket();
+}
+
+CExSocket::~CExSocket()
+{
+  // No notification may reach a half-destroyed object.
+  m_notifications.reset();
+  m_socket->abort();
+}
+
+void CExSocket::WatchSocket()
+{
+  QTcpSocket* socket = m_socket.get();
+  QObject* context = m_notifications.get();
+  QObject::connect(socket, &QTcpSocket::readyRead, context, [this] { OnReceive(0); });
+  QObject::connect(socket, &QTcpSocket::disconnected, context, [this] { OnReceive(0); });
+  // A connect in progress waits for the state to settle.
+  QObject::connect(socket, &QTcpSocket::stateChanged, context, [this] { WakeActiveWait(); });
+}
+
+int CExSocket::Connect(const std::string& host, UINT port)
+{
+  if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    m_socket->abort();
+  m_abort = false; // a new connection is a new exchange
+  const Clock::time_point start = Clock::now();
+  m_socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+  const auto settled = [this] {
+    const auto state = m_socket->state();
+    return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
+  };
+  // The loop turns at least every kBlockingHookPeriodMs even without events.
+  const WaitEnd end = RunWaitLoop(m_connectTimeout, settled);
+  m_connectTime = static_cast<DWORD>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  if (end != WaitEnd::Done || m_socket->state() != QAbstractSocket::ConnectedState) {
+    m_socket->abort();
+    return 0;
+  }
+  m_peerPort = m_socket->peerPort();
+  m_peerAddress = m_socket->peerAddress().toString().toStdString();
+  SleepAndYield(10);
+  return 1;
+}
+
+bool CExSocket::Attach(qintptr descriptor)
+{
+  if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    m_socket->abort();
+  if (descriptor < 0)
+    return false;
+  if (!m_socket->setSocketDescriptor(descriptor)) {
+    CloseDescriptor(descriptor);
+    return false;
+  }
+  m_peerPort = m_socket->peerPort();
+  m_peerAddress = m_socket->peerAddress().toString().toStdString();
+  return true;
+}
+
+qintptr CExSocket::DetachSocketDescriptor(QTcpSocket& socket)
+{
+  const qintptr own = socket.socketDescriptor();
+  if (own < 0 || socket.state() != QAbstractSocket::ConnectedState)
+    return -1;
+#ifdef _WIN32
+  WSAPROTOCOL_INFOW info;
+  if (::WSADuplicateSocketW(static_cast<SOCKET>(own), ::GetCurrentProcessId(), &info) != 0)
+    return -1;
+  const SOCKET copy =
+    ::WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0, WSA_FLAG_OVERLAPPED);
+  if (copy == INVALID_SOCKET)
+    return -1;
+  const qintptr duplicate = static_cast<qintptr>(copy);
+#else
+  const qintptr duplicate = ::fcntl(static_cast<int>(own), F_DUPFD_CLOEXEC, 0);
+  if (duplicate < 0)
+    return -1;
+#endif
+  // Closing one of two descriptors of a socket leaves the connection up.
+  socket.abort();
+  return duplicate;
+}
+
+void CExSocket::Close()
+{
+  m_socket->close();
+  if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    m_socket->abort();
+}
+
+void CExSocket::SetLowDelay(bool on)
+{
+  m_socket->setSocketOption(QAbstractSocket::LowDelayOption, on ? 1 : 0);
+}
+
+bool CExSocket::IsConnected() const
+{
+  return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+BOOL CExSocket::SendMsg(const BYTE* data, int length)
+{
+  m_dataEvent = false;
+  m_abort = false;
+  length = std::min(length, std::max(m_bufferLen, 0));
+  if (length < 0 || (!data && length > 0) || !IsConnected())
+    return FALSE;
+  if (length == 0)
+    return TRUE;
+  if (m_socket->write(reinterpret_cast<const char*>(data), length) != length)
+    return FALSE;
+
+  // Hand the bytes to the system now; wait only while the peer's window is
+  // full, keeping the event loop turning.
+  m_socket->flush();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendTimeout);
+  while (m_socket->bytesToWrite() > 0) {
+    if (!IsConnected() || m_abort || Clock::now() >= deadline)
+      return FALSE;
+    m_socket->waitForBytesWritten(static_cast<int>(kBlockingHookPeriodMs));
+    if (QAbstractEventDispatcher::instance(QThread::currentThread()))
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return TRUE;
+}
+
+BOOL CExSocket::SendMsg(const std::string& text)
+{
+  return SendMsg(reinterpret_cast<const BYTE*>(text.c_str()), static_cast<int>(text.size() + 1));
+}
+
+int CExSocket::WaitForEvent()
+{
+  switch (RunWaitLoop(m_waitTimeout, [this] { return m_dataEvent.exchange(false); })) {
+  case WaitEnd::Abort: return kWaitAborted;
+  case WaitEnd::Quit: return kWaitQuitMet;
+  case WaitEnd::Done: return Receive();
+  case WaitEnd::Timeout: break;
+  }
+  // A reply that reached the system just as the time ran out still counts:
+  // take up what is there (which notifies) and look at the event once more.
+  if (!m_dataEvent.exchange(false)) {
+    if (IsConnected())
+      m_socket->waitForReadyRead(0);
+    if (!m_dataEvent.exchange(false))
+      return kWaitTimedOut;
+  }
+  return Receive();
+}
+
+int CExSocket::WaitForHostReply()
+{
+  const int result = WaitForEvent();
+  m_bytesReceived = 0;
+  return result;
+}
+
+void CExSocket::AbortComms()
+{
+  m_abort = true;
+  if (QThread::currentThread() != m_socket->thread()) {
+    // The socket's own thread takes it from here; dropped if the socket goes first.
+    QMetaObject::invokeMethod(
+      m_notifications.get(),
+      [this] {
+        m_waitTimeout = kNoTimeout;
+        WakeActiveWait();
+      },
+      Qt::QueuedConnection);
+    return;
+  }
+  m_waitTimeout = kNoTimeout;
+  WakeActiveWait();
+  WaitForEvent();
+}
+
+void CExSocket::OnReceive(int /*error*/) {}
+
+void CExSocket::SetDataEvent()
+{
+  m_dataEvent = true;
+  WakeActiveWait();
+}
+
+int CExSocket::PauseUnlessAborted(DWORD ms)
+{
+  switch (RunWaitLoop(ms, [] { return false; })) {
+  case WaitEnd::Abort: return kWaitAborted;
+  case WaitEnd::Quit: return kWaitQuitMet;
+  default: return kWaitTimedOut;
+  }
+}
+
+int CExSocket::ReceiveWaiting()
+{
+  qint64 count = 0;
+  if (m_socket->bytesAvailable() > 0)
+    count = std::max<qint64>(
+      m_socket->read(reinterpret_cast<char*>(m_receiveBuffer.data()), kMaxReceive), 0);
+  m_bytesReceived = static_cast<int>(count);
+  m_receiveBuffer[static_cast<std::size_t>(count)] = 0;
+  return m_bytesReceived;
+}
+
+qint64 CExSocket::BytesWaiting() const
+{
+  return m_socket->bytesAvailable();
+}
+
+int CExSocket::Receive()
+{
+  qint64 count = 0;
+  if (m_socket->bytesAvailable() > 0)
+    count = std::max<qint64>(
+      m_socket->read(reinterpret_cast<char*>(m_receiveBuffer.data()), kMaxReceive), 0);
+  m_bytesReceived = static_cast<int>(count);
+  // What one read left behind, or the end of the stream, is announced again:
+  // one notification may have stood for both data and the close, and the next
+  // wait must not sit waiting for data that has already arrived.
+  if (m_socket->bytesAvailable() > 0 || !IsConnected())
+    OnReceive(0);
+  return m_bytesReceived;
+}
+
+CExSocket::WaitEnd CExSocket::RunWaitLoop(DWORD timeoutMs, const std::function<bool()>& finished)
+{
+  // The loop and timer of a wait are kept for the next one; only a wait
+  // nested in a handler of another needs its own.
+  std::unique_ptr<ActiveWait> wait = std::move(m_idleWait);
+  if (!wait) {
+    wait = std::make_unique<ActiveWait>();
+    wait->look.setSingleShot(true);
+    wait->look.setTimerType(Qt::PreciseTimer);
+    ActiveWait* const self = wait.get();
+    QObject::connect(&wait->look, &QTimer::timeout, &wait->loop, [this, self] { CheckWait(*self); });
+  }
+  wait->finished = finished;
+  wait->unlimited = timeoutMs == kNoTimeout;
+  wait->deadline = Clock::now() + std::chrono::milliseconds(wait->unlimited ? 0 : timeoutMs);
+  wait->armed = false;
+  wait->exitedByUs = false;
+  wait->end.reset();
+
+  ActiveWait* const outer = m_activeWait;
+  m_activeWait = wait.get();
+  // Pending events first: entering a nested loop discards a quit event posted
+  // to the application, which must be met here instead. Then the first look;
+  // when it already finds the end, the loop still runs once (a look at once),
+  // as only a running loop learns of a quit request, which comes first.
+  wait->loop.processEvents(QEventLoop::AllEvents);
+  CheckWait(*wait);
+  if (wait->end)
+    wait->look.start(0);
+  wait->loop.exec();
+  wait->look.stop();
+  m_activeWait = outer;
+  const WaitEnd end = wait->exitedByUs ? wait->end.value_or(WaitEnd::Quit) : WaitEnd::Quit;
+  wait->finished = nullptr;
+  if (!m_idleWait)
+    m_idleWait = std::move(wait);
+
+  // A wait nested in a handler may have consumed what the outer one waits
+  // for, or an abort may have come meanwhile: the outer one looks again.
+  if (outer && outer->armed)
+    CheckWait(*outer);
+  return end;
+}
+
+void CExSocket::CheckWait(ActiveWait& wait)
+{
+  wait.armed = true;
+  if (!wait.end) {
+    if (m_abort)
+      wait.end = WaitEnd::Abort;
+    else if (wait.finished())
+      wait.end = WaitEnd::Done;
+    else if (!wait.unlimited && MsUntil(wait.deadline) <= 0)
+      wait.end = WaitEnd::Timeout;
+  }
+  if (wait.end) {
+    // An exit asked before the loop runs would be forgotten by exec().
+    if (wait.loop.isRunning()) {
+      wait.look.stop();
+      wait.exitedByUs = true;
+      wait.loop.exit();
+    }
+    return;
+  }
+  // Turn at least every blocking-hook period; with a time-out, at its end.
+  std::int64_t next = kBlockingHookPeriodMs;
+  if (!wait.unlimited)
+    next = std::min(next, MsUntil(wait.deadline));
+  wait.look.start(static_cast<int>(std::max<std::int64_t>(next, 0)));
+}
+
+void CExSocket::WakeActiveWait()
+{
+  if (m_activeWait && m_activeWait->armed)
+    CheckWait(*m_activeWait);
+}

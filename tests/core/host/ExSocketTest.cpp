@@ -1,0 +1,291 @@
+// The blocking socket against a peer in the test: sends cut to the buffer
+// length, waits that end on data, abort, quit or time-out while events keep
+// running, a reply at the deadline, the peer's close, and a connection handed
+// over from another thread.
+#include "core/host/ExSocket.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+using tztest::ProcessEventsUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t MsSince(Clock::time_point start)
+{
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A derived socket's receive notification, as the host link has.
+class NotifyingSocket : public CExSocket {
+protected:
+  void OnReceive(int) override { SetDataEvent(); }
+};
+
+class ExSocketTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0)); }
+
+  // Connects the socket and returns the server's side of the connection.
+  std::unique_ptr<QTcpSocket> ConnectPeer(CExSocket& socket)
+  {
+    EXPECT_NE(socket.Connect("127.0.0.1", server.serverPort()), 0);
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    if (peer)
+      peer->setParent(nullptr);
+    return peer;
+  }
+
+  static void PeerSends(QTcpSocket& peer, const QByteArray& bytes)
+  {
+    peer.write(bytes);
+    ASSERT_TRUE(peer.flush() || peer.bytesToWrite() == 0);
+  }
+
+  // Reads what the peer gets until count bytes or a quiet spell.
+  static QByteArray PeerReads(QTcpSocket& peer, qint64 count, int quietMs = 1000)
+  {
+    QByteArray got;
+    while (got.size() < count && (peer.bytesAvailable() > 0 || peer.waitForReadyRead(quietMs)))
+      got += peer.readAll();
+    return got;
+  }
+
+  QTcpServer server;
+};
+
+// Runs body inside QCoreApplication::exec(), where a quit request counts.
+int RunInsideApplicationLoop(const std::function<void()>& body)
+{
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(20000);
+  QTimer::singleShot(0, &guard, body);
+  return QCoreApplication::exec();
+}
+
+} // namespace
+
+TEST_F(ExSocketTest, DefaultsAsTheSystemSets)
+{
+  CExSocket socket;
+  EXPECT_EQ(socket.GetWaitTimeout(), 1000u);
+  EXPECT_EQ(socket.GetBufferLen(), 5000);
+  EXPECT_EQ(socket.GetTargetEndian(), 'N');
+  EXPECT_EQ(socket.GetConnectTime(), 0u);
+  EXPECT_TRUE(socket.GetCPUType().empty());
+  EXPECT_FALSE(socket.IsConnected());
+  EXPECT_TRUE(socket.IsKindOf(TZ_RUNTIME_CLASS(CExSocket)));
+}
+
+TEST_F(ExSocketTest, ExchangesMessagesAndTextsWithTheirNul)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  EXPECT_TRUE(socket.IsConnected());
+  EXPECT_EQ(socket.GetPeerPort(), server.serverPort());
+
+  const BYTE request[] = {1, 2, 3};
+  EXPECT_EQ(socket.SendMsg(request, 3), TRUE);
+  EXPECT_EQ(PeerReads(*peer, 3), QByteArray("\x01\x02\x03", 3));
+  EXPECT_EQ(socket.SendMsg(std::string("PING")), TRUE);
+  EXPECT_EQ(PeerReads(*peer, 5), QByteArray("PING\0", 5));
+
+  PeerSends(*peer, "reply");
+  EXPECT_EQ(socket.WaitForEvent(), 5);
+  EXPECT_EQ(socket.GetBytesReceived(), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(socket.GetReceiveBuffer()), 5), "reply");
+
+  PeerSends(*peer, "again");
+  EXPECT_EQ(socket.WaitForHostReply(), 5);
+  EXPECT_EQ(socket.GetBytesReceived(), 0) << "WaitForHostReply clears the count it returns";
+}
+
+TEST_F(ExSocketTest, ConnectToAClosedPortFails)
+{
+  const quint16 port = server.serverPort();
+  server.close();
+  CExSocket socket;
+  EXPECT_EQ(socket.Connect("127.0.0.1", port), 0);
+  EXPECT_FALSE(socket.IsConnected());
+  EXPECT_EQ(socket.SendMsg(std::string("x")), FALSE);
+}
+
+TEST_F(ExSocketTest, SendIsCutToTheBufferLengthAndReportsTheCutMessageSent)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  const std::vector<BYTE> big(6000, 0x5A);
+  EXPECT_EQ(socket.SendMsg(big.data(), 6000), TRUE);
+  EXPECT_EQ(PeerReads(*peer, 6000, 200).size(), 5000);
+
+  socket.SetBufferLen(10);
+  EXPECT_EQ(socket.SendMsg(big.data(), 6000), TRUE);
+  EXPECT_EQ(PeerReads(*peer, 6000, 200).size(), 10);
+}
+
+TEST_F(ExSocketTest, WithoutAReceiveNotificationTheWaitTimesOutEvenWithBytes)
+{
+  CExSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(60);
+  PeerSends(*peer, "unseen");
+  const auto start = Clock::now();
+  EXPECT_EQ(socket.WaitForEvent(), CExSocket::kWaitTimedOut);
+  EXPECT_GE(MsSince(start), 55);
+  EXPECT_LT(MsSince(start), 5000);
+}
+
+TEST_F(ExSocketTest, TimeOutWithoutReplyKeepsEventsRunning)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(80);
+  bool handled = false;
+  QTimer::singleShot(10, [&handled] { handled = true; });
+  const auto start = Clock::now();
+  EXPECT_EQ(socket.WaitForEvent(), CExSocket::kWaitTimedOut);
+  EXPECT_GE(MsSince(start), 75);
+  EXPECT_LT(MsSince(start), 5000);
+  EXPECT_TRUE(handled) << "the thread's events run during the wait";
+}
+
+TEST_F(ExSocketTest, AReplyThatArrivedByTheDeadlineIsStillReceived)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(0);
+  PeerSends(*peer, "late");
+  std::this_thread::sleep_for(30ms); // in the system's buffers, not yet announced
+  EXPECT_EQ(socket.WaitForEvent(), 4);
+}
+
+TEST_F(ExSocketTest, WhatOneReceiveLeavesIsTakenByTheNextWaitAtOnce)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  PeerSends(*peer, QByteArray(7000, 'x'));
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(socket.WaitForEvent(), 5000);
+  socket.SetWaitTimeout(0); // no new data will come: the rest must be announced again
+  EXPECT_EQ(socket.WaitForEvent(), 2000);
+}
+
+TEST_F(ExSocketTest, AbortEndsTheWaitAndLeavesTheTimeOutUnlimited)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(10000);
+  QTimer::singleShot(20, [&socket] { socket.AbortComms(); });
+  const auto start = Clock::now();
+  EXPECT_EQ(socket.WaitForEvent(), CExSocket::kWaitAborted);
+  EXPECT_LT(MsSince(start), 5000);
+  EXPECT_EQ(socket.GetWaitTimeout(), CExSocket::kNoTimeout);
+
+  PeerSends(*peer, "ignored until the next send");
+  EXPECT_EQ(socket.WaitForEvent(), CExSocket::kWaitAborted) << "the abort stays until SendMsg";
+
+  // The next exchange clears the abort and waits without limit.
+  EXPECT_EQ(socket.SendMsg(std::string("next")), TRUE);
+  QTimer::singleShot(50, [&peer] { PeerSends(*peer, "answer"); });
+  EXPECT_GT(socket.WaitForEvent(), 0);
+  EXPECT_EQ(socket.GetWaitTimeout(), CExSocket::kNoTimeout);
+}
+
+TEST_F(ExSocketTest, AbortFromAnotherThreadEndsAnUnlimitedWait)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(CExSocket::kNoTimeout);
+  std::thread canceller([&socket] {
+    std::this_thread::sleep_for(30ms);
+    socket.AbortComms();
+  });
+  EXPECT_EQ(socket.WaitForEvent(), CExSocket::kWaitAborted);
+  canceller.join();
+}
+
+TEST_F(ExSocketTest, QuitDuringAWaitEndsItAndTheApplicationLoop)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(CExSocket::kNoTimeout);
+  int during = 0;
+  const int code = RunInsideApplicationLoop([&] {
+    QTimer::singleShot(20, [] { QCoreApplication::exit(5); });
+    during = socket.WaitForEvent();
+  });
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(during, CExSocket::kWaitQuitMet);
+}
+
+TEST_F(ExSocketTest, ThePeersCloseEndsTheWaitWithNothingAfterItsLastBytes)
+{
+  NotifyingSocket socket;
+  auto peer = ConnectPeer(socket);
+  ASSERT_TRUE(peer);
+  socket.SetWaitTimeout(5000);
+  PeerSends(*peer, "bye");
+  peer->disconnectFromHost();
+  const auto start = Clock::now();
+  EXPECT_EQ(socket.WaitForEvent(), 3);
+  EXPECT_EQ(socket.WaitForEvent(), 0);
+  EXPECT_LT(MsSince(start), 2500) << "the close wakes the wait";
+  EXPECT_FALSE(socket.IsConnected());
+}
+
+TEST_F(ExSocketTest, AConnectionMadeOnAnotherThreadIsTakenOver)
+{
+  qintptr handed = -1;
+  const quint16 port = server.serverPort();
+  std::thread connector([&handed, port] {
+    QTcpSocket own;
+    own.connectToHost(QHostAddress::LocalHost, port);
+    if (own.waitForConnected(5000))
+      handed = CExSocket::DetachSocketDescriptor(own);
+  });
+  connector.join();
+  ASSERT_GE(handed, 0);
+
+  NotifyingSocket socket;
+  ASSERT_TRUE(socket.Attach(handed));
+  EXPECT_TRUE(socket.IsConnected());
+  EXPECT_EQ(socket.GetPeerPort(), port);
+  ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+  std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+  ASSERT_TRUE(peer);
+  peer->setParent(nullptr);
+
+  EXPECT_EQ(socket.SendMsg(std::string("hi")), TRUE);
+  EXPECT_EQ(PeerReads(*peer, 3), QByteArray("hi\0", 3));
+  PeerSends(*peer, "ok");
+  EXPECT_EQ(socket.WaitForEvent(), 2);
+
+  CExSocket unattached;
+  EXPECT_FALSE(unattached.Attach(-1));
+}
