@@ -1,9 +1,13 @@
 // Reading, checking, converting and drawing of device-independent bitmaps.
 #include "core/images/Dib.h"
 
+#include "core/images/DibRle.h"
+
 #include <QFile>
 #include <QIODevice>
+#include <QImageReader>
 #include <QPainter>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +26,69 @@ QVector<QRgb> FullColourTable(const BYTE* table, int count, int entrySize, int b
     colours[i] = qRgb(e[2], e[1], e[0]);
   }
   return colours;
+}
+
+// Pixel data of a block stays within what its 32-bit size fields can hold,
+// with room for the file header, the info header and a full colour table.
+constexpr std::uint64_t kMaxPixelBytes = 0xFFFFFFFFull - kBmpFileHeaderSize - kBmpInfoHeaderSize - 256 * 4;
+
+// Uncompressed rows, bottom-up and padded, of a monochrome (1), indexed (8)
+// or RGB32 (32) image.
+std::vector<BYTE> PackRows(const QImage& source, WORD bits)
+{
+  const int w = source.width();
+  const int h = source.height();
+  const std::size_t stride = std::size_t(DibRowStride(bits, std::uint64_t(w)));
+  std::vector<BYTE> rows(stride * std::size_t(h), 0);
+  const std::size_t used = bits == 1 ? std::size_t((w + 7) / 8) : std::size_t(w);
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = rows.data() + std::size_t(h - 1 - y) * stride;
+    if (bits == 32) {
+      const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        row[4 * x] = BYTE(qBlue(src[x]));
+        row[4 * x + 1] = BYTE(qGreen(src[x]));
+        row[4 * x + 2] = BYTE(qRed(src[x]));
+      }
+    } else {
+      std::memcpy(row, source.constScanLine(y), used);
+      if (bits == 1 && (w % 8))
+        row[used - 1] &= BYTE(0xFF00 >> (w % 8)); // bits past the width are zero
+    }
+  }
+  return rows;
+}
+
+// The run-length stream of an indexed image at 8 or 4 bits a pixel.
+std::vector<BYTE> PackRunLength(const QImage& source, DWORD compression)
+{
+  const int w = source.width();
+  const int h = source.height();
+  std::vector<BYTE> values(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const uchar* line = source.constScanLine(y);
+    const int row = h - 1 - y;
+    for (int x = 0; x < w; ++x) {
+      // The coder keeps only four bits of a value; a wider one would change colour unseen.
+      if (compression == BI_RLE4 && line[x] > 15)
+        throw CDibException(QStringLiteral("Run-length compression 2 holds 16 colours; the pixel at column %1, "
+                                           "row %2 from the top has colour %3.")
+                                .arg(x)
+                                .arg(y)
+                                .arg(line[x])
+                                .toStdString());
+      values[std::size_t(row) * std::size_t(w) + std::size_t(x)] = line[x];
+    }
+  }
+  return EncodeDibRle(values.data(), w, h, compression);
+}
+
+// No image to draw, and why.
+QImage NoImage(std::string* reason, const QString& text)
+{
+  if (reason)
+    *reason = text.toStdString();
+  return QImage();
 }
 
 } // namespace
@@ -152,14 +219,22 @@ int CDib::Write(QIODevice& file, bool fileHeader) const
 
 bool CDib::CreateDeviceBitmap()
 {
-  m_deviceBitmap = MakeDeviceImage();
+  std::string reason;
+  m_deviceBitmap = MakeDeviceImage(&reason);
+  // Without a header the reading error stays the one to tell.
+  if (m_deviceBitmap.isNull() && HasHeader())
+    m_lastError = reason;
   return !m_deviceBitmap.isNull();
 }
 
-QImage CDib::MakeDeviceImage() const
+QImage CDib::MakeDeviceImage(std::string* reason) const
 {
-  if (!HasHeader() || m_compression != BI_RGB)
-    return QImage();
+  if (!HasHeader())
+    return NoImage(reason, QStringLiteral("The bitmap has no header."));
+  if (m_compression == BI_RLE8 || m_compression == BI_RLE4)
+    return DecodeDeviceImage(reason);
+  if (m_compression != BI_RGB)
+    return NoImage(reason, QStringLiteral("Bitmaps of compression %1 are not drawn.").arg(m_compression));
   const int w = m_width;
   const int h = m_height;
   const std::size_t stride = std::size_t(DibRowStride(m_bitCount, std::uint64_t(w)));
@@ -181,7 +256,7 @@ QImage CDib::MakeDeviceImage() const
     break;
   }
   if (image.isNull())
-    return image; // too large to hold
+    return NoImage(reason, QStringLiteral("The bitmap is too large to draw."));
   if (m_bitCount <= 8)
     image.setColorTable(FullColourTable(table, m_colourCount, entrySize, m_bitCount));
 
@@ -216,6 +291,31 @@ QImage CDib::MakeDeviceImage() const
     }
     }
   }
+  return image;
+}
+
+QImage CDib::DecodeDeviceImage(std::string* reason) const
+{
+  // A few bytes of runs and line ends can claim any size, so the size is
+  // held to the limit Qt's own image readers keep before anything is allocated.
+  const std::uint64_t limit = std::uint64_t(std::max(QImageReader::allocationLimit(), 0)) * 1024 * 1024;
+  const std::uint64_t area = std::uint64_t(m_width) * std::uint64_t(m_height);
+  if (limit && area > limit)
+    return NoImage(reason, QStringLiteral("The run-length bitmap of %1 x %2 pixels is too large to draw.").arg(m_width).arg(m_height));
+
+  std::vector<BYTE> values;
+  std::string error;
+  if (!DecodeDibRle(m_block.data() + m_pixelOffset, m_block.size() - m_pixelOffset, m_compression, m_width, m_height,
+                    values, error))
+    return NoImage(reason, QString::fromStdString(error));
+  QImage image(m_width, m_height, QImage::Format_Indexed8);
+  if (image.isNull())
+    return NoImage(reason, QStringLiteral("The bitmap is too large to draw."));
+  // Reading has matched the bit count to the compression.
+  image.setColorTable(FullColourTable(m_block.data() + m_headerSize, m_colourCount, 4, m_bitCount));
+  for (int y = 0; y < m_height; ++y)
+    std::memcpy(image.scanLine(y), values.data() + std::size_t(m_height - 1 - y) * std::size_t(m_width),
+                std::size_t(m_width));
   return image;
 }
 
@@ -285,7 +385,8 @@ BOOL CDib::IsValidBmp(const std::string& path)
 
 std::vector<BYTE> CDib::ConvertDDBToDIB(const QImage& bitmap, DWORD compression)
 {
-  if (bitmap.isNull() || compression != BI_RGB)
+  // Bit fields are not supported: nothing, as for a null bitmap.
+  if (bitmap.isNull() || compression == BI_BITFIELDS)
     return {};
   QImage source;
   WORD bits = 32;
@@ -298,20 +399,47 @@ std::vector<BYTE> CDib::ConvertDDBToDIB(const QImage& bitmap, DWORD compression)
   } else {
     source = bitmap.convertToFormat(QImage::Format_RGB32);
   }
+
+  switch (compression) {
+  case BI_RGB:
+    break;
+  case BI_RLE8:
+    if (bits != 8)
+      throw CDibException(QStringLiteral("Run-length compression 1 needs an 8-bit bitmap with a colour table, "
+                                         "not one of %1 bits a pixel.")
+                              .arg(bits)
+                              .toStdString());
+    break;
+  case BI_RLE4:
+    // Qt has no 4-bit image: an indexed one of at most 16 colours stands for it.
+    if (bits != 8 || source.colorCount() > 16)
+      throw CDibException(QStringLiteral("Run-length compression 2 needs a bitmap of at most 16 colours, "
+                                         "not one of %1 bits a pixel with %2 colours.")
+                              .arg(bits)
+                              .arg(source.colorCount())
+                              .toStdString());
+    bits = 4;
+    break;
+  default:
+    throw CDibException(QStringLiteral("A bitmap cannot be converted to compression %1.").arg(compression).toStdString());
+  }
+
   const int w = source.width();
   const int h = source.height();
-  const std::uint64_t stride = DibRowStride(bits, std::uint64_t(w));
-  const std::uint64_t pixelSize = stride * std::uint64_t(h);
-  const int colours = bits <= 8 ? (1 << bits) : 0;
-  if (pixelSize > 0xFFFFFFFFull - kBmpInfoHeaderSize - 1024)
-    return {};
-  std::vector<BYTE> block(kBmpInfoHeaderSize + std::size_t(colours) * 4 + std::size_t(pixelSize), 0);
+  if (compression == BI_RGB && DibRowStride(bits, std::uint64_t(w)) * std::uint64_t(h) > kMaxPixelBytes)
+    throw CDibException("The bitmap is too large to convert.");
+  const std::vector<BYTE> pixels = compression == BI_RGB ? PackRows(source, bits) : PackRunLength(source, compression);
+  if (pixels.size() > kMaxPixelBytes)
+    throw CDibException("The bitmap is too large to convert.");
 
+  const int colours = bits <= 8 ? (1 << bits) : 0;
+  std::vector<BYTE> block(kBmpInfoHeaderSize + std::size_t(colours) * 4 + pixels.size(), 0);
   DibInfoHeader header;
   header.biWidth = w;
   header.biHeight = h;
   header.biBitCount = bits;
-  header.biSizeImage = static_cast<DWORD>(pixelSize);
+  header.biCompression = compression;
+  header.biSizeImage = static_cast<DWORD>(pixels.size());
   header.biXPelsPerMeter = source.dotsPerMeterX();
   header.biYPelsPerMeter = source.dotsPerMeterY();
   StoreInfoHeader(block.data(), header);
@@ -322,23 +450,8 @@ std::vector<BYTE> CDib::ConvertDDBToDIB(const QImage& bitmap, DWORD compression)
     e[1] = BYTE(qGreen(table[i]));
     e[2] = BYTE(qRed(table[i]));
   }
-  BYTE* pixels = block.data() + kBmpInfoHeaderSize + colours * 4;
-  const std::size_t used = bits == 1 ? std::size_t((w + 7) / 8) : std::size_t(w) * (bits / 8);
-  for (int y = 0; y < h; ++y) {
-    BYTE* row = pixels + std::size_t(h - 1 - y) * stride;
-    if (bits == 32) {
-      const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-      for (int x = 0; x < w; ++x) {
-        row[4 * x] = BYTE(qBlue(src[x]));
-        row[4 * x + 1] = BYTE(qGreen(src[x]));
-        row[4 * x + 2] = BYTE(qRed(src[x]));
-      }
-    } else {
-      std::memcpy(row, source.constScanLine(y), used);
-      if (bits == 1 && (w % 8))
-        row[used - 1] &= BYTE(0xFF00 >> (w % 8)); // bits past the width are zero
-    }
-  }
+  if (!pixels.empty())
+    std::memcpy(block.data() + kBmpInfoHeaderSize + colours * 4, pixels.data(), pixels.size());
   return block;
 }
 

@@ -77,15 +77,17 @@ public:
   int Write(QIODevice& file, bool fileHeader) const;
 
   // The bitmap for drawing, made from the block: monochrome bitmaps become
-  // QImage::Format_Mono, 4- and 8-bit ones indexed, the others RGB32. A
-  // compressed bitmap has no pixels to draw and gives a null image.
+  // QImage::Format_Mono, 4- and 8-bit ones indexed (run-length ones decoded),
+  // the others RGB32. False with a null image when there is nothing to draw
+  // (no header, bit fields, a damaged run-length stream, too large); with a
+  // header, GetLastError then says why.
   bool CreateDeviceBitmap();
   const QImage& GetDeviceBitmap() const { return m_deviceBitmap; }
 
   // The bitmap in the scale's monochrome form: 40-byte header, 1 bit a pixel,
   // rows bottom-up, colour 0 black and 1 white; a pixel is black when its
-  // brightness is below the middle. Null without a header or for a
-  // compressed bitmap.
+  // brightness is below the middle. Null when the bitmap cannot be drawn
+  // (see CreateDeviceBitmap).
   std::unique_ptr<CDib> CreateMonochrome() const;
 
   // True when the file opens, starts with "BM", its length equals the
@@ -93,9 +95,13 @@ public:
   // reads whole and has one plane.
   static BOOL IsValidBmp(const std::string& path);
 
-  // A drawing bitmap as a packed block (40-byte header, colour table for 8
-  // bits or fewer, rows bottom-up). Only uncompressed blocks are made: any
-  // other compression gives an empty block, as does a null bitmap.
+  // A drawing bitmap as a packed block: 40-byte header, a full colour table
+  // for 8 bits or fewer, pixel data bottom-up, the header's image size the
+  // data's exact length. BI_RGB keeps the bitmap's depth (1 monochrome, 8
+  // indexed, else 32); BI_RLE8 run-length codes an indexed bitmap, BI_RLE4 one
+  // of at most 16 colours at 4 bits. BI_BITFIELDS and a null bitmap give an
+  // empty block. Any other compression, or a bitmap the asked run-length form
+  // cannot hold, throws CDibException.
   static std::vector<BYTE> ConvertDDBToDIB(const QImage& bitmap, DWORD compression);
 
   // Draws the whole bitmap stretched into the rectangle, smoothed, replacing
@@ -106,7 +112,9 @@ private:
   // Takes a checked layout and its bytes (the image of a whole file).
   void Load(const BmpLayout& layout, const BYTE* header, const BYTE* colourTable, const BYTE* pixels);
   void ReadFile();
-  QImage MakeDeviceImage() const;
+  // Null with the reason in reason when there is nothing to draw.
+  QImage MakeDeviceImage(std::string* reason = nullptr) const;
+  QImage DecodeDeviceImage(std::string* reason) const;
   void BuildPalette();
 
   std::vector<BYTE> m_block;

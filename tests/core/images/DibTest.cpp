@@ -234,17 +234,16 @@ TEST_F(DibFiles, MissingFileLeavesNoHeader)
   EXPECT_EQ(dib.CreateMonochrome(), nullptr);
 }
 
-TEST_F(DibFiles, CompressedBitmapsAreReadButNotDrawn)
+TEST_F(DibFiles, BitFieldBitmapsAreReadButNotDrawn)
 {
-  auto draft = PatternDraft(8, false, false);
-  draft.compression = BI_RLE8;
-  draft.imageSize = 6;
-  draft.pixels.clear();
+  auto draft = PatternDraft(32, false, false);
+  draft.compression = BI_BITFIELDS;
   CDib dib(Save(BuildBmp(draft)));
   ASSERT_TRUE(dib.HasHeader()) << dib.GetLastError();
-  EXPECT_EQ(dib.GetCompression(), BI_RLE8);
-  EXPECT_EQ(dib.GetImageSize(), 6u);
+  EXPECT_EQ(dib.GetCompression(), BI_BITFIELDS);
   EXPECT_FALSE(dib.CreateDeviceBitmap());
+  EXPECT_NE(dib.GetLastError().find("compression 3"), std::string::npos) << dib.GetLastError();
+  EXPECT_EQ(dib.CreateMonochrome(), nullptr);
 }
 
 TEST_F(DibFiles, ValidBmpChecksTheHeadersAndTheFileLength)
