@@ -12,6 +12,8 @@
 //   Close(), a new CreateDB or OpenDB, or the destructor before CommitDB
 //                    discard the temporary file: path keeps its old content.
 // So a save that fails half-way (an exception, a cancel) leaves the old file.
+// A save killed with its process leaves its temporary file; the next CreateDB
+// for the same path removes it once it is stale (old, and no writer holds it).
 //
 // There is no logon, workgroup file or table permission: a SQLite file has
 // none, and no account or password lives in the code. A path without an
@@ -50,8 +52,9 @@ public:
 
   // Starts a new data file for path (see above); locale and options are kept
   // for the callers and mean nothing to SQLite. Returns 1. When path names a
-  // folder or a read-only file, tells the user (the path and the system's
-  // text) and throws CDaoException (kFileError); nothing is created.
+  // folder or a read-only file, or its folder cannot take a new file, tells
+  // the user (the path and the system's text) and throws CDaoException
+  // (kFileError, with the system's error); nothing is created.
   int CreateDB(const char* path, const char* locale, int options);
   // Makes the created file take the place of path and closes the database.
   // 1 when done; 0 when no creation is open. When the rename fails the user
@@ -62,8 +65,10 @@ public:
   void Close() override;
 
   // Closes what is open, then opens the data file at path. Returns 1. A file
-  // that is not a data file gives CDaoException (kNotADataFile), unchanged;
-  // after any database exception the thread's engine is ended, and the next
+  // that is not a data file gives CDaoException (kNotADataFile), unchanged; a
+  // missing or unreadable one kFileError with the system's error. A file left
+  // mid-write by a killed writer is put back as it was before that write.
+  // After any database exception the thread's engine is ended, and the next
   // create or open starts it again.
   int OpenDB(const char* path, int exclusive, int readOnly, const char* connect);
 
@@ -78,7 +83,8 @@ public:
   void SetVersionDetails(BYTE type, const char* version, const char* product, BYTE value, const char* text);
   // The record of the open database, or, when none is open, of the file at
   // path (opened read-only, and left open). 1 when read; 0, with *record all
-  // zero, when the file is no data file or holds no record of 162 bytes or more.
+  // zero, when the file is no data file, is damaged or holds no record of 162
+  // bytes or more.
   int GetProgramInfo(const char* path, DBFILEVERSION* record);
   // From GetProgramInfo: the letter, the texts at 17, 33 and 54 (each read
   // no further than its place) and the byte at 154. The outputs change only

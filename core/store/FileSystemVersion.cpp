@@ -65,8 +65,12 @@ int CFileSystem::GetProgramInfo(const char* path, DBFILEVERSION* record)
     }
   }
   COleVariant value;
-  if (!GetProperty(strVersion, value) || value.GetType() != (VT_ARRAY | VT_UI1))
-    return 0;
+  try {
+    if (!GetProperty(strVersion, value) || value.GetType() != (VT_ARRAY | VT_UI1))
+      return 0;
+  } catch (const CDaoException&) {
+    return 0; // a damaged file that opened: no readable record either
+  }
   // A shorter record was never written; such a file has none.
   const std::vector<BYTE>& bytes = value.GetBytes();
   if (bytes.size() < sizeof *record)

@@ -29,7 +29,7 @@ std::string SystemErrorText(int error) { return std::error_code(error, std::gene
 
 [[noreturn]] void ThrowFileError(const std::string& name, int error)
 {
-  AfxThrowDaoException(CDaoException::kFileError, "'" + name + "': " + SystemErrorText(error));
+  AfxThrowDaoFileException(error, "'" + name + "': " + SystemErrorText(error));
 }
 
 sqlite3* OpenHandle(const char* name, int flags)
@@ -46,6 +46,38 @@ sqlite3* OpenHandle(const char* name, int flags)
   }
   sqlite3_extended_result_codes(handle, 1);
   return handle;
+}
+
+// Opens one of our files and reads its schema, so a damaged file fails here
+// rather than later.
+sqlite3* OpenAndReadSchema(const char* name, BOOL exclusive, BOOL readOnly)
+{
+  sqlite3* handle = OpenHandle(name, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  try {
+    if (exclusive)
+      ExecuteOwnSql(handle, "PRAGMA locking_mode = EXCLUSIVE;");
+    ExecuteOwnSql(handle, "SELECT count(*) FROM sqlite_master;");
+  } catch (...) {
+    sqlite3_close_v2(handle);
+    throw;
+  }
+  return handle;
+}
+
+// A writer killed inside a transaction leaves a hot journal, and SQLite rolls
+// it back only on a connection that may write: a short read-write open puts
+// the file back as it was before that transaction.
+void RollBackHotJournal(const char* name)
+{
+  try {
+    sqlite3* handle = OpenAndReadSchema(name, FALSE, FALSE);
+    sqlite3_close_v2(handle);
+  } catch (const CDaoException& e) {
+    throw CDaoException(e.GetErrorCode(),
+                        "'" + std::string(name) + "' was left unfinished by an interrupted write and cannot be put back: " +
+                          e.what(),
+                        "SQLite");
+  }
 }
 
 } // namespace
@@ -105,21 +137,24 @@ void CDaoDatabase::Open(const char* name, BOOL exclusive, BOOL readOnly, const c
 
   // The header decides before the engine reads the file, so a foreign file
   // (or a foreign SQLite database with its journal) is left exactly as it is.
-  std::error_code ec;
-  if (!std::filesystem::exists(name, ec))
-    ThrowFileError(name, ec ? ec.value() : ENOENT);
-  if (!IsDaoDataFile(name))
+  // A file that cannot be read is a file error, not a foreign file.
+  BYTE header[kDaoFileHeaderSize];
+  std::size_t got = 0;
+  if (const int error = ReadDaoFileHeader(name, header, got))
+    ThrowFileError(name, error);
+  if (!IsDaoDataFileHeader(header, got))
     AfxThrowDaoException(CDaoException::kNotADataFile, "'" + std::string(name) + "' is not a TZ418 data file.");
 
-  sqlite3* handle = OpenHandle(name, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  sqlite3* handle = nullptr;
   try {
-    if (exclusive)
-      ExecuteOwnSql(handle, "PRAGMA locking_mode = EXCLUSIVE;");
-    // Reads the schema now, so a damaged file fails here rather than later.
-    ExecuteOwnSql(handle, "SELECT count(*) FROM sqlite_master;");
-  } catch (...) {
-    sqlite3_close_v2(handle);
-    throw;
+    handle = OpenAndReadSchema(name, exclusive, readOnly);
+  } catch (const CDaoException& e) {
+    // Only SQLite's own verdict counts as a hot journal: a journal that a live
+    // writer still holds is not one, and is never rolled back here.
+    if (!readOnly || e.GetErrorCode() != SQLITE_READONLY_ROLLBACK)
+      throw;
+    RollBackHotJournal(name);
+    handle = OpenAndReadSchema(name, exclusive, readOnly);
   }
   m_pHandle = handle;
   m_bReadOnly = readOnly != FALSE;
@@ -226,7 +261,8 @@ void CDaoDatabase::BeginTrans()
 {
   if (m_bInTransaction)
     AfxThrowDaoException(CDaoException::kInvalidOperation, "A transaction is open already.");
-  ExecuteOwnSql(Handle(), "BEGIN;");
+  // A writable database takes the write lock at once and keeps it to the end.
+  ExecuteOwnSql(Handle(), m_bReadOnly ? "BEGIN;" : "BEGIN IMMEDIATE;");
   m_bInTransaction = true;
 }
 
@@ -300,6 +336,30 @@ BOOL CDaoDatabase::GetProperty(const char* name, COleVariant& value)
     break;
   }
   return TRUE;
+}
+
+BOOL CDaoDatabase::RemoveUnusedFile(const char* name)
+{
+  if (!name || !*name)
+    return FALSE;
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(name, &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(handle);
+    return FALSE;
+  }
+  // Busy when a connection of any process (this one included) holds the file
+  // for writing. A hot journal is rolled back on the way; the file goes anyway.
+  bool removed = false;
+  if (sqlite3_exec(handle, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    // Removed while the lock is ours, so no writer can take the file meanwhile;
+    // the journal first, so a failure never leaves a journal without its file.
+    std::error_code journal;
+    std::error_code file;
+    std::filesystem::remove(std::string(name) + "-journal", journal);
+    removed = !journal && std::filesystem::remove(name, file) && !file;
+  }
+  sqlite3_close_v2(handle);
+  return removed ? TRUE : FALSE;
 }
 
 void CDaoDatabase::Attach(CDaoRecordset* recordset) { m_recordsets.push_back(recordset); }

@@ -41,8 +41,11 @@ public:
   virtual void Create(const char* name, const char* locale = nullptr, int options = 0);
   // Opens one of our data files. A file that is not one (its header is
   // checked before the engine sees it) gives kNotADataFile and stays as it
-  // was; a missing file gives kFileError. exclusive keeps other processes out
-  // while it is open; connect is kept for GetConnect.
+  // was; a missing or unreadable file gives kFileError with the system's
+  // error. A file of ours that a writer killed mid-transaction left with a
+  // hot journal is rolled back first, also when opened read-only (that needs
+  // write access for a moment). exclusive keeps other processes out while it
+  // is open; connect is kept for GetConnect.
   virtual void Open(const char* name, BOOL exclusive = FALSE, BOOL readOnly = FALSE, const char* connect = "");
   // Closes the recordsets and table definitions opened on it, rolls back an
   // unfinished transaction and closes the file. Nothing when not open.
@@ -60,6 +63,8 @@ public:
   void GetTableDefInfo(const char* name, CDaoTableDefInfo& info, DWORD options = AFX_DAO_PRIMARY_INFO);
 
   // One transaction at a time (the framework keeps these on the workspace).
+  // On a writable database the transaction holds the write lock from its
+  // start, so no other connection writes the file until it ends.
   void BeginTrans();
   void CommitTrans();
   void Rollback();
@@ -71,6 +76,13 @@ public:
   // value untouched, when no property has that name (exact comparison).
   void CreateProperty(const char* name, short type, const COleVariant& value, BOOL ddl);
   BOOL GetProperty(const char* name, COleVariant& value);
+
+  // Removes the database file name and its journal unless a connection of
+  // any process holds it for writing (its write lock is taken first and held
+  // while they go; a hot journal is rolled back on the way). TRUE when
+  // removed; FALSE when a writer holds it, or it cannot be opened, locked or
+  // removed. No header check: for files the caller made itself.
+  static BOOL RemoveUnusedFile(const char* name);
 
 private:
   friend class CDaoRecordset;

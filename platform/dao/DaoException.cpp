@@ -8,6 +8,12 @@ CDaoException::CDaoException(long code, std::string description, std::string sou
 {
 }
 
+CDaoException::CDaoException(long code, std::string description, int systemError)
+  : CDaoException(code, std::move(description))
+{
+  m_nSystemError = systemError;
+}
+
 const char* CDaoException::what() const noexcept
 {
   return m_bHasErrorInfo ? m_errorInfo.m_strDescription.c_str() : "database error";
@@ -16,4 +22,9 @@ const char* CDaoException::what() const noexcept
 void AfxThrowDaoException(long code, const std::string& description)
 {
   throw CDaoException(code, description);
+}
+
+void AfxThrowDaoFileException(int systemError, const std::string& description)
+{
+  throw CDaoException(CDaoException::kFileError, description, systemError);
 }

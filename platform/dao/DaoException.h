@@ -38,16 +38,25 @@ public:
   // An exception that carries no error information.
   CDaoException() = default;
   CDaoException(long code, std::string description, std::string source = "TZ418 database");
+  // A failure of the system's file calls: code (kFileError) with the system's
+  // error number, so a caller can show the system's own text for it.
+  CDaoException(long code, std::string description, int systemError);
 
   // 0 for an exception without error information, else 1.
   int GetErrorCount() const noexcept { return m_bHasErrorInfo ? 1 : 0; }
   const CDaoErrorInfo& GetErrorInfo() const noexcept { return m_errorInfo; }
   long GetErrorCode() const noexcept { return m_errorInfo.m_lErrorCode; }
+  // The system's error number (errno) behind the failure; 0 when the system
+  // reported none.
+  int GetSystemError() const noexcept { return m_nSystemError; }
   const char* what() const noexcept override;
 
 private:
   bool m_bHasErrorInfo = false;
+  int m_nSystemError = 0;
   CDaoErrorInfo m_errorInfo;
 };
 
 [[noreturn]] TZ418L1_EXPORT void AfxThrowDaoException(long code, const std::string& description);
+// kFileError for a system call that failed with systemError (errno).
+[[noreturn]] TZ418L1_EXPORT void AfxThrowDaoFileException(int systemError, const std::string& description);

@@ -1,6 +1,7 @@
 // Recognising a database data file by its header.
 #include "platform/dao/DaoFileHeader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -23,15 +24,25 @@ bool IsDaoDataFileHeader(const BYTE* header, std::size_t size)
   return BigEndian32(header + 68) == kDaoApplicationId && layout >= 1 && layout <= kDaoLayoutVersion;
 }
 
-bool IsDaoDataFile(const char* path)
+int ReadDaoFileHeader(const char* path, BYTE* header, std::size_t& got)
 {
-  if (!path)
-    return false;
+  got = 0;
+  if (!path || !*path)
+    return ENOENT;
   std::FILE* file = std::fopen(path, "rb");
   if (!file)
-    return false;
-  BYTE header[kDaoFileHeaderSize];
-  const std::size_t got = std::fread(header, 1, sizeof header, file);
+    return errno;
+  errno = 0;
+  got = std::fread(header, 1, kDaoFileHeaderSize, file);
+  // A folder opens but does not read (EISDIR).
+  const int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
   std::fclose(file);
-  return IsDaoDataFileHeader(header, got);
+  return error;
+}
+
+bool IsDaoDataFile(const char* path)
+{
+  BYTE header[kDaoFileHeaderSize];
+  std::size_t got = 0;
+  return ReadDaoFileHeader(path, header, got) == 0 && IsDaoDataFileHeader(header, got);
 }

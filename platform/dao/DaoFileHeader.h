@@ -20,5 +20,10 @@ inline constexpr std::size_t kDaoFileHeaderSize = 100;
 // True when the first bytes of a file (at least kDaoFileHeaderSize of them)
 // are those of one of our database data files of a layout this build reads.
 TZ418L1_EXPORT bool IsDaoDataFileHeader(const BYTE* header, std::size_t size);
+// Reads the first bytes of the file at path (at most kDaoFileHeaderSize) into
+// header and their count into got. 0 when read, else the system's error
+// number (errno): a file that cannot be read is not told apart from a foreign
+// one by its header.
+TZ418L1_EXPORT int ReadDaoFileHeader(const char* path, BYTE* header, std::size_t& got);
 // The same for the file at path; false when it cannot be read.
 TZ418L1_EXPORT bool IsDaoDataFile(const char* path);

@@ -1,6 +1,6 @@
 // Database data files of the engine layer: the marker that makes them ours,
-// files that are not ours left exactly as they were, the table list and the
-// properties.
+// files that are not ours left exactly as they were, files that cannot be
+// read, the journal of a killed writer, the table list and the properties.
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoFileHeader.h"
@@ -11,10 +11,16 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +155,135 @@ TEST_F(DaoDatabaseTest, DamagedFileFailsOnOpen)
   CDaoDatabase db;
   EXPECT_THROW(db.Open(path.c_str(), FALSE, TRUE, ""), CDaoException);
   EXPECT_FALSE(db.IsOpen());
+}
+
+TEST_F(DaoDatabaseTest, PathsThatCannotBeReadAreFileErrorsWithTheSystemsText)
+{
+  struct Case {
+    const char* what;
+    std::string path;
+    int error;
+  };
+  std::filesystem::create_directory(Path("folder.dat"));
+  WriteRaw("plain.txt", "a file, not a folder");
+  std::vector<Case> cases = {
+    {"missing", Path("missing.dat"), ENOENT},
+    {"folder in place of the file", Path("folder.dat"), EISDIR},
+    {"file in place of a folder", Path("plain.txt/PLU.dat"), ENOTDIR},
+  };
+  if (geteuid() != 0) { // the permission bits do not stop root
+    const std::string locked = Path("locked.dat");
+    {
+      CDaoDatabase db;
+      db.Create(locked.c_str());
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    cases.push_back({"no read permission", locked, EACCES});
+  }
+  for (const Case& c : cases) {
+    for (const BOOL readOnly : {TRUE, FALSE}) {
+      const auto entries = Entries();
+      CDaoDatabase db;
+      try {
+        db.Open(c.path.c_str(), FALSE, readOnly, "");
+        ADD_FAILURE() << c.what << ": opened";
+      } catch (const CDaoException& e) {
+        EXPECT_EQ(e.GetErrorCode(), CDaoException::kFileError) << c.what << ": " << e.what();
+        EXPECT_EQ(e.GetSystemError(), c.error) << c.what;
+        EXPECT_EQ(std::string(e.what()), "'" + c.path + "': " + std::strerror(c.error)) << c.what;
+      }
+      EXPECT_FALSE(db.IsOpen()) << c.what;
+      EXPECT_EQ(Entries(), entries) << c.what;
+    }
+  }
+}
+
+TEST_F(DaoDatabaseTest, ReadOnlyOpenRollsBackTheJournalOfAKilledWriter)
+{
+  const std::string path = Path("PLU.dat");
+  const std::vector<BYTE> version = {'P', 0x00, 0x2D};
+  {
+    CDaoDatabase db;
+    db.Create(path.c_str());
+    db.CreateProperty("Version", dbLongBinary, COleVariant(version), TRUE);
+  }
+  const std::string committed = ReadRaw(path);
+
+  // A writer whose transaction has already written into the file: its cache
+  // is too small for the change, so pages go to the file before the commit.
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+  const std::string change = std::string("PRAGMA cache_size = 10; BEGIN; UPDATE \"") +
+                             CDaoDatabase::kPropertiesTable +
+                             "\" SET \"Value\" = x'00'; CREATE TABLE \"Logo Data\" (\"Data\" BLOB);"
+                             " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                             " INSERT INTO \"Logo Data\" SELECT randomblob(3000) FROM n;";
+  ASSERT_EQ(sqlite3_exec(writer, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+  ASSERT_NE(ReadRaw(path), committed);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(path + "-journal")));
+
+  // Killed now: its file and journal as it leaves them, with no lock on them.
+  const std::string killed = Path("killed.dat");
+  std::filesystem::copy_file(path, killed);
+  std::filesystem::copy_file(path + "-journal", killed + "-journal");
+
+  // The journal of a live writer is not for a reader to roll back.
+  {
+    CDaoDatabase reader;
+    EXPECT_NE(ErrorOf([&] { reader.Open(path.c_str(), FALSE, TRUE, ""); }), 0);
+    EXPECT_FALSE(reader.IsOpen());
+  }
+  ASSERT_EQ(sqlite3_exec(writer, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+  sqlite3_close(writer);
+
+  // Plain read-only SQLite cannot read what the killed writer left ...
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(killed.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_extended_result_codes(plain, 1);
+  EXPECT_EQ(sqlite3_exec(plain, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr),
+            SQLITE_READONLY_ROLLBACK);
+  sqlite3_close(plain);
+
+  // ... our read-only open puts it back and reads it as it was before.
+  CDaoDatabase db;
+  db.Open(killed.c_str(), FALSE, TRUE, "");
+  COleVariant value;
+  ASSERT_TRUE(db.GetProperty("Version", value));
+  EXPECT_EQ(value.GetBytes(), version);
+  EXPECT_EQ(db.GetTableDefCount(), 1);
+  EXPECT_FALSE(db.CanUpdate());
+  db.Close();
+  EXPECT_EQ(ReadRaw(killed), committed);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(killed + "-journal")));
+
+  // The live writer's commit stands.
+  db.Open(path.c_str(), FALSE, TRUE, "");
+  EXPECT_EQ(db.GetTableDefCount(), 2);
+}
+
+TEST_F(DaoDatabaseTest, UnusedFileIsRemovedOnlyWhenNoWriterHoldsIt)
+{
+  const std::string path = Path(".PLU.dat.0badf00d.tmp");
+  CDaoDatabase writer;
+  writer.Create(path.c_str());
+  // A transaction that has written nothing yet holds the file all the same.
+  writer.BeginTrans();
+  EXPECT_FALSE(CDaoDatabase::RemoveUnusedFile(path.c_str()));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+  MakeTable(writer, "PLU Data");
+  EXPECT_FALSE(CDaoDatabase::RemoveUnusedFile(path.c_str()));
+  writer.CommitTrans();
+  EXPECT_EQ(writer.GetTableDefCount(), 2);
+
+  writer.Close();
+  EXPECT_TRUE(CDaoDatabase::RemoveUnusedFile(path.c_str()));
+  EXPECT_TRUE(Entries().empty());
+
+  const std::string text = WriteRaw("notes.tmp", "not a database");
+  EXPECT_FALSE(CDaoDatabase::RemoveUnusedFile(text.c_str()));
+  EXPECT_FALSE(CDaoDatabase::RemoveUnusedFile(Path("missing.tmp").c_str()));
+  EXPECT_EQ(ReadRaw(text), "not a database");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"notes.tmp"}));
 }
 
 TEST_F(DaoDatabaseTest, TablesAreListedInCreationOrderWithTheSystemTableFirst)

@@ -1,7 +1,7 @@
 // The store of the database data files: a file is complete or not there,
-// the old file survives every failed or abandoned save, tables and rows of
-// host records read back byte for byte, and the version record keeps its
-// 162-byte layout.
+// the old file survives every failed or abandoned save, what a killed save
+// left is cleared by the next one, tables and rows of host records read back
+// byte for byte, and the version record keeps its 162-byte layout.
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoFileHeader.h"
@@ -11,11 +11,17 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +262,20 @@ TEST_F(FileSystemTest, FilesWithoutAUsableRecordGiveNothing)
     fs.CommitDB();
     return path;
   };
+  // A data file with a record whose pages behind the first are spoiled: it
+  // opens, and fails only when the record is read.
+  auto damaged = [&](const char* name, bool cut) {
+    const std::string path = withProperty(name, COleVariant(Bytes(162, 'P')));
+    std::string bytes = ReadRaw(path);
+    const std::size_t page = (static_cast<BYTE>(bytes[16]) << 8) | static_cast<BYTE>(bytes[17]);
+    EXPECT_GE(bytes.size(), 2 * page);
+    if (cut)
+      bytes.resize(page);
+    else
+      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(page), bytes.end(), '\xA5');
+    return WriteRaw(name, bytes);
+  };
+  std::filesystem::create_directory(Path("folder.dat"));
   Bytes longer(200, 0);
   longer[0] = 'E';
   longer[161] = 0x5A;
@@ -263,6 +283,9 @@ TEST_F(FileSystemTest, FilesWithoutAUsableRecordGiveNothing)
   const std::vector<Case> cases = {
     {"text file", WriteRaw("notes.txt", "not a database"), 0},
     {"missing file", Path("missing.dat"), 0},
+    {"folder in place of the file", Path("folder.dat"), 0},
+    {"pages behind the first spoiled", damaged("spoiled.dat", false), 0},
+    {"cut after its first page", damaged("cut.dat", true), 0},
     {"no version property", withProperty("none.dat", COleVariant()), 0},
     {"record of 161 bytes", withProperty("short.dat", COleVariant(Bytes(161, 'P'))), 0},
     {"record that is a text", withProperty("text.dat", COleVariant("P")), 0},
@@ -412,13 +435,135 @@ TEST_F(FileSystemTest, FailedRenameKeepsWhatIsAtTheTarget)
   EXPECT_EQ(m_prompt.Calls()[0].text.rfind(path + "\n\n", 0), 0u);
 }
 
-TEST_F(FileSystemTest, CreateInAMissingFolderMakesNothing)
+TEST_F(FileSystemTest, CreateWhereNoFileCanBeMadeTellsThePathAndTheSystemsTextAndMakesNothing)
 {
-  CFileSystem fs;
-  const std::string path = Path("no/such/folder/PLU.dat");
-  EXPECT_THROW(fs.CreateDB(path.c_str(), kLocale, 32), CDaoException);
-  EXPECT_FALSE(fs.IsCreating());
-  EXPECT_TRUE(Entries().empty());
+  struct Case {
+    const char* what;
+    std::string path;
+    int error;
+  };
+  WriteRaw("plain.txt", "a file, not a folder");
+  std::vector<Case> cases = {
+    {"missing folder", Path("no/such/folder/PLU.dat"), ENOENT},
+    {"file in place of the folder", Path("plain.txt/PLU.dat"), ENOTDIR},
+  };
+  const std::string closed = Path("closed");
+  if (geteuid() != 0) { // the permission bits do not stop root
+    std::filesystem::create_directory(closed);
+    ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+    cases.push_back({"folder without write permission", closed + "/PLU.dat", EACCES});
+  }
+  const auto entries = Entries();
+  for (const Case& c : cases) {
+    CFileSystem fs;
+    try {
+      fs.CreateDB(c.path.c_str(), kLocale, 32);
+      ADD_FAILURE() << c.what << ": created";
+    } catch (const CDaoException& e) {
+      EXPECT_EQ(e.GetErrorCode(), CDaoException::kFileError) << c.what;
+      EXPECT_EQ(e.GetSystemError(), c.error) << c.what;
+    }
+    EXPECT_FALSE(fs.IsOpen()) << c.what;
+    EXPECT_FALSE(fs.IsCreating()) << c.what;
+    const auto calls = m_prompt.Calls();
+    ASSERT_FALSE(calls.empty()) << c.what;
+    EXPECT_EQ(calls.back().text, c.path + "\n\n" + std::strerror(c.error)) << c.what;
+    EXPECT_EQ(calls.back().flags, TZ_MB_OK) << c.what;
+  }
+  EXPECT_EQ(m_prompt.Calls().size(), cases.size());
+  EXPECT_EQ(Entries(), entries);
+  if (geteuid() != 0) {
+    EXPECT_TRUE(std::filesystem::is_empty(closed));
+  }
+}
+
+TEST_F(FileSystemTest, NextSaveRemovesStaleTemporaryFilesOfItsTargetOnly)
+{
+  namespace fs = std::filesystem;
+  const std::string path = Path("PLU.dat");
+  auto copyTo = [&](const std::string& from, const std::string& name) {
+    fs::copy_file(from, Path(name));
+    return name;
+  };
+
+  // What a save killed half-way leaves: its temporary file and its journal,
+  // taken from a live save (nothing holds the copies).
+  const std::string killed = ".PLU.dat.0badf00d.tmp";
+  {
+    CFileSystem live;
+    live.CreateDB(Path("live.dat").c_str(), kLocale, 32);
+    CDaoTableDef table(&live);
+    HostRowRecordset::CreateTable(table, "PLU Data", false);
+    HostRowRecordset rs(&live);
+    rs.Open(&table);
+    rs.AddRow(7, {1, 2, 3});
+    std::string temporary;
+    for (const std::string& name : Entries())
+      if (name.rfind(".live.dat.", 0) == 0 && name.size() == std::string(".live.dat.01234567.tmp").size())
+        temporary = Path(name);
+    ASSERT_FALSE(temporary.empty());
+    copyTo(temporary, killed);
+    copyTo(temporary + "-journal", killed + "-journal");
+  }
+  const std::string empty = ".PLU.dat.0badf00e.tmp"; // killed before its first write
+  WriteRaw(empty, "");
+
+  SaveFile(Path("SYSTEM.dat"), 1);
+  const std::string data = Path("SYSTEM.dat");
+  WriteRaw(".PLU.dat.12345678.tmp", "named like ours, but not ours inside");
+  const std::vector<std::string> kept = {
+    ".PLU.dat.12345678.tmp",
+    copyTo(data, ".SYSTEM.dat.0badf00d.tmp"), // another target's
+    copyTo(data, ".PLU.dat.0BADF00D.tmp"),
+    copyTo(data, ".PLU.dat.0badf00.tmp"),
+    copyTo(data, ".PLU.dat.0badf00d.tmp.bak"),
+    copyTo(data, "PLU.dat.0badf00d.tmp"),
+    copyTo(data, ".PLU.dat.0badf00d.tmp2"),
+  };
+  fs::create_directory(Path(".PLU.dat.87654321.tmp"));
+
+  // A save of the same target that is still running: nothing written yet.
+  CFileSystem running;
+  auto before = Entries();
+  running.CreateDB(path.c_str(), kLocale, 32);
+  std::string runningName;
+  for (const std::string& name : Entries())
+    if (!before.count(name))
+      runningName = name;
+  ASSERT_FALSE(runningName.empty());
+
+  for (const std::string& name : Entries())
+    fs::last_write_time(Path(name), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  // Made a moment ago: it may belong to a save that has not locked it yet.
+  const std::string young = copyTo(data, ".PLU.dat.0badf011.tmp");
+
+  before = Entries();
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : before)
+    contents[name] = ReadRaw(Path(name));
+
+  SaveFile(path, 2);
+  EXPECT_EQ(ReadCommands(path), (std::vector<short>{2}));
+
+  std::set<std::string> expected = before;
+  for (const std::string& gone : {killed, killed + "-journal", empty})
+    EXPECT_EQ(expected.erase(gone), 1u) << gone;
+  expected.insert("PLU.dat");
+  EXPECT_EQ(Entries(), expected);
+  for (const std::string& name : kept)
+    EXPECT_TRUE(ReadRaw(Path(name)) == contents[name]) << name;
+  EXPECT_TRUE(ReadRaw(Path(young)) == contents[young]);
+  EXPECT_TRUE(fs::is_directory(Path(".PLU.dat.87654321.tmp")));
+
+  // The running save was left alone and still completes.
+  CDaoTableDef table(&running);
+  HostRowRecordset::CreateTable(table, "PLU Data", false);
+  HostRowRecordset rs(&running);
+  rs.Open(&table);
+  rs.AddRow(3, {4});
+  ASSERT_EQ(running.CommitDB(), 1);
+  EXPECT_EQ(ReadCommands(path), (std::vector<short>{3}));
+  EXPECT_TRUE(m_prompt.Calls().empty());
 }
 
 TEST_F(FileSystemTest, OpeningAFileThatIsNotADataFileChangesNothing)
