@@ -93,3 +93,20 @@ std::string ExcelTextAsUtf8(const std::string& text)
     return text;
   return QString::fromLatin1(text.data(), qsizetype(text.size())).toStdString();
 }
+
+bool CutExcelCellText(std::string& text, std::size_t& length)
+{
+  // Every UTF-16 unit takes at least one byte, whatever the encoding.
+  if (text.size() <= kExcelMaxCellText)
+    return false;
+  const std::string utf8 = ExcelTextAsUtf8(text);
+  const QString whole = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  if (std::size_t(whole.size()) <= kExcelMaxCellText)
+    return false;
+  qsizetype keep = qsizetype(kExcelMaxCellText);
+  if (whole.at(keep - 1).isHighSurrogate())
+    --keep; // half a character would be no character
+  length = std::size_t(whole.size());
+  text = whole.left(keep).toStdString();
+  return true;
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include "tz418L1_export.h"
 
+#include <cstddef>
 #include <string>
 
 struct ExcelDateTime {
@@ -30,3 +31,12 @@ TZ418L1_EXPORT bool ParseExcelDateTime(const std::string& text, ExcelDateTime& v
 
 // The text as UTF-8: texts that are not valid UTF-8 are taken as Latin-1.
 TZ418L1_EXPORT std::string ExcelTextAsUtf8(const std::string& text);
+
+// The most characters a cell holds, counted as the spreadsheet counts them:
+// in UTF-16 units, so a character outside the basic plane takes two.
+inline constexpr std::size_t kExcelMaxCellText = 32767;
+
+// A text longer than a cell holds becomes its UTF-8 form cut to
+// kExcelMaxCellText, never inside a character, and true is returned with
+// length its length before; any other text is left as it is.
+TZ418L1_EXPORT bool CutExcelCellText(std::string& text, std::size_t& length);

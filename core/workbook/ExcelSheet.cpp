@@ -1,6 +1,8 @@
 // Building sheets in memory and committing them to the workbook file.
 #include "core/workbook/ExcelSheet.h"
 
+#include "core/app/AppCore.h"
+#include "core/workbook/ExcelCellValue.h"
 #include "core/workbook/ExcelWorkbookWriter.h"
 #include "platform/messages/AppMessage.h"
 #include "platform/waits/AutoResetEvent.h"
@@ -43,6 +45,15 @@ std::string Leftmost(const std::string& text, int count)
 bool SameSheetName(const std::string& a, const std::string& b)
 {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
+
+// "B2" for row 1, column 1 (both counted from 0).
+std::string CellName(std::size_t row, std::size_t column)
+{
+  std::string letters;
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+    letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+  return letters + std::to_string(row + 1);
 }
 
 } // namespace
@@ -368,9 +379,32 @@ int CExcelSheet::CalculateColumnNumber(const std::string& column, bool letters)
   SetException("Invalid field name or column alphabet\n");
 }
 
+// A text longer than a cell holds would fail the whole workbook. It is cut
+// in the rows held as well, so that they match the workbook and a later
+// commit neither cuts nor logs it again.
+void CExcelSheet::CutOverlongTexts()
+{
+  const auto cut = [this](std::string& text, std::size_t row, std::size_t column) {
+    std::size_t length = 0;
+    if (!CutExcelCellText(text, length))
+      return false;
+    TzLog("Workbook " + m_strFile + ", sheet \"" + m_strSheetName + "\", cell " + CellName(row, column) + ": " +
+          std::to_string(length) + " characters, more than a cell holds; cut to " +
+          std::to_string(kExcelMaxCellText));
+    return true;
+  };
+  for (std::size_t c = 0; c < m_fieldNames.size(); ++c)
+    if (cut(m_fieldNames[c].text, 0, c) && !m_rows.empty() && c < m_rows[0].size())
+      m_rows[0][c] = m_fieldNames[c].text;
+  for (std::size_t r = 1; r < m_rows.size(); ++r)
+    for (std::size_t c = 0; c < m_rows[r].size(); ++c)
+      cut(m_rows[r][c], r, c);
+}
+
 bool CExcelSheet::Commit()
 {
   VerifySheetName();
+  CutOverlongTexts();
   ExcelSheetData sheet;
   sheet.name = m_strSheetName;
   sheet.fields = m_fieldNames;

@@ -105,6 +105,7 @@ private:
   const ExcelSheetData* CommittedSheet(const std::string& name) const;
   std::vector<std::string> BlankRow(std::size_t columns) const;
   std::vector<std::string> RowAt(long row);
+  void CutOverlongTexts();
 
   bool m_bAppend = false;
   bool m_bBackup = false;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <iterator>
 #include <memory>
 
 using tztest::NetDiagEntry;
@@ -39,6 +40,16 @@ void ExpectEndsOnce(const NetDiagRecorder& window, LPARAM result)
   EXPECT_EQ(all.back().wParam, 0u);
   EXPECT_EQ(all.back().lParam, result);
   EXPECT_EQ(window.DoneCount(), 1u);
+}
+
+// A ping to the unknown host, run after the jobs under test: its own line and
+// end show that the worker went on to it and posted to it alone.
+void ExpectWitnessEnded(const NetDiagRecorder& witness)
+{
+  ExpectEndsOnce(witness, 0);
+  const auto lines = witness.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, std::string("Host not found: ") + kUnknownHost);
 }
 
 size_t CountKind(const std::vector<NetDiagEntry>& lines, WPARAM kind)
@@ -179,8 +190,10 @@ TEST(PingThread, AStopRightAfterTheStartIsNotLost)
   worker.RequestExit();
   ASSERT_TRUE(window.WaitDone());
   ExpectEndsOnce(window, 1);
-  EXPECT_EQ(window.Lines().back().text, "Stopped.");
-  EXPECT_LE(CountKind(window.Lines(), NETDIAG_LINE_RESULT), 1u);
+  const auto lines = window.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "Stopped.");
+  EXPECT_LE(CountKind(lines, NETDIAG_LINE_RESULT), 1u);
 
   // A job asked for after the stop runs normally.
   NetDiagRecorder next;
@@ -200,11 +213,30 @@ TEST(PingThread, JobsRunOneAfterAnotherOnTheSameWorker)
   ASSERT_TRUE(window.WaitDone(2));
   worker.StartPing(1, kUnknownHost, &window);
   ASSERT_TRUE(window.WaitDone(3));
+  // Each job's lines, then its end with its own status: 1 for the ping that
+  // reached its loop, 0 for the trace and for the ping that could not start.
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    LPARAM status;
+  } expected[] = {
+    {WM_NETDIAG_LINE, NETDIAG_LINE_HEADING, 0}, {WM_NETDIAG_LINE, NETDIAG_LINE_RESULT, 0}, {WM_NETDIAG_DONE, 0, 1},
+    {WM_NETDIAG_LINE, NETDIAG_LINE_HEADING, 0}, {WM_NETDIAG_LINE, NETDIAG_LINE_RESULT, 0},
+    {WM_NETDIAG_LINE, NETDIAG_LINE_PLAIN, 0},   {WM_NETDIAG_DONE, 0, 0},
+    {WM_NETDIAG_LINE, NETDIAG_LINE_PLAIN, 0},   {WM_NETDIAG_DONE, 0, 0},
+  };
   const auto all = window.Entries();
-  // Ping: heading, reply, end; trace: heading, hop, complete, end; unknown host: line, end.
-  ASSERT_EQ(all.size(), 3u + 4u + 2u);
+  ASSERT_EQ(all.size(), std::size(expected));
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(all[i].message, expected[i].message);
+    EXPECT_EQ(all[i].wParam, expected[i].wParam);
+    if (all[i].message == WM_NETDIAG_DONE) {
+      EXPECT_EQ(all[i].lParam, expected[i].status);
+    }
+  }
   EXPECT_EQ(all.back().message, WM_NETDIAG_DONE);
-  EXPECT_EQ(all.back().lParam, 0);
+  EXPECT_EQ(window.DoneCount(), 3u);
 }
 
 TEST(PingThread, StartsWhileAJobRunsAreTakenUpOnceWithTheLastParameters)
@@ -243,6 +275,7 @@ TEST(PingThread, AWindowDestroyedMidRunGetsNothingMore)
   NetDiagRecorder witness;
   worker.StartPing(1, kUnknownHost, &witness);
   ASSERT_TRUE(witness.WaitDone());
+  ExpectWitnessEnded(witness);
   QCoreApplication::sendPostedEvents();
 }
 
@@ -257,6 +290,7 @@ TEST(PingThread, AWindowDestroyedBeforeItsJobBeginsIsNeverTouched)
   NetDiagRecorder witness;
   worker.StartPing(1, kUnknownHost, &witness);
   ASSERT_TRUE(witness.WaitDone());
+  ExpectWitnessEnded(witness);
   QCoreApplication::sendPostedEvents();
 }
 

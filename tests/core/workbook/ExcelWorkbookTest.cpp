@@ -1,5 +1,7 @@
 // Workbooks written by CExcelSheet, read back by an independent reader
 // (openpyxl under the system's own Python).
+#include "core/app/AppCore.h"
+#include "core/app/Log.h"
 #include "core/workbook/ExcelCellValue.h"
 #include "core/workbook/ExcelSheet.h"
 
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -68,24 +72,23 @@ protected:
 
   std::string Path(const char* name = "totals.xlsx") const { return m_dir.filePath(QString::fromLatin1(name)).toStdString(); }
 
-  // The workbook as the reader sees it; skips when the reader is missing.
-  QJsonArray ReadBack(const std::string& path)
+  // The workbook as the reader sees it. A missing reader fails the test:
+  // scripts/setup.sh installs it (python3-openpyxl).
+  static void ReadBack(const std::string& path, QJsonArray& sheets)
   {
-    if (!QFile::exists(QString::fromLatin1(kPython))) {
-      m_skip = "no /usr/bin/python3 to read the workbook with";
-      return {};
-    }
+    sheets = {};
+    ASSERT_TRUE(QFile::exists(QString::fromLatin1(kPython)))
+      << kPython << " is missing; scripts/setup.sh installs it with python3-openpyxl to read workbooks back";
     QProcess python;
     python.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QString::fromLatin1(kReader), QString::fromStdString(path)});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 3) {
-      m_skip = "python3-openpyxl is not installed for /usr/bin/python3";
-      return {};
-    }
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_TRUE(python.waitForFinished(60000)) << kPython << " did not run: " << python.errorString().toStdString();
+    ASSERT_EQ(python.exitStatus(), QProcess::NormalExit) << python.readAllStandardError().toStdString();
+    ASSERT_NE(python.exitCode(), 3) << "python3-openpyxl is not installed for " << kPython
+                                    << "; scripts/setup.sh installs it";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput());
-    EXPECT_TRUE(doc.isArray());
-    return doc.array();
+    ASSERT_TRUE(doc.isArray());
+    sheets = doc.array();
   }
   static QJsonArray Cell(const QJsonObject& sheet, int row, int column)
   {
@@ -94,8 +97,18 @@ protected:
 
   QTemporaryDir m_dir;
   QLocale m_savedLocale;
-  std::string m_skip;
 };
+
+std::string Repeat(const std::string& text, std::size_t times)
+{
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+const std::string kEAcute = "\xC3\xA9"; // two bytes, one UTF-16 unit
+const std::string kGrinning = "\xF0\x9F\x98\x80"; // four bytes, two UTF-16 units
 
 std::string CDate(int year, int month, int day, int hour, int minute, int second)
 {
@@ -144,9 +157,8 @@ TEST_F(ExcelWorkbook, IndependentReaderSeesSheetsValuesTypesAndTitles)
     ASSERT_TRUE(book.Commit());
     book.Close();
   }
-  const QJsonArray sheets = ReadBack(Path());
-  if (!m_skip.empty())
-    GTEST_SKIP() << m_skip;
+  QJsonArray sheets;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(Path(), sheets));
   ASSERT_EQ(sheets.size(), 3);
   EXPECT_EQ(sheets[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Totals"));
   EXPECT_EQ(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Totals__2"));
@@ -203,12 +215,13 @@ TEST_F(ExcelWorkbook, FailedCommitKeepsTheLastGoodWorkbook)
   const QByteArray good = file.readAll();
   file.close();
 
-  // More text than a cell can hold: the commit fails.
+  // More columns than a sheet can hold (16384): the commit fails.
   book.BeginTransaction();
-  book.AddRow({std::string(40000, 'x')}, 0, false);
+  book.AddHeaders(std::vector<CCel>(16384, CCel{"more", "TEXT", 0}), false);
+  book.AddRow({"second"}, 0, false);
   try {
     book.Commit();
-    ADD_FAILURE() << "commit of an oversized cell succeeded";
+    ADD_FAILURE() << "commit of a sheet too wide succeeded";
   } catch (const CExcelException& e) {
     EXPECT_EQ(e.GetCode(), CExcelException::kWriteFailed);
     EXPECT_EQ(book.GetLastError(), e.what());
@@ -225,11 +238,100 @@ TEST_F(ExcelWorkbook, FailedCommitKeepsTheLastGoodWorkbook)
   EXPECT_THROW(nowhere.AddHeaders({{"name", "TEXT", 0}}, false), CExcelException);
   EXPECT_FALSE(QDir(m_dir.filePath(QStringLiteral("missing"))).exists());
 
-  const QJsonArray sheets = ReadBack(Path());
-  if (!m_skip.empty())
-    GTEST_SKIP() << m_skip;
+  QJsonArray sheets;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(Path(), sheets));
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(Cell(sheets[0].toObject(), 1, 0), (QJsonArray{QStringLiteral("text"), QStringLiteral("first")}));
+}
+
+// Texts past a cell's 32767 characters are cut in characters, not bytes.
+TEST_F(ExcelWorkbook, OverlongTextsAreCutToWhatACellHoldsAndLogged)
+{
+  const std::string logPath = Path("tz418.log");
+  const struct {
+    std::string text;
+    QString kept;
+    std::size_t length; // before the cut; 0 when nothing is cut
+  } cases[] = {
+    {std::string(40000, 'x'), QString(32767, QLatin1Char('x')), 40000},
+    {Repeat(kEAcute, 40000), QString(32767, QChar(0xE9)), 40000},
+    // Whole characters only: the 32767th unit would be half of one.
+    {Repeat(kGrinning, 20000), QString::fromStdString(Repeat(kGrinning, 16383)), 40000},
+    {std::string(40000, '\xE9'), QString(32767, QChar(0xE9)), 40000}, // 8-bit text
+    {std::string(32767, 'y'), QString(32767, QLatin1Char('y')), 0},
+    {Repeat(kEAcute, 20000), QString(20000, QChar(0xE9)), 0}, // more bytes than the limit, fewer characters
+  };
+  {
+    CAppCore app;
+    app.SetLog(std::make_unique<CLog>(logPath, 0, 0));
+    CExcelSheet book;
+    book.Create(Path(), "", true, false);
+    book.AddSheet("Long");
+    book.BeginTransaction();
+    book.AddHeader("case", 4, 0);
+    book.AddHeader(std::string(40000, 'T'), 1, 0);
+    book.AddHeader("after", 1, 0);
+    book.AddHeaders(false);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      book.AddRow({std::to_string(i), cases[i].text, "kept"}, 0, false);
+    ASSERT_TRUE(book.Commit());
+    // The rows held are what the workbook holds.
+    std::string held;
+    ASSERT_TRUE(book.ReadCell(held, 2, 2));
+    EXPECT_EQ(held, std::string(32767, 'x'));
+    // Outside a transaction this commits the whole sheet again; the texts
+    // cut before are neither cut nor logged twice.
+    book.AddRow({"last"}, 0, false);
+    book.Close();
+  }
+
+  QJsonArray sheets;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(Path(), sheets));
+  ASSERT_EQ(sheets.size(), 1);
+  const QJsonObject sheet = sheets[0].toObject();
+  const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+  ASSERT_EQ(rows.size(), qsizetype(std::size(cases)) + 2);
+  EXPECT_EQ(Cell(sheet, 0, 1), (QJsonArray{QStringLiteral("text"), QString(32767, QLatin1Char('T'))}));
+  EXPECT_EQ(Cell(sheet, 0, 2), (QJsonArray{QStringLiteral("text"), QStringLiteral("after")}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const int row = int(i) + 1;
+    EXPECT_EQ(Cell(sheet, row, 0), (QJsonArray{QStringLiteral("number"), double(i)}));
+    const QJsonArray cell = Cell(sheet, row, 1);
+    ASSERT_EQ(cell.size(), 2);
+    const QString text = cell[1].toString();
+    EXPECT_EQ(text.size(), cases[i].kept.size());
+    EXPECT_TRUE(text == cases[i].kept);
+    EXPECT_EQ(Cell(sheet, row, 2), (QJsonArray{QStringLiteral("text"), QStringLiteral("kept")}));
+  }
+  EXPECT_EQ(Cell(sheet, int(std::size(cases)) + 1, 0), (QJsonArray{QStringLiteral("text"), QStringLiteral("last")}));
+
+  QFile logFile(QString::fromStdString(logPath));
+  ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+  const std::string log = logFile.readAll().toStdString();
+  const auto place = [&](const std::string& cell) { return "{{{ Workbook " + Path() + ", sheet \"Long\", cell " + cell + ": "; };
+  const auto entry = [&](const std::string& cell, std::size_t length) {
+    return place(cell) + std::to_string(length) + " characters, more than a cell holds; cut to 32767 }}}";
+  };
+  const auto once = [&](const std::string& text) {
+    return log.find(text) != std::string::npos && log.find(text) == log.rfind(text);
+  };
+  std::size_t cut = 1;
+  EXPECT_TRUE(once(entry("B1", 40000))) << log.substr(0, 2000);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const std::string cell = "B" + std::to_string(i + 2);
+    if (cases[i].length) {
+      ++cut;
+      EXPECT_TRUE(once(entry(cell, cases[i].length)));
+    } else {
+      EXPECT_EQ(log.find(place(cell)), std::string::npos);
+    }
+  }
+  std::size_t entries = 0;
+  for (auto at = log.find("{{{ Workbook "); at != std::string::npos; at = log.find("{{{ Workbook ", at + 1))
+    ++entries;
+  EXPECT_EQ(entries, cut);
 }
 
 TEST(ExcelCellValue, NumbersAndDatesInTheUsersForms)
