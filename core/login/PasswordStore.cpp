@@ -7,11 +7,12 @@
 
 namespace {
 
-// The defaults shipped with the program, as hashes only; an administrator
-// replaces them machine-wide with SetDefaultPassword.
+// The defaults shipped with the program ("manager418" and "service418", as the
+// README tells), as hashes only; an administrator replaces them machine-wide
+// with SetDefaultPassword.
 constexpr const char* kShippedDefaults[CPasswordStore::kLevelCount] = {
-  "pbkdf2-sha256$50000$dIMFp//qk06dl8N+TTm3dA==$hTrt+q6GxzOf0Ktkv5PTXA62/1Q+39mkEldo8Pf0X2I=",
-  "pbkdf2-sha256$50000$tJgRqohSJ0+1onY1K1yiNQ==$IxiPVKgIan6HgmVe02MtaBxmJaRHnK0A6zE3uT7MDN0=",
+  "pbkdf2-sha256$50000$0ZRgL8c185Fuseayhj+Kbw==$5sIMMavfp47Sq/dOZ4hMNAIl7wfiTIGyyPs2favE0bw=",
+  "pbkdf2-sha256$50000$1eMq/UUCUfCSitF5JNpOdA==$2593OhpjADVYVLejsuZKAZRys3O9HZHvB+6gEYBbvz0=",
 };
 
 constexpr const char* kUserEntries[CPasswordStore::kLevelCount] = {"User1", "User2"};

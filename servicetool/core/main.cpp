@@ -2,13 +2,22 @@
 // loop until the window closes.
 #include "servicetool/core/CommandLine.h"
 #include "servicetool/core/ServicePrompt.h"
+#include "servicetool/core/SetPasswordCommand.h"
 #include "servicetool/core/frmMain.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <iostream>
+
 int main(int argc, char* argv[])
 {
+  // An administrator sets a password and nothing else runs; no display needed.
+  for (int i = 1; i < argc; ++i)
+    if (QString::fromLocal8Bit(argv[i]) == setPasswordSwitch)
+      return setPasswordCommand(i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString(), std::cin, std::cout,
+                                true);
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tz418ST"));
 

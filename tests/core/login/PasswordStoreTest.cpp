@@ -87,12 +87,15 @@ TEST_F(PasswordStore, OnlyTheFlagAsWrittenDisablesALevelAndOnlyALevelIsTheLastUs
 
 TEST_F(PasswordStore, TheMachineWideDefaultReplacesTheShippedOne)
 {
-  // The shipped defaults are hashes only; neither opens with a guess.
+  // The shipped defaults are hashes only, of the passwords the README names.
   const std::string shippedManager = Store::GetDefaultRecord(Store::kManager);
   const std::string shippedService = Store::GetDefaultRecord(Store::kService);
   EXPECT_TRUE(CPasswordHash::IsWellFormed(shippedManager));
   EXPECT_TRUE(CPasswordHash::IsWellFormed(shippedService));
   EXPECT_NE(shippedManager, shippedService);
+  EXPECT_TRUE(Store::CheckPassword(Store::kManager, "manager418"));
+  EXPECT_TRUE(Store::CheckPassword(Store::kService, "service418"));
+  EXPECT_FALSE(Store::CheckPassword(Store::kManager, "service418"));
   EXPECT_FALSE(Store::CheckPassword(Store::kManager, "manager"));
 
   ASSERT_TRUE(Store::SetDefaultPassword(Store::kManager, "site-default"));
