@@ -118,9 +118,19 @@ int ReadFile(CDCUFile& codec)
   return codec.LoadDCUFileFromDisk();
 }
 
-__attribute__((optimize("no-tree-vectorize"))) BYTE XorBytewise(const std::vector<BYTE>& bytes)
+// The byte-at-a-time baseline: each compiler is told not to vectorise it.
+#if defined(__clang__)
+#define TZ_SCALAR_FUNCTION
+#define TZ_SCALAR_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
+#else
+#define TZ_SCALAR_FUNCTION __attribute__((optimize("no-tree-vectorize")))
+#define TZ_SCALAR_LOOP
+#endif
+
+TZ_SCALAR_FUNCTION BYTE XorBytewise(const std::vector<BYTE>& bytes)
 {
   BYTE x = 0;
+  TZ_SCALAR_LOOP
   for (BYTE b : bytes)
     x ^= b;
   return x;

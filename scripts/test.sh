@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the test configuration (warnings as errors,
-# address and undefined-behaviour sanitizers) and runs every test through ctest.
+# address and undefined-behaviour sanitizers), checks the sources with clang
+# as well and runs every test through ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TZ_TEST_BUILD_DIR:-$root/build/test}
@@ -16,6 +17,8 @@ cmake -S "$root" -B "$build" -G Ninja \
 # an old build folder would otherwise miss it.
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --parallel "$jobs"
+# The same sources through clang's diagnostics: warning-free under both compilers.
+python3 "$root/scripts/clang-check.py" "$build" "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}

@@ -35,6 +35,5 @@ private:
   float m_hue = 0;
   float m_saturation = 0;
   float m_lightness = 0;
-  bool m_rgbValid = true;
   bool m_hlsValid = false;
 };
