@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
 
 TZ_IMPLEMENT_DYNAMIC(CHComms, CExSocket)
 
@@ -148,6 +149,7 @@ int CHComms::SendCmdPacket(int wireLength)
   std::memcpy(&request, m_outPacket.data(), kHeaderSize);
 
   while (attempts > 0 && busyAllowance > 0) {
+    DropLeftovers();
     if (!SendMsg(m_wirePacket.data(), wireLength)) {
       if (IsAbortSet())
         throw CCancelException(CCancelException::userCancelled);
@@ -227,6 +229,8 @@ int CHComms::GetValidDataBlock(const KWcmdheader& request)
   const BYTE* packet = m_pending.data() + m_pendingStart;
   KWcmdheader header;
   std::memcpy(&header, packet + kWireLead, kHeaderSize);
+  if (!AnswersRequest(header, request))
+    return SkipToReply(request);
 
   const int blockSize = GetBlockSize(&header);
   if (blockSize < kHeaderSize || blockSize > m_maxBlockSize ||
@@ -240,11 +244,6 @@ int CHComms::GetValidDataBlock(const KWcmdheader& request)
   if (available < packetSize)
     return kNeedMoreData;
 
-  // The answer to an earlier request, or a repeat of one.
-  if (GetSendSeq(&header) != GetSendSeq(&request) || GetBlockNumber(&header) != GetBlockNumber(&request)) {
-    DropPending(packetSize);
-    return kStaleReply;
-  }
   const short status = GetStatus(&header);
   const bool fromDestination =
     GetDestID(&request) == kAnyDestination || GetSrcID(&header) == GetDestID(&request);
@@ -264,6 +263,53 @@ int CHComms::GetValidDataBlock(const KWcmdheader& request)
   SetReplyCommand(reply);
   m_replyStatus = status;
   return status != 0 ? status : blockSize;
+}
+
+bool CHComms::AnswersRequest(const KWcmdheader& header, const KWcmdheader& request)
+{
+  return GetSendSeq(&header) == GetSendSeq(&request) && GetBlockNumber(&header) == GetBlockNumber(&request);
+}
+
+int CHComms::SkipToReply(const KWcmdheader& request)
+{
+  // The front is a late or repeated reply, the broken-off start of one, or
+  // stray bytes. Its size field cannot be trusted to step over it: when the
+  // rest never comes, the reply behind would be taken for its body. So the
+  // next header that answers this request is looked for instead.
+  constexpr std::size_t kFixedPart = kWireLead + kHeaderSize;
+  const std::size_t available = PendingSize();
+  const BYTE* bytes = m_pending.data() + m_pendingStart;
+  std::size_t start = 1;
+  bool found = false;
+  for (; start + kFixedPart <= available; ++start) {
+    KWcmdheader header;
+    std::memcpy(&header, bytes + start + kWireLead, kHeaderSize);
+    if (AnswersRequest(header, request)) {
+      found = true;
+      break;
+    }
+  }
+  // Without a find, the last bytes are kept: a reply may begin among them.
+  TZ_LOG("Host link: " + std::to_string(start) + " bytes that answer no request were dropped");
+  DropPending(start);
+  return found ? kStaleReply : kNeedMoreData;
+}
+
+void CHComms::DropLeftovers()
+{
+  // Bytes still queued before a packet goes out answer an earlier one (bytes
+  // behind a reply, a repeat of it); left there, they would be read as the
+  // start of the next reply.
+  std::size_t dropped = PendingSize();
+  DropPending(dropped);
+  while (BytesWaiting() > 0) {
+    const int count = ReceiveWaiting();
+    if (count <= 0)
+      break;
+    dropped += static_cast<std::size_t>(count);
+  }
+  if (dropped > 0)
+    TZ_LOG("Host link: " + std::to_string(dropped) + " bytes left behind an earlier reply were dropped");
 }
 
 void CHComms::AppendPending(const BYTE* data, int count)

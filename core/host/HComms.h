@@ -5,14 +5,17 @@
 //
 // Replies are read as a byte stream: a reply may come in several pieces and
 // several replies may come together, so the header is read first and then
-// exactly the size it announces. A complete reply that belongs to an earlier
-// exchange (another send sequence, or another block of this one) is dropped
-// and the wait goes on; one that answers this request wrongly (command,
-// source, or a positive status, which no scale sends) counts as a failed
-// attempt and the packet is sent again at once. A block size that cannot be
-// (below a header, above the largest block) loses the framing: everything
-// received so far is dropped. The scale closing the connection ends the
-// exchange at once with kNoValidReply.
+// exactly the size it announces. Bytes still queued when a packet is sent
+// can only belong to an earlier exchange and are dropped first. Bytes that do
+// not start a reply to this request (another send sequence or another block:
+// a late or repeated reply, the broken-off start of one, stray bytes) are
+// skipped up to the next header that answers it, without trusting their size
+// field, and the wait goes on. A reply that answers this request wrongly
+// (command, source, or a positive status, which no scale sends) counts as a
+// failed attempt and the packet is sent again at once. One whose block size
+// cannot be (below a header, above the largest block) loses the framing:
+// everything received so far is dropped. The scale closing the connection
+// ends the exchange at once with kNoValidReply.
 //
 // Requests that cannot be carried (a record larger than a block's room, more
 // than 255 blocks, a packet too large for the header's size field, a request
@@ -205,6 +208,10 @@ private:
   int HandleMultiBlock(int firstLength, std::vector<BYTE>& reply, int skipLength);
   int ReceiveReply(const KWcmdheader& request, DWORD timeout);
   int GetValidDataBlock(const KWcmdheader& request);
+  // Same send sequence and block number: the header answers the request.
+  static bool AnswersRequest(const KWcmdheader& header, const KWcmdheader& request);
+  int SkipToReply(const KWcmdheader& request);
+  void DropLeftovers();
   int PrepareTxBlock(int headerLength, const BYTE* data, WORD recordSize, WORD dataLength);
   void SetOutPacketBufferSize(int size);
   int SendCommsUpdate(UINT wParam, LONG lParam) const;

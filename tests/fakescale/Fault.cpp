@@ -6,7 +6,7 @@
 namespace fakescale {
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 10> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 13> kNames{{
     {Fault::None, "none"},
     {Fault::Silent, "silent"},
     {Fault::Busy, "busy"},
@@ -17,6 +17,9 @@ constexpr std::array<std::pair<Fault, const char*>, 10> kNames{{
     {Fault::JoinedReplies, "joined-replies"},
     {Fault::CloseConnection, "close-connection"},
     {Fault::ShortReply, "short-reply"},
+    {Fault::TrailingBytes, "trailing-bytes"},
+    {Fault::TrailingReplyStart, "trailing-reply-start"},
+    {Fault::LateReplyStart, "late-reply-start"},
 }};
 
 }  // namespace

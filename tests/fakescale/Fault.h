@@ -22,6 +22,11 @@ enum class Fault {
   JoinedReplies,    // a stale reply and the real one in one write
   CloseConnection,  // the connection is closed instead of replying
   ShortReply,       // only the first 50 bytes of the reply
+  TrailingBytes,      // junk bytes behind the reply, in the same write
+  TrailingReplyStart, // the start of a copy of the reply behind it, in the same write
+  LateReplyStart,     // the start of a copy of the previous reply comes late,
+                      // in one write with this reply (after a resend that copy
+                      // answers the same request: no header tells it apart)
 };
 
 // The name used on the command line ("silent", "wrong-sequence", ...).

@@ -26,7 +26,7 @@ TEST(FaultQueue, HandsOutFaultsInOrderEachForItsNumberOfRequests)
 TEST(FaultNames, EveryFaultHasItsOwnNameThatReadsBack)
 {
   std::set<QString> seen;
-  for (int i = int(Fault::None); i <= int(Fault::ShortReply); ++i) {
+  for (int i = int(Fault::None); i <= int(Fault::LateReplyStart); ++i) {
     const auto fault = static_cast<Fault>(i);
     const QString name = FaultName(fault);
     EXPECT_FALSE(name.isEmpty()) << i;

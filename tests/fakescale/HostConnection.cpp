@@ -15,7 +15,20 @@ HostReply StaleCopy(HostReply reply)
   return reply;
 }
 
+// A copy of a reply broken off: its fixed part and half its body, or one byte
+// short of the whole when it has no body.
+QByteArray CutCopy(const QByteArray& packet)
+{
+  const qsizetype body = packet.size() - kMinPacket;
+  return packet.left(qMin(kMinPacket + body / 2, packet.size() - 1));
+}
+
 }  // namespace
+
+QByteArray TrailingJunk()
+{
+  return QByteArray(37, '\xA5');
+}
 
 HostConnection::HostConnection(QTcpSocket* socket, HostProtocolState& state, QObject* parent)
     : QObject(parent), m_socket(socket), m_state(state), m_responder(state),
@@ -121,10 +134,21 @@ void HostConnection::Reply(const HostReply& served, Fault fault)
   case Fault::ShortReply:
     Queue({packet.left(kMinPacket - 1)});
     break;
+  case Fault::TrailingBytes:
+    Queue({packet + TrailingJunk()});
+    break;
+  case Fault::TrailingReplyStart:
+    Queue({packet + CutCopy(packet)});
+    break;
+  case Fault::LateReplyStart:
+    // The first reply on a connection has none before it: a stale one stands in.
+    Queue({CutCopy(m_lastReply.isEmpty() ? StaleCopy(reply).Packet() : m_lastReply) + packet});
+    break;
   default:
     Queue({packet});
     break;
   }
+  m_lastReply = served.Packet();
 }
 
 void HostConnection::Queue(Piece piece)

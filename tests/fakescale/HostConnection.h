@@ -20,6 +20,10 @@ namespace fakescale {
 
 class HostProtocolState;
 
+// What a TrailingBytes fault sends behind the reply: fewer bytes than a
+// packet's fixed part, and no zeros, so it cannot pass for the lead of one.
+QByteArray TrailingJunk();
+
 class HostConnection : public QObject {
   Q_OBJECT
 public:
@@ -48,6 +52,7 @@ private:
   QByteArray m_received;
   PacedWriter m_writer;
   bool m_closing = false;
+  QByteArray m_lastReply;  // as it would have gone out without a fault
 };
 
 }  // namespace fakescale

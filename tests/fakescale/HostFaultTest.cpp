@@ -1,4 +1,5 @@
 // Each misbehaviour as a raw client sees it, and the scale back to normal after.
+#include "tests/fakescale/HostConnection.h"
 #include "tests/fakescale/ScaleFixture.h"
 
 #include <QDeadlineTimer>
@@ -128,6 +129,59 @@ TEST_F(HostFault, ShortReplyStopsOneByteShortOfAHeader)
   EXPECT_EQ(cut, whole.left(50));
   EXPECT_EQ(client.Socket().state(), QAbstractSocket::ConnectedState);
   EXPECT_EQ(client.Exchange(Make('Q')).Bytes(), whole);
+}
+
+TEST_F(HostFault, ATailFollowsTheReplyAndTheNextReplyComesWithout)
+{
+  scale.SetTable(13, "data");
+  const QByteArray whole = client.Exchange(Make('Q')).Bytes();
+  ASSERT_EQ(whole.size(), 51 + 4);
+
+  const struct {
+    Fault fault;
+    QByteArray tail;
+  } cases[] = {
+      {Fault::TrailingBytes, TrailingJunk()},
+      // The copy breaks off after its header and half its data.
+      {Fault::TrailingReplyStart, whole.left(51 + 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FaultName(c.fault).toStdString());
+    scale.InjectFault(c.fault);
+    client.Send(Make('Q').Packet());
+    EXPECT_EQ(client.Read(whole.size() + int(c.tail.size())), whole + c.tail);
+    EXPECT_TRUE(client.Quiet());
+    EXPECT_EQ(client.Exchange(Make('Q')).Bytes(), whole);
+  }
+  EXPECT_LT(TrailingJunk().size(), 51);
+  EXPECT_FALSE(TrailingJunk().contains('\0'));
+}
+
+TEST_F(HostFault, ALateReplyStartComesBeforeTheRealReply)
+{
+  scale.SetTable(13, "data");
+  // On a fresh connection a stale reply stands in for the previous one.
+  scale.InjectFault(Fault::LateReplyStart);
+  client.Send(Make('Q').Packet());
+  const QByteArray first = client.Read(51 + 2);
+  const ReplyView real = client.ReadReply();
+  ASSERT_TRUE(real.Complete());
+  EXPECT_EQ(real.Body(), "data");
+  EXPECT_EQ(ReplyView(first).Sequence(), 0x0A0B0C0Cu);
+  EXPECT_TRUE(client.Quiet());
+
+  // Later it is the previous reply as it went out: an acknowledgement without
+  // a body, broken off one byte short.
+  const QByteArray acknowledged = client.Exchange(Make('U', "new")).Bytes();
+  ASSERT_EQ(acknowledged.size(), 51);
+  scale.InjectFault(Fault::LateReplyStart);
+  client.Send(Make('Q').Packet());
+  EXPECT_EQ(client.Read(50), acknowledged.left(50));
+  const ReplyView after = client.ReadReply();
+  ASSERT_TRUE(after.Complete());
+  EXPECT_EQ(after.Action(), 'Q');
+  EXPECT_EQ(after.Body(), "new");
+  EXPECT_TRUE(client.Quiet());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The host link against the simulated scale: multi-block queries and updates,
 // pages, both byte orders, retries and busy replies with shortened waits,
-// replies that come split, joined, wrong or short, a scale that closes the
-// connection, an abort, and progress from a worker thread.
+// replies that come split, joined, with bytes behind them, wrong or short, a
+// scale that closes the connection, an abort, and progress from a worker
+// thread.
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
 #include "tests/fakescale/FakeScale.h"
@@ -299,6 +300,82 @@ TEST_F(HCommsFakeScaleTest, AStaleReplyJoinedToTheRealOneIsDropped)
   scale.SetTable(24, Pattern(200, 4));
   ASSERT_EQ(Query(24, {}), CHComms::kDone);
   EXPECT_EQ(ToBytes(reply, CHComms::kHeaderSize), Pattern(200, 4));
+}
+
+// The block numbers of the packets the scale received, in order.
+std::vector<int> BlockNumbers(const QList<QByteArray>& packets)
+{
+  std::vector<int> numbers;
+  for (const QByteArray& packet : packets)
+    numbers.push_back(HeaderOf(packet).byBlockNumber);
+  return numbers;
+}
+
+TEST_F(HCommsFakeScaleTest, BytesBehindAReplyAreNeverTakenForTheNextReply)
+{
+  const QByteArray key("\x05", 1);
+  scale.SetPrefixLength(29, 1);
+  for (const Fault fault : {Fault::TrailingBytes, Fault::TrailingReplyStart, Fault::LateReplyStart}) {
+    SCOPED_TRACE(fakescale::FaultName(fault).toStdString());
+
+    // The next exchange gets its own reply, at the first request.
+    scale.ClearReceivedPackets();
+    scale.SetTable(24, Pattern(100, 1));
+    scale.InjectFault(fault);
+    ASSERT_EQ(Query(24, {}), CHComms::kDone);
+    EXPECT_EQ(ToBytes(reply, CHComms::kHeaderSize), Pattern(100, 1));
+    scale.SetTable(24, Pattern(120, 2));
+    ASSERT_EQ(Query(24, {}), CHComms::kDone);
+    EXPECT_EQ(ToBytes(reply, CHComms::kHeaderSize), Pattern(120, 2));
+    EXPECT_EQ(scale.RequestCount(), 2);
+
+    // Every block of a multi-block reply with bytes behind it (481 bytes of room each).
+    scale.ClearReceivedPackets();
+    scale.SetTable(24, Pattern(1200, 3));
+    scale.InjectFault(fault, 3);
+    ASSERT_EQ(Query(24, {}), CHComms::kDone);
+    EXPECT_EQ(ToBytes(reply, CHComms::kHeaderSize), Pattern(1200, 3));
+    EXPECT_EQ(BlockNumbers(scale.ReceivedPackets()), (std::vector<int>{1, 2, 3}));
+
+    // Every acknowledgement of an update with bytes behind it: each block goes once.
+    scale.ClearReceivedPackets();
+    scale.InjectFault(fault, 3);
+    const QByteArray data = Pattern(1200, 4);
+    ASSERT_EQ(Update(29, key, data), CHComms::kDone);
+    EXPECT_EQ(scale.Record(29, key), data);
+    EXPECT_EQ(BlockNumbers(scale.ReceivedPackets()), (std::vector<int>{1, 2, 3}));
+  }
+}
+
+TEST_F(HCommsFakeScaleTest, SplitJoinedAndTailedRepliesMixedInOneUpdateTakeEachBlockOnce)
+{
+  const QByteArray key("\x07", 1);
+  scale.SetPrefixLength(29, 1);
+  const struct {
+    const char* what;
+    std::vector<Fault> faults; // one per block, in order
+  } cases[] = {
+    {"split after a tail", {Fault::TrailingReplyStart, Fault::SplitReply, Fault::TrailingBytes, Fault::SplitReply}},
+    {"joined after a tail", {Fault::TrailingBytes, Fault::JoinedReplies, Fault::TrailingReplyStart, Fault::JoinedReplies}},
+    {"late start, then split", {Fault::None, Fault::LateReplyStart, Fault::SplitReply, Fault::LateReplyStart}},
+    {"tails behind split replies", {Fault::SplitReply, Fault::TrailingReplyStart, Fault::LateReplyStart, Fault::TrailingBytes}},
+  };
+  int seed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scale.ClearReceivedPackets();
+    for (const Fault fault : c.faults)
+      scale.InjectFault(fault);
+    const QByteArray data = Pattern(4 * 480, ++seed); // four blocks of 480
+    ASSERT_EQ(Update(29, key, data), CHComms::kDone);
+    EXPECT_EQ(scale.Record(29, key), data);
+    EXPECT_EQ(BlockNumbers(scale.ReceivedPackets()), (std::vector<int>{1, 2, 3, 4}));
+    // And the link is clean for the next command.
+    scale.SetTable(24, Pattern(30, 5));
+    ASSERT_EQ(Query(24, {}), CHComms::kDone);
+    EXPECT_EQ(ToBytes(reply, CHComms::kHeaderSize), Pattern(30, 5));
+    EXPECT_EQ(scale.RequestCount(), 5);
+  }
 }
 
 TEST_F(HCommsFakeScaleTest, WrongRepliesAreRefused)

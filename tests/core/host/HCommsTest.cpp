@@ -1,7 +1,7 @@
 // The host command link without a scale: the header's bytes in both byte
 // orders, block arithmetic, result classes, command names, progress messages,
 // requests refused before anything is sent, and retries against a peer that
-// never answers.
+// never answers or answers wrongly.
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
 #include "tests/support/MessageRecorder.h"
@@ -292,6 +292,35 @@ TEST_F(SilentPeerTest, OnlyRepliesFromTheHostPortAreTaken)
   comms.SetHostPort(CHComms::kHostCommandPort); // not the peer's port
   comms.InitCommandHeader(reinterpret_cast<CHComms::KWcmdheader*>(request.data()), 4000, 254, 17, 'U');
   EXPECT_EQ(comms.SendDataBlocks(request, reply, 0, 0, 0, false), CHComms::kNoValidReply);
+}
+
+TEST_F(SilentPeerTest, ARefusedReplyRepeatedBehindItselfIsNotReadAgainForTheNextAttempt)
+{
+  // The first answer carries another command and comes twice in one write;
+  // the second answer is right. A copy left queued answers the resent packet
+  // by its sequence and block number and would be refused in place of it.
+  comms.SetPacketRetries(2);
+  int requests = 0;
+  QByteArray received;
+  ASSERT_TRUE(QObject::connect(peer, &QTcpSocket::readyRead, peer, [&] {
+    received += peer->readAll();
+    while (received.size() >= CHComms::kWireLead + CHComms::kHeaderSize) {
+      QByteArray packet = received.left(CHComms::kWireLead + CHComms::kHeaderSize);
+      received.remove(0, packet.size());
+      if (++requests == 1) {
+        packet[CHComms::kWireLead + 10] = char(packet[CHComms::kWireLead + 10] + 1); // command, low byte
+        packet += packet;
+      }
+      peer->write(packet);
+      peer->flush();
+    }
+  }));
+  std::vector<BYTE> request(CHComms::kHeaderSize);
+  std::vector<BYTE> reply;
+  comms.InitCommandHeader(reinterpret_cast<CHComms::KWcmdheader*>(request.data()), 4000, 0xFF, 17, 'U');
+  EXPECT_EQ(comms.SendDataBlocks(request, reply, 0, 0, 0, false), CHComms::kDone);
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(comms.GetReplyCommand(), 17);
 }
 
 TEST_F(SilentPeerTest, AClosedConnectionFailsAtOnceWithoutRetrying)
