@@ -6,10 +6,9 @@
 #include "convert/framework/FCRecordset.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
+#include "platform/file/TemporaryFiles.h"
 
-#include <QRandomGenerator>
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -33,15 +32,6 @@ constexpr const char* kBlockKindNames[] = {
   "JR8845FormatMessages", "JR8845FormatFields",
 };
 static_assert(std::size(kBlockKindNames) == static_cast<std::size_t>(QSeriesBlockKind::JR8845FormatFields) + 1);
-
-// A name beside target that no file has yet.
-std::string TemporaryNameBeside(const std::string& target)
-{
-  const std::filesystem::path path(target);
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(QRandomGenerator::global()->generate()));
-  return (path.parent_path() / ("." + path.filename().string() + suffix)).string();
-}
 
 } // namespace
 
@@ -162,10 +152,14 @@ int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int d
   if (path == nullptr || *path == '\0')
     return 0;
   const std::string target(path);
+  // Leftovers of saves killed before they could rename go first.
+  RemoveStaleTemporaries(target, [](const std::string& stale) { RemoveUnlockedFile(stale); });
   const std::string temporary = TemporaryNameBeside(target);
   CFile& file = m_blockFile;
   if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
     return 0;
+  // Held while written, so another save's clean-up leaves it alone.
+  file.LockForWriting();
   bool saved = false;
   try {
     SetOutputFile(file, progress, downgrade);

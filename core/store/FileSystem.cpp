@@ -5,13 +5,10 @@
 #include "platform/dao/DaoEngine.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoFileHeader.h"
+#include "platform/file/TemporaryFiles.h"
 #include "platform/prompt/UserPrompt.h"
 
-#include <QRandomGenerator>
-
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -37,58 +34,17 @@ using Lock = std::lock_guard<std::recursive_mutex>;
   AfxThrowDaoFileException(error, text);
 }
 
-// A temporary file no older than this may belong to a writer that has made it
-// but not locked it yet (or has closed it and not renamed it yet).
-constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
-
-// Temporary files are named ".<name>.<8 lower-case hex digits>.tmp".
-constexpr std::size_t kTemporarySuffixSize = 1 + 8 + 4;
-
-// A name beside path that no file has yet (the create that follows checks
-// again, exclusively).
-std::string TemporaryName(const fs::path& target)
-{
-  char suffix[kTemporarySuffixSize + 1];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(QRandomGenerator::global()->generate()));
-  return (target.parent_path() / ("." + target.filename().string() + suffix)).string();
-}
-
-bool IsTemporaryNameOf(const std::string& name, const std::string& targetName)
-{
-  const std::string prefix = "." + targetName;
-  if (name.size() != prefix.size() + kTemporarySuffixSize || name.compare(0, prefix.size(), prefix) != 0)
-    return false;
-  const std::string suffix = name.substr(prefix.size());
-  if (suffix.front() != '.' || suffix.compare(9, 4, ".tmp") != 0)
-    return false;
-  return std::all_of(suffix.begin() + 1, suffix.begin() + 9,
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
 // A writer killed in the middle of a save leaves its temporary file (and its
-// journal) beside the target. Those of this target that are old enough, still
-// empty or ours, and that no writer holds, go; anything else stays.
-void RemoveStaleTemporaries(const fs::path& target)
+// journal) beside the target. Stale ones of this target that are still empty
+// or ours, and that no writer holds, go; anything else stays.
+void RemoveStaleDatabaseTemporaries(const fs::path& target)
 {
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string targetName = target.filename().string();
-  const auto now = fs::file_time_type::clock::now();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& path = it->path();
-    if (!IsTemporaryNameOf(path.filename().string(), targetName))
-      continue;
+  ::RemoveStaleTemporaries(target.string(), [](const std::string& path) {
     std::error_code fileError;
-    if (!fs::is_regular_file(fs::symlink_status(path, fileError)))
-      continue;
-    const auto written = fs::last_write_time(path, fileError);
-    if (fileError || now - written < kStaleTemporaryAge)
-      continue;
     const auto size = fs::file_size(path, fileError);
-    if (fileError || (size != 0 && !IsDaoDataFile(path.string().c_str())))
-      continue;
-    CDaoDatabase::RemoveUnusedFile(path.string().c_str());
-  }
+    if (!fileError && (size == 0 || IsDaoDataFile(path.c_str())))
+      CDaoDatabase::RemoveUnusedFile(path.c_str());
+  });
 }
 
 // Makes a rename durable: the folder's entry reaches the disk too.
@@ -135,9 +91,9 @@ int CFileSystem::CreateDB(const char* path, const char* locale, int options)
   if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
     FileFailure(path, EACCES);
 
-  RemoveStaleTemporaries(target);
+  RemoveStaleDatabaseTemporaries(target);
   for (int attempt = 0;; ++attempt) {
-    const std::string temporary = TemporaryName(target);
+    const std::string temporary = TemporaryNameBeside(target.string());
     try {
       CMTDaoDatabase::Create(temporary.c_str(), locale, options);
     } catch (const CDaoException& e) {

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(__unix__)
+#include <sys/file.h>
+#endif
+
 namespace {
 
 QString ToQString(const std::string& path)
@@ -110,6 +114,18 @@ bool CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
   m_writeOsError = -1;
   m_readOsError = 0;
   return true;
+}
+
+bool CFile::LockForWriting()
+{
+  if (!m_file)
+    return false;
+#if defined(__unix__)
+  // The lock goes with the descriptor when the file closes.
+  return ::flock(m_file->handle(), LOCK_EX | LOCK_NB) == 0;
+#else
+  return true;
+#endif
 }
 
 void CFile::Close()

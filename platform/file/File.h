@@ -66,6 +66,10 @@ public:
   // Closes without reporting anything.
   void Abort();
   bool IsOpen() const;
+  // Marks the open file as being written by a live writer until it is closed,
+  // so that RemoveUnlockedFile (TemporaryFiles.h) leaves it alone. False when
+  // not open or another holds it.
+  bool LockForWriting();
 
   // Reads up to count bytes; fewer at the end of the file. Throws on a read
   // error and on a file not open for reading.
