@@ -77,7 +77,9 @@ def main():
                     shutil.copyfile(original, command[i + 1])
                     flags = [a for a in command[:i] + command[i + 2:] if a not in (entry["file"], "-fsyntax-only")]
                     headers[command[i + 1]] = (entry["directory"],
-                                               flags + ["-x", "c++-header", command[i + 1],
+                                               # CMake's prefix header marks itself a system header.
+                                               flags + ["-Wno-pragma-system-header-outside-header",
+                                                        "-x", "c++-header", command[i + 1],
                                                         "-o", command[i + 1] + ".pch"])
 
         def precompile(item):
