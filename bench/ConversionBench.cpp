@@ -7,14 +7,18 @@
 // BM_LayoutBlock / BM_LayoutRecord / BM_LayoutXml: N wizard records through
 // the generic codecs of the record layouts (block file written and read back,
 // binary records packed and unpacked in network order, an XML document
-// written and read back). Each reports its complexity against N: the time
-// must grow linearly with the number of records (ten times the records, at
-// most about ten times the time).
+// written and read back). BM_LayoutItems / BM_LayoutXmlItems: N wizard
+// records as one collection keyed by their number (one binary row, one XML
+// element) written and read back. Each reports its complexity against N: the
+// time must grow linearly with the number of records (ten times the records,
+// at most about ten times the time).
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/layout/BinaryCodec.h"
+#include "convert/layout/BinaryItems.h"
 #include "convert/layout/BlockCodec.h"
 #include "convert/layout/XmlCodec.h"
+#include "convert/layout/XmlItems.h"
 #include "convert/wizard/WizardFamily.h"
 #include "convert/wizard/WizardLayouts.h"
 #include "core/datafile/DCUFile.h"
@@ -31,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -158,6 +163,73 @@ void BM_LayoutXml(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_LayoutXml)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Wizard records by number: a 4-byte number before each record, until the row ends.
+const reclayout::Collection& WizardItems()
+{
+  static const reclayout::Collection items =
+    reclayout::RecordItems("wizard records", WizardLayout()).KeyBefore(10, 4).RepeatToEnd().Xml("Wizards", "Wizard",
+                                                                                                  xmlRefStr);
+  return items;
+}
+
+std::map<LONGLONG, WIZARD_VALUES> SampleRecords(int records)
+{
+  std::map<LONGLONG, WIZARD_VALUES> out;
+  for (int i = 0; i < records; ++i)
+    out.emplace(i, SampleValues(i));
+  return out;
+}
+
+void BM_LayoutItems(benchmark::State& state)
+{
+  const int records = static_cast<int>(state.range(0));
+  const std::map<LONGLONG, WIZARD_VALUES> values = SampleRecords(records);
+  for (auto _ : state) {
+    std::vector<BYTE> row;
+    reclayout::AppendRecordItems(row, WizardItems(), reclayout::Items(values), wizard::kGenP6000, 'N');
+    std::map<LONGLONG, WIZARD_VALUES> back;
+    reclayout::RecordCursor cursor(row, 'N');
+    if (!reclayout::ReadRecordItems(cursor, WizardItems(), reclayout::Items(back), wizard::kGenP6000) ||
+        back.size() != values.size())
+      state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(back.size());
+  }
+  state.SetComplexityN(records);
+  state.SetItemsProcessed(state.iterations() * records);
+}
+BENCHMARK(BM_LayoutItems)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutXmlItems(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("wizards.xml").toStdString();
+  const int records = static_cast<int>(state.range(0));
+  const std::map<LONGLONG, WIZARD_VALUES> values = SampleRecords(records);
+  for (auto _ : state) {
+    {
+      CXmlWriter writer;
+      writer.Open(path.c_str());
+      writer.StartDocument(nullptr, "UTF-8", "no");
+      writer.StartElement(xmlRootStr);
+      reclayout::WriteXmlItems(writer, WizardItems(), reclayout::Items(values), wizard::kGenP7000);
+      writer.EndElement();
+      if (!writer.Close())
+        state.SkipWithError("write failed");
+    }
+    CXmlReader reader;
+    if (!reader.Open(path.c_str(), "UTF-8", 0) || reader.ReadNextNode() < 0 || reader.ReadNextNode() < 0)
+      state.SkipWithError("open failed");
+    std::map<LONGLONG, WIZARD_VALUES> back;
+    reclayout::ReadXmlItems(reader, WizardItems(), reclayout::Items(back), wizard::kGenP7000, {},
+                            [&reader] { reader.ReadNextNode(); });
+    if (back.size() != values.size())
+      state.SkipWithError("read failed");
+  }
+  state.SetComplexityN(records);
+  state.SetItemsProcessed(state.iterations() * records);
+}
+BENCHMARK(BM_LayoutXmlItems)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 constexpr const char* kLetters = "ABCDEFGLPS";
 constexpr int kOldest = wizard::kGen00003;

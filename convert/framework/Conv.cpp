@@ -68,13 +68,16 @@ void CConv_00001::Initialise(int versionIndex, DWORD cvnSpecifics, int action, i
   ApplyOutputLimitOverrides(m_limits, m_chainPosition, action);
 }
 
-void CConv_00001::LoadDataBlock(int scaleType, BYTE letter, BYTE* data, int blockVersion, int convert)
+bool CConv_00001::LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::size_t length, int blockVersion,
+                                int convert)
 {
   const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, scaleType, letter, convert);
   if (route == nullptr)
-    return;
-  if (CHostbase* family = GetFamily(route->slot))
-    family->LoadQSeriesBlock(route->kind, data, convert, blockVersion);
+    return true;
+  CHostbase* family = GetFamily(route->slot);
+  if (family == nullptr)
+    return true;
+  return family->LoadQSeriesBlock(QSeriesBlock{route->kind, data, length, convert, blockVersion, scaleType});
 }
 
 int CConv_00001::OpenFileToSaveTo(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade)

@@ -18,6 +18,7 @@
 #include "platform/types/WinTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +57,12 @@ public:
   // gives every family the connected-scale version and PostInitialise, then
   // applies the HN- or LK-output limit overrides of the action.
   virtual void Initialise(int versionIndex, DWORD cvnSpecifics, int action, int scaleType, int dataKindFlags);
-  // Hands one block of a block file to its family (routing table in Conv.cpp);
-  // blocks no row names are ignored.
-  virtual void LoadDataBlock(int scaleType, BYTE letter, BYTE* data, int blockVersion, int convert);
+  // Hands one block of a block file (length bytes of data, as read) to its
+  // family (routing table in ConvRoutes.cpp); blocks no row names are
+  // ignored. False when the family refused the block (too short for its
+  // generation: nothing changed), else true.
+  virtual bool LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::size_t length, int blockVersion,
+                             int convert);
   // Saves the data of the type letter through its family; non-zero saved.
   virtual int OpenFileToSaveTo(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade);
   // Loads a database or XML file of the type letter through its family; 0

@@ -272,11 +272,19 @@ int CFileConvert::CheckHeader()
   return result;
 }
 
+int CFileConvert::UploadFiles(BYTE* block)
+{
+  m_blockRefused = false;
+  const int result = CDCUFile::UploadFiles(block);
+  return result == 0 && m_blockRefused ? kRejected : result;
+}
+
 void CFileConvert::LoadDataBlock(BYTE* data, BYTE letter)
 {
-  if (m_converter)
-    m_converter->LoadDataBlock(GetScaleType(), letter, data, static_cast<int>(GetCurrentBlockVersion()),
-                               m_readingGenerationBefore);
+  if (m_converter && !m_converter->LoadDataBlock(GetScaleType(), letter, data, GetReceivedLengthFrom(data),
+                                                 static_cast<int>(GetCurrentBlockVersion()),
+                                                 m_readingGenerationBefore))
+    m_blockRefused = true;
   UpdateProgressBar();
 }
 

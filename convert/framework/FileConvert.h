@@ -174,7 +174,10 @@ public:
   // ---- Codec overrides -----------------------------------------------------
   // Hands the first block (after the header of the file's scale type) on.
   int CheckHeader() override;
-  // Routes a block to the converter.
+  // A block the converter's family refused (shorter than its generation
+  // needs) ends the read: kRejected.
+  int UploadFiles(BYTE* block) override;
+  // Routes a block, with its length as read, to the converter.
   void LoadDataBlock(BYTE* data, BYTE letter) override;
 
 protected:
@@ -239,5 +242,7 @@ private:
   QPointer<QObject> m_ownerWindow;
   // The blocks being read come from the generation before the converter's.
   int m_readingGenerationBefore = 0;
+  // The block being uploaded was refused by its family.
+  bool m_blockRefused = false;
   std::atomic<bool> m_quitRequested{false};
 };

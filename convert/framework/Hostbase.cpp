@@ -4,6 +4,9 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
+#include "convert/framework/GenerationSteps.h"
+#include "core/datafile/DCUError.h"
+#include "core/datafile/DCUFraming.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 #include "platform/file/TemporaryFiles.h"
@@ -68,7 +71,7 @@ int CHostbase::OpenFileToSaveJustNutri(const char*, CGradProgressCtrl*, int) { r
 int CHostbase::OpenFileToSaveJustEmailAlerts(const char*, CGradProgressCtrl*, int) { return 0; }
 int CHostbase::OpenNutriFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
 int CHostbase::OpenEmailFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
-void CHostbase::LoadQSeriesBlock(QSeriesBlockKind, BYTE*, int, int) {}
+bool CHostbase::LoadQSeriesBlock(const QSeriesBlock&) { return true; }
 int CHostbase::OnHostCarcassReceiveAll(CHComms*, const char*) { return kHostMissing; }
 int CHostbase::OnHostCarcassSendAll(CHComms*, const char*) { return kHostMissing; }
 int CHostbase::OnHostNutriReceiveAll(CHComms*, const char*) { return kHostMissing; }
@@ -130,7 +133,44 @@ int CHostbase::VersionIsNewXmlFormat(const char* path)
   return xmlFileSupport(index) ? 1 : 0;
 }
 
-int CHostbase::GetOutputVersionIndex() const { return GetVersionIndex() - (GetDowngrade() ? 1 : 0); }
+// --- Generations ---
+
+int CHostbase::Generation() const { return -1; }
+
+int CHostbase::GetDataGeneration() const
+{
+  // Each class serves the indexes of its converters: the one being worked on
+  // decides, so a class serving several writes the generation asked for.
+  return GetVersionIndex() >= 0 ? GetVersionIndex() : Generation();
+}
+
+int CHostbase::GetReadGeneration(bool convert) const { return GetDataGeneration() - (convert ? 1 : 0); }
+
+int CHostbase::GetWriteGeneration() const { return GetDataGeneration() - (GetDowngrade() ? 1 : 0); }
+
+gensteps::StepContext CHostbase::ReadStepContext(bool convert, int sourceModel) const
+{
+  gensteps::StepContext context;
+  context.phase = gensteps::Phase::Read;
+  context.from = GetReadGeneration(convert);
+  context.to = GetDataGeneration();
+  context.action = GetAction();
+  context.weightUnits = GetCVNSpecifics();
+  context.sourceModel = sourceModel;
+  context.limits = m_owner != nullptr ? &m_owner->Limits() : nullptr;
+  return context;
+}
+
+gensteps::StepContext CHostbase::WriteStepContext() const
+{
+  gensteps::StepContext context = ReadStepContext(false);
+  context.phase = gensteps::Phase::Write;
+  context.from = GetDataGeneration();
+  context.to = GetWriteGeneration();
+  return context;
+}
+
+int CHostbase::GetOutputVersionIndex() const { return GetWriteGeneration(); }
 
 std::string CHostbase::GetConvVersionString(VERTYPE kind) const
 {
@@ -154,18 +194,31 @@ int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int d
   const std::string target(path);
   // Leftovers of saves killed before they could rename go first.
   RemoveStaleTemporaries(target, [](const std::string& stale) { RemoveUnlockedFile(stale); });
+  // Leftovers of saves killed before they could rename go first.
+  RemoveStaleTemporaries(target, [](const std::string& stale) { RemoveUnlockedFile(stale); });
   const std::string temporary = TemporaryNameBeside(target);
   CFile& file = m_blockFile;
   if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
     return 0;
   // Held while written, so another save's clean-up leaves it alone.
   file.LockForWriting();
+  // Held while written, so another save's clean-up leaves it alone.
+  file.LockForWriting();
   bool saved = false;
   try {
     SetOutputFile(file, progress, downgrade);
-    const char* versionName = GetAVersionLong(GetVersionIndex() - (downgrade ? 1 : 0));
+    const char* versionName = GetAVersionLong(GetWriteGeneration());
     SetVerName(versionName != nullptr ? versionName : "");
-    saved = SaveDCUFileToDisk() == kDiskDone;
+    const int result = SaveDCUFileToDisk();
+    saved = result == kDiskDone;
+    // The framing refused what the families gave it: the file cannot be made
+    // in this generation, which is no fault of opening it.
+    const int failure = GetLastWriteFailure();
+    if (result == kWriteFailed && failure != kNoWriteFailure && failure != dcu::kFileEnded) {
+      LogDCUFailure(failure);
+      if (m_owner != nullptr)
+        m_owner->SetError(DCUERR_NOT_VALID_FILE);
+    }
     file.Close();
     if (saved)
       CFile::Rename(temporary, target);

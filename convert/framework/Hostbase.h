@@ -16,6 +16,7 @@
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,20 @@ enum class QSeriesBlockKind : int {
 // The kind's name ("WizardData"); "?" for a value outside the enum.
 TZ418CNV_EXPORT const char* QSeriesBlockKindName(QSeriesBlockKind kind);
 
+// One block of a block file as the converter hands it to its family.
+struct QSeriesBlock {
+  QSeriesBlockKind kind = QSeriesBlockKind::PLUText;
+  BYTE* data = nullptr;    // after the block's type letter and version digit
+  std::size_t length = 0;  // bytes of data as read: nothing past them is the block's
+  int convert = 0;         // 1: a block of the generation before the converter's
+  int blockVersion = 0;    // the block's version digit
+  int sourceModel = 0;     // the file line: 0 Q series, 1 HN, 3 JR5573, 4 JR8845
+};
+
+namespace gensteps {
+struct StepContext;
+}
+
 class TZ418CNV_EXPORT CHostbase : public CDCUFile {
   TZ_DECLARE_DYNCREATE(CHostbase)
 
@@ -151,8 +166,10 @@ public:
   virtual int OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade); // 0
   virtual int OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade);       // -106
   virtual int OpenEmailFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade);       // -106
-  // One block of a block file (see CConv_00001::LoadDataBlock); nothing here.
-  virtual void LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int blockVersion);
+  // One block of a block file (see CConv_00001::LoadDataBlock): true taken
+  // (or not the family's); false refused, the block holds less than its
+  // generation needs, and nothing changed. Nothing here: true.
+  virtual bool LoadQSeriesBlock(const QSeriesBlock& block);
 
   // Host plug-ins of the system and totals families (base: -106 / nothing).
   virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);
@@ -162,6 +179,27 @@ public:
   virtual int OnHostEmailAlertReceiveAll(CHComms* comms, const char* path);
   virtual int OnHostEmailAlertSendAll(CHComms* comms, const char* path);
   virtual void SetTotalsSelection(int period, bool clearAfterRead);
+
+  // --- Generations ---
+  // The first version index the class serves (one class may serve several);
+  // -1 here: a family names its own.
+  virtual int Generation() const;
+  // The version index whose data the family holds: the converter's, given at
+  // set-up (PostInitialise); before that, the class's own.
+  int GetDataGeneration() const;
+  // The generation of the data being read: the family's, or the one before
+  // it for a block of the generation before (convert) or a load that
+  // converts (a database or XML load without the own-generation flag).
+  int GetReadGeneration(bool convert) const;
+  // The generation being written: the family's, or the one before it while
+  // downgrading.
+  int GetWriteGeneration() const;
+  // The context of the generation steps (GenerationSteps.h) of a read (the
+  // data of GetReadGeneration(convert) becoming the family's, from the file
+  // line sourceModel) and of a write (the family's data written in
+  // GetWriteGeneration()): the action, weight-unit choice and the owner's limits.
+  gensteps::StepContext ReadStepContext(bool convert, int sourceModel = 0) const;
+  gensteps::StepContext WriteStepContext() const;
 
   // --- Host link ---
   void SetComms(CHComms* comms) { m_comms = comms; }
@@ -241,11 +279,14 @@ public:
   // writes the codec's file (SendDataBlock's blocks, header version name
   // GetAVersionLong(version index - downgrade)) to a temporary file beside
   // path and renames it over path only when the codec reports success.
-  // 1 saved, 0 failed (nothing at path changed).
+  // 1 saved, 0 failed (nothing at path changed). When the codec refused the
+  // data (a byte or a length the block form cannot carry) its failure is
+  // logged and the owner's error is DCUERR_NOT_VALID_FILE, the codec's own
+  // error for a file it cannot frame.
   int StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade);
 
 protected:
-  // The version index the output is written for (one below when downgrading).
+  // The version index the output is written for (GetWriteGeneration).
   int GetOutputVersionIndex() const;
 
 private:

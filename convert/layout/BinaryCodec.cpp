@@ -12,8 +12,11 @@ namespace reclayout {
 namespace {
 
 using detail::ElementAt;
+using detail::Form;
 using detail::LoadNumber;
 using detail::StoreNumber;
+
+using Units = std::vector<std::pair<std::size_t, std::size_t>>;
 
 bool BigEndian(const BinarySpec& spec, char order)
 {
@@ -54,123 +57,246 @@ ULONGLONG BitMask(unsigned count)
   return count >= 64 ? ~ULONGLONG{0} : (ULONGLONG{1} << count) - 1;
 }
 
-struct Placed {
-  const FieldDef& field;
-  std::size_t width;
-  std::size_t stride;
+// Where a packer writes: out (null: nowhere) up to capacity bytes. A place
+// beyond the capacity is not written; the end the packer returns tells how
+// far the record reaches.
+struct Output {
+  BYTE* out;
+  std::size_t capacity;
+
+  BYTE* At(std::size_t pos, std::size_t width) const
+  {
+    return out && pos <= capacity && width <= capacity - pos ? out + pos : nullptr;
+  }
 };
 
-Placed Place(const FieldDef& field, int generation)
+// Writes the fields of a generation from at where they fit the output;
+// returns their end.
+std::size_t PackFields(const Layout& layout, const void* values, int generation, char order, const Output& o,
+                       std::size_t at)
 {
-  const std::size_t width = detail::BinaryElementWidth(field, generation);
-  return {field, width, field.binary.stride ? field.binary.stride : width};
+  const bool counted = detail::HasCountedRows(layout);
+  const FieldDef* before = nullptr;
+  std::size_t unitAt = 0;
+  for (const FieldDef& field : layout.fields) {
+    if (!detail::InForm(field, Form::Binary, generation))
+      continue;
+    const std::size_t width = detail::BinaryElementWidth(field, generation);
+    const bool big = BigEndian(field.binary, order);
+    if (detail::IsBitField(field)) {
+      if (!detail::SharesUnit(before, field, generation)) {
+        unitAt = at;
+        at += width;
+      }
+      before = &field;
+      BYTE* unitOut = o.At(unitAt, width);
+      if (unitOut && !field.IsGap()) {
+        const ULONGLONG bits = LoadNumber(ElementAt(values, field.value, 0), field.value.type);
+        const ULONGLONG mask = BitMask(field.binary.bitCount) << field.binary.bitShift;
+        const ULONGLONG unit = ReadUnit(unitOut, width, big);
+        WriteUnit(unitOut, width, (unit & ~mask) | ((bits << field.binary.bitShift) & mask), big);
+      }
+      continue;
+    }
+    before = &field;
+    if (field.IsGap()) {
+      at += width;
+      continue;
+    }
+    if (field.extent != Extent::Fixed && detail::CountsCharacters(field)) {
+      const std::size_t n = detail::WrittenCharacters(layout, field, values, generation, Form::Binary);
+      if (BYTE* place = o.At(at, n))
+        detail::PlaceBytes(ElementAt(values, field.value, 0), field.value, place, n, n);
+      at += n;
+      continue;
+    }
+    const std::size_t elements =
+      counted ? detail::WrittenElements(layout, field, values, generation, Form::Binary) : field.value.count;
+    const std::size_t stride = field.binary.stride;
+    std::size_t running = at;
+    for (std::size_t i = 0; i < elements; ++i) {
+      const BYTE* value = ElementAt(values, field.value, i);
+      const std::size_t pos = stride ? at + i * stride : running;
+      switch (field.value.type) {
+      case ValueType::Text:
+        if (field.binary.terminated) {
+          const std::size_t length = detail::TextLength(value, field.value.size);
+          if (BYTE* place = o.At(pos, length + 1)) {
+            std::memcpy(place, value, length);
+            place[length] = 0;
+          }
+          running = pos + length + 1;
+        } else {
+          // The place keeps a terminating NUL.
+          if (BYTE* place = o.At(pos, width))
+            detail::PlaceBytes(value, field.value, place, width, width > 0 ? width - 1 : 0);
+          running = pos + width;
+        }
+        break;
+      case ValueType::Bytes:
+        if (BYTE* place = o.At(pos, width))
+          detail::PlaceBytes(value, field.value, place, width, width);
+        running = pos + width;
+        break;
+      case ValueType::Nested:
+        running = std::max(PackFields(*field.nested, value, generation, order, o, pos),
+                           pos + RecordSize(*field.nested, generation));
+        break;
+      case ValueType::Gap:
+        break;
+      default:
+        if (BYTE* place = o.At(pos, width))
+          WriteUnit(place, width,
+                    counted ? detail::WrittenNumber(layout, field, value, values, generation, Form::Binary)
+                            : LoadNumber(value, field.value.type),
+                    big);
+        running = pos + width;
+        break;
+      }
+    }
+    if (elements > 0)
+      at = stride ? at + stride * (elements - 1) + width : running;
+  }
+  return at;
 }
 
-// Whether every field of the generation lies within size bytes.
-bool Fits(const Layout& layout, std::size_t base, std::size_t size, int generation)
+// The end of a record of values written from start: the record's size, or
+// the end of its fields where that lies beyond.
+std::size_t RecordEnd(const Layout& layout, const void* values, int generation, std::size_t start)
 {
+  const std::size_t end = PackFields(layout, values, generation, '\0', Output{nullptr, 0}, start);
+  return std::max(end, start + RecordSize(layout, generation));
+}
+
+struct ReadContext {
+  const BYTE* in;
+  std::size_t size;
+  int generation;
+  char order;
+  Units* units; // collects the storage units that follow the record's order
+};
+
+// Reads the fields of a generation at `at` into values and moves `at` past
+// them; false when the bytes end first (values may then be partly written).
+bool UnpackFields(const ReadContext& c, const Layout& layout, std::size_t& at, void* values)
+{
+  const FieldDef* before = nullptr;
+  std::size_t unitAt = 0;
   for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || !field.binary.present)
+    if (!detail::InForm(field, Form::Binary, c.generation))
       continue;
-    const Placed p = Place(field, generation);
-    for (std::size_t i = 0; i < field.value.count; ++i) {
-      const std::size_t at = base + field.binary.offset + i * p.stride;
-      if (at + p.width > size)
+    const std::size_t width = detail::BinaryElementWidth(field, c.generation);
+    const bool big = BigEndian(field.binary, c.order);
+    const bool follows = field.binary.order == ByteOrder::Record;
+    if (detail::IsBitField(field)) {
+      if (!detail::SharesUnit(before, field, c.generation)) {
+        if (c.size - at < width)
+          return false;
+        unitAt = at;
+        at += width;
+        if (c.units && follows && width > 1)
+          c.units->emplace_back(unitAt, width);
+      }
+      before = &field;
+      if (!field.IsGap()) {
+        ULONGLONG bits = (ReadUnit(c.in + unitAt, width, big) >> field.binary.bitShift) & BitMask(field.binary.bitCount);
+        if (IsSigned(field.value.type))
+          bits = detail::SignExtend(bits, field.binary.bitCount);
+        StoreNumber(ElementAt(values, field.value, 0), field.value.type, bits);
+      }
+      continue;
+    }
+    before = &field;
+    if (field.IsGap()) {
+      if (c.size - at < width)
         return false;
-      if (field.value.type == ValueType::Nested && !Fits(*field.nested, at, size, generation))
+      at += width;
+      continue;
+    }
+    // A count read before it: the elements of an array, the bytes of a text.
+    std::size_t elements = field.value.count;
+    ULONGLONG counted = 0;
+    if (field.extent == Extent::CountFrom) {
+      const FieldDef* source = detail::CountSource(layout, field, c.generation, Form::Binary);
+      if (!source)
         return false;
+      counted = LoadNumber(ElementAt(values, source->value, 0), source->value.type);
+      if (IsSigned(source->value.type) && static_cast<LONGLONG>(counted) < 0)
+        counted = 0;
+      if (!detail::CountsCharacters(field)) {
+        if (counted > field.value.count)
+          return false;
+        elements = static_cast<std::size_t>(counted);
+      }
+    }
+    if (field.extent != Extent::Fixed && detail::CountsCharacters(field)) {
+      const std::size_t left = c.size - at;
+      if (field.extent == Extent::CountFrom && counted > left)
+        return false;
+      const std::size_t n = field.extent == Extent::ToEnd ? left : static_cast<std::size_t>(counted);
+      detail::TakeBytes(ElementAt(values, field.value, 0), field.value, c.in + at, n);
+      at += n;
+      continue;
+    }
+    const std::size_t stride = field.binary.stride;
+    std::size_t running = at;
+    for (std::size_t i = 0; i < elements; ++i) {
+      BYTE* value = ElementAt(values, field.value, i);
+      std::size_t pos = stride ? at + i * stride : running;
+      if (pos > c.size)
+        return false;
+      const std::size_t left = c.size - pos;
+      switch (field.value.type) {
+      case ValueType::Text:
+        if (field.binary.terminated) {
+          const void* nul = std::memchr(c.in + pos, 0, left);
+          if (!nul)
+            return false;
+          const auto length = static_cast<std::size_t>(static_cast<const BYTE*>(nul) - (c.in + pos));
+          detail::TakeBytes(value, field.value, c.in + pos, length);
+          running = pos + length + 1;
+          break;
+        }
+        [[fallthrough]];
+      case ValueType::Bytes:
+        if (left < width)
+          return false;
+        detail::TakeBytes(value, field.value, c.in + pos, width);
+        running = pos + width;
+        break;
+      case ValueType::Nested: {
+        if (left < RecordSize(*field.nested, c.generation))
+          return false;
+        std::size_t end = pos;
+        if (!UnpackFields(c, *field.nested, end, value))
+          return false;
+        running = std::max(end, pos + RecordSize(*field.nested, c.generation));
+        break;
+      }
+      case ValueType::Gap:
+        break;
+      default: {
+        if (left < width)
+          return false;
+        ULONGLONG bits = ReadUnit(c.in + pos, width, big);
+        if (IsSigned(field.value.type))
+          bits = detail::SignExtend(bits, static_cast<unsigned>(width * 8));
+        StoreNumber(value, field.value.type, bits);
+        if (c.units && follows && width > 1)
+          c.units->emplace_back(pos, width);
+        running = pos + width;
+        break;
+      }
+      }
+    }
+    if (elements > 0) {
+      const std::size_t end = stride ? at + stride * (elements - 1) + width : running;
+      if (end > c.size)
+        return false;
+      at = end;
     }
   }
   return true;
-}
-
-void PackFields(const Layout& layout, const void* values, int generation, char order, BYTE* record)
-{
-  for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || !field.binary.present)
-      continue;
-    const Placed p = Place(field, generation);
-    const bool big = BigEndian(field.binary, order);
-    for (std::size_t i = 0; i < field.value.count; ++i) {
-      const BYTE* value = ElementAt(values, field.value, i);
-      BYTE* at = record + field.binary.offset + i * p.stride;
-      switch (field.value.type) {
-      case ValueType::Text:
-        // The place keeps a terminating NUL.
-        detail::PlaceBytes(value, field.value, at, p.width, p.width > 0 ? p.width - 1 : 0);
-        break;
-      case ValueType::Bytes:
-        detail::PlaceBytes(value, field.value, at, p.width, p.width);
-        break;
-      case ValueType::Nested:
-        PackFields(*field.nested, value, generation, order, at);
-        break;
-      default: {
-        const ULONGLONG bits = LoadNumber(value, field.value.type);
-        if (field.binary.bitCount == 0) {
-          WriteUnit(at, p.width, bits, big);
-        } else {
-          const ULONGLONG mask = BitMask(field.binary.bitCount) << field.binary.bitShift;
-          const ULONGLONG unit = ReadUnit(at, p.width, big);
-          WriteUnit(at, p.width, (unit & ~mask) | ((bits << field.binary.bitShift) & mask), big);
-        }
-        break;
-      }
-      }
-    }
-  }
-}
-
-void UnpackFields(const Layout& layout, const BYTE* record, void* values, int generation, char order)
-{
-  for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || !field.binary.present)
-      continue;
-    const Placed p = Place(field, generation);
-    const bool big = BigEndian(field.binary, order);
-    for (std::size_t i = 0; i < field.value.count; ++i) {
-      BYTE* value = ElementAt(values, field.value, i);
-      const BYTE* at = record + field.binary.offset + i * p.stride;
-      switch (field.value.type) {
-      case ValueType::Text:
-      case ValueType::Bytes:
-        detail::TakeBytes(value, field.value, at, p.width);
-        break;
-      case ValueType::Nested:
-        UnpackFields(*field.nested, at, value, generation, order);
-        break;
-      default: {
-        ULONGLONG bits = ReadUnit(at, p.width, big);
-        unsigned bitCount = static_cast<unsigned>(p.width * 8);
-        if (field.binary.bitCount != 0) {
-          bitCount = field.binary.bitCount;
-          bits = (bits >> field.binary.bitShift) & BitMask(bitCount);
-        }
-        if (IsSigned(field.value.type))
-          bits = detail::SignExtend(bits, bitCount);
-        StoreNumber(value, field.value.type, bits);
-        break;
-      }
-      }
-    }
-  }
-}
-
-void CollectUnits(const Layout& layout, std::size_t base, int generation,
-                  std::vector<std::pair<std::size_t, std::size_t>>& units)
-{
-  for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || !field.binary.present || field.binary.order != ByteOrder::Record)
-      continue;
-    const Placed p = Place(field, generation);
-    for (std::size_t i = 0; i < field.value.count; ++i) {
-      const std::size_t at = base + field.binary.offset + i * p.stride;
-      if (field.value.type == ValueType::Nested)
-        CollectUnits(*field.nested, at, generation, units);
-      else if (IsNumber(field.value.type) && p.width > 1)
-        units.emplace_back(at, p.width);
-    }
-  }
 }
 
 } // namespace
@@ -179,44 +305,74 @@ bool PackRecord(const Layout& layout, const void* values, std::size_t valuesSize
                 std::span<BYTE> out)
 {
   CheckValuesSize(layout, valuesSize);
-  const std::size_t size = RecordSize(layout, generation);
-  if (out.size() < size || !Fits(layout, 0, size, generation))
+  if (out.size() < RecordEnd(layout, values, generation, 0))
     return false;
-  PackFields(layout, values, generation, order, out.data());
+  PackFields(layout, values, generation, order, Output{out.data(), out.size()}, 0);
   return true;
+}
+
+void AppendRecord(std::vector<BYTE>& out, const Layout& layout, const void* values, std::size_t valuesSize,
+                  int generation, char order)
+{
+  CheckValuesSize(layout, valuesSize);
+  // The record's size is what it takes unless texts or counts reach further:
+  // then once more with the room they need.
+  const std::size_t start = out.size();
+  out.resize(start + RecordSize(layout, generation), 0);
+  const std::size_t end = PackFields(layout, values, generation, order, Output{out.data(), out.size()}, start);
+  if (end > out.size()) {
+    out.resize(end, 0);
+    PackFields(layout, values, generation, order, Output{out.data(), out.size()}, start);
+  }
 }
 
 std::vector<BYTE> PackRecord(const Layout& layout, const void* values, std::size_t valuesSize, int generation,
                              char order)
 {
-  std::vector<BYTE> record(RecordSize(layout, generation), 0);
-  if (!PackRecord(layout, values, valuesSize, generation, order, record))
-    throw std::logic_error(std::string("layout with fields beyond its record: ") + layout.name);
+  std::vector<BYTE> record;
+  AppendRecord(record, layout, values, valuesSize, generation, order);
   return record;
+}
+
+bool RecordCursor::Read(const Layout& layout, void* values, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  const std::size_t size = RecordSize(layout, generation);
+  if (Left() < size)
+    return false;
+  const ReadContext context{m_in.data(), m_in.size(), generation, m_order, nullptr};
+  std::size_t at = m_offset;
+  detail::ValuesBackup backup(values, valuesSize);
+  if (!UnpackFields(context, layout, at, values)) {
+    backup.Restore();
+    return false;
+  }
+  m_offset = std::max(at, m_offset + size);
+  return true;
 }
 
 bool UnpackRecord(const Layout& layout, std::span<const BYTE> in, void* values, std::size_t valuesSize,
                   int generation, char order)
 {
-  CheckValuesSize(layout, valuesSize);
-  const std::size_t size = RecordSize(layout, generation);
-  if (in.size() < size || !Fits(layout, 0, in.size(), generation))
-    return false;
-  UnpackFields(layout, in.data(), values, generation, order);
-  return true;
+  return RecordCursor(in, order).Read(layout, values, valuesSize, generation);
 }
 
-bool ReverseRecordByteOrder(const Layout& layout, std::span<BYTE> record, int generation)
+bool ReverseRecordByteOrder(const Layout& layout, std::span<BYTE> record, int generation, char from)
 {
-  if (record.size() < RecordSize(layout, generation) || !Fits(layout, 0, record.size(), generation))
+  if (record.size() < RecordSize(layout, generation))
     return false;
-  std::vector<std::pair<std::size_t, std::size_t>> units;
-  CollectUnits(layout, 0, generation, units);
+  // The places of the units come from a reading of the record in its present order.
+  Units units;
+  std::vector<BYTE> scratch(layout.valuesSize, 0);
+  const ReadContext context{record.data(), record.size(), generation, from, &units};
+  std::size_t at = 0;
+  if (!UnpackFields(context, layout, at, scratch.data()))
+    return false;
   std::sort(units.begin(), units.end());
   units.erase(std::unique(units.begin(), units.end()), units.end());
-  for (const auto& [at, width] : units)
-    std::reverse(record.begin() + static_cast<std::ptrdiff_t>(at),
-                 record.begin() + static_cast<std::ptrdiff_t>(at + width));
+  for (const auto& [pos, width] : units)
+    std::reverse(record.begin() + static_cast<std::ptrdiff_t>(pos),
+                 record.begin() + static_cast<std::ptrdiff_t>(pos + width));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/datafile/DCUFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace reclayout {
 namespace {
 
 using detail::ElementAt;
+using detail::Form;
 using detail::LoadNumber;
 using detail::StoreNumber;
 
@@ -44,26 +46,76 @@ ULONGLONG ReadUnsignedDecimal(const BYTE* text, std::size_t width)
   return negative ? 0 - value : value;
 }
 
+ULONGLONG ReadDecimal(const BYTE* text, std::size_t width, ValueType type)
+{
+  // The codec's readers are signed: an unsigned 32- or 64-bit field above
+  // their range would come back saturated.
+  if (type == ValueType::U32 || type == ValueType::U64)
+    return ReadUnsignedDecimal(text, width);
+  if (width <= kLongestShortNumber)
+    return static_cast<ULONGLONG>(static_cast<LONGLONG>(ReadAsciiToBinary(text, static_cast<BYTE>(width))));
+  return static_cast<ULONGLONG>(ReadAsciiToBinaryLongLong(text, static_cast<BYTE>(width)));
+}
+
+void WriteDecimal(CDCUFile& out, ULONGLONG bits, std::size_t width)
+{
+  if (width <= 11)
+    out.SendBinaryToAscii(static_cast<DWORD>(bits), static_cast<BYTE>(width));
+  else
+    out.SendBinaryToAsciiLongLong(bits, static_cast<BYTE>(width));
+}
+
+void WriteBytes(CDCUFile& out, const BYTE* bytes, std::size_t n)
+{
+  for (std::size_t done = 0; done < n; done += kLongestMemBlock)
+    out.SendMemBlock(bytes + done, static_cast<BYTE>(std::min(kLongestMemBlock, n - done)));
+}
+
+void WriteGap(CDCUFile& out, const FieldDef& field, std::vector<BYTE>& place)
+{
+  const BlockSpec& block = field.block;
+  switch (block.encoding) {
+  case BlockEncoding::Decimal:
+    WriteDecimal(out, field.initial, block.width);
+    break;
+  case BlockEncoding::ByteDigits:
+    place.assign(block.width / 3, 0);
+    out.SendArrayToAscii(place.data(), static_cast<DWORD>(place.size()));
+    break;
+  case BlockEncoding::Raw:
+    place.assign(block.width, 0);
+    WriteBytes(out, place.data(), place.size());
+    break;
+  default:
+    break;
+  }
+}
+
 void WriteFields(CDCUFile& out, const Layout& layout, const void* values, int generation)
 {
+  const bool counted = detail::HasCountedRows(layout);
   std::vector<BYTE> place;
   for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation))
+    if (!detail::InForm(field, Form::Block, generation))
       continue;
+    if (field.IsGap()) {
+      WriteGap(out, field, place);
+      continue;
+    }
     const BlockSpec& block = field.block;
-    for (std::size_t i = 0; i < field.value.count; ++i) {
+    const std::size_t elements =
+      counted ? detail::WrittenElements(layout, field, values, generation, Form::Block) : field.value.count;
+    for (std::size_t i = 0; i < elements; ++i) {
       const BYTE* at = ElementAt(values, field.value, i);
       switch (block.encoding) {
       case BlockEncoding::None:
         break;
-      case BlockEncoding::Decimal: {
-        const ULONGLONG bits = LoadNumber(at, field.value.type);
-        if (block.width <= 11)
-          out.SendBinaryToAscii(static_cast<DWORD>(bits), static_cast<BYTE>(block.width));
-        else
-          out.SendBinaryToAsciiLongLong(bits, static_cast<BYTE>(block.width));
+      case BlockEncoding::Decimal:
+        WriteDecimal(out,
+                     counted ? detail::WrittenNumber(layout, field, at, values, generation, Form::Block)
+                             : LoadNumber(at, field.value.type),
+                     block.width);
         break;
-      }
       case BlockEncoding::ByteDigits: {
         const std::size_t n = block.width / 3;
         place.resize(n);
@@ -72,12 +124,18 @@ void WriteFields(CDCUFile& out, const Layout& layout, const void* values, int ge
         break;
       }
       case BlockEncoding::Raw: {
-        place.resize(block.width);
-        detail::PlaceBytes(at, field.value, place.data(), block.width, block.width);
-        for (std::size_t done = 0; done < place.size(); done += kLongestMemBlock)
-          out.SendMemBlock(place.data() + done, static_cast<BYTE>(std::min(kLongestMemBlock, place.size() - done)));
+        const std::size_t n = field.extent == Extent::Fixed
+                                ? block.width
+                                : detail::WrittenCharacters(layout, field, values, generation, Form::Block);
+        place.resize(n);
+        detail::PlaceBytes(at, field.value, place.data(), n, n);
+        WriteBytes(out, place.data(), n);
         break;
       }
+      case BlockEncoding::Text:
+        WriteBytes(out, at, detail::TextLength(at, field.value.size));
+        out.SendAsciiChar(0);
+        break;
       case BlockEncoding::Nested:
         WriteFields(out, *field.nested, at, generation);
         break;
@@ -86,50 +144,91 @@ void WriteFields(CDCUFile& out, const Layout& layout, const void* values, int ge
   }
 }
 
-// The caller has checked that the generation's fields lie within the data.
-void ReadFields(const Layout& layout, const BYTE* data, void* values, int generation)
+// Reads the fields of a generation at `at` into values and moves `at` past
+// them; false when the data ends first (values may then be partly written).
+bool ReadFields(const Layout& layout, const BYTE* data, std::size_t length, std::size_t& at, void* values,
+                int generation, std::vector<BYTE>& place)
 {
-  std::vector<BYTE> place;
   for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || field.block.encoding == BlockEncoding::None)
+    if (!detail::InForm(field, Form::Block, generation))
       continue;
     const BlockSpec& block = field.block;
-    const std::size_t width = detail::BlockElementWidth(field, generation);
-    for (std::size_t i = 0; i < field.value.count; ++i) {
-      BYTE* at = ElementAt(values, field.value, i);
-      const BYTE* text = data + block.offset + i * width;
+    if (field.IsGap()) {
+      if (length - at < block.width)
+        return false;
+      at += block.width;
+      continue;
+    }
+    // A counted array: its count, read before it, within the member.
+    std::size_t elements = field.value.count;
+    ULONGLONG counted = 0;
+    if (field.extent == Extent::CountFrom) {
+      const FieldDef* source = detail::CountSource(layout, field, generation, Form::Block);
+      if (!source)
+        return false;
+      counted = LoadNumber(ElementAt(values, source->value, 0), source->value.type);
+      if (IsSigned(source->value.type) && static_cast<LONGLONG>(counted) < 0)
+        counted = 0;
+      if (!detail::CountsCharacters(field)) {
+        if (counted > field.value.count)
+          return false;
+        elements = static_cast<std::size_t>(counted);
+      }
+    }
+    for (std::size_t i = 0; i < elements; ++i) {
+      BYTE* member = ElementAt(values, field.value, i);
+      const std::size_t left = length - at;
       switch (block.encoding) {
       case BlockEncoding::None:
         break;
-      case BlockEncoding::Decimal: {
-        // The codec's readers are signed: an unsigned 32- or 64-bit field
-        // above their range would come back saturated.
-        ULONGLONG bits;
-        if (field.value.type == ValueType::U32 || field.value.type == ValueType::U64)
-          bits = ReadUnsignedDecimal(text, width);
-        else if (width <= kLongestShortNumber)
-          bits = static_cast<ULONGLONG>(static_cast<LONGLONG>(ReadAsciiToBinary(text, static_cast<BYTE>(width))));
-        else
-          bits = static_cast<ULONGLONG>(ReadAsciiToBinaryLongLong(text, static_cast<BYTE>(width)));
-        StoreNumber(at, field.value.type, bits);
+      case BlockEncoding::Decimal:
+        if (left < block.width)
+          return false;
+        StoreNumber(member, field.value.type, ReadDecimal(data + at, block.width, field.value.type));
+        at += block.width;
         break;
-      }
       case BlockEncoding::ByteDigits: {
-        const std::size_t n = width / 3;
+        if (left < block.width)
+          return false;
+        const std::size_t n = block.width / 3;
         place.resize(n);
-        ReadAsciiToArray(text, place.data(), static_cast<DWORD>(n));
-        detail::TakeBytes(at, field.value, place.data(), n);
+        ReadAsciiToArray(data + at, place.data(), static_cast<DWORD>(n));
+        detail::TakeBytes(member, field.value, place.data(), n);
+        at += block.width;
         break;
       }
-      case BlockEncoding::Raw:
-        detail::TakeBytes(at, field.value, text, width);
+      case BlockEncoding::Raw: {
+        std::size_t n = block.width;
+        if (field.extent == Extent::ToEnd) {
+          n = left;
+        } else if (field.extent == Extent::CountFrom) {
+          if (counted > left)
+            return false;
+          n = static_cast<std::size_t>(counted);
+        }
+        if (left < n)
+          return false;
+        detail::TakeBytes(member, field.value, data + at, n);
+        at += n;
         break;
+      }
+      case BlockEncoding::Text: {
+        const void* nul = std::memchr(data + at, 0, left);
+        if (!nul)
+          return false;
+        const auto n = static_cast<std::size_t>(static_cast<const BYTE*>(nul) - (data + at));
+        detail::TakeBytes(member, field.value, data + at, n);
+        at += n + 1;
+        break;
+      }
       case BlockEncoding::Nested:
-        ReadFields(*field.nested, text, at, generation);
+        if (!ReadFields(*field.nested, data, length, at, member, generation, place))
+          return false;
         break;
       }
     }
   }
+  return true;
 }
 
 } // namespace
@@ -140,14 +239,30 @@ void WriteBlock(CDCUFile& out, const Layout& layout, const void* values, std::si
   WriteFields(out, layout, values, generation);
 }
 
+BlockCursor::BlockCursor(const BYTE* data, std::size_t length) : m_data(data), m_length(data ? length : 0) {}
+
+bool BlockCursor::Read(const Layout& layout, void* values, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  std::vector<BYTE> place;
+  std::size_t at = m_offset;
+  detail::ValuesBackup backup(values, valuesSize);
+  if (!ReadFields(layout, m_data, m_length, at, values, generation, place)) {
+    backup.Restore();
+    return false;
+  }
+  m_offset = at;
+  return true;
+}
+
 bool ReadBlock(const Layout& layout, const BYTE* data, std::size_t length, void* values, std::size_t valuesSize,
                int generation)
 {
-  CheckValuesSize(layout, valuesSize);
-  if (!data || length < BlockSize(layout, generation))
+  if (!data) {
+    CheckValuesSize(layout, valuesSize);
     return false;
-  ReadFields(layout, data, values, generation);
-  return true;
+  }
+  return BlockCursor(data, length).Read(layout, values, valuesSize, generation);
 }
 
 } // namespace reclayout

@@ -14,6 +14,8 @@ namespace reclayout {
 namespace {
 
 using detail::ElementAt;
+using detail::Form;
+using detail::InForm;
 using detail::LoadNumber;
 using detail::StoreNumber;
 
@@ -34,43 +36,65 @@ bool IsDecimalWidth(std::size_t width)
   }
 }
 
+ULONGLONG BitMask(unsigned count)
+{
+  return count >= 64 ? ~ULONGLONG{0} : (ULONGLONG{1} << count) - 1;
+}
+
+// Elements a field has at least: a counted array none.
+std::size_t LeastElements(const FieldDef& field)
+{
+  return field.extent == Extent::Fixed ? field.value.count : 0;
+}
+
+// Whether two rows bind bytes of the same member.
+bool SameMember(const FieldDef& a, const FieldDef& b)
+{
+  if (a.IsGap() || b.IsGap())
+    return false;
+  const std::size_t aEnd = a.value.offset + a.value.size * a.value.count;
+  const std::size_t bEnd = b.value.offset + b.value.size * b.value.count;
+  return a.value.offset < bEnd && b.value.offset < aEnd;
+}
+
 } // namespace
-
-namespace detail {
-
-std::size_t BlockElementWidth(const FieldDef& field, int generation)
-{
-  if (field.block.encoding == BlockEncoding::Nested)
-    return field.nested ? BlockSize(*field.nested, generation) : 0;
-  return field.block.width;
-}
-
-std::size_t BinaryElementWidth(const FieldDef& field, int generation)
-{
-  if (field.binary.width != 0)
-    return field.binary.width;
-  if (field.value.type == ValueType::Nested)
-    return field.nested ? RecordSize(*field.nested, generation) : 0;
-  if (IsNumber(field.value.type))
-    return NumberSize(field.value.type);
-  return field.value.size;
-}
-
-} // namespace detail
 
 using detail::BinaryElementWidth;
 using detail::BlockElementWidth;
 
 std::size_t BlockSize(const Layout& layout, int generation)
 {
+  std::size_t size = 0;
+  for (const FieldDef& field : layout.fields)
+    if (InForm(field, Form::Block, generation))
+      size += BlockElementWidth(field, generation) * LeastElements(field);
+  return size;
+}
+
+namespace {
+
+// The least end of the binary fields of a generation.
+std::size_t BinaryFieldsEnd(const Layout& layout, int generation)
+{
   std::size_t end = 0;
+  const FieldDef* before = nullptr;
   for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || field.block.encoding == BlockEncoding::None)
+    if (!InForm(field, Form::Binary, generation))
       continue;
-    end = std::max(end, field.block.offset + BlockElementWidth(field, generation) * field.value.count);
+    const std::size_t width = BinaryElementWidth(field, generation);
+    if (detail::SharesUnit(before, field, generation)) {
+      before = &field;
+      continue;
+    }
+    before = &field;
+    const std::size_t n = LeastElements(field);
+    if (n > 0)
+      end += (field.binary.stride ? field.binary.stride : width) * (n - 1) + width;
   }
   return end;
 }
+
+} // namespace
 
 std::size_t RecordSize(const Layout& layout, int generation)
 {
@@ -81,15 +105,7 @@ std::size_t RecordSize(const Layout& layout, int generation)
         size = version.size;
     return size;
   }
-  std::size_t end = 0;
-  for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation) || !field.binary.present)
-      continue;
-    const std::size_t width = BinaryElementWidth(field, generation);
-    const std::size_t stride = field.binary.stride ? field.binary.stride : width;
-    end = std::max(end, field.binary.offset + stride * (field.value.count - 1) + width);
-  }
-  return end;
+  return BinaryFieldsEnd(layout, generation);
 }
 
 WORD RecordCVN(const Layout& layout, int generation)
@@ -109,137 +125,294 @@ void CheckValuesSize(const Layout& layout, std::size_t valuesSize)
 
 namespace {
 
-std::vector<std::string> CheckFields(const Layout& layout, bool section);
+class TableCheck {
+public:
+  TableCheck(const Layout& layout, std::vector<std::string>& problems) : m_layout(layout), m_problems(problems) {}
+
+  // section: the layout is a record's own (its XML form needs a section
+  // element), not one nested in another.
+  void Run(bool section)
+  {
+    bool anyXml = false;
+    for (const FieldDef& field : m_layout.fields) {
+      if (field.IsGap())
+        CheckGap(field);
+      else
+        CheckValue(field);
+      CheckBlock(field);
+      CheckBinary(field);
+      CheckExtent(field);
+      if (field.xml.form != XmlForm::None) {
+        anyXml = true;
+        CheckXml(field);
+      }
+    }
+    if (section && anyXml && !m_layout.xml.element)
+      m_problems.push_back(std::string(m_layout.name) + ": XML fields without a section element");
+    if (m_layout.counted != HasCountFrom(m_layout.fields))
+      m_problems.push_back(std::string(m_layout.name) + ": counted rows in a table not made by MakeLayout");
+
+    for (int generation = kFirstGeneration; generation <= kLastGeneration; ++generation) {
+      CheckSequence(generation, Form::Block);
+      CheckSequence(generation, Form::Binary);
+      CheckBinaryPlaces(generation);
+    }
+    CheckMembersBoundOnce();
+
+    for (const FieldDef& field : m_layout.fields)
+      if (field.nested)
+        TableCheck(*field.nested, m_problems).Run(false);
+  }
+
+private:
+  void Problem(const FieldDef& field, const std::string& what)
+  {
+    m_problems.push_back(std::string(m_layout.name) + ": " + field.name + ": " + what);
+  }
+  // Once per field and kind of problem.
+  void ProblemOnce(const FieldDef& field, const char* kind, const std::string& what)
+  {
+    if (m_reported.insert(std::string(kind) + '\n' + field.name).second)
+      Problem(field, what);
+  }
+
+  void CheckGap(const FieldDef& field)
+  {
+    if (field.xml.form != XmlForm::None)
+      Problem(field, "a gap has no XML form");
+    if (field.block.encoding == BlockEncoding::None && !field.binary.present)
+      Problem(field, "a gap without a place");
+    if (field.extent != Extent::Fixed)
+      Problem(field, "a gap of a counted length");
+    if (field.binary.present && field.binary.width == 0)
+      Problem(field, "binary gap without width");
+  }
+
+  void CheckValue(const FieldDef& field)
+  {
+    const ValueRef& v = field.value;
+    if (v.count == 0 || v.size == 0)
+      Problem(field, "binds no value");
+    if (v.offset + v.size * v.count > m_layout.valuesSize)
+      Problem(field, "value outside the values struct");
+    if (IsNumber(v.type) && v.size != NumberSize(v.type))
+      Problem(field, "number of the wrong size");
+    if ((v.type == ValueType::Nested) != (field.nested != nullptr))
+      Problem(field, "a nested record needs its layout, and only it");
+    if (field.nested && field.nested->valuesSize != v.size)
+      Problem(field, "nested layout of another record");
+    if (field.generations.first > field.generations.last)
+      Problem(field, "no generation");
+  }
+
+  void CheckBlock(const FieldDef& field)
+  {
+    const ValueType type = field.value.type;
+    const bool gap = field.IsGap();
+    const bool bytes = type == ValueType::Text || type == ValueType::Bytes;
+    switch (field.block.encoding) {
+    case BlockEncoding::None:
+      break;
+    case BlockEncoding::Decimal:
+      if (!IsNumber(type) && !gap)
+        Problem(field, "decimal block field of a non-number");
+      if (!IsDecimalWidth(field.block.width))
+        Problem(field, "decimal width the codec cannot write");
+      break;
+    case BlockEncoding::ByteDigits:
+      if (!bytes && !gap)
+        Problem(field, "byte digits of a non-text");
+      if (field.block.width % 3 != 0 || field.block.width == 0)
+        Problem(field, "byte digits not a multiple of 3");
+      break;
+    case BlockEncoding::Raw:
+      if (!bytes && !gap)
+        Problem(field, "raw block field of a non-text");
+      if (field.block.width == 0 && field.extent == Extent::Fixed)
+        Problem(field, "raw block field without width");
+      break;
+    case BlockEncoding::Text:
+      if (type != ValueType::Text)
+        Problem(field, "terminated block text of a non-text");
+      break;
+    case BlockEncoding::Nested:
+      if (type != ValueType::Nested)
+        Problem(field, "nested block field of a plain value");
+      break;
+    }
+  }
+
+  void CheckBinary(const FieldDef& field)
+  {
+    const BinarySpec& b = field.binary;
+    if (!b.present)
+      return;
+    const ValueType type = field.value.type;
+    if (IsNumber(type) || (field.IsGap() && b.bitCount != 0)) {
+      const std::size_t width = b.width ? b.width : field.value.size;
+      if (width != 1 && width != 2 && width != 4 && width != 8)
+        Problem(field, "binary number width not 1, 2, 4 or 8");
+      if (b.bitCount != 0 && b.bitShift + b.bitCount > width * 8)
+        Problem(field, "bit field outside its unit");
+    } else if (b.bitCount != 0) {
+      Problem(field, "bit field of a non-number");
+    }
+    if (b.terminated && type != ValueType::Text)
+      Problem(field, "terminated binary text of a non-text");
+    if (b.stride != 0 && type == ValueType::Nested && field.nested)
+      for (int generation = field.generations.first; generation <= field.generations.last; ++generation)
+        if (detail::HasVariableRows(*field.nested, generation, Form::Binary)) {
+          Problem(field, "a stride between records of varying length");
+          break;
+        }
+  }
+
+  void CheckExtent(const FieldDef& field)
+  {
+    if (field.extent == Extent::Fixed)
+      return;
+    const bool characters = detail::CountsCharacters(field);
+    if (field.extent == Extent::CountFrom) {
+      if (!field.countField)
+        Problem(field, "a count without its field");
+      if (!characters && field.value.count < 2)
+        Problem(field, "a count of a single value");
+    } else if (!characters) {
+      Problem(field, "only a text or byte array runs to the end");
+    }
+    if (characters) {
+      if (field.block.encoding != BlockEncoding::None && field.block.encoding != BlockEncoding::Raw)
+        Problem(field, "a counted or trailing block text is raw");
+      if (field.binary.present && (field.binary.terminated || field.binary.bitCount != 0))
+        Problem(field, "a counted or trailing binary text is plain bytes");
+    }
+  }
+
+  void CheckXml(const FieldDef& field)
+  {
+    const ValueRef& v = field.value;
+    const XmlSpec& x = field.xml;
+    if (x.form == XmlForm::Attribute && !x.attribute && v.type != ValueType::Nested)
+      Problem(field, "XML attribute without name");
+    if (x.form == XmlForm::Base64 && (v.type != ValueType::Bytes || !x.element))
+      Problem(field, "Base64 content is raw bytes in an element");
+    if (x.form == XmlForm::Character && v.type != ValueType::U8)
+      Problem(field, "XML character of a non-byte");
+    if ((v.count > 1 || v.type == ValueType::Nested) && !x.item)
+      Problem(field, "XML arrays and nested records are item elements");
+    if (x.form == XmlForm::Base64 && x.item)
+      Problem(field, "Base64 content as items");
+  }
+
+  // Counts before what they count; nothing after a field that runs to the end.
+  void CheckSequence(int generation, Form form)
+  {
+    const char* formName = form == Form::Block ? "block" : "binary";
+    const FieldDef* toEnd = nullptr;
+    for (const FieldDef& field : m_layout.fields) {
+      if (!InForm(field, form, generation))
+        continue;
+      if (toEnd)
+        ProblemOnce(*toEnd, "to end", std::string("runs to the end but ") + field.name + " follows it in the " +
+                                         formName + " form of generation " + std::to_string(generation));
+      if (field.extent == Extent::ToEnd)
+        toEnd = &field;
+      if (field.extent == Extent::CountFrom && field.countField &&
+          !detail::CountSource(m_layout, field, generation, form))
+        ProblemOnce(field, "count", std::string("its count ") + field.countField +
+                                      " is no number field before it in the " + formName + " form of generation " +
+                                      std::to_string(generation));
+    }
+  }
+
+  // Bit fields sharing a unit, array elements and the record's size.
+  void CheckBinaryPlaces(int generation)
+  {
+    const std::size_t recordSize = m_layout.records.empty() ? 0 : RecordSize(m_layout, generation);
+    std::size_t end = 0;
+    const FieldDef* before = nullptr;
+    ULONGLONG unitBits = 0;
+    for (const FieldDef& field : m_layout.fields) {
+      if (!InForm(field, Form::Binary, generation))
+        continue;
+      const std::size_t width = BinaryElementWidth(field, generation);
+      if (detail::IsBitField(field)) {
+        const ULONGLONG bits = BitMask(field.binary.bitCount) << field.binary.bitShift;
+        if (detail::SharesUnit(before, field, generation)) {
+          if (unitBits & bits)
+            ProblemOnce(field, "bits", std::string("its bits overlap those of ") + before->name +
+                                         " in their unit (generation " + std::to_string(generation) + ")");
+          unitBits |= bits;
+        } else {
+          unitBits = bits;
+          end += width;
+        }
+      } else {
+        const std::size_t n = LeastElements(field);
+        if (field.binary.stride != 0 && field.binary.stride < width && field.value.count > 1)
+          ProblemOnce(field, "stride", "array elements overlap: stride " + std::to_string(field.binary.stride) +
+                                         " below their width " + std::to_string(width));
+        if (n > 0)
+          end += (field.binary.stride ? field.binary.stride : width) * (n - 1) + width;
+      }
+      before = &field;
+      if (recordSize != 0 && end > recordSize)
+        ProblemOnce(field, "record", "binary field beyond the record of generation " + std::to_string(generation));
+    }
+  }
+
+  // Two rows of one form that bind the same member in a common generation:
+  // the usual mistake of a copied row.
+  void CheckMembersBoundOnce()
+  {
+    const auto fields = m_layout.fields;
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+      for (std::size_t i = 0; i < j; ++i) {
+        const FieldDef& a = fields[i];
+        const FieldDef& b = fields[j];
+        const int first = std::max(a.generations.first, b.generations.first);
+        const int last = std::min(a.generations.last, b.generations.last);
+        if (first > last || !SameMember(a, b))
+          continue;
+        const char* form = nullptr;
+        if (InForm(a, Form::Block) && InForm(b, Form::Block))
+          form = "block";
+        else if (InForm(a, Form::Binary) && InForm(b, Form::Binary))
+          form = "binary";
+        else if (a.xml.form != XmlForm::None && b.xml.form != XmlForm::None)
+          form = "XML";
+        if (form)
+          Problem(b, std::string("binds the member of ") + a.name + " again in the " + form + " form of generation " +
+                       std::to_string(first));
+      }
+    }
+  }
+
+  const Layout& m_layout;
+  std::vector<std::string>& m_problems;
+  std::set<std::string> m_reported;
+};
 
 } // namespace
 
 std::vector<std::string> CheckLayout(const Layout& layout)
 {
-  return CheckFields(layout, true);
+  return detail::CheckTable(layout, true);
+}
+
+std::vector<std::string> detail::CheckTable(const Layout& layout, bool section)
+{
+  std::vector<std::string> problems;
+  TableCheck(layout, problems).Run(section);
+  return problems;
 }
 
 namespace {
 
-// section: the layout is a record's own (its XML form needs a section
-// element), not one nested in another.
-std::vector<std::string> CheckFields(const Layout& layout, bool section)
-{
-  std::vector<std::string> problems;
-  const auto problem = [&](const FieldDef& field, const std::string& what) {
-    problems.push_back(std::string(layout.name) + ": " + field.name + ": " + what);
-  };
-
-  bool anyXml = false;
-  for (const FieldDef& field : layout.fields) {
-    const ValueRef& v = field.value;
-    if (v.count == 0 || v.size == 0)
-      problem(field, "binds no value");
-    if (v.offset + v.size * v.count > layout.valuesSize)
-      problem(field, "value outside the values struct");
-    if (IsNumber(v.type) && v.size != NumberSize(v.type))
-      problem(field, "number of the wrong size");
-    if ((v.type == ValueType::Nested) != (field.nested != nullptr))
-      problem(field, "a nested record needs its layout, and only it");
-    if (field.nested && field.nested->valuesSize != v.size)
-      problem(field, "nested layout of another record");
-    if (field.generations.first > field.generations.last)
-      problem(field, "no generation");
-
-    switch (field.block.encoding) {
-    case BlockEncoding::None:
-      break;
-    case BlockEncoding::Decimal:
-      if (!IsNumber(v.type))
-        problem(field, "decimal block field of a non-number");
-      if (!IsDecimalWidth(field.block.width))
-        problem(field, "decimal width the codec cannot write");
-      break;
-    case BlockEncoding::ByteDigits:
-      if (v.type != ValueType::Text && v.type != ValueType::Bytes)
-        problem(field, "byte digits of a non-text");
-      if (field.block.width % 3 != 0 || field.block.width == 0)
-        problem(field, "byte digits not a multiple of 3");
-      break;
-    case BlockEncoding::Raw:
-      if (v.type != ValueType::Text && v.type != ValueType::Bytes)
-        problem(field, "raw block field of a non-text");
-      if (field.block.width == 0)
-        problem(field, "raw block field without width");
-      break;
-    case BlockEncoding::Nested:
-      if (v.type != ValueType::Nested)
-        problem(field, "nested block field of a plain value");
-      break;
-    }
-
-    if (field.binary.present) {
-      const BinarySpec& b = field.binary;
-      if (IsNumber(v.type)) {
-        const std::size_t width = b.width ? b.width : v.size;
-        if (width != 1 && width != 2 && width != 4 && width != 8)
-          problem(field, "binary number width not 1, 2, 4 or 8");
-        if (b.bitCount != 0 && b.bitShift + b.bitCount > width * 8)
-          problem(field, "bit field outside its unit");
-      } else if (b.bitCount != 0) {
-        problem(field, "bit field of a non-number");
-      }
-      if (v.type == ValueType::Nested && v.count > 1 && b.stride == 0)
-        problem(field, "nested records need a stride");
-    }
-
-    if (field.xml.form != XmlForm::None) {
-      anyXml = true;
-      const XmlSpec& x = field.xml;
-      if (x.form == XmlForm::Attribute && !x.attribute && v.type != ValueType::Nested)
-        problem(field, "XML attribute without name");
-      if (x.form == XmlForm::Base64 && (v.type != ValueType::Bytes || !x.element))
-        problem(field, "Base64 content is raw bytes in an element");
-      if (x.form == XmlForm::Character && v.type != ValueType::U8)
-        problem(field, "XML character of a non-byte");
-      if ((v.count > 1 || v.type == ValueType::Nested) && !x.item)
-        problem(field, "XML arrays and nested records are item elements");
-      if (x.form == XmlForm::Base64 && x.item)
-        problem(field, "Base64 content as items");
-    }
-  }
-  if (section && anyXml && !layout.xml.element)
-    problems.push_back(std::string(layout.name) + ": XML fields without a section element");
-
-  // The block form is written in table order: in every generation the
-  // present fields must follow one another from the block's start.
-  std::set<std::string> reported;
-  for (int generation = kFirstGeneration; generation <= kLastGeneration; ++generation) {
-    std::size_t expected = 0;
-    for (const FieldDef& field : layout.fields) {
-      if (!field.Has(generation) || field.block.encoding == BlockEncoding::None)
-        continue;
-      if (field.block.offset != expected && reported.insert(field.name).second)
-        problem(field, "block offset " + std::to_string(field.block.offset) + " where the field before ends at " +
-                         std::to_string(expected) + " (generation " + std::to_string(generation) + ")");
-      expected = field.block.offset + BlockElementWidth(field, generation) * field.value.count;
-    }
-    // Binary fields inside the record of every generation that has both.
-    const std::size_t recordSize = RecordSize(layout, generation);
-    for (const FieldDef& field : layout.fields) {
-      if (!field.Has(generation) || !field.binary.present || recordSize == 0)
-        continue;
-      const std::size_t width = BinaryElementWidth(field, generation);
-      const std::size_t stride = field.binary.stride ? field.binary.stride : width;
-      if (field.binary.offset + stride * (field.value.count - 1) + width > recordSize &&
-          reported.insert(std::string("binary ") + field.name).second)
-        problem(field, "binary field beyond the record of generation " + std::to_string(generation));
-    }
-  }
-
-  for (const FieldDef& field : layout.fields)
-    if (field.nested)
-      for (std::string& nestedProblem : CheckFields(*field.nested, false))
-        problems.push_back(std::move(nestedProblem));
-  return problems;
-}
-
 void SetFieldInitial(const FieldDef& field, void* values)
 {
+  if (field.IsGap())
+    return;
   for (std::size_t i = 0; i < field.value.count; ++i) {
     BYTE* at = ElementAt(values, field.value, i);
     if (IsNumber(field.value.type))
@@ -282,6 +455,25 @@ void AppendBytes(std::string& out, const BYTE* bytes, std::size_t size)
   }
 }
 
+// Whether a row before field binds its member in the generation.
+bool BoundBefore(const Layout& layout, const FieldDef& field, int generation)
+{
+  for (const FieldDef& row : layout.fields) {
+    if (&row == &field)
+      return false;
+    if (row.Has(generation) && SameMember(row, field))
+      return true;
+  }
+  return false;
+}
+
+// A member is hidden when any row that binds it is secret.
+bool IsSecret(const Layout& layout, const FieldDef& field)
+{
+  return std::any_of(layout.fields.begin(), layout.fields.end(),
+                     [&](const FieldDef& row) { return row.secret && SameMember(row, field); });
+}
+
 } // namespace
 
 void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize)
@@ -296,9 +488,17 @@ void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t value
                            int toGeneration)
 {
   CheckValuesSize(layout, valuesSize);
-  for (const FieldDef& field : layout.fields)
-    if (field.Has(toGeneration) && !field.Has(fromGeneration))
+  for (const FieldDef& field : layout.fields) {
+    if (!field.Has(toGeneration) || field.Has(fromGeneration))
+      continue;
+    // A member that another row carries in the older generation (a widened
+    // field) keeps its value.
+    const bool carried = std::any_of(layout.fields.begin(), layout.fields.end(), [&](const FieldDef& row) {
+      return row.Has(fromGeneration) && SameMember(row, field);
+    });
+    if (!carried)
       SetFieldInitial(field, values);
+  }
 }
 
 std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize, int generation)
@@ -306,13 +506,13 @@ std::string DescribeValues(const Layout& layout, const void* values, std::size_t
   CheckValuesSize(layout, valuesSize);
   std::string out;
   for (const FieldDef& field : layout.fields) {
-    if (!field.Has(generation))
+    if (!field.Has(generation) || field.IsGap() || BoundBefore(layout, field, generation))
       continue;
     if (!out.empty())
       out += ", ";
     out += field.name;
     out += '=';
-    if (field.secret) {
+    if (field.secret || IsSecret(layout, field)) {
       out += "<hidden>";
       continue;
     }

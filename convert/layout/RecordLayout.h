@@ -2,10 +2,12 @@
 // forms (fixed-width fields of a block file, a binary record of a database row
 // or host command, an XML section) is described once, as a table with one row
 // per field: where its value lives in a plain values struct, the generations
-// (version indexes) that have it, its initial value, and its place in each
-// form. One generic codec per form (BlockCodec.h, BinaryCodec.h, XmlCodec.h)
-// reads and writes any table; what differs between generations beyond adding
-// or dropping fields stays in small named functions beside each table.
+// (version indexes) that have it, its initial value, and its form in each
+// storage. One generic codec per form (BlockCodec.h, BinaryCodec.h, XmlCodec.h)
+// reads and writes any table; many records or texts in one block, row or XML
+// element are collections (Collection.h). What differs between generations
+// beyond adding, dropping or widening fields stays in small named functions
+// beside each table.
 //
 // A values struct is standard-layout (so offsetof is defined); a field binds
 // a member of it, a single element of an array member, or an array member
@@ -13,31 +15,44 @@
 //
 //   struct MY_VALUES { BYTE m_nMode; ULONGLONG m_nSteps[2]; char m_szName[17]; };
 //   constexpr FieldDef kMyFields[] = {
+//     Gap("header space").Binary(BinaryBytes(21)),
 //     Field("mode", TZ_LAYOUT_VALUE(MY_VALUES, m_nMode)).Initial(1)
-//       .Block(BlockDecimal(0, 3)).Binary(BinaryAt(21)).Xml(XmlAttribute("Sales", "Mode", 10).Bounds(2, 2, 255)),
+//       .Block(BlockDecimal(3)).Binary(BinaryBytes()).Xml(XmlAttribute("Sales", "Mode", 10).Bounds(2, 2, 255)),
 //     Field("steps 2", TZ_LAYOUT_ELEMENT(MY_VALUES, m_nSteps, 1)).Since(10) ...
 //   };
 //
-// Forms:
-//   block  offset and width in characters; Decimal numbers of the codec's
-//          widths (3, 4, 5, 6, 10, 11, 19, 20), ByteDigits (each byte as 3
-//          digits), Raw bytes. In every generation the present fields, in
-//          table order, follow one another from offset 0 (CheckLayout).
-//   binary offset and width in bytes (any order, holes stay zero), bit fields
-//          in a storage unit, a byte-order policy: 'N' records are big-endian,
-//          every other letter little-endian. Record size and CVN by generation.
+// Places follow the table. In the block and the binary form the fields a
+// generation has follow one another in table order, so a field inserted or
+// dropped in a generation moves the ones after it in that generation only. A
+// field widened in a generation is two rows binding the same member with
+// disjoint generations; a member that two forms keep in different places is
+// one row per form. Gap rows keep reserved places (with generations of their
+// own). Forms:
+//   block  Decimal numbers of the codec's widths (3, 4, 5, 6, 10, 11, 19, 20),
+//          ByteDigits (each byte as 3 digits), Raw bytes, a Text ended by a
+//          NUL, Nested records.
+//   binary bytes in the record's byte order ('N' records are big-endian,
+//          every other letter little-endian) unless a field fixes its own,
+//          bit fields in a storage unit, texts ended by a NUL. Record size and
+//          CVN by generation.
 //   XML    attributes of child elements of the section, in XML order; array
 //          elements as repeated item elements, keyed (Printer Ref="1") or in
 //          document order; defaults and bounds applied as CXmlReader does.
+// Lengths that come from the data: CountFrom (an earlier number field holds
+// the elements of an array, or the characters of a text or byte array) and
+// ToEnd (a text or byte array takes the rest of its block or row).
 #pragma once
 #include "TZ418CNV_export.h"
 #include "platform/types/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -46,11 +61,12 @@ namespace reclayout {
 inline constexpr int kFirstGeneration = 0;
 inline constexpr int kLastGeneration = 32;
 
-enum class ValueType : BYTE { U8, S8, U16, S16, U32, S32, U64, S64, Text, Bytes, Nested };
+// Gap: a row that binds no member (a reserved place).
+enum class ValueType : BYTE { U8, S8, U16, S16, U32, S32, U64, S64, Text, Bytes, Nested, Gap };
 
 constexpr bool IsNumber(ValueType type)
 {
-  return type != ValueType::Text && type != ValueType::Bytes && type != ValueType::Nested;
+  return type != ValueType::Text && type != ValueType::Bytes && type != ValueType::Nested && type != ValueType::Gap;
 }
 
 constexpr bool IsSigned(ValueType type)
@@ -174,30 +190,34 @@ enum class BlockEncoding : BYTE {
   Decimal,    // a number of width digits (the codec's widths)
   ByteDigits, // each byte as 3 digits; width = 3 x bytes
   Raw,        // width bytes as they are
+  Text,       // a text's characters and a NUL (the codec's string field)
   Nested,     // each element's fields by its own layout, one element after the other
 };
 
 struct BlockSpec {
   BlockEncoding encoding = BlockEncoding::None;
-  std::size_t offset = 0; // characters from the block's data start
-  std::size_t width = 0;  // characters of one element (Nested: from the nested layout)
+  std::size_t width = 0; // characters of one element (Text and Nested: from the value)
 };
 
-constexpr BlockSpec BlockDecimal(std::size_t offset, std::size_t digits)
+constexpr BlockSpec BlockDecimal(std::size_t digits)
 {
-  return {BlockEncoding::Decimal, offset, digits};
+  return {BlockEncoding::Decimal, digits};
 }
-constexpr BlockSpec BlockByteDigits(std::size_t offset, std::size_t digits)
+constexpr BlockSpec BlockByteDigits(std::size_t digits)
 {
-  return {BlockEncoding::ByteDigits, offset, digits};
+  return {BlockEncoding::ByteDigits, digits};
 }
-constexpr BlockSpec BlockRaw(std::size_t offset, std::size_t bytes)
+constexpr BlockSpec BlockRaw(std::size_t bytes)
 {
-  return {BlockEncoding::Raw, offset, bytes};
+  return {BlockEncoding::Raw, bytes};
 }
-constexpr BlockSpec BlockNested(std::size_t offset)
+constexpr BlockSpec BlockText()
 {
-  return {BlockEncoding::Nested, offset, 0};
+  return {BlockEncoding::Text, 0};
+}
+constexpr BlockSpec BlockNested()
+{
+  return {BlockEncoding::Nested, 0};
 }
 
 enum class ByteOrder : BYTE {
@@ -208,11 +228,11 @@ enum class ByteOrder : BYTE {
 
 struct BinarySpec {
   bool present = false;
-  std::size_t offset = 0;
   std::size_t width = 0;  // bytes of one element; 0: the member's (a bit field: its storage unit)
   std::size_t stride = 0; // from one element to the next; 0: width
   BYTE bitShift = 0;      // bit fields: lowest bit within the unit
   BYTE bitCount = 0;      // 0: the whole unit
+  bool terminated = false; // a text's characters and a NUL
   ByteOrder order = ByteOrder::Record;
 
   constexpr BinarySpec Stride(std::size_t bytes) const
@@ -229,20 +249,30 @@ struct BinarySpec {
   }
 };
 
-constexpr BinarySpec BinaryAt(std::size_t offset, std::size_t width = 0)
+// The next width bytes of the record (0: the member's size).
+constexpr BinarySpec BinaryBytes(std::size_t width = 0)
 {
   BinarySpec s;
   s.present = true;
-  s.offset = offset;
   s.width = width;
   return s;
 }
-// bitCount bits from bit shift of the unitBytes-wide number at offset.
-constexpr BinarySpec BinaryBits(std::size_t offset, std::size_t unitBytes, BYTE shift, BYTE bitCount)
+// bitCount bits from bit shift of a unitBytes-wide number. A bit field shares
+// the unit of the row before it (in the generation) when that row is a bit
+// field of the same unit width and shift is not 0; otherwise it opens the
+// next unit of the record.
+constexpr BinarySpec BinaryBits(std::size_t unitBytes, BYTE shift, BYTE bitCount)
 {
-  BinarySpec s = BinaryAt(offset, unitBytes);
+  BinarySpec s = BinaryBytes(unitBytes);
   s.bitShift = shift;
   s.bitCount = bitCount;
+  return s;
+}
+// A text's characters and a NUL.
+constexpr BinarySpec BinaryText()
+{
+  BinarySpec s = BinaryBytes();
+  s.terminated = true;
   return s;
 }
 
@@ -327,6 +357,13 @@ constexpr XmlSpec XmlBase64(const char* element, int order)
   return s;
 }
 
+// How long a field is in the block and binary forms.
+enum class Extent : BYTE {
+  Fixed,     // its width (arrays: every element)
+  CountFrom, // an earlier number field holds the elements of an array, or the characters of a text or byte array
+  ToEnd,     // a text or byte array takes the rest of the block or row
+};
+
 struct Layout;
 
 // One row of a layout table.
@@ -334,12 +371,14 @@ struct FieldDef {
   const char* name = "";
   ValueRef value;
   Generations generations;
-  ULONGLONG initial = 0; // numbers: the construction value, as the member type's bits
+  ULONGLONG initial = 0; // numbers: the construction value, as the member type's bits (gaps: the block digits)
   BlockSpec block;
   BinarySpec binary;
   XmlSpec xml;
-  bool secret = false;             // never shown (DescribeValues masks it)
-  const Layout* nested = nullptr;  // the layout of a nested record
+  Extent extent = Extent::Fixed;
+  const char* countField = nullptr; // CountFrom: the name of the number field
+  bool secret = false;              // never shown (DescribeValues masks it)
+  const Layout* nested = nullptr;   // the layout of a nested record
 
   constexpr FieldDef Since(int generation) const
   {
@@ -378,6 +417,23 @@ struct FieldDef {
     f.xml = spec;
     return f;
   }
+  // Arrays: as many elements as the number field named holds (at most the
+  // member's); a single text or byte array: as many characters or bytes. On
+  // writing, a text's own length is written into that field.
+  constexpr FieldDef CountFrom(const char* numberField) const
+  {
+    FieldDef f = *this;
+    f.extent = Extent::CountFrom;
+    f.countField = numberField;
+    return f;
+  }
+  // A text or byte array that takes the rest of its block or row (no NUL).
+  constexpr FieldDef ToEnd() const
+  {
+    FieldDef f = *this;
+    f.extent = Extent::ToEnd;
+    return f;
+  }
   constexpr FieldDef Secret() const
   {
     FieldDef f = *this;
@@ -391,6 +447,7 @@ struct FieldDef {
     return f;
   }
   constexpr bool Has(int generation) const { return generations.Has(generation); }
+  constexpr bool IsGap() const { return value.type == ValueType::Gap; }
 };
 
 constexpr FieldDef Field(const char* name, ValueRef value)
@@ -399,6 +456,14 @@ constexpr FieldDef Field(const char* name, ValueRef value)
   f.name = name;
   f.value = value;
   return f;
+}
+
+// A reserved place: skipped on reading; on writing a binary gap keeps the
+// bytes that are there (zero in a new record), a block gap writes its initial
+// value (Decimal) or zeros (Raw, ByteDigits).
+constexpr FieldDef Gap(const char* name)
+{
+  return Field(name, ValueRef{ValueType::Gap, 0, 0, 1});
 }
 
 // Size and version number (CVN) of the binary record from a generation on.
@@ -414,31 +479,51 @@ struct XmlSection {
   const char* comment = nullptr;
 };
 
+// A record's table; made by MakeLayout.
 struct Layout {
   const char* name = "";
   std::size_t valuesSize = 0; // sizeof the values struct
   std::span<const FieldDef> fields;
   std::span<const RecordVersion> records; // ascending first generations; empty: sized by the fields
   XmlSection xml;
+  bool counted = false; // a row counts by another (CountFrom): writers look for counts to derive
 };
+
+constexpr bool HasCountFrom(std::span<const FieldDef> fields)
+{
+  for (const FieldDef& field : fields)
+    if (field.extent == Extent::CountFrom)
+      return true;
+  return false;
+}
 
 template <class Values>
 constexpr Layout MakeLayout(const char* name, std::span<const FieldDef> fields,
                             std::span<const RecordVersion> records = {}, XmlSection xml = {})
 {
   static_assert(std::is_standard_layout_v<Values> && std::is_trivially_copyable_v<Values>);
-  return Layout{name, sizeof(Values), fields, records, xml};
+  return Layout{name, sizeof(Values), fields, records, xml, HasCountFrom(fields)};
 }
 
+// The caller's named limits (an editor limit, a count the converter knows):
+// the value, or nullopt when it has none of that name.
+using Limits = std::function<std::optional<ULONGLONG>(std::string_view name)>;
+
 // Problems of a table, one text each; empty when it is sound: values inside
-// the struct, block fields that follow one another in every generation, widths
-// the codecs can write, binary fields inside the record, XML names present.
+// the struct, widths the codecs can write, binary fields inside the record,
+// XML names present, counts that name an earlier number field, and the
+// mistakes of copied rows: two rows of one form binding the same member in a
+// common generation, binary bit fields overlapping in their unit, array
+// elements overlapping.
 TZ418CNV_EXPORT std::vector<std::string> CheckLayout(const Layout& layout);
 
-// Characters of the block form of a generation (the end of its last field).
+// Characters of the block form of a generation: the sum of its fields'
+// widths. A field whose length comes from the data counts with its least (a
+// terminated text its NUL, a counted or trailing part nothing).
 TZ418CNV_EXPORT std::size_t BlockSize(const Layout& layout, int generation);
-// Bytes of the binary record of a generation: its RecordVersion's size, or the
-// end of its last binary field when the layout names none.
+// Bytes of the binary record of a generation: its RecordVersion's size, or,
+// when the layout names none, the sum of its binary fields (counted as
+// BlockSize counts).
 TZ418CNV_EXPORT std::size_t RecordSize(const Layout& layout, int generation);
 // CVN of the binary record of a generation; 0 when the layout names none.
 TZ418CNV_EXPORT WORD RecordCVN(const Layout& layout, int generation);
@@ -452,8 +537,8 @@ TZ418CNV_EXPORT void SetInitialValues(const Layout& layout, void* values, std::s
 // their initial values.
 TZ418CNV_EXPORT void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t valuesSize,
                                            int fromGeneration, int toGeneration);
-// "name=value, ..." of the fields of a generation, secret ones as "<hidden>":
-// the only form in which values may reach a log or a message.
+// "name=value, ..." of the members of a generation (each once), secret ones as
+// "<hidden>": the only form in which values may reach a log or a message.
 TZ418CNV_EXPORT std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize,
                                            int generation);
 

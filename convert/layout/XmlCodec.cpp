@@ -2,6 +2,7 @@
 #include "convert/layout/XmlCodec.h"
 
 #include "convert/layout/LayoutValue.h"
+#include "convert/layout/XmlFields.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
@@ -90,12 +91,33 @@ void WriteAttribute(CXmlWriter& writer, const FieldDef& field, const BYTE* value
   }
   case ValueType::Bytes:
   case ValueType::Nested:
+  case ValueType::Gap:
     break;
   }
 }
 
 void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values, int generation,
                     const XmlStep& afterElement, const char* comment);
+
+// Items of an array: a counted one as many as its count field holds (the row
+// of that name before it that the generation has), every other one all.
+std::size_t WrittenItems(const Layout& layout, const FieldDef& field, const void* values, int generation)
+{
+  if (field.extent != Extent::CountFrom || detail::CountsCharacters(field))
+    return field.value.count;
+  const FieldDef* source = nullptr;
+  for (const FieldDef& row : layout.fields) {
+    if (&row == &field)
+      break;
+    if (row.Has(generation) && IsNumber(row.value.type) && row.value.count == 1 && field.countField &&
+        std::strcmp(row.name, field.countField) == 0)
+      source = &row;
+  }
+  if (!source)
+    return 0;
+  return detail::Bounded(*source, LoadNumber(ElementAt(values, source->value, 0), source->value.type),
+                         field.value.count);
+}
 
 struct ItemEntry {
   const FieldDef* field;
@@ -170,7 +192,8 @@ void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values
           WriteAttribute(writer, field, ElementAt(values, field.value, 0));
         continue;
       }
-      for (std::size_t e = 0; e < field.value.count; ++e)
+      const std::size_t elements = WrittenItems(layout, field, values, generation);
+      for (std::size_t e = 0; e < elements; ++e)
         items.push_back({&field, e, field.xml.keyValue + static_cast<LONGLONG>(e)});
     }
     // Content after the attributes.
@@ -326,8 +349,9 @@ void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, con
   }
 }
 
-// The key of a keyed item: missing gives the lowest key; unreadable nothing.
-std::optional<LONGLONG> ReadKey(const CXmlReader& reader, const char* name, LONGLONG lowest)
+} // namespace
+
+std::optional<LONGLONG> detail::ReadXmlKey(const CXmlReader& reader, const char* name, LONGLONG lowest)
 {
   std::string text = reader.Attribute(name, static_cast<const char*>(nullptr));
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -347,6 +371,8 @@ std::optional<LONGLONG> ReadKey(const CXmlReader& reader, const char* name, LONG
     return std::nullopt;
   return key;
 }
+
+namespace {
 
 class SectionReader {
 public:
@@ -400,7 +426,7 @@ private:
 
     std::optional<LONGLONG> key;
     if (const char* keyName = matching.front()->xml.key) {
-      key = ReadKey(m_reader, keyName, lowest);
+      key = detail::ReadXmlKey(m_reader, keyName, lowest);
     } else {
       LONGLONG& position = positions[(element ? std::string(element) : std::string()) + '/' + item];
       key = lowest + position++;
@@ -432,6 +458,18 @@ private:
 };
 
 } // namespace
+
+void detail::WriteXmlFields(CXmlWriter& writer, const Layout& layout, const void* values, int generation,
+                            const XmlStep& afterElement)
+{
+  WriteContainer(writer, layout, values, generation, afterElement, nullptr);
+}
+
+void detail::ReadXmlFields(CXmlReader& reader, const Layout& layout, void* values, int generation,
+                           const Limits& limits, const XmlStep& step)
+{
+  SectionReader(reader, generation, limits, step).ReadContainer(layout, values);
+}
 
 void WriteXmlSection(CXmlWriter& writer, const Layout& layout, const void* values, std::size_t valuesSize,
                      int generation, const XmlStep& afterElement)

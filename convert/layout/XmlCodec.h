@@ -2,14 +2,13 @@
 // the fields as attributes, in XML order; array elements (or single bound
 // elements) as repeated item elements, keyed by an attribute or in document
 // order; nested records as item elements with their own fields. Numbers are
-// read with default and bounds as CXmlReader applies them. See RecordLayout.h.
+// read with default and bounds as CXmlReader applies them. See RecordLayout.h
+// for the tables and XmlItems.h for many records or texts in one element.
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/layout/RecordLayout.h"
 
 #include <functional>
-#include <optional>
-#include <string_view>
 
 class CXmlReader;
 class CXmlWriter;
@@ -17,12 +16,14 @@ class CXmlWriter;
 namespace reclayout {
 
 // The value of a named limit (XmlSpec::MaxLimit); nullopt keeps the table's max.
-using XmlLimits = std::function<std::optional<ULONGLONG>(std::string_view name)>;
+using XmlLimits = Limits;
 // Moves the reader to the next node, throwing CXmlException when there is none.
 using XmlStep = std::function<void()>;
 
 // Writes the section element: its own attributes, its comment, the child
-// elements of the generation's fields in XML order, then closes it.
+// elements of the generation's fields in XML order, then closes it. An array
+// counted from another field (FieldDef::CountFrom) writes as many items as
+// that field holds.
 // afterElement (may be empty) runs after each child or item element.
 TZ418CNV_EXPORT void WriteXmlSection(CXmlWriter& writer, const Layout& layout, const void* values,
                                      std::size_t valuesSize, int generation, const XmlStep& afterElement = {});

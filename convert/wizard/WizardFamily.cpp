@@ -1,10 +1,9 @@
 // The wizard-data family's block-file generations, 00003 to 00400: block 'R'
-// through the layout table and the generation rules beside it.
+// through the layout table and the generation steps beside it.
 #include "convert/wizard/WizardFamily.h"
 
+#include "convert/framework/GenerationSteps.h"
 #include "convert/layout/BlockCodec.h"
-
-using reclayout::BlockSize;
 
 TZ_IMPLEMENT_DYNCREATE(CWIZ_00003, CHostbase)
 
@@ -26,41 +25,52 @@ int CWIZ_00003::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, 
   return StoreFMTData(path, progress, downgrade);
 }
 
-void CWIZ_00003::ConvertQSeriesWizardData(BYTE* data)
+bool CWIZ_00003::ConvertQSeriesWizardData(const BYTE* data, std::size_t length)
 {
-  ReadWizardBlock(data, BlockSize(wizard::WizardLayout(), wizard::BlockRulesOf(Generation()).convertLayout), true);
+  return ReadWizardBlock(data, length, true);
 }
 
-void CWIZ_00003::LoadQSeriesWizardData(BYTE* data)
+bool CWIZ_00003::LoadQSeriesWizardData(const BYTE* data, std::size_t length)
 {
-  ReadWizardBlock(data, BlockSize(wizard::WizardLayout(), wizard::BlockRulesOf(Generation()).loadLayout), false);
+  return ReadWizardBlock(data, length, false);
 }
 
-bool CWIZ_00003::ReadWizardBlock(const BYTE* data, std::size_t length, bool convert)
+bool CWIZ_00003::ReadWizardBlock(const BYTE* data, std::size_t length, bool convert, int sourceModel)
 {
-  const wizard::BlockRules& rules = wizard::BlockRulesOf(Generation());
-  const int layout = convert ? rules.convertLayout : rules.loadLayout;
+  const int layout = gensteps::LayoutGeneration(wizard::WizardSteps(), ReadStepContext(convert, sourceModel));
   WIZARD_VALUES read = Values();
   if (!reclayout::ReadBlock(wizard::WizardLayout(), data, length, read, layout))
     return false;
-  if (convert) {
-    reclayout::SetAddedFieldsInitial(wizard::WizardLayout(), read, layout, rules.loadLayout);
-    if (rules.convertStep)
-      rules.convertStep(read);
-  }
+  FinishRead(read, layout, convert, sourceModel);
   Values() = read;
   return true;
 }
 
+void CWIZ_00003::FinishRead(WIZARD_VALUES& values, int layoutGeneration, bool convert, int sourceModel) const
+{
+  const gensteps::StepContext context = ReadStepContext(convert, sourceModel);
+  if (convert)
+    reclayout::SetAddedFieldsInitial(wizard::WizardLayout(), values, layoutGeneration, context.to);
+  gensteps::ApplySteps(wizard::WizardSteps(), context, values);
+}
+
+WIZARD_VALUES CWIZ_00003::ValuesToWrite() const
+{
+  WIZARD_VALUES written = Values();
+  gensteps::ApplySteps(wizard::WizardSteps(), WriteStepContext(), written);
+  return written;
+}
+
+int CWIZ_00003::WriteLayoutGeneration() const
+{
+  return gensteps::LayoutGeneration(wizard::WizardSteps(), WriteStepContext());
+}
+
 void CWIZ_00003::DownloadWizards()
 {
-  const wizard::BlockRules& rules = wizard::BlockRulesOf(Generation());
-  WIZARD_VALUES written = Values();
-  const bool downgrade = GetDowngrade() != 0;
-  if (!downgrade && rules.writeStep)
-    rules.writeStep(written);
+  const WIZARD_VALUES written = ValuesToWrite();
   OpenBlock(wizard::kBlockLetter);
-  reclayout::WriteBlock(*this, wizard::WizardLayout(), written, downgrade ? rules.downgradeLayout : rules.writeLayout);
+  reclayout::WriteBlock(*this, wizard::WizardLayout(), written, WriteLayoutGeneration());
 }
 
 void CWIZ_00003::SendDataBlock()
@@ -68,19 +78,17 @@ void CWIZ_00003::SendDataBlock()
   DownloadWizards();
 }
 
-void CWIZ_00003::LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int)
+bool CWIZ_00003::LoadQSeriesBlock(const QSeriesBlock& block)
 {
-  if (kind != QSeriesBlockKind::WizardData || data == nullptr)
-    return;
-  if (convert)
-    ConvertQSeriesWizardData(data);
-  else
-    LoadQSeriesWizardData(data);
+  if (block.kind != QSeriesBlockKind::WizardData)
+    return true;
+  return block.convert ? ConvertQSeriesWizardData(block.data, block.length)
+                       : LoadQSeriesWizardData(block.data, block.length);
 }
 
 std::string CWIZ_00003::DescribeValues() const
 {
-  return reclayout::DescribeValues(wizard::WizardLayout(), Values(), Generation());
+  return reclayout::DescribeValues(wizard::WizardLayout(), Values(), GetDataGeneration());
 }
 
 #define TZ_IMPLEMENT_WIZARD_CLASS(class_name, base_class_name, generation)                             \

@@ -28,31 +28,42 @@ public:
   CWIZ_00003();
   ~CWIZ_00003() override;
 
-  // The version index whose layouts the class reads and writes.
-  virtual int Generation() const;
+  // The first version index of the class. What it reads and writes follows
+  // the converter's index (GetReadGeneration, GetWriteGeneration).
+  int Generation() const override;
 
   // The save entry of the type letter 'A': 1 saved, 0 failed (the file at
   // path is then as it was).
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
-  // An 'R' block of the generation before, or of the class's own. data points
-  // into a codec's block buffer, which holds the longest block the layout
-  // reads (bytes past a short block are zero there).
-  virtual void ConvertQSeriesWizardData(BYTE* data);
-  virtual void LoadQSeriesWizardData(BYTE* data);
+  // An 'R' block of the generation before, or of the family's own: length
+  // bytes of data as read. False, and nothing changed, for a block shorter
+  // than the layout it reads.
+  virtual bool ConvertQSeriesWizardData(const BYTE* data, std::size_t length);
+  virtual bool LoadQSeriesWizardData(const BYTE* data, std::size_t length);
   // Writes block 'R' (the codec's SendDataBlock).
   virtual void DownloadWizards();
 
-  // The readers above with the block's length: false, and nothing changed,
-  // for a block shorter than the layout it reads.
-  bool ReadWizardBlock(const BYTE* data, std::size_t length, bool convert);
+  // The readers above: the layout and steps of the transition from the
+  // generation read (from the file line sourceModel) to the family's.
+  bool ReadWizardBlock(const BYTE* data, std::size_t length, bool convert, int sourceModel = 0);
 
   void SendDataBlock() override;
-  void LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int blockVersion) override;
+  bool LoadQSeriesBlock(const QSeriesBlock& block) override;
 
   WIZARD_VALUES& Values() { return *this; }
   const WIZARD_VALUES& Values() const { return *this; }
   // The values as text for a log, the modem user name and password hidden.
   std::string DescribeValues() const;
+
+protected:
+  // The values as the generation being written takes them (its write steps
+  // applied to a copy), and the generation of the layout that writes them.
+  WIZARD_VALUES ValuesToWrite() const;
+  int WriteLayoutGeneration() const;
+  // After a read into values of the generation before (convert) or the
+  // family's own: fields the family's generation adds get their initial
+  // values, then the read steps of the transition.
+  void FinishRead(WIZARD_VALUES& values, int layoutGeneration, bool convert, int sourceModel = 0) const;
 };
 
 // A block generation that only names itself.
@@ -111,11 +122,11 @@ public:
   void DowngradeSave() override;
 
   // 4000 for the 116-byte record, 6000 for the 132-byte one (of the
-  // generation written: the one below while downgrading).
+  // generation written, GetWriteGeneration).
   virtual int GetWizardDataCVN();
   // The database's version details: 'A', the protocol text, the product, 45, "".
   virtual void SetFileVersionAndType();
-  // The current row, of the generation before / of the class's own: false,
+  // The current row, of the generation before / of the family's own: false,
   // and nothing changed, for a record too short.
   virtual bool ConvertWizFile();
   virtual bool LoadWizFile();
@@ -189,8 +200,8 @@ public:
   int SendAllData() override;
   using CWIZ_P4000::ReceiveAllData;
   using CWIZ_P4000::SendAllData;
-  // Reads every WizardFile section of the document; 0. The values change only
-  // when the whole document was read.
+  // Reads every WizardFile section of a document of the family's own
+  // generation; 0. The values change only when the whole document was read.
   int LoadFile() override;
   // Writes the WizardFile section.
   void UpgradeSave() override;
@@ -201,6 +212,9 @@ public:
 
 protected:
   void WriteXmlSection();
+  // The sections of a document of the family's generation, or of the one
+  // before (convert).
+  int ReadXmlFile(bool convert);
 };
 
 class TZ418CNV_EXPORT CWIZ_P7100 : public CWIZ_P7000 {
@@ -209,9 +223,10 @@ class TZ418CNV_EXPORT CWIZ_P7100 : public CWIZ_P7000 {
 public:
   CWIZ_P7100();
   int Generation() const override;
-  // Always the XML load (a P7000 file converts as it loads).
+  // Always the XML load (a file of the generation before converts as it loads).
   int OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // The sections of the generation before.
   int ConvertFile() override;
   // The section of the generation below (the same elements).
   void DowngradeSave() override;

@@ -59,7 +59,7 @@ int CWIZ_P4000::Generation() const
 
 int CWIZ_P4000::GetWizardDataCVN()
 {
-  return reclayout::RecordCVN(wizard::WizardLayout(), Generation() - (GetDowngrade() ? 1 : 0));
+  return reclayout::RecordCVN(wizard::WizardLayout(), GetWriteGeneration());
 }
 
 int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
@@ -132,18 +132,20 @@ void CWIZ_P4000::SaveWIZDataToFile()
 
 void CWIZ_P4000::WriteRecordToRow(int recordGeneration)
 {
-  Row().m_Data = reclayout::PackRecord(wizard::WizardLayout(), Values(), recordGeneration,
+  Row().m_Data = reclayout::PackRecord(wizard::WizardLayout(), ValuesToWrite(), recordGeneration,
                                        static_cast<char>(GetOutputEndian()));
 }
 
+// Both write the generation being written: the family's own, or the one
+// below while downgrading.
 void CWIZ_P4000::UpgradeSave()
 {
-  WriteRecordToRow(Generation());
+  WriteRecordToRow(WriteLayoutGeneration());
 }
 
 void CWIZ_P4000::DowngradeSave()
 {
-  WriteRecordToRow(Generation() - 1);
+  WriteRecordToRow(WriteLayoutGeneration());
 }
 
 bool CWIZ_P4000::ReadRecordFromRow(int recordGeneration, bool convert)
@@ -153,20 +155,19 @@ bool CWIZ_P4000::ReadRecordFromRow(int recordGeneration, bool convert)
   WIZARD_VALUES read = Values();
   if (!reclayout::UnpackRecord(wizard::WizardLayout(), row.m_Data, read, recordGeneration, order))
     return false;
-  if (convert)
-    reclayout::SetAddedFieldsInitial(wizard::WizardLayout(), read, recordGeneration, Generation());
+  FinishRead(read, recordGeneration, convert);
   Values() = read;
   return true;
 }
 
 bool CWIZ_P4000::ConvertWizFile()
 {
-  return ReadRecordFromRow(Generation() - 1, true);
+  return ReadRecordFromRow(GetReadGeneration(true), true);
 }
 
 bool CWIZ_P4000::LoadWizFile()
 {
-  return ReadRecordFromRow(Generation(), false);
+  return ReadRecordFromRow(GetReadGeneration(false), false);
 }
 
 int CWIZ_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
@@ -203,7 +204,7 @@ int CWIZ_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* row, int)
                            wizard::kWizardTable, 'Q');
   int result = comms->SendDataBlocks(SendBuffer(), ReplyBuffer(), 0, 0, 0, false);
   // A reply without the whole record would make a file no load can read.
-  if (result == 0 && ReplyBuffer().size() < RecordSize(wizard::WizardLayout(), Generation()))
+  if (result == 0 && ReplyBuffer().size() < RecordSize(wizard::WizardLayout(), GetDataGeneration()))
     result = kHostShortReply;
   result = RecordCommsError(wizard::kWizardTable, result);
   if (result != 0)

@@ -55,6 +55,11 @@ int CWIZ_P7000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, 
 
 int CWIZ_P7000::LoadFile()
 {
+  return ReadXmlFile(false);
+}
+
+int CWIZ_P7000::ReadXmlFile(bool convert)
+{
   const reclayout::XmlLimits limits = [this](std::string_view name) -> std::optional<ULONGLONG> {
     if (name == "maxAssignments" && GetOwner() != nullptr)
       return GetOwner()->Limits().maxAssignments;
@@ -62,15 +67,17 @@ int CWIZ_P7000::LoadFile()
   };
   // Read into a copy: a document that breaks off changes nothing.
   WIZARD_VALUES read = Values();
-  reclayout::ReadXmlSections(Reader(), wizard::WizardLayout(), read, Generation(), limits,
+  const int generation = GetReadGeneration(convert);
+  reclayout::ReadXmlSections(Reader(), wizard::WizardLayout(), read, generation, limits,
                              [this] { XmlReadNodeUIUpdate(); });
+  FinishRead(read, generation, convert);
   Values() = read;
   return 0;
 }
 
 void CWIZ_P7000::WriteXmlSection()
 {
-  reclayout::WriteXmlSection(Writer(), wizard::WizardLayout(), Values(), Generation() - (GetDowngrade() ? 1 : 0));
+  reclayout::WriteXmlSection(Writer(), wizard::WizardLayout(), ValuesToWrite(), WriteLayoutGeneration());
 }
 
 void CWIZ_P7000::UpgradeSave()
@@ -80,7 +87,7 @@ void CWIZ_P7000::UpgradeSave()
 
 int CWIZ_P7000::ReceiveAllData(int)
 {
-  const int generation = Generation();
+  const int generation = GetDataGeneration();
   const std::size_t recordSize = RecordSize(wizard::WizardLayout(), generation);
   InitSendBuffer(kCommandHeaderSize);
   InitCommsCounters(1);
@@ -104,7 +111,7 @@ int CWIZ_P7000::SendAllData()
 
 int CWIZ_P7000::SendWizardData()
 {
-  const int generation = Generation();
+  const int generation = GetDataGeneration();
   InitSendBuffer(static_cast<int>(RecordSize(wizard::WizardLayout(), generation)));
   reclayout::PackRecord(wizard::WizardLayout(), Values(), generation, static_cast<char>(GetOutputEndian()),
                         SendBuffer());
@@ -146,7 +153,7 @@ int CWIZ_P7100::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, 
 
 int CWIZ_P7100::ConvertFile()
 {
-  return LoadFile();
+  return ReadXmlFile(true);
 }
 
 void CWIZ_P7100::DowngradeSave()

@@ -18,44 +18,48 @@ using W = WIZARD_VALUES;
 // command header's place first (not written here), then the fields; the
 // numbers in the record's byte order.
 constexpr FieldDef kWizardFields[] = {
+  Gap("command header").Binary(BinaryBytes(21)),
   Field("printer mode", TZ_LAYOUT_VALUE(W, m_nPrinterMode)).Initial(1)
-    .Block(BlockDecimal(0, 3)).Binary(BinaryAt(21))
+    .Block(BlockDecimal(3)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlPrintersStr, xmlModeStr, 50).Bounds(1, 1, 4)),
   Field("network node", TZ_LAYOUT_VALUE(W, m_nNetworkNode))
-    .Block(BlockDecimal(3, 3)).Binary(BinaryAt(22))
+    .Block(BlockDecimal(3)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlNetworkStr, xmlNodeStr, 10).Bounds(0, 0, 33).MaxLimit("maxAssignments")),
   Field("network mode", TZ_LAYOUT_VALUE(W, m_nNetworkMode))
-    .Block(BlockDecimal(6, 3)).Binary(BinaryAt(23))
+    .Block(BlockDecimal(3)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlNetworkStr, xmlModeStr, 11).Bounds(0, 0, 3)),
+  // The record keeps the initialisation string before the modem login, the block after it.
+  Field("modem initialisation", TZ_LAYOUT_VALUE(W, m_szModemInit))
+    .Binary(BinaryBytes()),
   Field("modem password", TZ_LAYOUT_VALUE(W, m_szModemPassword)).Secret()
-    .Block(BlockByteDigits(9, 51)).Binary(BinaryAt(65))
+    .Block(BlockByteDigits(51)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlModemStr, xmlPasswordStr, 22).Text(16, xmlKwUnicodeLabel)),
   Field("modem user name", TZ_LAYOUT_VALUE(W, m_szModemUser)).Secret()
-    .Block(BlockRaw(60, 17)).Binary(BinaryAt(82))
+    .Block(BlockRaw(17)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlModemStr, xmlUserNameStr, 21).Text(16, xmlKwUnicodeLabel)),
   Field("modem initialisation", TZ_LAYOUT_VALUE(W, m_szModemInit))
-    .Block(BlockRaw(77, 41)).Binary(BinaryAt(24))
+    .Block(BlockRaw(41))
     .Xml(XmlAttribute(xmlModemStr, xmlInitStringStr, 20).Text(40, xmlKwUnicodeLabel)),
   Field("sales mode", TZ_LAYOUT_VALUE(W, m_nSalesMode)).Since(kGen00005).Initial(2)
-    .Block(BlockDecimal(118, 3)).Binary(BinaryAt(99))
+    .Block(BlockDecimal(3)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlSalesStr, xmlModeStr, 30).Bounds(2, 2, 255)),
   Field("printer 1 motor steps", TZ_LAYOUT_ELEMENT(W, m_nMotorSteps, 0)).Since(kGen00005)
-    .Block(BlockDecimal(121, 19)).Binary(BinaryAt(100))
+    .Block(BlockDecimal(19)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlPrintersStr, xmlMotorStepsStr, 51).Item(xmlPrinterStr, xmlRefStr, 1)),
   Field("printer 2 motor steps", TZ_LAYOUT_ELEMENT(W, m_nMotorSteps, 1)).Since(kGen00320)
-    .Block(BlockDecimal(140, 19)).Binary(BinaryAt(108))
+    .Block(BlockDecimal(19)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlPrintersStr, xmlMotorStepsStr, 52).Item(xmlPrinterStr, xmlRefStr, 2)),
   Field("transaction number", TZ_LAYOUT_VALUE(W, m_nTransactionNumber)).Since(kGenP6000).Initial(1)
-    .Binary(BinaryAt(116))
+    .Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlSequenceNumbersStr, xmlTransactionStr, 40).Bounds(0, 0, 2147483647)),
   Field("customer number", TZ_LAYOUT_VALUE(W, m_nCustomerNumber)).Since(kGenP6000).Initial(1)
-    .Binary(BinaryAt(120))
+    .Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlSequenceNumbersStr, xmlCustomerStr, 41).Bounds(0u, 0u, 4294967295u)),
   Field("consecutive label number", TZ_LAYOUT_VALUE(W, m_nConsecutiveLabel)).Since(kGenP6000).Initial(1)
-    .Binary(BinaryAt(124))
+    .Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlSequenceNumbersStr, xmlConsecutiveLabelStr, 42).Bounds(0, 0, 2147483647)),
   Field("consecutive SSCC number", TZ_LAYOUT_VALUE(W, m_nConsecutiveSSCC)).Since(kGenP6000).Initial(1)
-    .Binary(BinaryAt(128))
+    .Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlSequenceNumbersStr, xmlConsecutiveSSCCStr, 43).Bounds(0, 0, 2147483647)),
 };
 
@@ -69,13 +73,14 @@ constexpr Layout kWizardLayout = MakeLayout<WIZARD_VALUES>(
 // Block generations: 00003 and 00004 end at the initialisation string;
 // 00005 reads as 00004 but writes the sales fields at fixed values; 00006
 // reads and writes the sales mode and printer 1's steps; 00320 adds printer
-// 2's steps; 00330 on read their own generation when converting too.
-constexpr BlockRules kBlockRules[] = {
-  {kGen00003, kGen00003, kGen00003, nullptr, kGen00003, kGen00003, nullptr},
-  {kGen00005, kGen00004, kGen00004, nullptr, kGen00005, kGen00004, &FixedSalesFieldsOf00005},
-  {kGen00006, kGen00006, kGen00006, nullptr, kGen00006, kGen00006, nullptr},
-  {kGen00320, kGen00320, kGen00310, &FlowControlK0ToK3, kGen00320, kGen00310, nullptr},
-  {kGen00330, kGen00330, kGen00330, nullptr, kGen00330, kGen00330, nullptr},
+// 2's steps and reads a 00310 block with the step to hardware flow control.
+constexpr gensteps::GenerationStep<W> kWizardSteps[] = {
+  gensteps::Step<W>("00005 reads its own block as a 00004 one", kGen00005, kGen00005)
+    .OnRead().UsingLayoutOf(kGen00004),
+  gensteps::Step<W>("00005 writes its sales fields fixed", kGen00005, kGen00005)
+    .OnWrite().Do<&FixedSalesFieldsOf00005>(),
+  gensteps::Step<W>("00310 to 00320: hardware flow control", kGen00310, kGen00320)
+    .OnRead().Do<&FlowControlK0ToK3>(),
 };
 
 } // namespace
@@ -85,13 +90,9 @@ const Layout& WizardLayout()
   return kWizardLayout;
 }
 
-const BlockRules& BlockRulesOf(int generation)
+std::span<const gensteps::GenerationStep<WIZARD_VALUES>> WizardSteps()
 {
-  const BlockRules* rules = &kBlockRules[0];
-  for (const BlockRules& row : kBlockRules)
-    if (row.firstGeneration <= generation)
-      rules = &row;
-  return *rules;
+  return kWizardSteps;
 }
 
 void FlowControlK0ToK3(WIZARD_VALUES& values)

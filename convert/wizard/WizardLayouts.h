@@ -6,8 +6,11 @@
 // generation steps beside it are small named functions.
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/framework/GenerationSteps.h"
 #include "convert/layout/RecordLayout.h"
 #include "platform/types/WinTypes.h"
+
+#include <span>
 
 // The family's values, kept by every CWIZ_ class. The modem user name and
 // password are secrets: kept as the formats carry them, never logged or shown.
@@ -63,21 +66,11 @@ inline constexpr BYTE kVersionRecordValue = 45;
 // The record in all its forms.
 TZ418CNV_EXPORT const reclayout::Layout& WizardLayout();
 
-// What the block-file generations read and write: the generation of the
-// layout each reader takes, the step after reading the generation before,
-// the generation written (with and without the downgrade flag) and the step
-// applied to the written values when not downgrading.
-struct BlockRules {
-  int firstGeneration; // the classes from this generation on
-  int loadLayout;
-  int convertLayout;
-  void (*convertStep)(WIZARD_VALUES&);
-  int writeLayout;
-  int downgradeLayout;
-  void (*writeStep)(WIZARD_VALUES&);
-};
-// The rules of a class's generation (the latest row at or below it).
-TZ418CNV_EXPORT const BlockRules& BlockRulesOf(int generation);
+// The steps between the record's generations, as data (GenerationSteps.h):
+// 00005 reads its own block as a 00004 one and writes its own with the sales
+// fields at fixed values; the step from 00310 to 00320 turns to hardware
+// flow control. Every other transition only adds or drops fields.
+TZ418CNV_EXPORT std::span<const gensteps::GenerationStep<WIZARD_VALUES>> WizardSteps();
 
 // 00310 to 00320: the first "&K0" of the initialisation string becomes "&K3"
 // (hardware flow control); later ones, and a string without it, stay.

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <cstdint>
 #include <cstring>
 
 TZ_IMPLEMENT_DYNAMIC(CDCUFile, CObject)
@@ -95,6 +96,15 @@ void CDCUFile::PostInitialise(int versionIndex, DWORD cvnSpecifics, int action)
 }
 
 void CDCUFile::LoadDataBlock(BYTE*, BYTE) {}
+
+std::size_t CDCUFile::GetReceivedLengthFrom(const BYTE* data) const
+{
+  const auto start = reinterpret_cast<std::uintptr_t>(m_buffer.data());
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  if (data == nullptr || at < start || at - start > m_received)
+    return 0;
+  return m_received - (at - start);
+}
 
 void CDCUFile::SetOutputFile(CFile& file, CGradProgressCtrl* progress, int downgrade)
 {

@@ -77,7 +77,7 @@ public:
   virtual void PostInitialise(int versionIndex, DWORD cvnSpecifics, int action);
   // Receives the data of one read block (after type letter and version digit);
   // nothing here. data points into the block buffer, which is zero after the
-  // block (GetReceivedLength() bytes from its start are the read ones).
+  // block; GetReceivedLengthFrom(data) bytes are the block's.
   virtual void LoadDataBlock(BYTE* data, BYTE type);
 
   // Set-up. The file and the progress bar are lent, not owned.
@@ -122,6 +122,10 @@ public:
   // file's position: kDiskDone, kWriteFailed (a framing failure or a write the
   // file refused) or kCancelled.
   int SaveDCUFileToDisk();
+  // The framing's failure code (dcu::FailureCode) of the last save that gave
+  // kWriteFailed; kNoWriteFailure after any other end.
+  static constexpr int kNoWriteFailure = -1;
+  int GetLastWriteFailure() const { return m_lastWriteFailure; }
   // Ends the block before (unless this is the first) and starts a block of
   // type; then checks for cancel (throws CCancelException), lets events run
   // and advances the progress bar.
@@ -158,6 +162,10 @@ public:
   BYTE* GetBlockBuffer() { return reinterpret_cast<BYTE*>(m_buffer.data()); }
   // Bytes stored in the block buffer by the last read.
   std::size_t GetReceivedLength() const { return m_received; }
+  // Bytes of the last read from data on, data pointing into the block buffer
+  // (as LoadDataBlock's does): the true length of a block's data, which a
+  // reader must not go past. 0 for a pointer outside the read bytes.
+  std::size_t GetReceivedLengthFrom(const BYTE* data) const;
 
   // Sets the cancel event; any thread. The next check consumes it.
   void StopFileProcessing() { m_cancelEvent.Set(); }
@@ -213,6 +221,7 @@ private:
   CFile* m_file = nullptr;
   QPointer<CGradProgressCtrl> m_progress;
   int m_downgrade = 0;
+  int m_lastWriteFailure = kNoWriteFailure;
   BYTE m_outputEndian;
   CAutoResetEvent m_cancelEvent;
 };

@@ -192,11 +192,16 @@ int CDCUFile::SaveDCUFileToDisk()
   CDCUFramingGuard framing;
   status.state = kWriteHeader;
   status.count = 0;
+  m_lastWriteFailure = kNoWriteFailure;
   try {
     SendHeader();
     SendDataBlock();
-    if (!CloseWriteFile())
+    if (!CloseWriteFile()) {
+      // Taken while the framing is this save's: the caller can tell a
+      // character the form cannot carry from a file that refused one.
+      m_lastWriteFailure = status.count;
       return kWriteFailed;
+    }
   } catch (const CCancelException&) {
     return kCancelled;
   }
@@ -206,6 +211,7 @@ int CDCUFile::SaveDCUFileToDisk()
       m_file->Flush();
   } catch (const CFileException&) {
     FramingWriter(m_file).Fail(kFileEnded);
+    m_lastWriteFailure = kFileEnded;
     return kWriteFailed;
   }
   return kDiskDone;

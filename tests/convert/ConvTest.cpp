@@ -22,6 +22,8 @@ struct FamilyCall {
   int convert = -1;
   int blockVersion = -1;
   const BYTE* data = nullptr;
+  std::size_t length = 0;
+  int sourceModel = -1;
   int flags = 0; // the converter's data-kind flags at the call
 };
 
@@ -31,14 +33,17 @@ std::map<std::string, int> g_results; // "family/op" -> result
 class CTestConvFamily : public CHostbase {
   TZ_DECLARE_DYNCREATE(CTestConvFamily)
 public:
-  void LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int blockVersion) override
+  bool LoadQSeriesBlock(const QSeriesBlock& block) override
   {
     FamilyCall call = Call("LoadQSeriesBlock");
-    call.kind = static_cast<int>(kind);
-    call.convert = convert;
-    call.blockVersion = blockVersion;
-    call.data = data;
+    call.kind = static_cast<int>(block.kind);
+    call.convert = block.convert;
+    call.blockVersion = block.blockVersion;
+    call.data = block.data;
+    call.length = block.length;
+    call.sourceModel = block.sourceModel;
     g_calls.push_back(call);
+    return g_results.count(std::string(GetRuntimeClass()->m_lpszClassName) + "/Refuse") == 0;
   }
   int OpenFileToSaveTo(const char*, CGradProgressCtrl*, int) override { return Record("Save", 1); }
   int OpenFileToSaveJustCarcass(const char*, CGradProgressCtrl*, int) override { return Record("SaveCarcass", 1); }
@@ -204,7 +209,7 @@ TEST_F(ConvRoutingTest, BlocksGoToTheFamilyOfTheirLetterFromTheGenerationThatHas
     g_calls.clear();
     auto conv = Make(c.position);
     BYTE data[8] = {};
-    conv->LoadDataBlock(c.scaleType, c.letter, data, 7, c.convert);
+    EXPECT_TRUE(conv->LoadDataBlock(c.scaleType, c.letter, data, 5, 7, c.convert));
     const auto calls = Calls();
     if (*c.family == '\0') {
       EXPECT_TRUE(calls.empty());
@@ -217,6 +222,8 @@ TEST_F(ConvRoutingTest, BlocksGoToTheFamilyOfTheirLetterFromTheGenerationThatHas
     EXPECT_EQ(calls[0].convert, c.convert);
     EXPECT_EQ(calls[0].blockVersion, 7);
     EXPECT_EQ(calls[0].data, data);
+    EXPECT_EQ(calls[0].length, 5u);
+    EXPECT_EQ(calls[0].sourceModel, c.scaleType);
   }
 }
 
@@ -227,12 +234,24 @@ TEST_F(ConvRoutingTest, ABlockForAFamilyTheGenerationLacksIsIgnored)
   classes.plu = TZ_RUNTIME_CLASS(CTestConvNotAFamily);
   CConv_00400 conv(classes);
   BYTE data[4] = {};
-  conv.LoadDataBlock(0, '1', data, 0, 0);
-  conv.LoadDataBlock(0, '0', data, 0, 0);
+  EXPECT_TRUE(conv.LoadDataBlock(0, '1', data, sizeof data, 0, 0));
+  EXPECT_TRUE(conv.LoadDataBlock(0, '0', data, sizeof data, 0, 0));
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(conv.GetFamily(FamilySlot::System), nullptr);
   EXPECT_EQ(conv.GetFamily(FamilySlot::PLU), nullptr);
   EXPECT_EQ(conv.Families().size(), 4u) << "formats, logos, machine, wizard";
+}
+
+TEST_F(ConvRoutingTest, AFamilysRefusalOfABlockReachesTheCaller)
+{
+  auto conv = Make(kConv00400);
+  BYTE data[4] = {};
+  g_results["CTestConvWizard/Refuse"] = 1;
+  EXPECT_FALSE(conv->LoadDataBlock(0, 'R', data, 2, 0, 0));
+  EXPECT_TRUE(conv->LoadDataBlock(0, '1', data, 2, 0, 0)) << "another family's block";
+  EXPECT_TRUE(conv->LoadDataBlock(0, '~', data, 2, 0, 0)) << "a block no family reads";
+  ASSERT_EQ(Calls("LoadQSeriesBlock").size(), 2u);
+  EXPECT_EQ(Calls("LoadQSeriesBlock")[0].length, 2u);
 }
 
 TEST_F(ConvRoutingTest, FamiliesAreCreatedInOrderOwnedByTheConverterAndOnlyWhereTheGenerationHasThem)

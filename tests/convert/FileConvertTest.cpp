@@ -98,12 +98,14 @@ public:
     for (char digit : m_data)
       SendAsciiChar(static_cast<BYTE>(digit));
   }
-  void LoadQSeriesBlock(QSeriesBlockKind kind, BYTE* data, int convert, int) override
+  bool LoadQSeriesBlock(const QSeriesBlock& block) override
   {
-    if (kind != QSeriesBlockKind::WizardData && kind != QSeriesBlockKind::PLURecord)
-      return;
-    m_data = reinterpret_cast<const char*>(data);
-    Loaded(convert);
+    if (block.kind != QSeriesBlockKind::WizardData && block.kind != QSeriesBlockKind::PLURecord)
+      return true;
+    const char* text = reinterpret_cast<const char*>(block.data);
+    m_data.assign(text, strnlen(text, block.length));
+    Loaded(block.convert);
+    return true;
   }
 
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override

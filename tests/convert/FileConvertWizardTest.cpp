@@ -302,6 +302,72 @@ TEST_F(FileConvertWizard, DamagedFilesGiveTheirErrorAndNeverCrash)
   }
 }
 
+TEST_F(FileConvertWizard, AShortWizardBlockIsRefusedNotReadAsZeros)
+{
+  // A 00330 file whose 'R' block ends after the printer mode: its true
+  // length reaches the family, which refuses it.
+  const std::string in = Path("short");
+  {
+    tztest::TestCodec codec;
+    codec.SetHeaderParams('A', 0, tztest::kIndex00330);
+    codec.SetVerName(GetAVersionLong(tztest::kIndex00330));
+    codec.writer = [](tztest::TestCodec& c) {
+      c.OpenBlock('R');
+      c.SendBinaryToAscii(2, 3);
+    };
+    CFile file(in, CFile::modeCreate | CFile::modeWrite);
+    codec.SetOutputFile(file, nullptr, 0);
+    ASSERT_EQ(codec.SaveDCUFileToDisk(), CDCUFile::kDiskDone);
+    file.Close();
+  }
+  ASSERT_EQ(GetFileVersionIndex(in, "A", nullptr, nullptr), tztest::kIndex00330);
+  const std::string before = ReadRaw(in);
+
+  CFileConvert load(in, true);
+  EXPECT_EQ(load.Create("A"), 0);
+  EXPECT_EQ(load.GetLastError(), -1) << "a failed load of a block file";
+
+  CFileConvert convert(in, Path("out"), tztest::kIndexP7700, 0, 'N');
+  convert.SuppressDialogs(1);
+  convert.DisableBackups();
+  EXPECT_EQ(convert.Create(0, kLetters), 0);
+  EXPECT_EQ(convert.GetLastError(), -1);
+  EXPECT_EQ(ReadRaw(in), before);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"short"}));
+}
+
+TEST_F(FileConvertWizard, ATextABlockFileCannotFrameGivesTheCodecsErrorNotOpenFailure)
+{
+  // Framing bytes in the initialisation string: the database and XML
+  // generations carry them, the block files cannot.
+  const struct {
+    const char* init;
+    int from;
+  } cases[] = {
+    {"AT\x17Z", tztest::kIndexP4000},
+    {"AT\x01Z", tztest::kIndexP6000},
+    {"AT\x17Z", tztest::kIndexP7000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << static_cast<int>(c.init[2]));
+    WIZARD_VALUES values = Sample();
+    std::memset(values.m_szModemInit, 0, sizeof values.m_szModemInit);
+    std::strcpy(values.m_szModemInit, c.init);
+    const std::string in = WriteWizardFile("in", c.from, values);
+    const std::string before = ReadRaw(in);
+    const std::string out = WriteRaw("out", "old out");
+
+    CFileConvert facade(in, out, tztest::kIndex00400, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    EXPECT_EQ(facade.Create(0, kLetters), 0);
+    EXPECT_EQ(facade.GetLastError(), DCUERR_NOT_VALID_FILE);
+    EXPECT_EQ(ReadRaw(in), before);
+    EXPECT_EQ(ReadRaw(out), "old out");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"in", "out"}));
+  }
+}
+
 // A facade that lets a test act as each pass's converter is built, after
 // the pass's generation is named on the wait dialog's bar.
 class WatchedFacade : public CFileConvert {

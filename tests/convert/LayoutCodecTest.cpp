@@ -47,44 +47,44 @@ struct SAMPLE_VALUES {
 
 constexpr FieldDef kItemFields[] = {
   Field("code", TZ_LAYOUT_VALUE(SAMPLE_ITEM, m_nCode))
-    .Block(BlockDecimal(0, 5)).Binary(BinaryAt(0)).Xml(XmlAttribute(nullptr, "Code", 1).Bounds(0, 0, 99)),
+    .Block(BlockDecimal(5)).Binary(BinaryBytes()).Xml(XmlAttribute(nullptr, "Code", 1).Bounds(0, 0, 99)),
   Field("tag", TZ_LAYOUT_VALUE(SAMPLE_ITEM, m_szTag))
-    .Block(BlockRaw(5, 4)).Binary(BinaryAt(2, 4)).Xml(XmlAttribute(nullptr, "Tag", 2)),
+    .Block(BlockRaw(4)).Binary(BinaryBytes(4)).Xml(XmlAttribute(nullptr, "Tag", 2)),
 };
 constexpr Layout kItemLayout = MakeLayout<SAMPLE_ITEM>("sample item", kItemFields);
 
 constexpr FieldDef kSampleFields[] = {
   Field("mode", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nMode)).Initial(1)
-    .Block(BlockDecimal(0, 3)).Binary(BinaryAt(0)).Xml(XmlAttribute("Setup", "Mode", 10).Bounds(1, 1, 4)),
+    .Block(BlockDecimal(3)).Binary(BinaryBytes()).Xml(XmlAttribute("Setup", "Mode", 10).Bounds(1, 1, 4)),
   Field("trim", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nTrim))
-    .Block(BlockDecimal(3, 4)).Binary(BinaryAt(1)).Xml(XmlAttribute(nullptr, "Trim", 1).Bounds(0, -5, 5)),
+    .Block(BlockDecimal(4)).Binary(BinaryBytes()).Xml(XmlAttribute(nullptr, "Trim", 1).Bounds(0, -5, 5)),
   Field("count", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nCount)).Initial(7)
-    .Block(BlockDecimal(7, 5)).Binary(BinaryAt(2))
+    .Block(BlockDecimal(5)).Binary(BinaryBytes())
     .Xml(XmlAttribute("Counts", "Count", 20).Bounds(0, 0, 65535).MaxLimit("maxCount")),
   Field("delta", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nDelta))
-    .Block(BlockDecimal(12, 6)).Binary(BinaryAt(4)).Xml(XmlAttribute("Counts", "Delta", 21)),
+    .Block(BlockDecimal(6)).Binary(BinaryBytes()).Xml(XmlAttribute("Counts", "Delta", 21)),
   Field("total", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nTotal))
-    .Block(BlockDecimal(18, 10)).Binary(BinaryAt(6)).Xml(XmlAttribute("Counts", "Total", 22)),
+    .Block(BlockDecimal(10)).Binary(BinaryBytes()).Xml(XmlAttribute("Counts", "Total", 22)),
   Field("balance", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nBalance))
-    .Block(BlockDecimal(28, 11)).Binary(BinaryAt(10)).Xml(XmlAttribute("Counts", "Balance", 23)),
+    .Block(BlockDecimal(11)).Binary(BinaryBytes()).Xml(XmlAttribute("Counts", "Balance", 23)),
   Field("steps", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nSteps))
-    .Block(BlockDecimal(39, 19)).Binary(BinaryAt(14))
+    .Block(BlockDecimal(19)).Binary(BinaryBytes())
     .Xml(XmlAttribute("Motors", "Steps", 31).Item("Motor", "Ref", 1)),
   Field("drift", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nDrift))
-    .Block(BlockDecimal(77, 20)).Binary(BinaryAt(30)).Xml(XmlAttribute("Motors", "Drift", 30)),
+    .Block(BlockDecimal(20)).Binary(BinaryBytes()).Xml(XmlAttribute("Motors", "Drift", 30)),
   Field("name", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_szName))
-    .Block(BlockRaw(97, 9)).Binary(BinaryAt(38)).Xml(XmlAttribute("Names", "Name", 40).Text(8, xmlKwUnicodeLabel)),
+    .Block(BlockRaw(9)).Binary(BinaryBytes()).Xml(XmlAttribute("Names", "Name", 40).Text(8, xmlKwUnicodeLabel)),
   Field("key", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_abKey)).Secret()
-    .Block(BlockByteDigits(106, 9)).Binary(BinaryAt(47)).Xml(XmlBase64("Key", 50)),
+    .Block(BlockByteDigits(9)).Binary(BinaryBytes()).Xml(XmlBase64("Key", 50)),
   Field("low", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nLow))
-    .Block(BlockDecimal(115, 3)).Binary(BinaryBits(50, 2, 0, 4)).Xml(XmlAttribute("Flags", "Low", 60)),
+    .Block(BlockDecimal(3)).Binary(BinaryBits(2, 0, 4)).Xml(XmlAttribute("Flags", "Low", 60)),
   Field("high", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nHigh))
-    .Block(BlockDecimal(118, 5)).Binary(BinaryBits(50, 2, 4, 12)).Xml(XmlAttribute("Flags", "High", 61)),
+    .Block(BlockDecimal(5)).Binary(BinaryBits(2, 4, 12)).Xml(XmlAttribute("Flags", "High", 61)),
   Field("items", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_items)).Nested(kItemLayout)
-    .Block(BlockNested(123)).Binary(BinaryAt(52).Stride(6))
+    .Block(BlockNested()).Binary(BinaryBytes().Stride(6))
     .Xml(XmlAttribute("Items", nullptr, 70).Item("Item", nullptr)),
   Field("extra", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nExtra)).Since(3)
-    .Block(BlockDecimal(141, 10)).Binary(BinaryAt(64)).Xml(XmlAttribute("Counts", "Extra", 24)),
+    .Block(BlockDecimal(10)).Binary(BinaryBytes()).Xml(XmlAttribute("Counts", "Extra", 24)),
 };
 constexpr RecordVersion kSampleRecords[] = {{0, 64, 100}, {3, 68, 300}};
 constexpr Layout kSampleLayout =
@@ -223,16 +223,20 @@ TEST(LayoutTable, CheckFindsTheMistakesOfATable)
     FieldDef field;
     const char* expected;
   };
-  const FieldDef good = Field("a", TZ_LAYOUT_VALUE(V, a)).Block(BlockDecimal(0, 3));
+  const FieldDef good = Field("a", TZ_LAYOUT_VALUE(V, a)).Block(BlockDecimal(3));
   const Case cases[] = {
-    {"gap in the block", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(4, 5)), "block offset 4"},
-    {"overlap in the block", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(2, 5)), "block offset 2"},
-    {"width the codec cannot write", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(3, 7)), "decimal width"},
-    {"decimal text", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockDecimal(3, 3)), "non-number"},
-    {"byte digits not by threes", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockByteDigits(3, 10)), "multiple of 3"},
-    {"bit field outside its unit", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBits(0, 2, 12, 8)),
+    {"terminated number", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockText()), "terminated block text"},
+    {"count of a single number", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(5)).CountFrom("a"),
+     "a count of a single value"},
+    {"count that names no field before", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockRaw(0)).CountFrom("b"),
+     "its count b is no number field before it"},
+    {"a gap with an XML form", Gap("g").Block(BlockDecimal(3)).Xml(XmlAttribute("E", "G", 1)), "gap has no XML"},
+    {"width the codec cannot write", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(7)), "decimal width"},
+    {"decimal text", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockDecimal(3)), "non-number"},
+    {"byte digits not by threes", Field("t", TZ_LAYOUT_VALUE(V, t)).Block(BlockByteDigits(10)), "multiple of 3"},
+    {"bit field outside its unit", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBits(2, 12, 8)),
      "outside its unit"},
-    {"odd binary width", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryAt(0, 3)), "width not 1, 2, 4 or 8"},
+    {"odd binary width", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBytes(3)), "width not 1, 2, 4 or 8"},
     {"XML without a section", Field("b", TZ_LAYOUT_VALUE(V, b)).Xml(XmlAttribute("E", "B", 1)), "section element"},
   };
   for (const Case& c : cases) {
@@ -244,7 +248,7 @@ TEST(LayoutTable, CheckFindsTheMistakesOfATable)
     EXPECT_NE(problems.front().find(c.expected), std::string::npos) << problems.front();
   }
   // A binary field beyond the record the table names.
-  const FieldDef fields[] = {Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryAt(3))};
+  const FieldDef fields[] = {Gap("lead").Binary(BinaryBytes(3)), Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBytes())};
   constexpr RecordVersion small[] = {{0, 4, 1}};
   EXPECT_FALSE(CheckLayout(MakeLayout<V>("short", fields, small)).empty());
 }
@@ -390,7 +394,8 @@ TEST(LayoutBinary, PackingLeavesBytesOutsideTheFieldsAsTheyAre)
   struct V {
     BYTE flag;
   };
-  const FieldDef fields[] = {Field("flag", TZ_LAYOUT_VALUE(V, flag)).Binary(BinaryBits(1, 1, 3, 2))};
+  const FieldDef fields[] = {Gap("lead").Binary(BinaryBytes(1)),
+                             Field("flag", TZ_LAYOUT_VALUE(V, flag)).Binary(BinaryBits(1, 3, 2))};
   const Layout layout = MakeLayout<V>("bits", fields);
   std::vector<BYTE> record(3, 0xFF);
   ASSERT_TRUE(PackRecord(layout, V{1}, 0, 'H', record));
@@ -407,8 +412,8 @@ TEST(LayoutBinary, SignedNumbersInNarrowerPlacesAreSignExtended)
     std::int16_t bits;
   };
   const FieldDef fields[] = {
-    Field("wide", TZ_LAYOUT_VALUE(V, wide)).Binary(BinaryAt(0, 2)),
-    Field("bits", TZ_LAYOUT_VALUE(V, bits)).Binary(BinaryBits(2, 1, 1, 3)),
+    Field("wide", TZ_LAYOUT_VALUE(V, wide)).Binary(BinaryBytes(2)),
+    Field("bits", TZ_LAYOUT_VALUE(V, bits)).Binary(BinaryBits(1, 1, 3)),
   };
   const Layout layout = MakeLayout<V>("narrow", fields);
   const std::vector<BYTE> record = PackRecord(layout, V{-2, -3}, 0, 'N');
@@ -583,4 +588,17 @@ TEST_F(LayoutXmlTest, SectionsElsewhereAndEmptyOnesAreWalkedOver)
   EXPECT_EQ(v.m_nMode, 4); // only sections directly in the root count
   v = ReadSections("", Sample());
   EXPECT_TRUE(Same(v, Sample()));
+}
+
+TEST_F(LayoutXmlTest, EmptyOrBrokenBase64EmptiesTheBytes)
+{
+  // The reader hands over no bytes at all for these: nothing may be copied from them.
+  for (const char* key : {"<Key/>", "<Key></Key>", "<Key>!!</Key>"}) {
+    SCOPED_TRACE(key);
+    const SAMPLE_VALUES v = ReadSections(std::string("<Sample>") + key + "</Sample>", Sample());
+    EXPECT_EQ(v.m_abKey[0], 0);
+    EXPECT_EQ(v.m_abKey[1], 0);
+    EXPECT_EQ(v.m_abKey[2], 0);
+    EXPECT_EQ(v.m_nMode, 2); // the rest as it was
+  }
 }

@@ -1,6 +1,7 @@
 // Block 'R' of the wizard family's block-file generations: golden bytes per
 // generation group with and without the downgrade flag, what each generation
-// reads, the step from 00310 to 00320, and damaged or short blocks.
+// reads, the step from 00310 to 00320, and damaged or short blocks (refused
+// by their true length).
 #include "convert/layout/BlockCodec.h"
 #include "tests/convert/WizardTestSupport.h"
 
@@ -36,13 +37,14 @@ protected:
     return ReadBlockFile(Path());
   }
 
-  // The 'R' block of a file, in a zeroed buffer as large as the codec's.
-  static std::vector<BYTE> CodecBuffer(const BlockFileContent& file)
+  // The data of a file's 'R' block, exactly as long as it was read: a
+  // reader that goes past them shows under the address sanitizer.
+  static std::vector<BYTE> BlockOf(const BlockFileContent& file)
   {
-    std::vector<BYTE> buffer(CDCUFile::kBlockBufferSize, 0);
-    if (!file.blocks.empty())
-      std::memcpy(buffer.data(), file.blocks.front().data.data(), file.blocks.front().data.size());
-    return buffer;
+    if (file.blocks.empty())
+      return {};
+    const Bytes& data = file.blocks.front().data;
+    return std::vector<BYTE>(data.begin(), data.end());
   }
 };
 
@@ -97,10 +99,10 @@ TEST_F(WizardBlockTest, EachGenerationReadsItsOwnLayout)
     SCOPED_TRACE(c.index);
     WIZARD_VALUES written = SampleWizardValues();
     written.m_nSalesMode = 5;
-    const std::vector<BYTE> block = CodecBuffer(Save(c.index, 0, written));
+    std::vector<BYTE> block = BlockOf(Save(c.index, 0, written));
 
     CConv_00001& reader = Converter(c.index);
-    reader.LoadDataBlock(0, 'R', const_cast<BYTE*>(block.data()), 0, 0);
+    EXPECT_TRUE(reader.LoadDataBlock(0, 'R', block.data(), block.size(), 0, 0));
     WIZARD_VALUES expected = InitialWizardValues();
     std::memcpy(&expected, &written, offsetof(WIZARD_VALUES, m_nSalesMode)); // texts, network, printer mode
     if (c.sales) {
@@ -136,11 +138,11 @@ TEST_F(WizardBlockTest, ConvertingTo00320ChangesTheFirstK0OnlyAndClearsPrinter2)
     WIZARD_VALUES values = SampleWizardValues();
     std::memset(values.m_szModemInit, 0, sizeof values.m_szModemInit);
     std::strcpy(values.m_szModemInit, c.init);
-    const std::vector<BYTE> block = CodecBuffer(Save(kIndex00310, 0, values));
+    std::vector<BYTE> block = BlockOf(Save(kIndex00310, 0, values));
 
     CWIZ_00003& wizard = Wizard(kIndex00320);
     wizard.m_nMotorSteps[1] = 999;
-    m_converter->LoadDataBlock(0, 'R', const_cast<BYTE*>(block.data()), 0, 1);
+    EXPECT_TRUE(m_converter->LoadDataBlock(0, 'R', block.data(), block.size(), 0, 1));
     WIZARD_VALUES expected = values;
     std::strcpy(expected.m_szModemInit, c.expected);
     expected.m_nMotorSteps[1] = 0;
@@ -162,9 +164,9 @@ TEST_F(WizardBlockTest, LaterConversionsTakeTheWholeBlockOfTheGenerationBefore)
   // 00005 files carry the fixed sales fields; 00320 files printer 2 too.
   for (const Case c : {Case{kIndex00005, kIndex00006, 2, 0, 0}, Case{kIndex00320, kIndex00330, 5, 123, 456}}) {
     SCOPED_TRACE(c.to);
-    const std::vector<BYTE> block = CodecBuffer(Save(c.from, 0));
+    std::vector<BYTE> block = BlockOf(Save(c.from, 0));
     CWIZ_00003& wizard = Wizard(c.to);
-    m_converter->LoadDataBlock(0, 'R', const_cast<BYTE*>(block.data()), 0, 1);
+    EXPECT_TRUE(m_converter->LoadDataBlock(0, 'R', block.data(), block.size(), 0, 1));
     EXPECT_STREQ(wizard.m_szModemInit, "ATZ&K0");
     EXPECT_EQ(wizard.m_nSalesMode, c.sales);
     EXPECT_EQ(wizard.m_nMotorSteps[0], c.printer1);
@@ -185,7 +187,7 @@ TEST_F(WizardBlockTest, ShortBlockChangesNothingAndDamagedBlocksStayBounded)
     EXPECT_FALSE(wizard.ReadWizardBlock(data.data(), data.size(), true));
     EXPECT_TRUE(SameWizardValues(wizard.Values(), SampleWizardValues()));
   }
-  wizard.LoadQSeriesBlock(QSeriesBlockKind::WizardData, nullptr, 0, 0);
+  EXPECT_FALSE(wizard.LoadQSeriesBlock(QSeriesBlock{QSeriesBlockKind::WizardData, nullptr, 159, 0, 0, 0}));
   EXPECT_TRUE(SameWizardValues(wizard.Values(), SampleWizardValues()));
 
   // Every byte value, control characters and bytes above 0x7F included.
@@ -197,12 +199,15 @@ TEST_F(WizardBlockTest, ShortBlockChangesNothingAndDamagedBlocksStayBounded)
   EXPECT_LT(std::strlen(wizard.m_szModemUser), sizeof wizard.m_szModemUser);
   EXPECT_LT(std::strlen(wizard.m_szModemPassword), sizeof wizard.m_szModemPassword);
 
-  // A short block in the codec's buffer reads the zeros after it.
+  // A short block in the codec's buffer is refused by its true length, even
+  // with zeros after it, loading or converting.
   std::vector<BYTE> buffer(CDCUFile::kBlockBufferSize, 0);
   std::memcpy(buffer.data(), "001", 3);
-  m_converter->LoadDataBlock(0, 'R', buffer.data(), 0, 0);
-  EXPECT_EQ(wizard.m_nPrinterMode, 1);
-  EXPECT_STREQ(wizard.m_szModemInit, "");
+  wizard.Values() = SampleWizardValues();
+  for (const int convert : {0, 1}) {
+    EXPECT_FALSE(m_converter->LoadDataBlock(0, 'R', buffer.data(), 3, 0, convert));
+    EXPECT_TRUE(SameWizardValues(wizard.Values(), SampleWizardValues()));
+  }
 }
 
 TEST_F(WizardBlockTest, FailedSaveReportsItAndLeavesTheFileThatWasThere)

@@ -236,6 +236,13 @@ TEST_F(DCUFileRead, HeaderAndAFullFirstBlockFitTheBuffer)
   // Nothing of the long block is left behind the short one.
   EXPECT_EQ(m_reader.blocks[1].data, "e");
   EXPECT_EQ(m_reader.GetBlockBuffer()[3], 0);
+  // Only a pointer into the bytes read has a length: the zeros after them
+  // are no block's.
+  const BYTE* buffer = m_reader.GetBlockBuffer();
+  EXPECT_EQ(m_reader.GetReceivedLengthFrom(buffer), 3u);
+  EXPECT_EQ(m_reader.GetReceivedLengthFrom(buffer + 3), 0u);
+  EXPECT_EQ(m_reader.GetReceivedLengthFrom(buffer + 4), 0u);
+  EXPECT_EQ(m_reader.GetReceivedLengthFrom(nullptr), 0u);
 }
 
 TEST_F(DCUFileRead, EveryFailureCodeGivesResult3)

@@ -57,8 +57,7 @@ public:
   void LoadDataBlock(BYTE* data, BYTE type) override
   {
     // The block's bytes end where the read ones do.
-    const std::size_t offset = static_cast<std::size_t>(data - GetBlockBuffer());
-    const std::size_t length = GetReceivedLength() > offset ? GetReceivedLength() - offset : 0;
+    const std::size_t length = GetReceivedLengthFrom(data);
     blocks.push_back({type, GetCurrentBlockVersion(), Bytes(reinterpret_cast<const char*>(data), length)});
     if (onBlock)
       onBlock(*this);

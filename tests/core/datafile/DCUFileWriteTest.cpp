@@ -226,7 +226,11 @@ TEST_F(DCUFileWrite, FramingFailuresGiveResult2AndKeepTheirCode)
     EXPECT_EQ(Save(m_codec, Path()), CDCUFile::kWriteFailed);
     EXPECT_EQ(CDCUFile::status.state, dcu::kFailed);
     EXPECT_EQ(CDCUFile::status.count, c.code);
+    EXPECT_EQ(m_codec.GetLastWriteFailure(), c.code) << "the save keeps its own code";
   }
+  m_codec.writer = [](TestCodec& c) { c.OpenBlock('A'); };
+  EXPECT_EQ(Save(m_codec, Path()), CDCUFile::kDiskDone);
+  EXPECT_EQ(m_codec.GetLastWriteFailure(), CDCUFile::kNoWriteFailure);
 }
 
 TEST_F(DCUFileWrite, WithoutABlockTheFileHoldsSohAndTheHeaderOnly)
@@ -344,6 +348,7 @@ TEST_F(DCUFileWrite, AFileThatRefusesWritesFailsTheSave)
     m_codec.SetOutputFile(full, nullptr, 0);
     EXPECT_EQ(m_codec.SaveDCUFileToDisk(), CDCUFile::kWriteFailed);
     EXPECT_EQ(CDCUFile::status.count, dcu::kFileEnded);
+    EXPECT_EQ(m_codec.GetLastWriteFailure(), dcu::kFileEnded);
     full.Abort();
   }
 
