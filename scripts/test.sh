@@ -9,9 +9,10 @@ jobs=${TZ_JOBS:-$(nproc)}
 
 bash "$root/scripts/setup.sh"
 
+# Line tables (-g1) are all the sanitizers' reports need, and build faster.
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DTZ_SANITIZE=ON -DTZ_BUILD_TESTS=ON -DTZ_BUILD_BENCH=ON
 # Moc runs again when a file added through a folder glob declares a Qt class;
 # an old build folder would otherwise miss it.
