@@ -84,50 +84,12 @@ void AppendText(std::vector<BYTE>& out, const TextItem& item, const std::string&
 bool ReadRecordItems(RecordCursor& cursor, const Collection& c, const ItemStore& items, int generation,
                      HeaderValues header, const Limits& limits)
 {
-  detail::PendingItems pending(c, items);
-  RecordCursor at = cursor;
-  std::vector<BYTE> head = detail::HeaderScratch(c, header);
-  if (c.header && !at.Read(*c.header, head.data(), head.size(), generation))
-    return false;
-  std::optional<std::size_t> count;
-  if (!detail::ItemsToRead(c, head.data(), generation, limits, count))
-    return false;
-  if (count)
-    pending.Reserve(*count);
-  else if (c.record)
-    pending.Reserve(at.Left() / std::max<std::size_t>(1, c.keyBytes + RecordSize(*c.record, generation)));
-  const FieldDef* keyField =
-    c.key == KeyRule::Field && c.record ? detail::NumberField(*c.record, c.keyField, generation) : nullptr;
-  for (std::size_t i = 0; count ? i < *count : !at.AtEnd(); ++i) {
-    if (!count && c.most && i >= c.most)
-      return false;
-    LONGLONG number = c.first + static_cast<LONGLONG>(i);
-    if (c.key == KeyRule::Before) {
-      if (at.Left() < c.keyBytes)
-        return false;
-      number = static_cast<LONGLONG>(ReadNumber(at.Bytes().data() + at.Offset(), c.keyBytes, at.Order()));
-      at.MoveTo(at.Offset() + c.keyBytes);
-    }
-    if (c.record) {
-      BYTE* values = pending.AddRecord();
-      if (!at.Read(*c.record, values, c.record->valuesSize, generation))
-        return false;
-      if (keyField)
-        number = static_cast<LONGLONG>(detail::LoadNumber(detail::ElementAt(values, keyField->value, 0),
-                                                          keyField->value.type));
-    } else {
-      std::string text;
-      if (!ReadText(at, c.text, text))
-        return false;
-      pending.AddText(std::move(text));
-    }
-    pending.Number(number);
-  }
-  pending.FileAll();
-  if (c.header && header.out)
-    std::memcpy(header.out, head.data(), head.size());
-  cursor = at;
-  return true;
+  return detail::ReadItems(
+    cursor, c, items, generation, header, limits, c.keyBytes, c.record ? RecordSize(*c.record, generation) : 0,
+    [&](const RecordCursor& at) {
+      return static_cast<LONGLONG>(ReadNumber(at.Bytes().data() + at.Offset(), c.keyBytes, at.Order()));
+    },
+    [&](RecordCursor& at, std::string& text) { return ReadText(at, c.text, text); });
 }
 
 void AppendRecordItems(std::vector<BYTE>& out, const Collection& c, const ItemStore& items, int generation,

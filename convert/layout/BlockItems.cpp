@@ -98,50 +98,10 @@ void WriteText(CDCUFile& out, const TextItem& item, const std::string& text)
 bool ReadBlockItems(BlockCursor& cursor, const Collection& c, const ItemStore& items, int generation,
                     HeaderValues header, const Limits& limits)
 {
-  detail::PendingItems pending(c, items);
-  BlockCursor at = cursor;
-  std::vector<BYTE> head = detail::HeaderScratch(c, header);
-  if (c.header && !at.Read(*c.header, head.data(), head.size(), generation))
-    return false;
-  std::optional<std::size_t> count;
-  if (!detail::ItemsToRead(c, head.data(), generation, limits, count))
-    return false;
-  if (count)
-    pending.Reserve(*count);
-  else if (c.record)
-    pending.Reserve(at.Left() / std::max<std::size_t>(1, c.keyDigits + BlockSize(*c.record, generation)));
-  const FieldDef* keyField =
-    c.key == KeyRule::Field && c.record ? detail::NumberField(*c.record, c.keyField, generation) : nullptr;
-  for (std::size_t i = 0; count ? i < *count : !at.AtEnd(); ++i) {
-    if (!count && c.most && i >= c.most)
-      return false;
-    LONGLONG number = c.first + static_cast<LONGLONG>(i);
-    if (c.key == KeyRule::Before) {
-      if (at.Left() < c.keyDigits)
-        return false;
-      number = ReadDecimal(at.Data() + at.Offset(), c.keyDigits);
-      at.MoveTo(at.Offset() + c.keyDigits);
-    }
-    if (c.record) {
-      BYTE* values = pending.AddRecord();
-      if (!at.Read(*c.record, values, c.record->valuesSize, generation))
-        return false;
-      if (keyField)
-        number = static_cast<LONGLONG>(detail::LoadNumber(detail::ElementAt(values, keyField->value, 0),
-                                                          keyField->value.type));
-    } else {
-      std::string text;
-      if (!ReadText(at, c.text, text))
-        return false;
-      pending.AddText(std::move(text));
-    }
-    pending.Number(number);
-  }
-  pending.FileAll();
-  if (c.header && header.out)
-    std::memcpy(header.out, head.data(), head.size());
-  cursor = at;
-  return true;
+  return detail::ReadItems(
+    cursor, c, items, generation, header, limits, c.keyDigits, c.record ? BlockSize(*c.record, generation) : 0,
+    [&](const BlockCursor& at) { return ReadDecimal(at.Data() + at.Offset(), c.keyDigits); },
+    [&](BlockCursor& at, std::string& text) { return ReadText(at, c.text, text); });
 }
 
 void WriteBlockItems(CDCUFile& out, const Collection& c, const ItemStore& items, int generation, HeaderValues header,

@@ -6,6 +6,8 @@
 #include "convert/layout/Collection.h"
 #include "convert/layout/LayoutValue.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,5 +87,59 @@ private:
 // Characters of a text item of that length that a writer writes and a
 // reader keeps: at most its bound and what a length before it can say.
 std::size_t TextCharacters(const TextItem& text, std::size_t length, Form form);
+
+// The items of a collection read from a block or row, the same in both forms:
+// the header, the count, then each item's number and record or text. keyWidth
+// is what a number before an item takes, itemWidth a record's width (for the
+// reservation); readKey(at) reads such a number and readText(at, text) a text.
+// On false nothing is filed and cursor and header stay as they were.
+template <class Cursor, class ReadKey, class ReadText>
+bool ReadItems(Cursor& cursor, const Collection& c, const ItemStore& items, int generation, HeaderValues header,
+               const Limits& limits, std::size_t keyWidth, std::size_t itemWidth, ReadKey readKey,
+               ReadText readText)
+{
+  PendingItems pending(c, items);
+  Cursor at = cursor;
+  std::vector<BYTE> head = HeaderScratch(c, header);
+  if (c.header && !at.Read(*c.header, head.data(), head.size(), generation))
+    return false;
+  std::optional<std::size_t> count;
+  if (!ItemsToRead(c, head.data(), generation, limits, count))
+    return false;
+  if (count)
+    pending.Reserve(*count);
+  else if (c.record)
+    pending.Reserve(at.Left() / std::max<std::size_t>(1, keyWidth + itemWidth));
+  const FieldDef* keyField = c.key == KeyRule::Field && c.record ? NumberField(*c.record, c.keyField, generation) : nullptr;
+  for (std::size_t i = 0; count ? i < *count : !at.AtEnd(); ++i) {
+    if (!count && c.most && i >= c.most)
+      return false;
+    LONGLONG number = c.first + static_cast<LONGLONG>(i);
+    if (c.key == KeyRule::Before) {
+      if (at.Left() < keyWidth)
+        return false;
+      number = readKey(at);
+      at.MoveTo(at.Offset() + keyWidth);
+    }
+    if (c.record) {
+      BYTE* values = pending.AddRecord();
+      if (!at.Read(*c.record, values, c.record->valuesSize, generation))
+        return false;
+      if (keyField)
+        number = static_cast<LONGLONG>(LoadNumber(ElementAt(values, keyField->value, 0), keyField->value.type));
+    } else {
+      std::string text;
+      if (!readText(at, text))
+        return false;
+      pending.AddText(std::move(text));
+    }
+    pending.Number(number);
+  }
+  pending.FileAll();
+  if (c.header && header.out)
+    std::memcpy(header.out, head.data(), head.size());
+  cursor = at;
+  return true;
+}
 
 } // namespace reclayout::detail
