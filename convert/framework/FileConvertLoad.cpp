@@ -15,6 +15,16 @@
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+// A system file of the older models carries nothing but its PLU records here.
+char OlderModelLetter(char letter, int scaleType)
+{
+  return (scaleType == 3 || scaleType == 4) && letter == 'S' ? 'P' : letter;
+}
+
+} // namespace
+
 int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 {
   BeginRoad();
@@ -80,6 +90,7 @@ int CFileConvert::LoadFileFromDisk(const char* letters)
     SetLastError(index);
     return 0;
   }
+  letter = OlderModelLetter(letter, scaleType);
   if (!CanLoadIntoEditor(scaleType)) {
     SetLastError(DCUERR_UNSUPPORTED_FILETYPE);
     return 0;
@@ -102,6 +113,7 @@ int CFileConvert::LoadFileFromDisk(int allowSameVersion, const char* letters)
     SetLastError(fileIndex);
     return 0;
   }
+  letter = OlderModelLetter(letter, scaleType);
   m_action = GetConversionAction(scaleType);
   if (!DCUFileConvertTypeAllowed(letter)) {
     SetLastError(DCUERR_UNSUPPORTED_FILETYPE);

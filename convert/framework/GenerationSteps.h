@@ -70,6 +70,9 @@ struct StepContext {
   DWORD weightUnits = 0;               // the weight-unit choice
   int sourceModel = kModelQSeries;     // the file line of the data read
   const EDIT_LIMITS* limits = nullptr; // the converter's limits; null: limit clamps do nothing
+  // The object the values belong to, for a family whose steps also touch
+  // parts kept outside its values (a record's texts); null when none.
+  void* subject = nullptr;
 
   constexpr bool Upward() const { return to > from; }
   constexpr bool Downward() const { return to < from; }
@@ -110,12 +113,30 @@ struct GenerationStep {
   const char* name = "";
   int from = -1;
   int to = -1;
+  int fromLast = -1; // a row of many transitions: from..fromLast to to..toLast
+  int toLast = -1;
+  bool own = false;  // only transitions within one generation (from == to)
   Phase phase = Phase::Read;
   StepConditions when;
   int layout = kOwnLayout; // the generation whose layout reads or writes the transition's data
   Function apply = nullptr;
   LimitClamp clamp;
 
+  // The row serves every transition from from..lastFrom to to..lastTo.
+  constexpr GenerationStep Through(int lastFrom, int lastTo) const
+  {
+    GenerationStep s = *this;
+    s.fromLast = lastFrom;
+    s.toLast = lastTo;
+    return s;
+  }
+  // Of those, only the ones that stay in a generation (a load of own files).
+  constexpr GenerationStep OwnOnly() const
+  {
+    GenerationStep s = *this;
+    s.own = true;
+    return s;
+  }
   constexpr GenerationStep OnRead() const
   {
     GenerationStep s = *this;
@@ -184,7 +205,8 @@ struct GenerationStep {
 
   constexpr bool Matches(const StepContext& context) const
   {
-    return phase == context.phase && from == context.from && to == context.to;
+    return phase == context.phase && context.from >= from && context.from <= fromLast && context.to >= to &&
+           context.to <= toLast && (!own || context.from == context.to);
   }
 };
 
@@ -196,6 +218,8 @@ constexpr GenerationStep<Values> Step(const char* name, int from, int to)
   s.name = name;
   s.from = from;
   s.to = to;
+  s.fromLast = from;
+  s.toLast = to;
   return s;
 }
 
@@ -240,9 +264,16 @@ std::vector<std::string> CheckSteps(std::span<const GenerationStep<Values>> tabl
 {
   std::vector<std::string> problems;
   for (const GenerationStep<Values>& step : table) {
-    auto row = CheckStepRow(step.name, step.from, step.to, step.phase, step.layout, step.apply != nullptr,
-                            step.clamp, sizeof(Values));
+    auto row = CheckStepRow(step.name, step.from, step.to, step.phase, step.layout, step.apply != nullptr, step.clamp,
+                            sizeof(Values));
+    if (step.fromLast != step.from || step.toLast != step.to) {
+      auto last = CheckStepRow(step.name, step.fromLast, step.toLast, step.phase, step.layout, step.apply != nullptr,
+                               step.clamp, sizeof(Values));
+      row.insert(row.end(), last.begin(), last.end());
+    }
     problems.insert(problems.end(), row.begin(), row.end());
+    if (step.fromLast < step.from || step.toLast < step.to)
+      problems.push_back(std::string(step.name) + ": a range that ends before it starts");
   }
   return problems;
 }

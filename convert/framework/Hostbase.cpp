@@ -194,14 +194,10 @@ int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int d
   const std::string target(path);
   // Leftovers of saves killed before they could rename go first.
   RemoveStaleTemporaries(target, [](const std::string& stale) { RemoveUnlockedFile(stale); });
-  // Leftovers of saves killed before they could rename go first.
-  RemoveStaleTemporaries(target, [](const std::string& stale) { RemoveUnlockedFile(stale); });
   const std::string temporary = TemporaryNameBeside(target);
   CFile& file = m_blockFile;
   if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
     return 0;
-  // Held while written, so another save's clean-up leaves it alone.
-  file.LockForWriting();
   // Held while written, so another save's clean-up leaves it alone.
   file.LockForWriting();
   bool saved = false;

@@ -113,7 +113,7 @@ void WriteFields(CDCUFile& out, const Layout& layout, const void* values, int ge
       case BlockEncoding::Decimal:
         WriteDecimal(out,
                      counted ? detail::WrittenNumber(layout, field, at, values, generation, Form::Block)
-                             : LoadNumber(at, field.value.type),
+                             : HeldNumber(field, LoadNumber(at, field.value.type)),
                      block.width);
         break;
       case BlockEncoding::ByteDigits: {
@@ -184,7 +184,7 @@ bool ReadFields(const Layout& layout, const BYTE* data, std::size_t length, std:
       case BlockEncoding::Decimal:
         if (left < block.width)
           return false;
-        StoreNumber(member, field.value.type, ReadDecimal(data + at, block.width, field.value.type));
+        StoreNumber(member, field.value.type, HeldNumber(field, ReadDecimal(data + at, block.width, field.value.type)));
         at += block.width;
         break;
       case BlockEncoding::ByteDigits: {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <set>
+#include <utility>
 
 namespace reclayout {
 
@@ -499,6 +502,67 @@ void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t value
     if (!carried)
       SetFieldInitial(field, values);
   }
+}
+
+ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits)
+{
+  return field.heldBits == 0 ? bits : bits & BitMask(field.heldBits);
+}
+
+namespace {
+
+// What KeepHeldValues does to a layout's values in a generation: the rows
+// whose numbers it masks and those it sets back. Worked out once per layout
+// and generation, as families call it for every record they convert.
+struct HeldPlan {
+  std::vector<const FieldDef*> masked;
+  std::vector<const FieldDef*> reset;
+};
+
+HeldPlan MakeHeldPlan(const Layout& layout, int generation)
+{
+  HeldPlan plan;
+  for (const FieldDef& field : layout.fields) {
+    if (field.IsGap())
+      continue;
+    if (field.Has(generation)) {
+      if (field.heldBits != 0 && IsNumber(field.value.type))
+        plan.masked.push_back(&field);
+      continue;
+    }
+    const bool held = std::any_of(layout.fields.begin(), layout.fields.end(),
+                                  [&](const FieldDef& row) { return row.Has(generation) && SameMember(row, field); });
+    if (!held)
+      plan.reset.push_back(&field);
+  }
+  return plan;
+}
+
+const HeldPlan& HeldPlanOf(const Layout& layout, int generation)
+{
+  static std::mutex mutex;
+  static std::map<std::pair<const Layout*, int>, HeldPlan> plans;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto key = std::make_pair(&layout, generation);
+  auto found = plans.find(key);
+  if (found == plans.end())
+    found = plans.emplace(key, MakeHeldPlan(layout, generation)).first;
+  return found->second;
+}
+
+} // namespace
+
+void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  const HeldPlan& plan = HeldPlanOf(layout, generation);
+  for (const FieldDef* field : plan.masked)
+    for (std::size_t i = 0; i < field->value.count; ++i) {
+      BYTE* at = ElementAt(values, field->value, i);
+      StoreNumber(at, field->value.type, HeldNumber(*field, LoadNumber(at, field->value.type)));
+    }
+  for (const FieldDef* field : plan.reset)
+    SetFieldInitial(*field, values);
 }
 
 std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize, int generation)

@@ -169,6 +169,19 @@ constexpr ValueRef BindElement(std::size_t offset, std::size_t index)
   return Bind<Values, E>(offset + index * sizeof(E));
 }
 
+// A run of elements of an array member.
+template <class Values, class M>
+constexpr ValueRef BindElements(std::size_t offset, std::size_t first, std::size_t count)
+{
+  static_assert(std::is_array_v<M>, "elements of an array member");
+  if (count == 0 || first + count > std::extent_v<M>)
+    throw std::out_of_range("array elements beyond the member");
+  using E = std::remove_extent_t<M>;
+  ValueRef ref = Bind<Values, E>(offset + first * sizeof(E));
+  ref.count = count;
+  return ref;
+}
+
 // A BYTE array as numbers rather than raw bytes.
 template <class Values, class M>
 constexpr ValueRef BindNumbers(std::size_t offset)
@@ -379,6 +392,7 @@ struct FieldDef {
   const char* countField = nullptr; // CountFrom: the name of the number field
   bool secret = false;              // never shown (DescribeValues masks it)
   const Layout* nested = nullptr;   // the layout of a nested record
+  BYTE heldBits = 0;                // numbers: the low bits the record holds in these generations; 0 all
 
   constexpr FieldDef Since(int generation) const
   {
@@ -434,6 +448,18 @@ struct FieldDef {
     f.extent = Extent::ToEnd;
     return f;
   }
+  // The record of these generations keeps only the low bits of the number
+  // (a bit field): readers and writers of every form and KeepHeldValues drop
+  // the rest, as storing into the bit field did.
+  constexpr FieldDef Bits(BYTE count) const
+  {
+    FieldDef f = *this;
+    f.heldBits = count;
+    return f;
+  }
+  // A row without a form: only which generations hold the member (and with
+  // how many bits), for KeepHeldValues and SetAddedFieldsInitial.
+  constexpr FieldDef Held() const { return *this; }
   constexpr FieldDef Secret() const
   {
     FieldDef f = *this;
@@ -537,6 +563,14 @@ TZ418CNV_EXPORT void SetInitialValues(const Layout& layout, void* values, std::s
 // their initial values.
 TZ418CNV_EXPORT void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t valuesSize,
                                            int fromGeneration, int toGeneration);
+// The values as a record of generation holds them: members that no row of
+// the generation binds go back to their initial values, numbers of rows with
+// Bits keep only those bits. What a record copied from another generation's
+// values keeps.
+TZ418CNV_EXPORT void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, int generation);
+// A number masked to the bits the row holds (all of it without Bits).
+TZ418CNV_EXPORT ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits);
+
 // "name=value, ..." of the members of a generation (each once), secret ones as
 // "<hidden>": the only form in which values may reach a log or a message.
 TZ418CNV_EXPORT std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize,
@@ -553,6 +587,11 @@ void SetAddedFieldsInitial(const Layout& layout, Values& values, int fromGenerat
   SetAddedFieldsInitial(layout, &values, sizeof values, fromGeneration, toGeneration);
 }
 template <class Values>
+void KeepHeldValues(const Layout& layout, Values& values, int generation)
+{
+  KeepHeldValues(layout, &values, sizeof values, generation);
+}
+template <class Values>
 std::string DescribeValues(const Layout& layout, const Values& values, int generation)
 {
   return DescribeValues(layout, &values, sizeof values, generation);
@@ -565,5 +604,8 @@ std::string DescribeValues(const Layout& layout, const Values& values, int gener
 #define TZ_LAYOUT_VALUE(Values, member) (::reclayout::Bind<Values, decltype(Values::member)>(offsetof(Values, member)))
 #define TZ_LAYOUT_ELEMENT(Values, member, index)                                                                    \
   (::reclayout::BindElement<Values, decltype(Values::member)>(offsetof(Values, member), (index)))
+// count elements of an array member from element first, as one array.
+#define TZ_LAYOUT_ELEMENTS(Values, member, first, count)                                                           \
+  (::reclayout::BindElements<Values, decltype(Values::member)>(offsetof(Values, member), (first), (count)))
 #define TZ_LAYOUT_NUMBERS(Values, member)                                                                           \
   (::reclayout::BindNumbers<Values, decltype(Values::member)>(offsetof(Values, member)))

@@ -6,6 +6,7 @@
 // generation steps beside it are small named functions.
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/RecordLayout.h"
 #include "platform/types/WinTypes.h"
@@ -32,23 +33,23 @@ struct WIZARD_VALUES {
 namespace wizard {
 
 // Version indexes of the family's generations (the layouts' generations).
-inline constexpr int kGen00003 = 4;
-inline constexpr int kGen00004 = 5;
-inline constexpr int kGen00005 = 6;
-inline constexpr int kGen00006 = 7;
-inline constexpr int kGen00300 = 8;
-inline constexpr int kGen00310 = 9;
-inline constexpr int kGen00320 = 10;
-inline constexpr int kGen00330 = 11;
-inline constexpr int kGen00340 = 12;
-inline constexpr int kGen00350 = 13;
-inline constexpr int kGen00400 = 14;
-inline constexpr int kGenP4000 = 15;
-inline constexpr int kGenP4100 = 16;
-inline constexpr int kGenP6000 = 20;
-inline constexpr int kGenP6100 = 21;
-inline constexpr int kGenP7000 = 24;
-inline constexpr int kGenP7100 = 25;
+inline constexpr int kGen00003 = gen::k00003;
+inline constexpr int kGen00004 = gen::k00004;
+inline constexpr int kGen00005 = gen::k00005;
+inline constexpr int kGen00006 = gen::k00006;
+inline constexpr int kGen00300 = gen::k00300;
+inline constexpr int kGen00310 = gen::k00310;
+inline constexpr int kGen00320 = gen::k00320;
+inline constexpr int kGen00330 = gen::k00330;
+inline constexpr int kGen00340 = gen::k00340;
+inline constexpr int kGen00350 = gen::k00350;
+inline constexpr int kGen00400 = gen::k00400;
+inline constexpr int kGenP4000 = gen::kP4000;
+inline constexpr int kGenP4100 = gen::kP4100;
+inline constexpr int kGenP6000 = gen::kP6000;
+inline constexpr int kGenP6100 = gen::kP6100;
+inline constexpr int kGenP7000 = gen::kP7000;
+inline constexpr int kGenP7100 = gen::kP7100;
 
 inline constexpr BYTE kBlockLetter = 'R';
 inline constexpr BYTE kFileTypeLetter = 'A';

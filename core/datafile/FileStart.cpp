@@ -2,6 +2,7 @@
 
 #include "core/datafile/DCUFraming.h"
 #include "core/datafile/DCUHeader.h"
+#include "core/datafile/OlderModelHeader.h"
 #include "platform/dao/DaoFileHeader.h"
 #include "platform/vertz418/VersionTables.h"
 
@@ -25,29 +26,61 @@ bool ReadAt(QFile& file, std::int64_t offset, std::size_t count, std::vector<BYT
   return true;
 }
 
-// The header bytes after SOH with escapes undone. A DLE in a header always
-// starts an escape: "0" + high nibble, "0" + low nibble. A frame character
-// ends the header early.
+// One header byte at in, its escape undone: a DLE in a header always starts
+// an escape, "0" + high nibble, "0" + low nibble. False at a frame character
+// or at the end of the bytes.
+bool DecodeHeaderByte(const BYTE* bytes, std::size_t size, std::size_t& in, BYTE& out)
+{
+  if (in >= size)
+    return false;
+  BYTE c = bytes[in++];
+  if (c == dcu::SOH || c == dcu::STX || c == dcu::ETX || c == dcu::ETB)
+    return false;
+  if (c == dcu::DLE) {
+    if (in + 2 > size)
+      return false;
+    const unsigned high = static_cast<unsigned>(bytes[in]) - '0';
+    const unsigned low = static_cast<unsigned>(bytes[in + 1]) - '0';
+    c = static_cast<BYTE>(((high << 4) | low) & 0xFFu);
+    in += 2;
+  }
+  out = c;
+  return true;
+}
+
+// The header bytes after SOH with escapes undone. A frame character ends the
+// header early.
 bool DecodeHeader(const BYTE* bytes, std::size_t size, BYTE (&header)[dcu::kHeaderSize])
 {
   std::size_t in = 0;
-  for (std::size_t out = 0; out < dcu::kHeaderSize; ++out) {
-    if (in >= size)
+  for (BYTE& out : header)
+    if (!DecodeHeaderByte(bytes, size, in, out))
       return false;
-    BYTE c = bytes[in++];
-    if (c == dcu::SOH || c == dcu::STX || c == dcu::ETX || c == dcu::ETB)
-      return false;
-    if (c == dcu::DLE) {
-      if (in + 2 > size)
-        return false;
-      const unsigned high = static_cast<unsigned>(bytes[in]) - '0';
-      const unsigned low = static_cast<unsigned>(bytes[in + 1]) - '0';
-      c = static_cast<BYTE>(((high << 4) | low) & 0xFFu);
-      in += 2;
-    }
-    header[out] = c;
-  }
   return true;
+}
+
+// The header bytes after SOH up to the first STX, escapes undone: their
+// count, or 0 when no STX follows within N of them.
+template <std::size_t N>
+std::size_t DecodeHeaderToStx(const BYTE* bytes, std::size_t size, BYTE (&header)[N])
+{
+  std::size_t in = 0;
+  for (std::size_t out = 0; out <= N; ++out) {
+    if (in < size && bytes[in] == dcu::STX)
+      return out;
+    if (out == N || !DecodeHeaderByte(bytes, size, in, header[out]))
+      return 0;
+  }
+  return 0;
+}
+
+// A header of an older line: SOH, then 24 (JR5573) or 29 (JR8845) bytes up
+// to the first STX; the layouts are in OlderModelHeader.h.
+bool ReadOlderModelBlockFileHeader(const BYTE* bytes, std::size_t size, BLOCKFILEHEADER& header)
+{
+  BYTE decoded[dcu::kJR8845HeaderSize];
+  const std::size_t length = DecodeHeaderToStx(bytes, size, decoded);
+  return length > 0 && ReadOlderModelHeader(decoded, length, header);
 }
 
 } // namespace
@@ -77,7 +110,7 @@ bool ReadBlockFileHeader(const BYTE* bytes, std::size_t size, BLOCKFILEHEADER& h
     return false;
   BYTE decoded[dcu::kHeaderSize];
   if (!DecodeHeader(bytes + 1, size - 1, decoded))
-    return false;
+    return ReadOlderModelBlockFileHeader(bytes + 1, size - 1, header);
   char kind = 0;
   char version[dcu::kHeaderVersionSize] = {};
   const int scaleType = CheckHeaderLib(decoded, &kind, version);

@@ -30,7 +30,9 @@ struct BLOCKFILEHEADER {
 };
 
 // True when bytes start with SOH and a header that the version tables
-// accept; header is then filled. Escaped bytes of the header are undone first.
+// accept, or the shorter header of an older line (OlderModelHeader.h: scale
+// type 3 or 4, no version text); header is then filled. Escaped bytes of the
+// header are undone first.
 TZ418L1_EXPORT bool ReadBlockFileHeader(const BYTE* bytes, std::size_t size, BLOCKFILEHEADER& header);
 
 // True when the first bytes of a file (size of them) are those of one of our

@@ -39,6 +39,10 @@ void TimesTen(STEP_VALUES& v)
 {
   v.m_nPrice *= 10;
 }
+void MarkFromSubject(STEP_VALUES& v, const StepContext& context)
+{
+  v.m_nOffset = static_cast<short>(*static_cast<int*>(context.subject));
+}
 void Trace(STEP_VALUES&, const StepContext& context)
 {
   g_traced = context.from * 100 + context.to;
@@ -121,6 +125,38 @@ TEST(GenerationSteps, RowsRunForTheirTransitionWhenTheirConditionsHold)
   STEP_VALUES v = Sample();
   gensteps::ApplySteps<V>(kSteps, Context(Phase::Read, 19, 20), v);
   EXPECT_EQ(g_traced, 1920) << "a step sees its transition";
+}
+
+TEST(GenerationSteps, RangeRowsServeManyTransitionsAndReachTheirSubject)
+{
+  constexpr gensteps::GenerationStep<V> table[] = {
+    Step<V>("reads 3..6 up to 7..9", 3, 7).Through(6, 9).OnRead().Do<&TimesTen>(),
+    Step<V>("own reads 3..6", 3, 3).Through(6, 6).OwnOnly().OnRead().Do<&MarkFromSubject>(),
+  };
+  EXPECT_TRUE(gensteps::CheckSteps<V>(table).empty());
+  int subject = 42;
+  struct Case {
+    int from;
+    int to;
+    DWORD price;
+    short offset;
+  };
+  for (const Case c : {Case{3, 7, 10, 0}, Case{6, 9, 10, 0}, Case{2, 7, 1, 0}, Case{6, 10, 1, 0}, Case{4, 4, 1, 42},
+                       Case{4, 5, 1, 0}}) {
+    STEP_VALUES v{};
+    v.m_nPrice = 1;
+    StepContext context;
+    context.from = c.from;
+    context.to = c.to;
+    context.subject = &subject;
+    gensteps::ApplySteps<V>(table, context, v);
+    EXPECT_EQ(v.m_nPrice, c.price) << c.from << "->" << c.to;
+    EXPECT_EQ(v.m_nOffset, c.offset) << c.from << "->" << c.to;
+  }
+  constexpr gensteps::GenerationStep<V> backwards[] = {
+    Step<V>("ends before it starts", 5, 5).Through(4, 5).OnRead().Do<&TimesTen>(),
+  };
+  EXPECT_EQ(gensteps::CheckSteps<V>(backwards).size(), 1u);
 }
 
 TEST(GenerationSteps, ClampsLeaveNegativeNumbersAndValuesAtTheLimit)

@@ -328,3 +328,51 @@ TEST(LayoutCopyErrors, BitFieldsShareAUnitOnlyWhenTheyFollowOneAnother)
   EXPECT_EQ(RecordSize(layout, 0), 2u);
   EXPECT_EQ(PackRecord(layout, V{1, 2, 3}, 0, 'H'), Hex({0x09, 0x03}));
 }
+
+namespace {
+
+// A record whose flags are bit fields from generation 2 on, and a member
+// only generation 1 holds.
+struct HELD_VALUES {
+  BYTE m_nOnly1;
+  BYTE m_nFlag;
+  WORD m_nPairs[4];
+};
+constexpr FieldDef kHeldFields[] = {
+  Field("only 1", TZ_LAYOUT_VALUE(HELD_VALUES, m_nOnly1)).In(0, 1).Initial(5).Held(),
+  Field("flag", TZ_LAYOUT_VALUE(HELD_VALUES, m_nFlag)).In(0, 1).Block(BlockDecimal(3)),
+  Field("flag", TZ_LAYOUT_VALUE(HELD_VALUES, m_nFlag)).Since(2).Bits(2).Block(BlockDecimal(3)),
+  // Pair 0 never reaches a block.
+  Field("pairs", TZ_LAYOUT_ELEMENTS(HELD_VALUES, m_nPairs, 1, 3)).Block(BlockDecimal(5)),
+};
+constexpr Layout kHeldLayout = MakeLayout<HELD_VALUES>("held", kHeldFields);
+
+} // namespace
+
+TEST(LayoutHeldValues, BitFieldsKeepTheirBitsAndUnheldMembersGoBack)
+{
+  ASSERT_TRUE(CheckLayout(kHeldLayout).empty());
+  EXPECT_EQ(BlockSize(kHeldLayout, 2), 18u);
+
+  HELD_VALUES v{};
+  v.m_nOnly1 = 9;
+  v.m_nFlag = 7;
+  v.m_nPairs[0] = 4;
+  KeepHeldValues(kHeldLayout, v, 1);
+  EXPECT_EQ(v.m_nOnly1, 9);
+  EXPECT_EQ(v.m_nFlag, 7);
+  KeepHeldValues(kHeldLayout, v, 2);
+  EXPECT_EQ(v.m_nOnly1, 5) << "generation 2 does not hold it: its initial value";
+  EXPECT_EQ(v.m_nFlag, 3) << "two bits";
+  EXPECT_EQ(v.m_nPairs[0], 4) << "a member bound in every generation stays";
+
+  // Readers keep the bits; the element run starts at its first element.
+  const Bytes data = "007" "00011" "00022" "00033";
+  HELD_VALUES read{};
+  ASSERT_TRUE(ReadBlock(kHeldLayout, reinterpret_cast<const BYTE*>(data.data()), data.size(), read, 2));
+  EXPECT_EQ(read.m_nFlag, 3);
+  EXPECT_EQ(read.m_nPairs[0], 0);
+  EXPECT_EQ(read.m_nPairs[3], 33);
+  ASSERT_TRUE(ReadBlock(kHeldLayout, reinterpret_cast<const BYTE*>(data.data()), data.size(), read, 1));
+  EXPECT_EQ(read.m_nFlag, 7);
+}

@@ -1,0 +1,358 @@
+// The PLU family's block-file generations, 00001 to 00400: the bucket, the
+// '8' and '0' blocks through the layout tables, the steps between the
+// generations and the moves to and from the editor's records.
+#include "convert/plu/PluFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/GenerationSteps.h"
+#include "convert/layout/BlockCodec.h"
+#include "convert/plu/PluJRImport.h"
+#include "convert/plu/PluLayouts.h"
+#include "convert/plu/PluTextBlocks.h"
+#include "platform/prompt/UserPrompt.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr ULONGLONG kLargestNineteenDigits = 9999999999999999999ULL;
+
+// The text of a record that the framing cannot carry.
+bool HoldsFramingByte(const std::string& text)
+{
+  return text.find_first_of("\x01\x02\x03\x17") != std::string::npos;
+}
+
+} // namespace
+
+TZ_IMPLEMENT_DYNCREATE(CPLU_00001, CHostbase)
+
+CPLU_00001::CPLU_00001() = default;
+
+CPLU_00001::~CPLU_00001() = default;
+
+int CPLU_00001::Generation() const
+{
+  return gen::k00001;
+}
+
+// ---- Records ------------------------------------------------------------------
+
+std::unique_ptr<CPLUItem> CPLU_00001::NewRecord() const
+{
+  return std::make_unique<CPLUItem>(GetDataGeneration());
+}
+
+std::unique_ptr<CPLUItem> CPLU_00001::NewRecord(ULONGLONG pluNumber) const
+{
+  return std::make_unique<CPLUItem>(GetDataGeneration(), pluNumber);
+}
+
+CPLUItem& CPLU_00001::Store(std::unique_ptr<CPLUItem> record)
+{
+  CPLUItem& stored = *record;
+  m_bucket[record->values.PLUNumber] = std::move(record);
+  m_lastRecord = &stored;
+  m_lastNumberInFile = stored.values.PLUNumber;
+  return stored;
+}
+
+CPLUItem* CPLU_00001::Find(ULONGLONG pluNumber)
+{
+  if (m_lastRecord && m_lastNumberInFile == pluNumber)
+    return m_lastRecord;
+  const auto found = m_bucket.find(pluNumber);
+  return found == m_bucket.end() ? nullptr : found->second.get();
+}
+
+void CPLU_00001::RemovePLUObjects(PLUBucket& bucket)
+{
+  for (auto& entry : bucket)
+    entry.second.reset();
+}
+
+// ---- Reading --------------------------------------------------------------------
+
+bool CPLU_00001::LoadQSeriesBlock(const QSeriesBlock& block)
+{
+  switch (block.kind) {
+  case QSeriesBlockKind::PLURecord:
+    return block.convert ? ConvertQSeriesPLURecord(block.data, block.length)
+                         : LoadQSeriesPLURecord(block.data, block.length);
+  case QSeriesBlockKind::PLUText:
+    return block.convert ? ConvertQSeriesPLUText(block.data, block.length)
+                         : LoadQSeriesPLUText(block.data, block.length);
+  case QSeriesBlockKind::JR5573PLURecord:
+    return ConvertJR5573PLURecord(block.data, block.length);
+  case QSeriesBlockKind::JR5573PLUText:
+    return ConvertJR5573PLUText(block.data, block.length);
+  case QSeriesBlockKind::JR8845PLURecord:
+    return ConvertJR8845PLURecord(block.data, block.length, static_cast<UINT>(block.blockVersion));
+  case QSeriesBlockKind::JR8845PLUText:
+    return ConvertJR8845PLUText(block.data, block.length);
+  default:
+    return true;
+  }
+}
+
+bool CPLU_00001::LoadQSeriesPLURecord(const BYTE* data, std::size_t length)
+{
+  return ReadRecordBlock(data, length, false);
+}
+
+bool CPLU_00001::ConvertQSeriesPLURecord(const BYTE* data, std::size_t length)
+{
+  return ReadRecordBlock(data, length, true);
+}
+
+bool CPLU_00001::LoadQSeriesPLUText(const BYTE* data, std::size_t length)
+{
+  return ReadTextBlock(data, length, false);
+}
+
+bool CPLU_00001::ConvertQSeriesPLUText(const BYTE* data, std::size_t length)
+{
+  return ReadTextBlock(data, length, true);
+}
+
+bool CPLU_00001::ReadRecordBlock(const BYTE* data, std::size_t length, bool convert)
+{
+  gensteps::StepContext context = ReadStepContext(convert);
+  const int layout = gensteps::LayoutGeneration(plu::PluSteps(), context);
+  const reclayout::Layout& table = plu::PluRecordLayout();
+  // A record block is its layout exactly: shorter is cut off, longer holds
+  // fields no generation has.
+  if (!data || length != plu::RecordBlockSize(layout))
+    return false;
+  std::unique_ptr<CPLUItem> record = NewRecord();
+  if (!reclayout::ReadBlock(table, data, length, record->values, layout))
+    return false;
+  const ULONGLONG numberInFile = record->values.PLUNumber;
+  if (convert)
+    reclayout::SetAddedFieldsInitial(table, record->values, layout, context.to);
+  context.subject = record.get();
+  gensteps::ApplySteps(plu::PluSteps(), context, record->values);
+  // A record read in its own layout holds nothing else already.
+  if (convert)
+    reclayout::KeepHeldValues(table, record->values, context.to);
+  Store(std::move(record));
+  m_lastNumberInFile = numberInFile;
+  return true;
+}
+
+bool CPLU_00001::ReadTextBlock(const BYTE* data, std::size_t length, bool convert)
+{
+  const int readGeneration = GetReadGeneration(convert);
+  plu::TextBlock block;
+  if (!plu::ReadTextBlock(data, length, readGeneration, block))
+    return false;
+  CPLUItem* record = Find(block.pluNumber);
+  // Texts of a number without a record are lost, as on the scale.
+  if (!record)
+    return true;
+  plu::TakeTextBlock(block, readGeneration, GetOwner() ? &GetOwner()->Limits() : nullptr, *record);
+  return true;
+}
+
+bool CPLU_00001::ConvertJR5573PLUText(const BYTE* data, std::size_t length)
+{
+  plu::AppendJR5573Text(data, length, m_pendingText);
+  return true;
+}
+
+bool CPLU_00001::ConvertJR8845PLUText(const BYTE* data, std::size_t length)
+{
+  plu::AppendJR8845Text(data, length, m_pendingText);
+  return true;
+}
+
+bool CPLU_00001::ConvertJR5573PLURecord(const BYTE* data, std::size_t length)
+{
+  std::unique_ptr<CPLUItem> record = NewRecord();
+  const bool read = plu::ImportJR5573Record(data, length, m_pendingText, *record);
+  // The record takes the texts before it, whether or not it is kept.
+  m_pendingText.clear();
+  if (!read)
+    return false;
+  Store(std::move(record));
+  return true;
+}
+
+bool CPLU_00001::ConvertJR8845PLURecord(const BYTE* data, std::size_t length, UINT blockVersion)
+{
+  std::unique_ptr<CPLUItem> record = NewRecord();
+  const bool read = plu::ImportJR8845Record(data, length, blockVersion, m_pendingText, *record);
+  m_pendingText.clear();
+  if (!read)
+    return false;
+  // Generation 00001 keeps no record of number 0.
+  if (GetDataGeneration() <= gen::k00001Last && record->values.PLUNumber == 0)
+    return true;
+  Store(std::move(record));
+  return true;
+}
+
+// ---- Writing ----------------------------------------------------------------------
+
+int CPLU_00001::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  SetDowngrade(downgrade);
+  m_droppedOnSave = 0;
+  m_failedRecord = 0;
+  m_failure.clear();
+  const int saved = StoreFMTData(path, progress, downgrade);
+  if (!m_failure.empty()) {
+    TzMessageBox("PLU " + std::to_string(m_failedRecord) + " could not be written: " + m_failure +
+                   ". Nothing was saved.",
+                 TZ_MB_OK | TZ_MB_ICONSTOP);
+    return 0;
+  }
+  if (saved && m_droppedOnSave > 0)
+    TzMessageBox(std::to_string(m_droppedOnSave) +
+                   " PLU records were left out: the older data generation cannot hold their numbers.",
+                 TZ_MB_OK | TZ_MB_ICONWARNING);
+  return saved;
+}
+
+void CPLU_00001::SendDataBlock()
+{
+  DownLoadPLUs();
+}
+
+void CPLU_00001::DownLoadPLUs()
+{
+  gensteps::StepContext context = WriteStepContext();
+  const int writeGeneration = context.to;
+  const int layout = gensteps::LayoutGeneration(plu::PluSteps(), context);
+  // The same data gives the same bytes: records in ascending PLU number.
+  std::vector<ULONGLONG> numbers;
+  numbers.reserve(m_bucket.size());
+  for (const auto& entry : m_bucket)
+    if (entry.second)
+      numbers.push_back(entry.first);
+  std::sort(numbers.begin(), numbers.end());
+
+  for (const ULONGLONG number : numbers) {
+    const CPLUItem& held = *m_bucket.at(number);
+    if (writeGeneration <= gen::k00001Last && held.Generation() > gen::k00001Last &&
+        !plu::FitsGeneration00001(held.values)) {
+      ++m_droppedOnSave;
+      continue;
+    }
+    // The steps change a copy: the bucket stays as it was.
+    CPLUItem written = held;
+    context.subject = &written;
+    gensteps::ApplySteps(plu::PluSteps(), context, written.values);
+    WriteRecord(written, writeGeneration, layout);
+  }
+}
+
+void CPLU_00001::WriteRecord(const CPLUItem& record, int writeGeneration, int layoutGeneration)
+{
+  // The framing would refuse the block and end the file there, and a number
+  // of 20 digits would not fit its field: the save stops instead and says
+  // which record it could not write.
+  const char* fault = nullptr;
+  for (const std::string& text : record.texts)
+    if (HoldsFramingByte(text))
+      fault = "one of its texts holds a control character that a data file cannot carry";
+  if (record.values.PLUNumber > kLargestNineteenDigits)
+    fault = "its department does not fit the number field of a data file";
+  if (fault) {
+    m_failedRecord = record.values.PLUNumber;
+    m_failure = fault;
+    throw std::runtime_error(fault);
+  }
+  OpenBlock(plu::kRecordBlock);
+  reclayout::WriteBlock(*this, plu::PluRecordLayout(), record.values, layoutGeneration);
+  plu::WriteTextBlocks(*this, record, writeGeneration);
+}
+
+// ---- Editor ---------------------------------------------------------------------
+
+std::unique_ptr<CPLUItem> CPLU_00001::CopyToEditor(const CPLUItem& record) const
+{
+  auto editor = std::make_unique<CPLUItem>(plu::kEditorGeneration);
+  MoveToGeneration(record, *editor, gensteps::Phase::Read);
+  return editor;
+}
+
+std::unique_ptr<CPLUItem> CPLU_00001::CopyFromEditor(const CPLUItem& editorRecord) const
+{
+  std::unique_ptr<CPLUItem> record = NewRecord();
+  MoveToGeneration(editorRecord, *record, gensteps::Phase::Write);
+  return record;
+}
+
+void CPLU_00001::MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const
+{
+  to.values = from.values;
+  to.nutri = from.nutri;
+  to.panel = from.panel;
+  to.texts = from.texts;
+  gensteps::StepContext context;
+  context.phase = phase;
+  context.from = from.Generation();
+  context.to = to.Generation();
+  context.limits = GetOwner() ? &GetOwner()->Limits() : nullptr;
+  context.subject = &to;
+  gensteps::ApplySteps(plu::PluEditorSteps(), context, to.values);
+  reclayout::KeepHeldValues(plu::PluRecordLayout(), to.values, to.Generation());
+  // Nutrition a generation has no place for does not travel.
+  const plu::TextForm& form = plu::TextFormOf(to.Generation());
+  to.texts.resize(form.texts);
+  if (form.nutrition == plu::NutritionForm::None ||
+      plu::TextFormOf(from.Generation()).nutrition == plu::NutritionForm::None)
+    to.nutri = NUTRI_DETAILS{};
+  if (form.nutrition != plu::NutritionForm::Flexible)
+    plu::SetPanelInitialValues(to.panel);
+}
+
+void CPLU_00001::FillPLUEditBucket(PLUBucket& editorBucket)
+{
+  for (const auto& [number, record] : m_bucket) {
+    if (number != 0 && record)
+      editorBucket[number] = CopyToEditor(*record);
+    ProcessMessage();
+    UpdateProgressBar();
+  }
+}
+
+void CPLU_00001::FillPLUBucket(const PLUBucket& editorBucket)
+{
+  for (const auto& [number, editorRecord] : editorBucket) {
+    if (editorRecord)
+      m_bucket[number] = CopyFromEditor(*editorRecord);
+    ProcessMessage();
+    UpdateProgressBar();
+  }
+  m_lastRecord = nullptr;
+}
+
+int CPLU_00001::ClearPLUStore(CHComms*)
+{
+  return kHostMissing;
+}
+
+void CPLU_00001::SavePLUDataToFile(CFCRecordset&, BYTE) {}
+
+#define TZ_IMPLEMENT_PLU_CLASS(class_name, base_class_name, generation)                                \
+  TZ_IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                  \
+  class_name::class_name() = default;                                                                  \
+  int class_name::Generation() const { return generation; }
+
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00002, CPLU_00001, gen::k00002)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00003, CPLU_00002, gen::k00003)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00004, CPLU_00003, gen::k00004)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00005, CPLU_00004, gen::k00005)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00006, CPLU_00005, gen::k00006)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00300, CPLU_00006, gen::k00300)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00310, CPLU_00300, gen::k00310)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00320, CPLU_00310, gen::k00320)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00330, CPLU_00320, gen::k00330)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00340, CPLU_00330, gen::k00340)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00350, CPLU_00340, gen::k00350)
+TZ_IMPLEMENT_PLU_CLASS(CPLU_00400, CPLU_00350, gen::k00400)

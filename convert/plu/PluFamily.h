@@ -1,0 +1,132 @@
+// The PLU (product) family of the block-file generations: one class per data
+// generation, CPLU_00001 to CPLU_00400, each derived from the one before and
+// created by class name. The handler that a converter owns holds the PLU
+// bucket, reads the blocks of a PLU file ('8' records, '0' texts and
+// nutrition) into records, writes the bucket back and exchanges records with
+// the product editor. What a generation reads and writes follows the
+// converter that owns the handler (PluLayouts.h); the classes only name their
+// generation.
+//
+// The records themselves are CPLUItem objects of the handler's generation:
+// plain data, so a bucket of many thousands of products costs what their
+// values and texts cost, not a codec each.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/framework/GenerationSteps.h"
+#include "convert/framework/Hostbase.h"
+#include "convert/plu/PluItem.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFCRecordset;
+class CGradProgressCtrl;
+class CHComms;
+
+class TZ418CNV_EXPORT CPLU_00001 : public CHostbase {
+  TZ_DECLARE_DYNCREATE(CPLU_00001)
+
+public:
+  CPLU_00001();
+  ~CPLU_00001() override;
+
+  int Generation() const override;
+
+  // Writes the bucket as a block file (one generation down with the
+  // downgrade flag): 1 written; 0 when the file could not be written, the
+  // user cancelled, or a record could not be written (the file at path is
+  // then as it was). Records that the generation written cannot hold are
+  // left out and counted (DroppedOnSave), and the user is told how many.
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // Every record of the bucket, in ascending PLU number, as blocks.
+  virtual void DownLoadPLUs();
+  void SendDataBlock() override;
+  bool LoadQSeriesBlock(const QSeriesBlock& block) override;
+
+  // The block readers (length bytes of block data): false, and nothing
+  // changed, for a block that does not hold what its layout needs.
+  virtual bool LoadQSeriesPLURecord(const BYTE* data, std::size_t length);
+  virtual bool ConvertQSeriesPLURecord(const BYTE* data, std::size_t length);
+  virtual bool LoadQSeriesPLUText(const BYTE* data, std::size_t length);
+  virtual bool ConvertQSeriesPLUText(const BYTE* data, std::size_t length);
+  virtual bool ConvertJR5573PLURecord(const BYTE* data, std::size_t length);
+  virtual bool ConvertJR5573PLUText(const BYTE* data, std::size_t length);
+  virtual bool ConvertJR8845PLURecord(const BYTE* data, std::size_t length, UINT blockVersion);
+  virtual bool ConvertJR8845PLUText(const BYTE* data, std::size_t length);
+
+  PLUBucket* GetPLUBucket() { return &m_bucket; }
+  // Destroys every record the bucket holds (skipping empty entries); the
+  // entries stay for the caller to clear.
+  static void RemovePLUObjects(PLUBucket& bucket);
+  // The editor's bucket from the handler's records (number 0 is never
+  // handed over), and the handler's records from the editor's.
+  void FillPLUEditBucket(PLUBucket& editorBucket);
+  void FillPLUBucket(const PLUBucket& editorBucket);
+  // A record of the editor generation from a record of the handler's, and back.
+  std::unique_ptr<CPLUItem> CopyToEditor(const CPLUItem& record) const;
+  std::unique_ptr<CPLUItem> CopyFromEditor(const CPLUItem& editorRecord) const;
+  // A new record of the handler's generation.
+  std::unique_ptr<CPLUItem> NewRecord() const;
+  std::unique_ptr<CPLUItem> NewRecord(ULONGLONG pluNumber) const;
+
+  // Operations of the database and XML generations: not in these.
+  virtual int ClearPLUStore(CHComms* comms);
+  virtual void SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder);
+
+  // Records the last save left out; the PLU number of a record the last save
+  // could not write (a text the file cannot carry, a number too long for
+  // its field), or 0.
+  int DroppedOnSave() const { return m_droppedOnSave; }
+  ULONGLONG FailedRecordOnSave() const { return m_failedRecord; }
+  const std::string& PendingText() const { return m_pendingText; }
+
+protected:
+  // A record block of the generation read (the family's, or the one before).
+  bool ReadRecordBlock(const BYTE* data, std::size_t length, bool convert);
+  bool ReadTextBlock(const BYTE* data, std::size_t length, bool convert);
+  // Stores a record under its number, replacing (and destroying) a record held there.
+  CPLUItem& Store(std::unique_ptr<CPLUItem> record);
+  // The record of number, or null.
+  CPLUItem* Find(ULONGLONG pluNumber);
+  void WriteRecord(const CPLUItem& record, int writeGeneration, int layoutGeneration);
+  // to, a new record of another generation, from a record: the steps of the
+  // move (to the editor: read; from it: write), then what to's generation holds.
+  void MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const;
+
+private:
+  PLUBucket m_bucket;
+  std::string m_pendingText;
+  // Text blocks follow their record: the last record read answers them
+  // without a lookup. A record whose number the upgrade changed keeps the
+  // number of the file here, so its texts still find it.
+  CPLUItem* m_lastRecord = nullptr;
+  ULONGLONG m_lastNumberInFile = 0;
+  int m_droppedOnSave = 0;
+  ULONGLONG m_failedRecord = 0;
+  std::string m_failure;
+};
+
+// A block generation that only names itself.
+#define TZ_DECLARE_PLU_CLASS(class_name, base_class_name)                                              \
+  class TZ418CNV_EXPORT class_name : public base_class_name {                                          \
+    TZ_DECLARE_DYNCREATE(class_name)                                                                   \
+                                                                                                       \
+  public:                                                                                              \
+    class_name();                                                                                      \
+    int Generation() const override;                                                                   \
+  };
+
+TZ_DECLARE_PLU_CLASS(CPLU_00002, CPLU_00001)
+TZ_DECLARE_PLU_CLASS(CPLU_00003, CPLU_00002)
+TZ_DECLARE_PLU_CLASS(CPLU_00004, CPLU_00003)
+TZ_DECLARE_PLU_CLASS(CPLU_00005, CPLU_00004)
+TZ_DECLARE_PLU_CLASS(CPLU_00006, CPLU_00005)
+TZ_DECLARE_PLU_CLASS(CPLU_00300, CPLU_00006)
+TZ_DECLARE_PLU_CLASS(CPLU_00310, CPLU_00300)
+TZ_DECLARE_PLU_CLASS(CPLU_00320, CPLU_00310)
+TZ_DECLARE_PLU_CLASS(CPLU_00330, CPLU_00320)
+TZ_DECLARE_PLU_CLASS(CPLU_00340, CPLU_00330)
+TZ_DECLARE_PLU_CLASS(CPLU_00350, CPLU_00340)
+TZ_DECLARE_PLU_CLASS(CPLU_00400, CPLU_00350)
