@@ -12,6 +12,7 @@
 // and "rss_growth" how far this run raised it. The mark cannot be reset, so
 // the sizes run smallest first; run one size alone (--benchmark_filter) for
 // its own peak.
+#include "bench/PeakMemory.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/GenerationIndexes.h"
@@ -34,18 +35,7 @@ namespace {
 constexpr int kOldest = gen::k00001;
 constexpr int kNewest = gen::k00400;
 
-// The resident high-water mark in bytes, 0 where /proc is not there.
-double PeakResidentBytes()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    long long kb = 0;
-    if (std::sscanf(line.c_str(), "VmHWM: %lld kB", &kb) == 1)
-      return static_cast<double>(kb) * 1024.0;
-  }
-  return 0.0;
-}
+using tzbench::PeakResidentBytes;
 
 CPLU_00001* PluFamily(const CConv_00001* converter)
 {

@@ -41,6 +41,11 @@ function(tz_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tz_apply_common_options(${name})
+  # The test drivers are most of the build: unoptimised they compile in about
+  # half the time, and the libraries they drive keep their optimisation.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
   target_link_libraries(${name} PRIVATE tztestsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}

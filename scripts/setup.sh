@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
   libqt6printsupport6 libqt6network6 libqt6sql6 libqt6test6
   libgl-dev
-  libxml2-dev libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev zlib1g-dev
+  libxml2-dev libxml2-utils libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fontconfig
   python3-openpyxl

@@ -49,3 +49,19 @@ public:
   std::vector<BYTE> m_Data;
   std::vector<BYTE> m_Data2;
 };
+
+// Closes a row set when a table operation ends, before its table definition goes.
+class CFCRecordsetCloser {
+public:
+  explicit CFCRecordsetCloser(CFCRecordset& row) : m_row(row) {}
+  ~CFCRecordsetCloser()
+  {
+    if (m_row.IsOpen())
+      m_row.Close();
+  }
+  CFCRecordsetCloser(const CFCRecordsetCloser&) = delete;
+  CFCRecordsetCloser& operator=(const CFCRecordsetCloser&) = delete;
+
+private:
+  CFCRecordset& m_row;
+};

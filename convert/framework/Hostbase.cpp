@@ -8,6 +8,7 @@
 #include "core/datafile/DCUError.h"
 #include "core/datafile/DCUFraming.h"
 #include "core/datafile/FileVersionIndex.h"
+#include "platform/dao/DaoTableDef.h"
 #include "platform/file/File.h"
 #include "platform/file/TemporaryFiles.h"
 
@@ -183,6 +184,34 @@ CFCRecordset& CHostbase::Row()
   if (!m_row)
     m_row = std::make_unique<CFCRecordset>(m_owner != nullptr ? &m_owner->FileSystem() : nullptr);
   return *m_row;
+}
+
+// --- Database files ---
+
+int CHostbase::SaveDatabaseFileWith(const char* path, CGradProgressCtrl* progress, int downgrade,
+                                    const std::function<void(CDaoTableDef& table)>& writeTables)
+{
+  SetDowngrade(downgrade);
+  SetProgress(progress);
+  if (m_owner == nullptr || path == nullptr || *path == '\0')
+    return 0;
+  CFileSystem& fs = m_owner->FileSystem();
+  bool saved = false;
+  try {
+    // The database is a work file beside path until the commit renames it.
+    fs.CreateDB(path, kDatabaseLocale, kDatabaseOptions);
+    {
+      CDaoTableDef table(&fs);
+      writeTables(table);
+    }
+    fs.SetDatabasePermissions();
+    saved = fs.CommitDB() == 1;
+  } catch (const std::exception&) {
+    // A database error or a cancel: nothing is committed.
+  }
+  // Without the commit Close discards the work file: nothing half written.
+  fs.Close();
+  return saved ? 1 : 0;
 }
 
 // --- Block files ---

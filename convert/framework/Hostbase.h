@@ -17,6 +17,7 @@
 #include "platform/xml/XmlWriter.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -284,6 +285,12 @@ public:
   // logged and the owner's error is DCUERR_NOT_VALID_FILE, the codec's own
   // error for a file it cannot frame.
   int StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade);
+  // A new database data file at path, from the converter's database store:
+  // writeTables writes its tables into the open file. The file is committed
+  // only when writeTables finished, else path keeps what it had; the store is
+  // closed on every path. 1 saved, 0 not.
+  int SaveDatabaseFileWith(const char* path, CGradProgressCtrl* progress, int downgrade,
+                           const std::function<void(CDaoTableDef& table)>& writeTables);
 
 protected:
   // The version index the output is written for (GetWriteGeneration).

@@ -95,9 +95,11 @@ protected:
   // move (to the editor: read; from it: write), then what to's generation holds.
   void MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const;
 
+  // The texts of the older lines' record to come.
+  std::string m_pendingText;
+
 private:
   PLUBucket m_bucket;
-  std::string m_pendingText;
   // Text blocks follow their record: the last record read answers them
   // without a lookup. A record whose number the upgrade changed keeps the
   // number of the file here, so its texts still find it.

@@ -30,8 +30,10 @@ constexpr int k340 = gen::k00340;
 constexpr int k350 = gen::k00350;
 constexpr int k400 = gen::k00400;
 
+// A block gives the kind before the offset, a binary record the offset first.
 constexpr FieldDef kSellByDateFields[] = {
-  Field("type", TZ_LAYOUT_VALUE(SELL_BY_DATE, Type)).Block(BlockDecimal(3)),
+  Field("offset", TZ_LAYOUT_VALUE(SELL_BY_DATE, Offset)).Binary(BinaryBytes()),
+  Field("type", TZ_LAYOUT_VALUE(SELL_BY_DATE, Type)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
   Field("offset", TZ_LAYOUT_VALUE(SELL_BY_DATE, Offset)).Block(BlockDecimal(5)),
 };
 constexpr Layout kSellByDateLayout = MakeLayout<SELL_BY_DATE>("sell-by date", kSellByDateFields);
@@ -39,6 +41,18 @@ constexpr Layout kSellByDateLayout = MakeLayout<SELL_BY_DATE>("sell-by date", kS
 // Generation 00001 keeps its own order; from 00002 on the record starts with
 // the PLU number and packs its flags into bit fields, whose widths the rows
 // give (a wider number read from a block keeps only those bits).
+//
+// The database generations (P4000 on) keep the same record as the binary
+// record of a row or host command: 68 bytes in P4000 and P4100, 70 in P5000,
+// 75 from P5200 on (83 from P7200). Bit fields sit where a little-endian
+// record keeps them; a scale of byte order 'N' also moves bits within the
+// flag bytes 44 to 48, which PluRecordImage.cpp does after the codec.
+constexpr int kP4000 = gen::kP4000;
+constexpr int kP4100 = gen::kP4100;
+constexpr int kP5000 = gen::kP5000;
+constexpr int kP5200 = gen::kP5200;
+constexpr int kP7200 = gen::kP7200;
+
 constexpr FieldDef kPluFields[] = {
   // 00001: 153 characters.
   Field("record code", TZ_LAYOUT_VALUE(V, RecordCode)).In(k1, k1Last).Block(BlockDecimal(5)),
@@ -65,60 +79,100 @@ constexpr FieldDef kPluFields[] = {
   Field("department", TZ_LAYOUT_VALUE(V, Department)).In(k1, k1Last).Block(BlockDecimal(3)),
 
   // 00002 on: 144 characters; 00003 147; 00006 150; 00320 158; 00340 185.
-  Field("PLU number", TZ_LAYOUT_VALUE(V, PLUNumber)).Since(k2).Block(BlockDecimal(19)),
-  Field("proportional tare", TZ_LAYOUT_VALUE(V, ProportionalTare)).Since(k2).Block(BlockDecimal(5)),
-  Field("net weight", TZ_LAYOUT_VALUE(V, NetWeight)).Since(k2).Block(BlockDecimal(5)),
-  Field("group number", TZ_LAYOUT_VALUE(V, GroupNumber)).Since(k2).Block(BlockDecimal(3)),
-  Field("standard price", TZ_LAYOUT_VALUE(V, StandardPrice)).Since(k2).Block(BlockDecimal(11)),
-  Field("price multiple", TZ_LAYOUT_VALUE(V, PriceMultiple)).Since(k6).Block(BlockDecimal(3)),
-  Field("promotion price 1", TZ_LAYOUT_VALUE(V, PromotionPrice1)).Since(k2).Block(BlockDecimal(11)),
-  Field("promotion trigger 1", TZ_LAYOUT_VALUE(V, PromotionTrigger1)).Since(k2).Block(BlockDecimal(10)),
-  Field("tare number", TZ_LAYOUT_VALUE(V, TareNumber)).Since(k2).Block(BlockDecimal(3)),
-  Field("format number", TZ_LAYOUT_VALUE(V, FormatNumber)).Since(k2).Block(BlockDecimal(3)),
-  Field("barcode number", TZ_LAYOUT_VALUE(V, BarcodeNumber)).Since(k2).Block(BlockDecimal(19)),
-  Field("sales messages", TZ_LAYOUT_NUMBERS(V, SalesMessage)).Since(k2).Block(BlockDecimal(3)),
-  Field("dates", TZ_LAYOUT_VALUE(V, Dates)).Nested(kSellByDateLayout).Since(k2).Block(BlockNested()),
-  Field("status", TZ_LAYOUT_VALUE(V, Status)).Since(k2).Bits(4).Block(BlockDecimal(3)),
-  Field("barcode format", TZ_LAYOUT_VALUE(V, BarcodeFormat)).In(k2, gen::kP4100).Bits(4).Initial(1)
-    .Block(BlockDecimal(3)),
-  Field("tax 1", TZ_LAYOUT_VALUE(V, Tax1)).Since(k2).Bits(4).Block(BlockDecimal(3)),
-  Field("tax 2", TZ_LAYOUT_VALUE(V, Tax2)).Since(k2).Bits(4).Block(BlockDecimal(3)),
-  Field("promotion message", TZ_LAYOUT_VALUE(V, PromotionMessage)).Since(k2).Bits(7).Block(BlockDecimal(3)),
+  // Binary (P4000 on) offsets in brackets.
+  Field("PLU number", TZ_LAYOUT_VALUE(V, PLUNumber)).Since(k2).Block(BlockDecimal(19)).Binary(BinaryBytes()), // [0]
+  Field("proportional tare", TZ_LAYOUT_VALUE(V, ProportionalTare)).Since(k2).Block(BlockDecimal(5))
+    .Binary(BinaryBytes()),                                                                                   // [8]
+  Field("net weight", TZ_LAYOUT_VALUE(V, NetWeight)).Since(k2).Block(BlockDecimal(5)).Binary(BinaryBytes()),  // [10]
+  Field("group number", TZ_LAYOUT_VALUE(V, GroupNumber)).Since(k2).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("standard price", TZ_LAYOUT_VALUE(V, StandardPrice)).Since(k2).Block(BlockDecimal(11))
+    .Binary(BinaryBytes()),                                                                                   // [13]
+  Field("price multiple", TZ_LAYOUT_VALUE(V, PriceMultiple)).Since(k6).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("promotion price 1", TZ_LAYOUT_VALUE(V, PromotionPrice1)).Since(k2).Block(BlockDecimal(11))
+    .Binary(BinaryBytes()),                                                                                   // [18]
+  Field("promotion trigger 1", TZ_LAYOUT_VALUE(V, PromotionTrigger1)).Since(k2).Block(BlockDecimal(10))
+    .Binary(BinaryBytes()),                                                                                   // [22]
+  Field("tare number", TZ_LAYOUT_VALUE(V, TareNumber)).Since(k2).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("format number", TZ_LAYOUT_VALUE(V, FormatNumber)).Since(k2).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("barcode number", TZ_LAYOUT_VALUE(V, BarcodeNumber)).Since(k2).Block(BlockDecimal(19))
+    .Binary(BinaryBytes()),                                                                                   // [28]
+  Field("sales messages", TZ_LAYOUT_NUMBERS(V, SalesMessage)).Since(k2).Block(BlockDecimal(3))
+    .Binary(BinaryBytes()),                                                                                   // [36]
+  Field("dates", TZ_LAYOUT_VALUE(V, Dates)).Nested(kSellByDateLayout).Since(k2).Block(BlockNested())
+    .Binary(BinaryBytes()),                                                                                   // [38]
+  // [44]: status, and to P4100 the barcode format in the high nibble.
+  Field("status", TZ_LAYOUT_VALUE(V, Status)).Since(k2).Bits(4).Block(BlockDecimal(3)).Binary(BinaryBits(1, 0, 4)),
+  Field("barcode format", TZ_LAYOUT_VALUE(V, BarcodeFormat)).In(k2, kP4100).Bits(4).Initial(1)
+    .Block(BlockDecimal(3)).Binary(BinaryBits(1, 4, 4)),
+  // [45]
+  Field("tax 1", TZ_LAYOUT_VALUE(V, Tax1)).Since(k2).Bits(4).Block(BlockDecimal(3)).Binary(BinaryBits(1, 0, 4)),
+  Field("tax 2", TZ_LAYOUT_VALUE(V, Tax2)).Since(k2).Bits(4).Block(BlockDecimal(3)).Binary(BinaryBits(1, 4, 4)),
+  // [46]
+  Field("promotion message", TZ_LAYOUT_VALUE(V, PromotionMessage)).Since(k2).Bits(7).Block(BlockDecimal(3))
+    .Binary(BinaryBits(1, 0, 7)),
   Field("promotion conditional", TZ_LAYOUT_VALUE(V, PromotionConditional)).Since(k2).Bits(1)
-    .Block(BlockDecimal(3)),
-  Field("promotion type", TZ_LAYOUT_VALUE(V, PromotionType)).Since(k2).Bits(4).Block(BlockDecimal(3)),
-  // One place: the nutrition flag to 00350, the panel type from 00400.
+    .Block(BlockDecimal(3)).Binary(BinaryBits(1, 7, 1)),
+  // [47]: bit 4 unused.
+  Field("promotion type", TZ_LAYOUT_VALUE(V, PromotionType)).Since(k2).Bits(4).Block(BlockDecimal(3))
+    .Binary(BinaryBits(1, 0, 4)),
+  // One block place: the nutrition flag to 00350, the panel type from 00400.
   Field("nutrition present", TZ_LAYOUT_VALUE(V, NutriPresent)).In(k2, k350).Bits(1).Block(BlockDecimal(3)),
   Field("nutrition panel", TZ_LAYOUT_VALUE(V, NutriPanel)).Since(k400).Block(BlockDecimal(3)),
   Field("barcode enabled", TZ_LAYOUT_VALUE(V, BarcodeEnabled)).In(k2, k3).Bits(1).Block(BlockDecimal(3)),
-  Field("barcode enabled", TZ_LAYOUT_VALUE(V, BarcodeEnabled)).Since(k4).Bits(2).Block(BlockDecimal(3)),
-  Field("price base", TZ_LAYOUT_VALUE(V, PriceBase)).Since(k2).Bits(1).Block(BlockDecimal(3)),
-  Field("trace on", TZ_LAYOUT_VALUE(V, TraceOn)).Since(k2).Bits(1).Block(BlockDecimal(3)),
-  Field("lot number on", TZ_LAYOUT_VALUE(V, LotNumberOn)).Since(k320).Bits(1).Block(BlockDecimal(3)),
-  Field("promotion number", TZ_LAYOUT_VALUE(V, PromotionNumber)).Since(k3).Block(BlockDecimal(3)),
-  Field("trace record", TZ_LAYOUT_VALUE(V, TraceRecord)).Since(k320).Initial(0xFFFF).Block(BlockDecimal(5)),
-  Field("logo type", TZ_LAYOUT_VALUE(V, LogoType)).Since(k340).Block(BlockDecimal(3)),
-  Field("logo", TZ_LAYOUT_VALUE(V, Logo)).Since(k340).Block(BlockDecimal(3)),
-  Field("promotion price 2", TZ_LAYOUT_VALUE(V, PromotionPrice2)).Since(k340).Block(BlockDecimal(11)),
-  Field("promotion trigger 2", TZ_LAYOUT_VALUE(V, PromotionTrigger2)).Since(k340).Block(BlockDecimal(10)),
+  Field("barcode enabled", TZ_LAYOUT_VALUE(V, BarcodeEnabled)).Since(k4).Bits(2).Block(BlockDecimal(3))
+    .Binary(BinaryBits(1, 5, 2)),
+  Field("price base", TZ_LAYOUT_VALUE(V, PriceBase)).Since(k2).Bits(1).Block(BlockDecimal(3))
+    .Binary(BinaryBits(1, 7, 1)),
+  // [48]
+  Field("trace on", TZ_LAYOUT_VALUE(V, TraceOn)).Since(k2).Bits(1).Block(BlockDecimal(3)).Binary(BinaryBits(1, 0, 1)),
+  Field("lot number on", TZ_LAYOUT_VALUE(V, LotNumberOn)).Since(k320).Bits(1).Block(BlockDecimal(3))
+    .Binary(BinaryBits(1, 1, 1)),
+  Field("lot prompt disabled", TZ_LAYOUT_VALUE(V, LotPromptDisabled)).Since(kP5200).Bits(1)
+    .Binary(BinaryBits(1, 2, 1)),
+  Field("promotion number", TZ_LAYOUT_VALUE(V, PromotionNumber)).Since(k3).Block(BlockDecimal(3))
+    .Binary(BinaryBytes()),                                                                                   // [49]
+  Field("trace record", TZ_LAYOUT_VALUE(V, TraceRecord)).Since(k320).Initial(0xFFFF).Block(BlockDecimal(5))
+    .Binary(BinaryBytes()),                                                                                   // [50]
+  Field("logo type", TZ_LAYOUT_VALUE(V, LogoType)).Since(k340).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("logo", TZ_LAYOUT_VALUE(V, Logo)).Since(k340).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("promotion price 2", TZ_LAYOUT_VALUE(V, PromotionPrice2)).Since(k340).Block(BlockDecimal(11))
+    .Binary(BinaryBytes()),                                                                                   // [54]
+  Field("promotion trigger 2", TZ_LAYOUT_VALUE(V, PromotionTrigger2)).Since(k340).Block(BlockDecimal(10))
+    .Binary(BinaryBytes()),                                                                                   // [58]
 
-  // Held in memory without a block place.
-  Field("barcode format byte", TZ_LAYOUT_VALUE(V, BarcodeFormat)).Since(gen::kP5000).Initial(1).Held(),
-  Field("non-zero total", TZ_LAYOUT_VALUE(V, NonZeroTotal)).In(k1, k5).Bits(8).Held(),
-  Field("non-zero total", TZ_LAYOUT_VALUE(V, NonZeroTotal)).Since(gen::kP7200).Held(),
-  Field("spare", TZ_LAYOUT_VALUE(V, Spare)).In(k1, k5).Held(),
-  Field("spare", TZ_LAYOUT_VALUE(V, Spare)).Since(gen::kP7200).Held(),
+  // Binary only from here: a record's tail that no block holds.
+  Field("nutrition panel byte", TZ_LAYOUT_VALUE(V, NutriPanel)).Since(kP4000).Binary(BinaryBytes()),       // [62]
+  // P4000 and P4100 call bytes 63 to 66 reserved; they carry the editor's
+  // information label, scheme, barcode format byte and the low byte of its
+  // keyboard. The barcode format is read from byte 44 only.
+  Field("information label", TZ_LAYOUT_VALUE(V, InfoLabel)).Since(kP4000).Binary(BinaryBytes()),          // [63]
   // The editor's traceability scheme travels with the records from 00340 on.
-  Field("scheme", TZ_LAYOUT_VALUE(V, Scheme)).In(k340, gen::kP4100).Held(),
-  Field("scheme", TZ_LAYOUT_VALUE(V, Scheme)).Since(gen::kP5000).Initial(1).Held(),
-  Field("information label", TZ_LAYOUT_VALUE(V, InfoLabel)).Since(gen::kP5000).Held(),
-  Field("lot prompt disabled", TZ_LAYOUT_VALUE(V, LotPromptDisabled)).Since(gen::kP5200).Bits(1).Held(),
-  Field("keyboard", TZ_LAYOUT_VALUE(V, Keyboard)).Since(gen::kP5200).Held(),
-  Field("trading mode", TZ_LAYOUT_VALUE(V, TradingMode)).Since(gen::kP5200).Held(),
-  Field("quantity limit", TZ_LAYOUT_VALUE(V, QuantityLimit)).Since(gen::kP7200).Held(),
-  Field("transaction limit", TZ_LAYOUT_VALUE(V, TransactionLimit)).Since(gen::kP7200).Held(),
+  Field("scheme", TZ_LAYOUT_VALUE(V, Scheme)).In(k340, kP4100).Binary(BinaryBytes()),                      // [64]
+  Field("scheme", TZ_LAYOUT_VALUE(V, Scheme)).Since(kP5000).Initial(1).Binary(BinaryBytes()),
+  Gap("reserved byte of P4000").In(kP4000, kP4100).Binary(BinaryBytes(1)),                               // [65]
+  Field("barcode format byte", TZ_LAYOUT_VALUE(V, BarcodeFormat)).Since(kP5000).Initial(1).Binary(BinaryBytes()),
+  Field("keyboard", TZ_LAYOUT_VALUE(V, Keyboard)).In(kP4000, kP4100).Bits(8).Binary(BinaryBytes(1)),      // [66]
+  // P5000: bytes 66 to 69 reserved, written as zeros.
+  Field("keyboard", TZ_LAYOUT_VALUE(V, Keyboard)).Since(kP5200).Binary(BinaryBytes()),                    // [66]
+  Field("trading mode", TZ_LAYOUT_VALUE(V, TradingMode)).Since(kP5200).Binary(BinaryBytes()),             // [70]
+  // P5200 to P7100: bytes 71 to 74 reserved.
+  Field("quantity limit", TZ_LAYOUT_VALUE(V, QuantityLimit)).Since(kP7200).Binary(BinaryBytes()),         // [71]
+  Field("transaction limit", TZ_LAYOUT_VALUE(V, TransactionLimit)).Since(kP7200).Binary(BinaryBytes()),   // [75]
+  // Carried as they stand, whatever the byte order.
+  Field("non-zero total", TZ_LAYOUT_VALUE(V, NonZeroTotal)).Since(kP7200)
+    .Binary(BinaryBytes().Order(ByteOrder::Little)),                                                          // [79]
+  Field("spare", TZ_LAYOUT_VALUE(V, Spare)).Since(kP7200).Binary(BinaryBytes().Order(ByteOrder::Little)),  // [81]
+
+  // Held in memory without a place in a file.
+  Field("non-zero total", TZ_LAYOUT_VALUE(V, NonZeroTotal)).In(k1, k5).Bits(8).Held(),
+  Field("spare", TZ_LAYOUT_VALUE(V, Spare)).In(k1, k5).Held(),
 };
-constexpr Layout kPluLayout = MakeLayout<V>("PLU record", kPluFields);
+// The binary record's size and version number by generation.
+constexpr RecordVersion kPluRecords[] = {
+  {kP4000, 68, 4000}, {kP5000, 70, 5000}, {kP5200, 75, 5200}, {gen::kP6000, 75, 6000},
+  {gen::kP7000, 75, 7000}, {kP7200, 83, 7200}, {gen::kP7501, 83, 7501}, {gen::kP7600, 83, 7600},
+};
+constexpr Layout kPluLayout = MakeLayout<V>("PLU record", kPluFields, kPluRecords);
 
 constexpr FieldDef kTextHeadFields[] = {
   Field("PLU number", TZ_LAYOUT_VALUE(PLU_TEXT_HEAD, PLUNumber)).Block(BlockDecimal(19)),
@@ -137,23 +191,29 @@ constexpr FieldDef kNutriFields[] = {
 constexpr Layout kNutriLayout = MakeLayout<NUTRI_DETAILS>("PLU nutrition", kNutriFields);
 
 constexpr FieldDef kNutrientFields[] = {
-  Field("per serving", TZ_LAYOUT_VALUE(NUTRIENT_VALUES, PerServing)).Block(BlockDecimal(5)),
-  Field("per standard measure", TZ_LAYOUT_VALUE(NUTRIENT_VALUES, PerStandardMeasure)).Block(BlockDecimal(5)),
+  Field("per serving", TZ_LAYOUT_VALUE(NUTRIENT_VALUES, PerServing)).Block(BlockDecimal(5)).Binary(BinaryBytes()),
+  Field("per standard measure", TZ_LAYOUT_VALUE(NUTRIENT_VALUES, PerStandardMeasure)).Block(BlockDecimal(5))
+    .Binary(BinaryBytes()),
 };
 constexpr Layout kNutrientLayout = MakeLayout<NUTRIENT_VALUES>("nutrient", kNutrientFields);
 
-// 27 + 500 characters; nutrient 0 has no place.
+// 27 + 500 characters; nutrient 0 has no place in a block. The binary panel
+// of a database row: 214 bytes, every nutrient from 0.
 using F = FLEX_NUTRI_DETAILS;
 constexpr FieldDef kFlexNutriFields[] = {
-  Field("format number", TZ_LAYOUT_VALUE(F, FormatNumber)).Block(BlockDecimal(3)),
-  Field("serving size", TZ_LAYOUT_VALUE(F, ServingSize)).Initial(1).Block(BlockDecimal(5)),
-  Field("serving units", TZ_LAYOUT_VALUE(F, ServingUnits)).Block(BlockDecimal(3)),
-  Field("standard measure", TZ_LAYOUT_VALUE(F, StandardMeasure)).Initial(100).Block(BlockDecimal(5)),
-  Field("standard measure units", TZ_LAYOUT_VALUE(F, StandardMeasureUnits)).Block(BlockDecimal(3)),
-  Field("manual entry amount", TZ_LAYOUT_VALUE(F, ManualEntryAmount)).Block(BlockDecimal(3)),
-  Field("servings per container", TZ_LAYOUT_VALUE(F, ServingsPerContainer)).Block(BlockDecimal(5)),
+  Field("format number", TZ_LAYOUT_VALUE(F, FormatNumber)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("serving size", TZ_LAYOUT_VALUE(F, ServingSize)).Initial(1).Block(BlockDecimal(5)).Binary(BinaryBytes()),
+  Field("serving units", TZ_LAYOUT_VALUE(F, ServingUnits)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("standard measure", TZ_LAYOUT_VALUE(F, StandardMeasure)).Initial(100).Block(BlockDecimal(5))
+    .Binary(BinaryBytes()),
+  Field("standard measure units", TZ_LAYOUT_VALUE(F, StandardMeasureUnits)).Block(BlockDecimal(3))
+    .Binary(BinaryBytes()),
+  Field("manual entry amount", TZ_LAYOUT_VALUE(F, ManualEntryAmount)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("servings per container", TZ_LAYOUT_VALUE(F, ServingsPerContainer)).Block(BlockDecimal(5))
+    .Binary(BinaryBytes()),
   Field("nutrient 0", TZ_LAYOUT_ELEMENT(F, Nutrients, 0)).Nested(kNutrientLayout).Held(),
   Field("nutrients", TZ_LAYOUT_ELEMENTS(F, Nutrients, 1, 50)).Nested(kNutrientLayout).Block(BlockNested()),
+  Field("nutrients 0 to 50", TZ_LAYOUT_VALUE(F, Nutrients)).Nested(kNutrientLayout).Binary(BinaryBytes()),
 };
 constexpr Layout kFlexNutriLayout = MakeLayout<F>("PLU nutrition panel", kFlexNutriFields);
 

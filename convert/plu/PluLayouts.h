@@ -92,6 +92,12 @@ TZ418CNV_EXPORT long AdjustForNegPrice(long price, WORD flags);
 // limit, else the department when it is below the limit, else 0.
 TZ418CNV_EXPORT BYTE GetAlternativeDept(BYTE department, int departmentLimit);
 
+// Weighed items' promotion triggers (and a weight-free promotion's free
+// weight) from whole units into tenths of the decimal pound, and back
+// (remainders dropped): P5000 keeps them in tenths. Priced items stay.
+TZ418CNV_EXPORT void WeightFieldsToTenths(PLU_VALUES& values);
+TZ418CNV_EXPORT void WeightFieldsFromTenths(PLU_VALUES& values);
+
 // Whether a 00002 record fits a 00001 file (a product number of at most six
 // digits).
 TZ418CNV_EXPORT bool FitsGeneration00001(const PLU_VALUES& values);

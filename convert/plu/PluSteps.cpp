@@ -7,11 +7,13 @@
 
 #include "convert/plu/PluItem.h"
 #include "core/barcode/BarcodeFormats.h"
+#include "core/text/AEdit.h"
 #include "platform/settings/Profile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace plu {
@@ -36,6 +38,13 @@ constexpr int k330 = gen::k00330;
 constexpr int k340 = gen::k00340;
 constexpr int k350 = gen::k00350;
 constexpr int k400 = gen::k00400;
+constexpr int kP4000 = gen::kP4000;
+constexpr int kP4100 = gen::kP4100;
+constexpr int kP5000 = gen::kP5000;
+constexpr int kP5200 = gen::kP5200;
+constexpr int kP5300 = gen::kP5300;
+constexpr int kP6000 = gen::kP6000;
+constexpr int kP6400 = gen::kP6400;
 constexpr int kEditor = kEditorGeneration;
 
 constexpr ULONGLONG kSixDigits = 999999;
@@ -87,6 +96,94 @@ void NutritionFlagBecomesPanel(V& v)
 {
   v.NutriPanel = v.NutriPresent;
   v.NutriPresent = 0;
+}
+
+// The database rows -----------------------------------------------------------
+
+// A row's record without a barcode format takes the machine's.
+void BarcodeFormatOfTheMachine(V& v)
+{
+  if (v.BarcodeFormat == 0)
+    v.BarcodeFormat = static_cast<BYTE>(GetMachineBarcodeRefFromRegistry());
+}
+
+// P5000 keeps the promotion triggers of weighed items (and the free weight
+// of a weight-free promotion) in tenths of the decimal pound where P4100
+// kept whole ones.
+constexpr BYTE kWeightFreePromotion = 3;
+
+void ToTenths(V& v)
+{
+  if (v.Status != 0)
+    return;
+  v.PromotionTrigger1 *= 10;
+  v.PromotionTrigger2 *= 10;
+  if (v.PromotionType == kWeightFreePromotion)
+    v.PromotionPrice1 = static_cast<LONG>(static_cast<DWORD>(v.PromotionPrice1) * 10);
+}
+
+void FromTenths(V& v)
+{
+  if (v.Status != 0)
+    return;
+  v.PromotionTrigger1 /= 10;
+  v.PromotionTrigger2 /= 10;
+  if (v.PromotionType == kWeightFreePromotion)
+    v.PromotionPrice1 = static_cast<LONG>(static_cast<DWORD>(v.PromotionPrice1) / 10);
+}
+
+// P5000 takes its scheme from its own rows only.
+void SchemeStartsAtOne(V& v)
+{
+  v.Scheme = 1;
+}
+
+void TradingModeFromStatusType(V& v)
+{
+  v.TradingMode = static_cast<BYTE>(StatusToProductType(v.Status));
+}
+
+void PromotionTypesUpTo5(V& v)
+{
+  if (v.PromotionType > 5)
+    v.PromotionType = 0;
+}
+
+// P5000 has no percentage off (6) and no reductions (13 to 15).
+void PromotionTypesOfP5000(V& v)
+{
+  switch (v.PromotionType) {
+  case 6:
+  case 13:
+  case 14:
+  case 15:
+    v.PromotionType = 0;
+    break;
+  default:
+    break;
+  }
+}
+
+void StatusFromTradingModeOfRow(V& v)
+{
+  v.Status = static_cast<BYTE>(ProductTypeToStatus(v.TradingMode));
+}
+
+// P5300 scales know no line breaks in the short text and no text effects.
+constexpr std::size_t kShortTextLength = 16;
+
+void TextsOfP5300(V&, const StepContext& context)
+{
+  CPLUItem& item = SubjectOf(context);
+  if (item.texts.empty())
+    throw std::invalid_argument("a P6000 record without its short text");
+  std::string& first = item.texts[0];
+  first.erase(std::remove_if(first.begin(), first.end(), [](char c) { return c == '\n' || c == '\f'; }),
+              first.end());
+  for (std::string& text : item.texts)
+    CAEdit::RemoveEffectsFromString(text);
+  if (first.size() > kShortTextLength)
+    first.resize(kShortTextLength);
 }
 
 // Writing down ---------------------------------------------------------------
@@ -212,6 +309,37 @@ void ConvertToHN(V& v, const StepContext& context)
   v.TraceRecord = 0xFFFF;
 }
 
+// The HN series' limits in the database generations: those of 00340, with
+// the label formats an HN scale has whatever the limits say.
+constexpr BYTE kHNLabelFormats = 15;
+
+void ConvertToHNOfDatabase(V& v, const StepContext& context)
+{
+  StepContext own = context;
+  EDIT_LIMITS limits = context.limits ? *context.limits : EDIT_LIMITS{};
+  limits.maxLabelFormats = kHNLabelFormats;
+  own.limits = &limits;
+  ConvertToHN(v, own);
+}
+
+// A P6000 row read into P7000: the panel's format within the default
+// nutrition format of the editor.
+void PanelFormatWithinTheDefault(V& v, const StepContext& context)
+{
+  CPLUItem& item = SubjectOf(context);
+  if (v.NutriPanel != 0 && context.limits && item.panel.FormatNumber > context.limits->maxPluNutrients)
+    item.panel.FormatNumber = context.limits->maxPluNutrients;
+}
+
+// An LK-series scale takes the departments of its templates and one panel type.
+void CheckAndAdjustDataRange(V& v, const StepContext& context)
+{
+  const int departmentLimit = context.limits ? context.limits->maxDepartments : 0;
+  v.PLUNumber = MakePLUNumber(GetAlternativeDept(DepartmentOf(v.PLUNumber), departmentLimit), v.PLUNumber);
+  if (v.NutriPanel > 1)
+    v.NutriPanel = 1;
+}
+
 constexpr gensteps::GenerationStep<V> kSteps[] = {
   Step<V>("00003 to 00004: PLU numbers become barcodes", k3, k4).OnRead().Do<&BarcodeUpgradeTo00004>(),
   Step<V>("00003 to 00310 own records: barcodes of 13 digits at most", k3, k3).Through(k310, k310).OwnOnly()
@@ -230,6 +358,33 @@ constexpr gensteps::GenerationStep<V> kSteps[] = {
   Step<V>("00400 to 00350: nutrition", k400, k350).OnWrite().Do<&NutritionAs00350>(),
   Step<V>("00340 and 00350 for the HN series", k340, k340).Through(k350, k350).OwnOnly().OnWrite()
     .ForActions(gensteps::kToHNActions).Do<&ConvertToHN>(),
+
+  // Database rows.
+  Step<V>("database rows: a barcode format of the machine", kP4000, kP4000).Through(kP6400, kP6400).OnRead()
+    .Do<&BarcodeFormatOfTheMachine>(),
+  Step<V>("P4100 to P5000: weights in tenths", kP4100, kP5000).OnRead()
+    .WithWeightUnits(gensteps::kWeightDecimalPounds).Do<&ToTenths>(),
+  Step<V>("P4100 to P5000: scheme", kP4100, kP5000).OnRead().Do<&SchemeStartsAtOne>(),
+  Step<V>("P5000 to P5200: trading mode", kP5000, kP5200).OnRead().Do<&TradingModeFromStatusType>(),
+
+  Step<V>("P4100 to P4000: promotion types", kP4100, kP4000).OnWrite().Do<&PromotionTypesUpTo5>(),
+  Step<V>("P5000 to P4100: weights in whole units", kP5000, kP4100).OnWrite()
+    .WithWeightUnits(gensteps::kWeightDecimalPounds).Do<&FromTenths>(),
+  Step<V>("P5000 to P4100: promotion types", kP5000, kP4100).OnWrite().Do<&PromotionTypesUpTo5>(),
+  Step<V>("P5200 to P5000: status", kP5200, kP5000).OnWrite().Do<&StatusFromTradingModeOfRow>(),
+  Step<V>("P5200 to P5000: promotion types", kP5200, kP5000).OnWrite().Do<&PromotionTypesOfP5000>(),
+  Step<V>("P6000 to P5300: texts", kP6000, kP5300).OnWrite().Do<&TextsOfP5300>(),
+  Step<V>("P6400 to P7000: panel format", kP6400, gen::kP7000).OnRead().Do<&PanelFormatWithinTheDefault>(),
+  Step<V>("P6400 to P7000 for the LK series", kP6400, gen::kP7000).OnRead()
+    .ForActions(gensteps::kLKSeriesActions).Do<&CheckAndAdjustDataRange>(),
+  // The rows of the HN series: every own save, and the saves down that
+  // write the own form of the generation below (not P5000's nor P5200's).
+  Step<V>("P4000 to P5200 rows for the HN series", kP4000, kP4000).Through(kP5200, kP5200).OwnOnly().OnWrite()
+    .ForActions(gensteps::kHNSeriesActions).Do<&ConvertToHNOfDatabase>(),
+  Step<V>("P4100 down for the HN series", kP4100, kP4000).OnWrite()
+    .ForActions(gensteps::kHNSeriesActions).Do<&ConvertToHNOfDatabase>(),
+  Step<V>("P5300 to P6400 rows for the HN series", kP5300, kP5200).Through(kP6400, kP6400).OnWrite()
+    .ForActions(gensteps::kHNSeriesActions).Do<&ConvertToHNOfDatabase>(),
 };
 
 // The editor's records ---------------------------------------------------------
@@ -301,16 +456,20 @@ void NutritionFlagFromPanel(V& v)
 }
 
 constexpr gensteps::GenerationStep<V> kEditorSteps[] = {
-  Step<V>("to the editor: trading mode", k1, kEditor).Through(k400, kEditor).OnRead().Do<&TradingModeFromStatus>(),
+  Step<V>("to the editor: trading mode", k1, kEditor).Through(kP5000, kEditor).OnRead()
+    .Do<&TradingModeFromStatus>(),
   Step<V>("to the editor: price multiple", k1, kEditor).Through(k5, kEditor).OnRead()
     .Do<&PriceMultipleOneWhenSold>(),
   Step<V>("to the editor: nutrition panel", k2, kEditor).Through(k350, kEditor).OnRead()
     .Do<&PanelFromNutritionFlag>(),
   Step<V>("to the editor: promotion number", k3, kEditor).Through(k5, kEditor).OnRead().Do<&NoPromotionNumber>(),
   Step<V>("to the editor: 00001 text", k1, kEditor).Through(k1Last, kEditor).OnRead().Do<&OnlyTextToLongText>(),
-  Step<V>("to the editor: 00400 nutrition", k400, kEditor).OnRead().Do<&NoFixedNutrition>(),
+  Step<V>("to the editor: 00400 to P5000 nutrition", k400, kEditor).Through(kP5000, kEditor).OnRead()
+    .Do<&NoFixedNutrition>(),
 
-  Step<V>("from the editor: status", kEditor, k1).Through(kEditor, k400).OnWrite().Do<&StatusFromTradingMode>(),
+  Step<V>("from the editor: status", kEditor, k1).Through(kEditor, kP5000).OnWrite().Do<&StatusFromTradingMode>(),
+  Step<V>("from the editor: P4000 to P5000 nutrition", kEditor, kP4000).Through(kEditor, kP5000).OnWrite()
+    .Do<&NoFixedNutrition>(),
   Step<V>("from the editor: 00001", kEditor, k1).Through(kEditor, k1Last).OnWrite().Do<&Fields00001FromEditor>(),
   Step<V>("from the editor: 00001 text", kEditor, k1).Through(kEditor, k1Last).OnWrite()
     .Do<&LongTextToOnlyText>(),
@@ -374,6 +533,16 @@ BYTE GetAlternativeDept(BYTE department, int departmentLimit)
   if (templated >= 0 && templated < departmentLimit)
     return static_cast<BYTE>(templated);
   return department < departmentLimit ? department : 0;
+}
+
+void WeightFieldsToTenths(PLU_VALUES& values)
+{
+  ToTenths(values);
+}
+
+void WeightFieldsFromTenths(PLU_VALUES& values)
+{
+  FromTenths(values);
 }
 
 bool FitsGeneration00001(const PLU_VALUES& values)

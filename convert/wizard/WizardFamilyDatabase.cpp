@@ -18,22 +18,6 @@ using reclayout::RecordSize;
 
 namespace {
 
-// Closes the family's row when a table operation ends, before its table
-// definition goes.
-class RowCloser {
-public:
-  explicit RowCloser(CFCRecordset& row) : m_row(row) {}
-  ~RowCloser()
-  {
-    if (m_row.IsOpen())
-      m_row.Close();
-  }
-  RowCloser(const RowCloser&) = delete;
-  RowCloser& operator=(const RowCloser&) = delete;
-
-private:
-  CFCRecordset& m_row;
-};
 
 CHComms::KWcmdheader* HeaderOf(std::vector<BYTE>& buffer)
 {
@@ -74,30 +58,12 @@ int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, 
 
 int CWIZ_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
-  SetDowngrade(downgrade);
-  SetProgress(progress);
-  if (GetOwner() == nullptr || path == nullptr)
-    return 0;
-  CFileSystem& fs = GetOwner()->FileSystem();
-  bool saved = false;
-  try {
-    fs.CreateDB(path, kDatabaseLocale, kDatabaseOptions);
-    CDaoTableDef table(&fs);
-    {
-      RowCloser closer(Row());
-      SetFileVersionAndTable(table);
-      SaveWIZDataToFile();
-      UpdateProgressBar();
-      fs.SetDatabasePermissions();
-    }
-    saved = fs.CommitDB() == 1;
-  } catch (const CDaoException&) {
-  } catch (const CCancelException&) {
-  } catch (const std::exception&) {
-  }
-  // Without the commit the new file is discarded and path keeps what it had.
-  fs.Close();
-  return saved ? 1 : 0;
+  return SaveDatabaseFileWith(path, progress, downgrade, [this](CDaoTableDef& table) {
+    CFCRecordsetCloser closer(Row());
+    SetFileVersionAndTable(table);
+    SaveWIZDataToFile();
+    UpdateProgressBar();
+  });
 }
 
 void CWIZ_P4000::SetFileVersionAndType()
@@ -175,7 +141,7 @@ int CWIZ_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
   SetProgress(progress);
   SetDowngrade(downgrade);
   CDaoTableDef table(&fs);
-  RowCloser closer(Row());
+  CFCRecordsetCloser closer(Row());
   OpenTableRead(table, WizardFileStr);
   int result = 0;
   if (!Row().IsEOF()) {
@@ -224,7 +190,7 @@ int CWIZ_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
     return RecordCommsError(wizard::kWizardTable, CHComms::kNoValidReply);
   SetComms(comms);
   CDaoTableDef table(&fs);
-  RowCloser closer(Row());
+  CFCRecordsetCloser closer(Row());
   OpenTableRead(table, WizardFileStr);
   CFCRecordset& row = Row();
   // Nothing to send: the link's own "no data".

@@ -285,6 +285,11 @@ void FakeScale::SetEmptyStatus(int command, qint16 status)
   m_host->tables.SetEmptyStatus(command, status);
 }
 
+void FakeScale::SetSeriesTable(int command, const SeriesTable& series)
+{
+  m_host->tables.SetSeries(command, series);
+}
+
 void FakeScale::InjectFault(Fault fault, int times)
 {
   m_host->faults.Add(fault, times);

@@ -8,6 +8,7 @@
 #include "tests/fakescale/DiscoveryReply.h"
 #include "tests/fakescale/BlockLinkState.h"
 #include "tests/fakescale/Fault.h"
+#include "tests/fakescale/SeriesTable.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -85,6 +86,10 @@ public:
   void SetReplyStatus(int command, qint16 status);
   // Status of a query that finds no record (default 0: a reply without data).
   void SetEmptyStatus(int command, qint16 status);
+  // Makes the command's table a series, filed by a number each record carries
+  // and read one record after another (SeriesTable.h), as a PLU store is.
+  // Its records are those of SetRecord and RecordKeys, keyed by that number.
+  void SetSeriesTable(int command, const SeriesTable& series);
 
   // Reboot requests (command 18, 'U') are answered with status 0 and counted;
   // SetReplyStatus(18, ...) refuses them instead, uncounted.

@@ -53,9 +53,21 @@ HostReply HostResponder::Busy(const HostHeader& request, const QByteArray& body)
 // The reply to block b of N carries the b-th slice of the record, as much as
 // fits in the scale's largest block after the header and the prefix. The PC
 // asks for each next block by number, so the scale keeps no state between them.
-HostReply HostResponder::Query(const HostHeader& request, const QByteArray& key)
+HostReply HostResponder::Query(const HostHeader& request, const QByteArray& requestKey)
 {
-  const std::optional<QByteArray> record = m_state.tables.FindRecord(request.command, key);
+  QByteArray key = requestKey;
+  std::optional<QByteArray> record;
+  if (const std::optional<SeriesTable> series = m_state.tables.Series(request.command)) {
+    // A series answers with the record at the key's index or after it.
+    const std::optional<SeriesHit> hit =
+      FindInSeries(m_state.tables, request.command, *series, requestKey, m_state.byteOrder);
+    if (!hit)
+      return Reply(request, requestKey, series->endStatus, {}, 1);
+    key = hit->key;
+    record = hit->record;
+  } else {
+    record = m_state.tables.FindRecord(request.command, key);
+  }
   if (!record || record->isEmpty())
     return Reply(request, key, m_state.tables.EmptyStatus(request.command), {}, 1);
 
@@ -100,8 +112,12 @@ HostReply HostResponder::Update(const HostHeader& request, const QByteArray& key
     return Reply(request, key, kStatusOutOfSequence, {}, blockCount);
   }
 
-  if (m_update->blocksReceived == blockCount)
-    m_state.tables.SetRecord(request.command, key, m_update->data);
+  if (m_update->blocksReceived == blockCount) {
+    // A series files the record under the number it carries.
+    const std::optional<SeriesTable> series = m_state.tables.Series(request.command);
+    m_state.tables.SetRecord(request.command, series ? SeriesFilingKey(*series, m_update->data) : key,
+                             m_update->data);
+  }
   return Reply(request, key, 0, {}, blockCount);
 }
 

@@ -107,4 +107,20 @@ qint16 HostTables::EmptyStatus(int command) const
   return ValueOr(m_emptyStatuses, command, qint16(0));
 }
 
+void HostTables::SetSeries(int command, const SeriesTable& series)
+{
+  std::lock_guard lock(m_mutex);
+  m_series[command] = series;
+  m_prefixLengths[command] = qMax(0, series.keyLength);
+}
+
+std::optional<SeriesTable> HostTables::Series(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  const auto it = m_series.find(command);
+  if (it == m_series.end())
+    return std::nullopt;
+  return it->second;
+}
+
 }  // namespace fakescale

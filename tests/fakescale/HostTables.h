@@ -3,6 +3,8 @@
 // Shared between the test's thread and the scale's thread.
 #pragma once
 
+#include "tests/fakescale/SeriesTable.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -40,12 +42,18 @@ public:
   void SetEmptyStatus(int command, qint16 status);
   qint16 EmptyStatus(int command) const;
 
+  // Makes the command's table a series (SeriesTable.h); its prefix length
+  // becomes the series' key length.
+  void SetSeries(int command, const SeriesTable& series);
+  std::optional<SeriesTable> Series(int command) const;
+
 private:
   mutable std::mutex m_mutex;
   std::map<int, std::map<QByteArray, QByteArray>> m_records;
   std::map<int, int> m_prefixLengths;
   std::map<int, qint16> m_replyStatuses;
   std::map<int, qint16> m_emptyStatuses;
+  std::map<int, SeriesTable> m_series;
 };
 
 }  // namespace fakescale

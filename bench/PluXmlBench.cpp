@@ -1,0 +1,199 @@
+// A PLU XML data file of N products of the newest XML generation (P7700),
+// loaded into a fresh converter's PLU family and saved again to another
+// file. The time is that of one load and one save; "load_ms" and "save_ms"
+// are the two halves. Ten times the records must cost at most about ten
+// times the time.
+//
+// The yardstick: "xmllint_ms" is `xmllint --stream --noout` over the same
+// file (the same parser, streaming, nothing kept), run outside the timed
+// part; "load_vs_xmllint" is load_ms over xmllint_ms, and should stay within
+// 3. Without xmllint both are left out.
+//
+// Memory: "peak_rss" is the process's resident high-water mark (VmHWM)
+// after the run and "rss_growth" how far this run raised it; "file_bytes"
+// the size of the file loaded. The mark cannot be reset, so the sizes run
+// smallest first; run one size alone (--benchmark_filter) for its own peak.
+#include "bench/PeakMemory.h"
+#include "convert/framework/Conv.h"
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/plu/PluFamily.h"
+#include "convert/plu/PluXmlFamily.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kGeneration = gen::kP7700;
+
+using tzbench::PeakResidentBytes;
+
+std::unique_ptr<CConv_00001> NewConverter()
+{
+  std::unique_ptr<CConv_00001> converter = CreateConverter(kGeneration);
+  if (!converter)
+    return nullptr;
+  converter->Initialise(kGeneration, 0, 0, 0, CConv_00001::kAllDataKinds);
+  converter->SetHeaderParamsAll('P', 0, kGeneration);
+  converter->SetOutputParamsAll('N', nullptr, 0);
+  return converter;
+}
+
+// The XML family of the converter (P7700 writes XML files).
+CPLU_P7000* PluFamily(const CConv_00001* converter)
+{
+  return converter ? dynamic_cast<CPLU_P7000*>(converter->GetPLUBaseClass()) : nullptr;
+}
+
+// Writes a P7700 file of records products numbered 1 to records, spread over
+// 20 departments, each with a price, a 30-character name and a short panel.
+bool WriteFile(const std::string& path, int records)
+{
+  std::unique_ptr<CConv_00001> converter = NewConverter();
+  CPLU_P7000* plu = PluFamily(converter.get());
+  if (!plu)
+    return false;
+  PLUBucket& bucket = *plu->GetPLUBucket();
+  bucket.reserve(static_cast<std::size_t>(records));
+  for (int i = 1; i <= records; ++i) {
+    const BYTE department = static_cast<BYTE>(1 + i % 20);
+    const ULONGLONG number = plu::MakePLUNumber(department, static_cast<ULONGLONG>(i));
+    std::unique_ptr<CPLUItem> record = plu->NewRecord(number);
+    PLU_VALUES& v = record->values;
+    v.StandardPrice = 100 + i % 9900;
+    v.Status = 1;
+    v.BarcodeFormat = 1;
+    v.NutriPanel = 1;
+    if (record->texts.size() > 1) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Product %07d Smoked Ham %03d", i, department);
+      record->texts[1] = name;
+    }
+    FLEX_NUTRI_DETAILS& panel = record->panel;
+    panel.FormatNumber = 100;
+    panel.ServingSize = 100;
+    panel.ServingUnits = 2;
+    panel.ServingsPerContainer = 4;
+    for (const int nutrient : {2, 3, 4, 5, 6}) {
+      panel.Nutrients[nutrient].PerServing = static_cast<WORD>(nutrient * 10 + i % 7);
+      panel.Nutrients[nutrient].PerStandardMeasure = static_cast<WORD>(nutrient * 12);
+    }
+    bucket[number] = std::move(record);
+  }
+  return plu->OpenFileToSaveTo(path.c_str(), nullptr, 0) == 1;
+}
+
+// Seconds that `xmllint --stream --noout path` took; negative when it is not
+// there or refused the file.
+double XmllintSeconds(const QString& xmllint, const std::string& path)
+{
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  const auto start = std::chrono::steady_clock::now();
+  process.start(xmllint, {QStringLiteral("--stream"), QStringLiteral("--noout"), QString::fromStdString(path)});
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return -1.0;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double SizeOf(const std::string& path)
+{
+  return static_cast<double>(QFileInfo(QString::fromStdString(path)).size());
+}
+
+void BM_PluXml(benchmark::State& state)
+{
+  const double peakBefore = PeakResidentBytes();
+  const int records = static_cast<int>(state.range(0));
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("plu_p7700.xml").toStdString();
+  const std::string again = dir.filePath("again_p7700.xml").toStdString();
+  if (!WriteFile(file, records)) {
+    state.SkipWithError("the P7700 file could not be written");
+    return;
+  }
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+
+  using Clock = std::chrono::steady_clock;
+  double loadSeconds = 0;
+  double saveSeconds = 0;
+  double xmllintSeconds = 0;
+  bool xmllintRan = !xmllint.isEmpty();
+  for (auto _ : state) {
+    // A fresh converter each time, so the load fills an empty bucket; making
+    // it is not part of the load.
+    std::unique_ptr<CConv_00001> converter = NewConverter();
+    CPLU_P7000* plu = PluFamily(converter.get());
+    if (!plu) {
+      state.SkipWithError("no P7700 PLU family");
+      break;
+    }
+    const auto start = Clock::now();
+    const int loaded = plu->OpenFileToLoadFrom(file.c_str(), nullptr, 1);
+    const auto middle = Clock::now();
+    const int saved = plu->OpenFileToSaveTo(again.c_str(), nullptr, 0);
+    const auto end = Clock::now();
+    loadSeconds += std::chrono::duration<double>(middle - start).count();
+    saveSeconds += std::chrono::duration<double>(end - middle).count();
+    if (loaded != 0 || plu->GetPLUBucket()->size() != static_cast<std::size_t>(records)) {
+      state.SkipWithError("the load failed or lost records");
+      break;
+    }
+    if (saved != 1) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+    state.PauseTiming();
+    converter.reset();
+    if (xmllintRan) {
+      const double seconds = XmllintSeconds(xmllint, file);
+      xmllintRan = seconds >= 0;
+      if (xmllintRan)
+        xmllintSeconds += seconds;
+    }
+    state.ResumeTiming();
+  }
+  // The date in the header has a fixed width, so the same records give the
+  // same size.
+  const double fileBytes = SizeOf(file);
+  if (SizeOf(again) != fileBytes)
+    state.SkipWithError("the saved file differs in size from the one loaded");
+
+  const double peakAfter = PeakResidentBytes();
+  state.SetComplexityN(records);
+  state.SetItemsProcessed(state.iterations() * records);
+  state.counters["per_record"] = benchmark::Counter(static_cast<double>(state.iterations()) * records,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["load_ms"] = benchmark::Counter(loadSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+  state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+  if (xmllintRan && xmllintSeconds > 0) {
+    state.counters["xmllint_ms"] = benchmark::Counter(xmllintSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["load_vs_xmllint"] = loadSeconds / xmllintSeconds;
+  }
+  state.counters["file_bytes"] =
+    benchmark::Counter(fileBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  state.counters["peak_rss"] =
+    benchmark::Counter(peakAfter, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  state.counters["rss_growth"] =
+    benchmark::Counter(peakAfter - peakBefore, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+}
+BENCHMARK(BM_PluXml)
+  ->Arg(10000)
+  ->Arg(100000)
+  ->Complexity(benchmark::oN)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,319 @@
+// The PLU family's database generations: saving the bucket as rows of
+// "PLU Data" (also the block file of 00400 when P4000 saves down), loading
+// rows of the own generation and of the one before, and P6000's nutrients.
+#include "convert/plu/PluDatabaseFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "convert/layout/BinaryCodec.h"
+#include "convert/plu/PluJRImport.h"
+#include "convert/plu/PluLayouts.h"
+#include "convert/plu/PluRecordImage.h"
+#include "core/barcode/BarcodeFormats.h"
+#include "core/datafile/CancelException.h"
+#include "core/store/FileSystem.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTableDef.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+constexpr BYTE kVersionRecordValue = 45;
+
+
+char OrderOf(const CFCRecordset& row)
+{
+  return row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+}
+
+} // namespace
+
+// ---- Nutrients ------------------------------------------------------------------
+
+namespace plu {
+
+INutrientDefinitions::~INutrientDefinitions() = default;
+
+void NutriRelativeToAbsolute(FLEX_NUTRI_DETAILS& panel, std::span<const NUTRIENT_BASE> definitions)
+{
+  constexpr std::size_t kHighestDefinition = 50;
+  constexpr unsigned kPercent = 100;
+  for (std::size_t n = 1; n <= kHighestDefinition && n <= definitions.size(); ++n) {
+    const NUTRIENT_BASE& definition = definitions[n - 1];
+    if (definition.relative != 1)
+      continue;
+    NUTRIENT_VALUES& values = panel.Nutrients[n];
+    const auto absolute = [&](WORD value) {
+      return static_cast<WORD>(static_cast<WORD>(definition.baseValue * value) / kPercent);
+    };
+    values.PerServing = absolute(values.PerServing);
+    values.PerStandardMeasure = absolute(values.PerStandardMeasure);
+  }
+}
+
+} // namespace plu
+
+// ---- P4000 ----------------------------------------------------------------------
+
+TZ_IMPLEMENT_DYNCREATE(CPLU_P4000, CPLU_00400)
+
+const char* const CPLU_P4000::PLUFileStr = "PLU Data";
+
+CPLU_P4000::CPLU_P4000()
+{
+  SetSendID(CFCRecordset::kAnyDestinationID);
+  SetRecvID(254);
+}
+
+int CPLU_P4000::Generation() const
+{
+  return gen::kP4000;
+}
+
+int CPLU_P4000::RowWriteGeneration() const
+{
+  // A handler of the first database generation writes its own rows also
+  // while saving down for a caller other than its own save (which writes
+  // the block file of 00400).
+  return std::max(GetWriteGeneration(), static_cast<int>(gen::kP4000));
+}
+
+WORD CPLU_P4000::GetPluRecordCVN() const
+{
+  return plu::RecordVersionOf(RowWriteGeneration());
+}
+
+std::size_t CPLU_P4000::GetPLURecordBlockSize() const
+{
+  return GetCmdStructSize() + plu::RecordAreaSize(RowWriteGeneration());
+}
+
+int CPLU_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  // Down from P4000 is the block file of 00400, with that save's own result.
+  if (downgrade)
+    return CPLU_00400::OpenFileToSaveTo(path, progress, downgrade);
+  return SaveDatabaseFile(path, progress, downgrade);
+}
+
+int CPLU_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveDatabaseFileWith(path, progress, downgrade, [this](CDaoTableDef& table) {
+    CFCRecordsetCloser closer(Row());
+    SetFileVersionAndTable(table);
+    SavePLUDataToFile(Row(), GetOutputEndian());
+  });
+}
+
+void CPLU_P4000::SetFileVersionAndType()
+{
+  if (GetOwner() == nullptr)
+    return;
+  GetOwner()->FileSystem().SetVersionDetails(plu::kFileTypeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
+                                             GetProdName().c_str(), kVersionRecordValue, "");
+}
+
+void CPLU_P4000::SetFileVersionAndTable(CDaoTableDef& table)
+{
+  SetFileVersionAndType();
+  OpenNewTable(table, PLUFileStr, false);
+}
+
+void CPLU_P4000::AdjustRecordForRow(CPLUItem&, const gensteps::StepContext&) {}
+
+std::vector<BYTE> CPLU_P4000::RowImageOf(const CPLUItem& record)
+{
+  gensteps::StepContext context = WriteStepContext();
+  const int rowGeneration = RowWriteGeneration();
+  // The steps change a copy: saving never changes the bucket.
+  CPLUItem written = record;
+  context.subject = &written;
+  gensteps::ApplySteps(plu::PluSteps(), context, written.values);
+  AdjustRecordForRow(written, context);
+  return plu::MakeRowImage(written, rowGeneration, static_cast<char>(GetOutputEndian()));
+}
+
+void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
+{
+  SetOutputEndian(byteOrder);
+  const WORD cvn = GetPluRecordCVN();
+  // The same records give the same file: ascending PLU number.
+  PLUBucket& bucket = *GetPLUBucket();
+  std::vector<ULONGLONG> numbers;
+  numbers.reserve(bucket.size());
+  for (const auto& entry : bucket)
+    if (entry.second)
+      numbers.push_back(entry.first);
+  std::sort(numbers.begin(), numbers.end());
+
+  for (const ULONGLONG number : numbers) {
+    rows.AddNew();
+    rows.SetRecordHeader(static_cast<short>(plu::kPluTable), static_cast<short>(cvn), static_cast<char>(byteOrder),
+                         0);
+    rows.m_Data = RowImageOf(*bucket.at(number));
+    rows.m_lDataSize = static_cast<LONG>(rows.m_Data.size());
+    rows.SetFieldDirty(&rows.m_Data);
+    rows.SetFieldNull(&rows.m_Data, FALSE);
+    rows.Update();
+    ProcessMessage();
+    UpdateProgressBar();
+    QueryUserQuit();
+  }
+}
+
+std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(const CFCRecordset& row, bool convert)
+{
+  gensteps::StepContext context = ReadStepContext(convert);
+  // The handler of the first database generation has no rows of the one before.
+  context.from = std::max(context.from, static_cast<int>(gen::kP4000));
+  const int rowGeneration = gensteps::LayoutGeneration(plu::PluSteps(), context);
+  // Only the bytes both the column and its size give are the row's.
+  const std::size_t length =
+    std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
+  std::unique_ptr<CPLUItem> record = NewRecord();
+  if (!plu::ReadRowImage(std::span<const BYTE>(row.m_Data.data(), length), rowGeneration, OrderOf(row), *record))
+    return nullptr;
+  const reclayout::Layout& table = plu::PluRecordLayout();
+  if (context.from != context.to)
+    reclayout::SetAddedFieldsInitial(table, record->values, context.from, context.to);
+  context.subject = record.get();
+  gensteps::ApplySteps(plu::PluSteps(), context, record->values);
+  reclayout::KeepHeldValues(table, record->values, context.to);
+  return record;
+}
+
+int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
+{
+  SetProgress(progress);
+  SetDowngrade(downgrade);
+  CDaoTableDef table(&fs);
+  CFCRecordsetCloser closer(Row());
+  OpenTableRead(table, PLUFileStr);
+  CFCRecordset& row = Row();
+  // Read whole before the bucket takes it: a damaged row changes nothing.
+  std::vector<std::unique_ptr<CPLUItem>> read;
+  for (; !row.IsEOF(); row.MoveNext()) {
+    std::unique_ptr<CPLUItem> record = ReadRow(row, downgrade == 0);
+    if (!record)
+      return kLoadDataError;
+    read.push_back(std::move(record));
+    ProcessMessage();
+    UpdateProgressBar();
+    QueryUserQuit();
+  }
+  // A later row of a number replaces the earlier one.
+  for (auto& record : read)
+    Store(std::move(record));
+  return 0;
+}
+
+// ---- The older lines ---------------------------------------------------------------
+
+namespace {
+
+// Where a JR8845 record block keeps its article number.
+constexpr std::size_t kJR8845ArticleAt = 17;
+constexpr std::size_t kJR8845ArticleLength = 13;
+
+} // namespace
+
+std::unique_ptr<CPLUItem> CPLU_P4000::FromGeneration00400(const CPLUItem& old) const
+{
+  std::unique_ptr<CPLUItem> record = NewRecord();
+  const BYTE scheme = record->values.Scheme;
+  const reclayout::Layout& table = plu::PluRecordLayout();
+  record->values = old.values;
+  reclayout::SetAddedFieldsInitial(table, record->values, gen::k00400, GetDataGeneration());
+  reclayout::KeepHeldValues(table, record->values, GetDataGeneration());
+  // The older lines have no scheme: a new record's.
+  record->values.Scheme = scheme;
+  for (std::size_t i = 0; i < record->texts.size() && i < old.texts.size(); ++i)
+    record->texts[i] = old.texts[i];
+  record->nutri = old.nutri;
+  record->panel = old.panel;
+  return record;
+}
+
+bool CPLU_P4000::ConvertJR5573PLURecord(const BYTE* data, std::size_t length)
+{
+  CPLUItem old(gen::k00400);
+  const bool read = plu::ImportJR5573Record(data, length, m_pendingText, old);
+  // The record takes the texts before it, whether or not it is kept.
+  m_pendingText.clear();
+  if (!read)
+    return false;
+  Store(FromGeneration00400(old));
+  return true;
+}
+
+bool CPLU_P4000::ConvertJR8845PLURecord(const BYTE* data, std::size_t length, UINT blockVersion)
+{
+  CPLUItem old(gen::k00400);
+  const bool read = plu::ImportJR8845Record(data, length, blockVersion, m_pendingText, old);
+  m_pendingText.clear();
+  if (!read)
+    return false;
+  std::unique_ptr<CPLUItem> record = FromGeneration00400(old);
+  PLU_VALUES& v = record->values;
+  if (v.BarcodeFormat == 0 && length >= kJR8845ArticleAt + kJR8845ArticleLength) {
+    v.BarcodeFormat = GetMachineBarcodeRefFromRegistry();
+    const std::string_view article(reinterpret_cast<const char*>(data) + kJR8845ArticleAt, kJR8845ArticleLength);
+    v.BarcodeNumber = plu::JR8845ArticleNumberToVeldra(article, v.BarcodeFormat, false);
+  }
+  if (GetDataGeneration() >= gen::kP5000 && (GetCVNSpecifics() & gensteps::kWeightDecimalPounds) != 0)
+    plu::WeightFieldsToTenths(v);
+  Store(std::move(record));
+  return true;
+}
+
+// ---- P4100 to P6000 ---------------------------------------------------------------
+
+TZ_IMPLEMENT_DYNCREATE(CPLU_P4100, CPLU_P4000)
+
+CPLU_P4100::CPLU_P4100() = default;
+
+int CPLU_P4100::Generation() const
+{
+  return gen::kP4100;
+}
+
+int CPLU_P4100::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveDatabaseFile(path, progress, downgrade);
+}
+
+#define TZ_IMPLEMENT_PLU_DATABASE_CLASS(class_name, base_class_name, generation)                         \
+  TZ_IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                  \
+  class_name::class_name() = default;                                                                  \
+  int class_name::Generation() const { return generation; }
+
+TZ_IMPLEMENT_PLU_DATABASE_CLASS(CPLU_P5000, CPLU_P4100, gen::kP5000)
+TZ_IMPLEMENT_PLU_DATABASE_CLASS(CPLU_P5200, CPLU_P5000, gen::kP5200)
+TZ_IMPLEMENT_PLU_DATABASE_CLASS(CPLU_P5300, CPLU_P5200, gen::kP5300)
+
+TZ_IMPLEMENT_DYNCREATE(CPLU_P6000, CPLU_P5300)
+
+CPLU_P6000::CPLU_P6000() = default;
+
+int CPLU_P6000::Generation() const
+{
+  return gen::kP6000;
+}
+
+void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext& context)
+{
+  // Only P5300 lacks relative nutrients; the handler's later generations
+  // keep them when they save down to P6000 and after.
+  if (context.from != gen::kP6000 || context.to != gen::kP5300 || GetOwner() == nullptr)
+    return;
+  for (CHostbase* family : GetOwner()->Families()) {
+    if (const auto* definitions = dynamic_cast<const plu::INutrientDefinitions*>(family)) {
+      const std::vector<plu::NUTRIENT_BASE> bases = definitions->GetNutrientBases();
+      plu::NutriRelativeToAbsolute(copy.panel, bases);
+      return;
+    }
+  }
+}

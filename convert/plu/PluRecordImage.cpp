@@ -1,0 +1,149 @@
+// The row image of a PLU record: the record through the layout table's
+// binary form, the scale's bit order of the flag bytes, panel and texts.
+#include "convert/plu/PluRecordImage.h"
+
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/layout/BinaryCodec.h"
+#include "convert/plu/PluLayouts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plu {
+
+namespace {
+
+// Offsets of the flag bytes in a record area.
+constexpr std::size_t kStatusByte = 44;
+constexpr std::size_t kTaxByte = 45;
+constexpr std::size_t kPromotionMessageByte = 46;
+constexpr std::size_t kPromotionTypeByte = 47;
+constexpr std::size_t kTraceByte = 48;
+
+BYTE SwapNibbles(BYTE b)
+{
+  return static_cast<BYTE>((b << 4) | (b >> 4));
+}
+
+BYTE Bit(BYTE b, int n)
+{
+  return static_cast<BYTE>((b >> n) & 1);
+}
+
+// From P5200 on the traceability byte also holds the lot prompt switch.
+bool HasLotPrompt(int generation)
+{
+  return generation >= gen::kP5200;
+}
+
+} // namespace
+
+std::size_t RecordAreaSize(int generation)
+{
+  return generation >= gen::kP4000 ? reclayout::RecordSize(PluRecordLayout(), generation) : 0;
+}
+
+WORD RecordVersionOf(int generation)
+{
+  return reclayout::RecordCVN(PluRecordLayout(), generation);
+}
+
+std::size_t LeastRowSize(int generation)
+{
+  return kCommandAreaSize + RecordAreaSize(generation) + TextFormOf(generation).texts + kSpareTextBytes;
+}
+
+void FlagBytesToScale(std::span<BYTE> area, int generation)
+{
+  if (area.size() <= kTraceByte)
+    return;
+  area[kStatusByte] = SwapNibbles(area[kStatusByte]);
+  area[kTaxByte] = SwapNibbles(area[kTaxByte]);
+  const BYTE message = area[kPromotionMessageByte];
+  area[kPromotionMessageByte] = static_cast<BYTE>((message << 1) | (message >> 7));
+  // Promotion type high, its bit 3 also in bit 3, barcode enabled in bits 1
+  // and 2, price base in bit 0.
+  const BYTE type = area[kPromotionTypeByte];
+  area[kPromotionTypeByte] = static_cast<BYTE>(((type & 0x0F) << 4) | (type & 0x08) | (((type >> 5) & 3) << 1) |
+                                               Bit(type, 7));
+  // The traceability bits stay and go again at the top of the byte.
+  const BYTE trace = area[kTraceByte];
+  BYTE scale = static_cast<BYTE>((trace & (HasLotPrompt(generation) ? 0x1F : 0x3F)) | (Bit(trace, 0) << 7) |
+                                 (Bit(trace, 1) << 6));
+  if (HasLotPrompt(generation))
+    scale = static_cast<BYTE>(scale | (Bit(trace, 2) << 5));
+  area[kTraceByte] = scale;
+}
+
+void FlagBytesFromScale(std::span<BYTE> area, int generation)
+{
+  if (area.size() <= kTraceByte)
+    return;
+  area[kStatusByte] = SwapNibbles(area[kStatusByte]);
+  area[kTaxByte] = SwapNibbles(area[kTaxByte]);
+  const BYTE message = area[kPromotionMessageByte];
+  area[kPromotionMessageByte] = static_cast<BYTE>((message >> 1) | (message << 7));
+  const BYTE type = area[kPromotionTypeByte];
+  area[kPromotionTypeByte] =
+    static_cast<BYTE>((type >> 4) | (type & 0x10) | (((type >> 1) & 3) << 5) | (Bit(type, 0) << 7));
+  const BYTE trace = area[kTraceByte];
+  BYTE local = static_cast<BYTE>((trace & (HasLotPrompt(generation) ? 0xF8 : 0xFC)) | Bit(trace, 7) |
+                                 (Bit(trace, 6) << 1));
+  if (HasLotPrompt(generation))
+    local = static_cast<BYTE>(local | (Bit(trace, 5) << 2));
+  area[kTraceByte] = local;
+}
+
+std::vector<BYTE> MakeRowImage(const CPLUItem& record, int generation, char order)
+{
+  std::vector<BYTE> image(kCommandAreaSize, 0);
+  reclayout::AppendRecord(image, PluRecordLayout(), record.values, generation, order);
+  if (reclayout::IsBigEndianLetter(order))
+    FlagBytesToScale(std::span<BYTE>(image).subspan(kCommandAreaSize), generation);
+  if (record.values.NutriPanel != 0)
+    reclayout::AppendRecord(image, FlexNutriLayout(), record.panel, generation, order);
+  const std::size_t texts = TextFormOf(generation).texts;
+  for (std::size_t i = 0; i < texts; ++i) {
+    const std::string& text = record.Text(i);
+    // A NUL inside a text would end it early and shift every text after it.
+    const std::size_t length = std::min(text.find('\0'), text.size());
+    image.insert(image.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    image.push_back(0);
+  }
+  image.insert(image.end(), kSpareTextBytes, 0);
+  return image;
+}
+
+bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record)
+{
+  const std::size_t areaSize = RecordAreaSize(generation);
+  if (areaSize == 0 || image.size() < kCommandAreaSize + areaSize)
+    return false;
+  std::vector<BYTE> area(image.begin() + kCommandAreaSize, image.begin() + static_cast<std::ptrdiff_t>(
+                                                                             kCommandAreaSize + areaSize));
+  if (reclayout::IsBigEndianLetter(order))
+    FlagBytesFromScale(area, generation);
+  if (!reclayout::UnpackRecord(PluRecordLayout(), area, record.values, generation, order))
+    return false;
+  if (image.size() <= LeastRowSize(generation))
+    return true;
+
+  std::size_t at = kCommandAreaSize + areaSize;
+  if (record.values.NutriPanel != 0) {
+    // A panel cut short: the rest of the row cannot be placed.
+    if (image.size() - at < kPanelImageSize)
+      return true;
+    reclayout::UnpackRecord(FlexNutriLayout(), image.subspan(at, kPanelImageSize), record.panel, generation, order);
+    at += kPanelImageSize;
+  }
+  const std::size_t texts = std::min<std::size_t>(TextFormOf(generation).texts, record.texts.size());
+  for (std::size_t i = 0; i < texts && at < image.size(); ++i) {
+    const auto begin = image.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto nul = std::find(begin, image.end(), BYTE{0});
+    record.texts[i].assign(begin, nul);
+    at = static_cast<std::size_t>(nul - image.begin()) + 1;
+  }
+  return true;
+}
+
+} // namespace plu

@@ -1,0 +1,64 @@
+// The row image of a PLU record in the database generations (P4000 on): what
+// the Data column of a "PLU Data" row holds and what a host PLU message
+// carries, so a row can go to a scale as it stands and a reply be stored as
+// it arrives.
+//
+//   0    21   command header (zero in rows the PC writes)
+//   21   41   search key (zero in rows the PC writes)
+//   62   n    record area of the generation (68, 70, 75; PluLayouts.cpp)
+//   62+n 214  nutrition panel, only when NutriPanel is not 0
+//   then      every text of the generation's form with its NUL, then two
+//             spare zero bytes
+//
+// Multi-byte numbers follow the row's byte order ('N' most significant byte
+// first); a record of order 'N' also keeps its flag bytes 44 to 48 in the
+// scale's bit order (FlagBytesToScale).
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/plu/PluItem.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace plu {
+
+inline constexpr std::size_t kCommandHeaderSize = 21;
+inline constexpr std::size_t kSearchKeySize = 41;
+// Command header and search key: where a row's record starts.
+inline constexpr std::size_t kCommandAreaSize = kCommandHeaderSize + kSearchKeySize;
+inline constexpr std::size_t kPanelImageSize = 214;
+// Zero bytes after the last text of a row.
+inline constexpr std::size_t kSpareTextBytes = 2;
+
+// Bytes of the record area of a generation; 0 for one without (block files).
+TZ418CNV_EXPORT std::size_t RecordAreaSize(int generation);
+// The record version a row or host command of the generation carries.
+TZ418CNV_EXPORT WORD RecordVersionOf(int generation);
+// The least row of a generation: command area, record and the ends of its
+// texts. A longer row holds a panel or text characters.
+TZ418CNV_EXPORT std::size_t LeastRowSize(int generation);
+
+// The flag bytes 44 to 48 of a record area, from the little-endian form to
+// the form of a scale of byte order 'N', and back. The scale keeps the
+// nibbles of 44 and 45 the other way round, byte 46 rotated by one bit, the
+// promotion type of byte 47 in its high nibble and the traceability bits of
+// byte 48 also at its top. The two are not inverse in the bits no field
+// uses: byte 47's bit 3 is written from the promotion type's bit 3 and its
+// bit 4 read back from the scale's bit 4 (0xCD is written 0xDD).
+TZ418CNV_EXPORT void FlagBytesToScale(std::span<BYTE> area, int generation);
+TZ418CNV_EXPORT void FlagBytesFromScale(std::span<BYTE> area, int generation);
+
+// The row image of a record as a row of generation in byte order. Texts end
+// at their first NUL; the generation's form says how many there are.
+TZ418CNV_EXPORT std::vector<BYTE> MakeRowImage(const CPLUItem& record, int generation, char order);
+
+// Reads a row image of generation into record (a new record of its
+// handler's generation: fields the row's generation lacks keep theirs).
+// False, and the record as it was, when the image is shorter than its
+// record area. A row no longer than LeastRowSize gives the record alone; a
+// panel cut short leaves the panel and the texts as they were; a last text
+// without its NUL ends with the image.
+TZ418CNV_EXPORT bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record);
+
+} // namespace plu

@@ -1,0 +1,46 @@
+// A table a scale keeps as a series, as it keeps its PLU store: it files each
+// record it is sent under a number the record carries (its PLU number) and
+// hands the records out one after another. A query's key holds the index of
+// the record wanted; the scale answers with the first record at that index or
+// after it, its key giving back that record's index, and past the last record
+// with the end status. Records sit at indexes 0, stride, 2 x stride ... so a
+// PC that counts for itself instead of following the scale's index misses
+// records.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace fakescale {
+
+class HostTables;
+
+struct SeriesTable {
+  int keyLength = 41;       // the command prefix
+  int indexOffset = 32;     // of the 32-bit record index in the key, in the scale's byte order
+  int numberOffset = 0;     // of the number a record is filed under, in its data
+  int numberWidth = 8;
+  int indexStride = 1;      // between the indexes of neighbouring records (at least 1)
+  qint16 endStatus = -1203; // the reply to a query past the last record
+};
+
+// What a query for the key finds: the record and the key that goes back with
+// it (the request's key with the record's index).
+struct SeriesHit {
+  QByteArray key;
+  QByteArray record;
+};
+
+// The record of a series table that a query with key asks for, in the scale's
+// byte order; empty past the last record or for a key too short to hold an
+// index.
+std::optional<SeriesHit> FindInSeries(const HostTables& tables, int command, const SeriesTable& series,
+                                      const QByteArray& key, char byteOrder);
+
+// Where a series table files a record sent to it: the number it carries (the
+// whole data when it is shorter than that).
+QByteArray SeriesFilingKey(const SeriesTable& series, const QByteArray& data);
+
+}  // namespace fakescale
