@@ -72,6 +72,8 @@ bool CConv_00001::LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::siz
                                 int convert)
 {
   const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, scaleType, letter, convert);
+  if (!BlockFitsFile(m_fileTypeLetter, scaleType, route))
+    return false;
   if (route == nullptr)
     return true;
   CHostbase* family = GetFamily(route->slot);

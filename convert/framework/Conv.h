@@ -59,8 +59,9 @@ public:
   virtual void Initialise(int versionIndex, DWORD cvnSpecifics, int action, int scaleType, int dataKindFlags);
   // Hands one block of a block file (length bytes of data, as read) to its
   // family (routing table in ConvRoutes.cpp); blocks no row names are
-  // ignored. False when the family refused the block (too short for its
-  // generation: nothing changed), else true.
+  // ignored, unless the file's kind holds one family's blocks only. False
+  // when the block does not belong in the file or the family refused it (too
+  // short for its generation: nothing changed), else true.
   virtual bool LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::size_t length, int blockVersion,
                              int convert);
   // Saves the data of the type letter through its family; non-zero saved.
@@ -103,6 +104,8 @@ public:
   char GetByteOrder() const { return m_byteOrder; }
   void SetByteOrder(char byteOrder) { m_byteOrder = byteOrder; }
   BYTE GetFileTypeLetter() const { return m_fileTypeLetter; }
+  // The data kind of a block file being loaded: which blocks it may hold.
+  void SetFileTypeLetter(BYTE letter) { m_fileTypeLetter = letter; }
   void SetConnectedScaleVersion(const std::string& version) { m_connectedScaleVersion = version; }
   const std::string& GetConnectedScaleVersion() const { return m_connectedScaleVersion; }
   int GetChainPosition() const { return m_chainPosition; }

@@ -137,6 +137,29 @@ bool Covers(const Route& route, int chainPosition, BYTE letter)
 
 } // namespace
 
+namespace {
+
+// Q-series files that hold one family's blocks and nothing else.
+struct SingleFamilyFile {
+  BYTE kind;
+  FamilySlot slot;
+};
+constexpr SingleFamilyFile kSingleFamilyFiles[] = {
+  {'P', FamilySlot::PLU},
+};
+
+} // namespace
+
+bool BlockFitsFile(BYTE fileKind, int scaleType, const ConvBlockRoute* route)
+{
+  if (scaleType != 0)
+    return true;
+  for (const SingleFamilyFile& file : kSingleFamilyFiles)
+    if (file.kind == fileKind)
+      return route != nullptr && route->slot == file.slot;
+  return true;
+}
+
 const ConvBlockRoute* FindBlockRoute(int chainPosition, int scaleType, BYTE letter, int convert)
 {
   if (scaleType < 0 || scaleType > 4)

@@ -51,5 +51,10 @@ struct ConvLoadRoute {
 
 // The route of a block, save or load; null when the position does nothing with it.
 const ConvBlockRoute* FindBlockRoute(int chainPosition, int scaleType, BYTE letter, int convert);
+// Whether a Q-series file of the data kind fileKind may hold a block of the
+// route (null: a block no family takes). A file of one family's kind holds
+// that family's blocks only; any other block is damage. Files of other kinds
+// hold what they hold.
+bool BlockFitsFile(BYTE fileKind, int scaleType, const ConvBlockRoute* route);
 const ConvSaveRoute* FindSaveRoute(int chainPosition, BYTE letter);
 const ConvLoadRoute* FindLoadRoute(int chainPosition, BYTE letter);

@@ -281,11 +281,7 @@ int CFileConvert::UploadFiles(BYTE* block)
 
 void CFileConvert::LoadDataBlock(BYTE* data, BYTE letter)
 {
-  // A Q-series PLU file holds records and their texts only: any other block
-  // is damage, not something to pass over.
-  if (GetFileType() == 'P' && GetScaleType() == 0 && letter != '8' && letter != '0')
-    m_blockRefused = true;
-  else if (m_converter && !m_converter->LoadDataBlock(GetScaleType(), letter, data, GetReceivedLengthFrom(data),
+  if (m_converter && !m_converter->LoadDataBlock(GetScaleType(), letter, data, GetReceivedLengthFrom(data),
                                                  static_cast<int>(GetCurrentBlockVersion()),
                                                  m_readingGenerationBefore))
     m_blockRefused = true;

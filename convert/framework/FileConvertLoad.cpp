@@ -161,6 +161,7 @@ int CFileConvert::LoadFile(BYTE letter, int scaleType, int index)
     return 0;
   }
 
+  m_converter->SetFileTypeLetter(letter);
   SetOutputFile(*m_file, GetProgress(), m_downgrade);
   m_readingGenerationBefore = ConvertUp();
   int result = kReadFailed;

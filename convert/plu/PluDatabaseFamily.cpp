@@ -142,12 +142,7 @@ void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
   const WORD cvn = GetPluRecordCVN();
   // The same records give the same file: ascending PLU number.
   PLUBucket& bucket = *GetPLUBucket();
-  std::vector<ULONGLONG> numbers;
-  numbers.reserve(bucket.size());
-  for (const auto& entry : bucket)
-    if (entry.second)
-      numbers.push_back(entry.first);
-  std::sort(numbers.begin(), numbers.end());
+  const std::vector<ULONGLONG> numbers = SortedPLUNumbers(bucket);
 
   for (const ULONGLONG number : numbers) {
     rows.AddNew();

@@ -228,12 +228,7 @@ void CPLU_00001::DownLoadPLUs()
   const int writeGeneration = context.to;
   const int layout = gensteps::LayoutGeneration(plu::PluSteps(), context);
   // The same data gives the same bytes: records in ascending PLU number.
-  std::vector<ULONGLONG> numbers;
-  numbers.reserve(m_bucket.size());
-  for (const auto& entry : m_bucket)
-    if (entry.second)
-      numbers.push_back(entry.first);
-  std::sort(numbers.begin(), numbers.end());
+  const std::vector<ULONGLONG> numbers = SortedPLUNumbers(m_bucket);
 
   for (const ULONGLONG number : numbers) {
     const CPLUItem& held = *m_bucket.at(number);

@@ -58,26 +58,6 @@ std::vector<BYTE> PackSearchKey(const SEARCH_KEY& key, char order)
 
 } // namespace plu
 
-namespace {
-
-// Closes a row when a table operation ends, before its table definition goes.
-class RowCloser {
-public:
-  explicit RowCloser(CFCRecordset& row) : m_row(row) {}
-  ~RowCloser()
-  {
-    if (m_row.IsOpen())
-      m_row.Close();
-  }
-  RowCloser(const RowCloser&) = delete;
-  RowCloser& operator=(const RowCloser&) = delete;
-
-private:
-  CFCRecordset& m_row;
-};
-
-} // namespace
-
 void CPLU_P4000::PutMaxRangeKey(BYTE byteOrder, DWORD recordIndex)
 {
   const BYTE departments = GetOwner() != nullptr ? GetOwner()->Limits().maxDepartments : 0;
@@ -155,7 +135,7 @@ int CPLU_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
     return RecordCommsError(plu::kPluTable, CHComms::kNoValidReply);
   SetComms(comms);
   CDaoTableDef table(&fs);
-  RowCloser closer(Row());
+  CFCRecordsetCloser closer(Row());
   OpenTableRead(table, PLUFileStr);
 
   int result = plu::kHostNothingSent;

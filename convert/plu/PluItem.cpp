@@ -2,6 +2,7 @@
 
 #include "convert/plu/PluLayouts.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,17 @@ void CPLUItem::InitVeldraText()
 {
   if (!texts.empty())
     texts[0].clear();
+}
+
+std::vector<ULONGLONG> SortedPLUNumbers(const PLUBucket& bucket)
+{
+  std::vector<ULONGLONG> numbers;
+  numbers.reserve(bucket.size());
+  for (const auto& [number, record] : bucket)
+    if (record)
+      numbers.push_back(number);
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
 }
 
 const std::string& CPLUItem::Text(std::size_t index) const

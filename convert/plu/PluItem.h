@@ -49,3 +49,7 @@ private:
 
 // A PLU bucket: records by their 64-bit PLU number. The bucket owns them.
 using PLUBucket = std::unordered_map<ULONGLONG, std::unique_ptr<CPLUItem>>;
+
+// The numbers of the records a bucket holds, ascending: the order every
+// writer follows, so the same records give the same bytes.
+TZ418CNV_EXPORT std::vector<ULONGLONG> SortedPLUNumbers(const PLUBucket& bucket);

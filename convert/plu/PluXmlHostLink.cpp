@@ -104,12 +104,7 @@ int CPLU_P7000::SetProductFiles()
       return cleared;
   }
   const PLUBucket& bucket = *GetPLUBucket();
-  std::vector<ULONGLONG> numbers;
-  numbers.reserve(bucket.size());
-  for (const auto& [number, record] : bucket)
-    if (record)
-      numbers.push_back(number);
-  std::sort(numbers.begin(), numbers.end());
+  const std::vector<ULONGLONG> numbers = SortedPLUNumbers(bucket);
 
   InitCommsCounters(static_cast<int>(numbers.size()));
   int firstFailure = 0;

@@ -78,12 +78,7 @@ int CProductXmlSection::Write(const PLUBucket& bucket)
 
   // The same bucket gives the same document: ascending PLU numbers, which
   // puts the departments in order and the products in order within each.
-  std::vector<ULONGLONG> numbers;
-  numbers.reserve(bucket.size());
-  for (const auto& [number, record] : bucket)
-    if (record)
-      numbers.push_back(number);
-  std::sort(numbers.begin(), numbers.end());
+  const std::vector<ULONGLONG> numbers = SortedPLUNumbers(bucket);
 
   // A department is opened by its first product written, the section by
   // its first department: products the generation written leaves out

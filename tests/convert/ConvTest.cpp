@@ -254,6 +254,29 @@ TEST_F(ConvRoutingTest, AFamilysRefusalOfABlockReachesTheCaller)
   EXPECT_EQ(Calls("LoadQSeriesBlock")[0].length, 2u);
 }
 
+TEST_F(ConvRoutingTest, AFileOfOneFamilysKindHoldsThatFamilysBlocksOnly)
+{
+  BYTE data[4] = {};
+  struct Case {
+    BYTE kind;
+    int scaleType;
+    BYTE letter;
+    bool taken;
+  };
+  for (const Case c : {Case{'P', 0, '8', true}, Case{'P', 0, '0', true}, Case{'P', 0, '1', false},
+                       Case{'P', 0, '~', false}, Case{'P', 4, '9', true}, Case{'S', 0, '8', true},
+                       Case{'S', 0, '~', true}, Case{0xFF, 0, '~', true}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " scale " << c.scaleType << " letter " << c.letter);
+    g_calls.clear();
+    auto conv = Make(kConv00400);
+    conv->SetFileTypeLetter(c.kind);
+    EXPECT_EQ(conv->LoadDataBlock(c.scaleType, c.letter, data, 2, 0, 0), c.taken);
+    if (!c.taken) {
+      EXPECT_TRUE(Calls().empty()) << "no family saw a block that does not belong";
+    }
+  }
+}
+
 TEST_F(ConvRoutingTest, FamiliesAreCreatedInOrderOwnedByTheConverterAndOnlyWhereTheGenerationHasThem)
 {
   const struct {

@@ -104,13 +104,11 @@ TEST(GenerationsTest, AFamilyTheGenerationLacksIsNull)
   EXPECT_EQ(CreateConverter(17)->GetKeyboardBaseClass(), nullptr);
   // A family that is loaded is found through its base class's name.
   auto conv = CreateConverter(kLastGenerationIndex);
-  // The PLU family's newest generation so far is the last block-file one.
-  auto block = CreateConverter(14);
   const struct {
     const char* base;
     CHostbase* found;
   } families[] = {
-    {"CPLU_00001", block->GetPLUBaseClass()},       {"CFMT_00001", conv->GetFormatBaseClass()},
+    {"CPLU_00001", conv->GetPLUBaseClass()},       {"CFMT_00001", conv->GetFormatBaseClass()},
     {"CKEY_P5200", conv->GetKeyboardBaseClass()},  {"CLGO_00001", conv->GetLogoBaseClass()},
     {"CMAC_00002", conv->GetMachineBaseClass()},   {"CSIS_00002", conv->GetSystemBaseClass()},
     {"CTOT_P5000", conv->GetTotalsBaseClass()},    {"CWIZ_00003", conv->GetWizardBaseClass()},
