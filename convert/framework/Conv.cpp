@@ -77,8 +77,9 @@ bool CConv_00001::LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::siz
   if (route == nullptr)
     return true;
   CHostbase* family = GetFamily(route->slot);
+  // Without the family's object the block would be lost with the next save.
   if (family == nullptr)
-    return true;
+    return false;
   return family->LoadQSeriesBlock(QSeriesBlock{route->kind, data, length, convert, blockVersion, scaleType});
 }
 

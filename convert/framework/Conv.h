@@ -60,8 +60,9 @@ public:
   // Hands one block of a block file (length bytes of data, as read) to its
   // family (routing table in ConvRoutes.cpp); blocks no row names are
   // ignored, unless the file's kind holds one family's blocks only. False
-  // when the block does not belong in the file or the family refused it (too
-  // short for its generation: nothing changed), else true.
+  // when the block does not belong in the file, the family that takes it has
+  // no object in this converter, or the family refused it (too short for its
+  // generation: nothing changed), else true.
   virtual bool LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::size_t length, int blockVersion,
                              int convert);
   // Saves the data of the type letter through its family; non-zero saved.

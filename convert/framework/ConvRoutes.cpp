@@ -146,6 +146,8 @@ struct SingleFamilyFile {
 };
 constexpr SingleFamilyFile kSingleFamilyFiles[] = {
   {'P', FamilySlot::PLU},
+  {'B', FamilySlot::System},
+  {'C', FamilySlot::System},
 };
 
 } // namespace

@@ -171,6 +171,11 @@ public:
   // (or not the family's); false refused, the block holds less than its
   // generation needs, and nothing changed. Nothing here: true.
   virtual bool LoadQSeriesBlock(const QSeriesBlock& block);
+  // What the last save left out or could not write, for the user (empty:
+  // nothing to tell). A family that writes into another's file (the system
+  // file carries the PLU records) is reset before and asked after.
+  virtual void ResetSaveReport() {}
+  virtual std::string SaveReport() const { return {}; }
 
   // Host plug-ins of the system and totals families (base: -106 / nothing).
   virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);

@@ -200,21 +200,32 @@ bool CPLU_00001::ConvertJR8845PLURecord(const BYTE* data, std::size_t length, UI
 int CPLU_00001::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
   SetDowngrade(downgrade);
-  m_droppedOnSave = 0;
-  m_failedRecord = 0;
-  m_failure.clear();
+  ResetSaveReport();
   const int saved = StoreFMTData(path, progress, downgrade);
   if (!m_failure.empty()) {
-    TzMessageBox("PLU " + std::to_string(m_failedRecord) + " could not be written: " + m_failure +
-                   ". Nothing was saved.",
-                 TZ_MB_OK | TZ_MB_ICONSTOP);
+    TzMessageBox(SaveReport(), TZ_MB_OK | TZ_MB_ICONSTOP);
     return 0;
   }
   if (saved && m_droppedOnSave > 0)
-    TzMessageBox(std::to_string(m_droppedOnSave) +
-                   " PLU records were left out: the older data generation cannot hold their numbers.",
-                 TZ_MB_OK | TZ_MB_ICONWARNING);
+    TzMessageBox(SaveReport(), TZ_MB_OK | TZ_MB_ICONWARNING);
   return saved;
+}
+
+void CPLU_00001::ResetSaveReport()
+{
+  m_droppedOnSave = 0;
+  m_failedRecord = 0;
+  m_failure.clear();
+}
+
+std::string CPLU_00001::SaveReport() const
+{
+  if (!m_failure.empty())
+    return "PLU " + std::to_string(m_failedRecord) + " could not be written: " + m_failure + ". Nothing was saved.";
+  if (m_droppedOnSave > 0)
+    return std::to_string(m_droppedOnSave) +
+           " PLU records were left out: the older data generation cannot hold their numbers.";
+  return {};
 }
 
 void CPLU_00001::SendDataBlock()

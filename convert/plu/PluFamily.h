@@ -43,6 +43,8 @@ public:
   // Every record of the bucket, in ascending PLU number, as blocks.
   virtual void DownLoadPLUs();
   void SendDataBlock() override;
+  void ResetSaveReport() override;
+  std::string SaveReport() const override;
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
 
   // The block readers (length bytes of block data): false, and nothing

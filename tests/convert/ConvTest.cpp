@@ -227,15 +227,16 @@ TEST_F(ConvRoutingTest, BlocksGoToTheFamilyOfTheirLetterFromTheGenerationThatHas
   }
 }
 
-TEST_F(ConvRoutingTest, ABlockForAFamilyTheGenerationLacksIsIgnored)
+TEST_F(ConvRoutingTest, ABlockForAFamilyTheGenerationLacksIsRefused)
 {
   ConvFamilyClasses classes = AllTestFamilies();
   classes.system = nullptr;
   classes.plu = TZ_RUNTIME_CLASS(CTestConvNotAFamily);
   CConv_00400 conv(classes);
   BYTE data[4] = {};
-  EXPECT_TRUE(conv.LoadDataBlock(0, '1', data, sizeof data, 0, 0));
-  EXPECT_TRUE(conv.LoadDataBlock(0, '0', data, sizeof data, 0, 0));
+  // Taking it would lose it with the next save.
+  EXPECT_FALSE(conv.LoadDataBlock(0, '1', data, sizeof data, 0, 0));
+  EXPECT_FALSE(conv.LoadDataBlock(0, '0', data, sizeof data, 0, 0));
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(conv.GetFamily(FamilySlot::System), nullptr);
   EXPECT_EQ(conv.GetFamily(FamilySlot::PLU), nullptr);

@@ -104,19 +104,27 @@ TEST(GenerationsTest, AFamilyTheGenerationLacksIsNull)
   EXPECT_EQ(CreateConverter(17)->GetKeyboardBaseClass(), nullptr);
   // A family that is loaded is found through its base class's name.
   auto conv = CreateConverter(kLastGenerationIndex);
+  const GenerationRow& row = GetGenerationRow(kLastGenerationIndex);
   const struct {
     const char* base;
+    const char* own;
     CHostbase* found;
   } families[] = {
-    {"CPLU_00001", conv->GetPLUBaseClass()},       {"CFMT_00001", conv->GetFormatBaseClass()},
-    {"CKEY_P5200", conv->GetKeyboardBaseClass()},  {"CLGO_00001", conv->GetLogoBaseClass()},
-    {"CMAC_00002", conv->GetMachineBaseClass()},   {"CSIS_00002", conv->GetSystemBaseClass()},
-    {"CTOT_P5000", conv->GetTotalsBaseClass()},    {"CWIZ_00003", conv->GetWizardBaseClass()},
+    {"CPLU_00001", row.plu, conv->GetPLUBaseClass()},
+    {"CFMT_00001", row.formats, conv->GetFormatBaseClass()},
+    {"CKEY_P5200", row.keyboards, conv->GetKeyboardBaseClass()},
+    {"CLGO_00001", row.logos, conv->GetLogoBaseClass()},
+    {"CMAC_00002", row.machine, conv->GetMachineBaseClass()},
+    {"CSIS_00002", row.system, conv->GetSystemBaseClass()},
+    {"CTOT_P5000", row.totals, conv->GetTotalsBaseClass()},
+    {"CWIZ_00003", row.wizard, conv->GetWizardBaseClass()},
   };
   for (const auto& f : families) {
     SCOPED_TRACE(f.base);
+    // Found when the generation's own class is loaded (its base may be
+    // loaded without it while a family is built generation by generation).
     const CRuntimeClass* base = CRuntimeClass::FromName(f.base);
-    if (base == nullptr) {
+    if (base == nullptr || f.own == nullptr || CRuntimeClass::FromName(f.own) == nullptr) {
       EXPECT_EQ(f.found, nullptr);
     } else {
       ASSERT_NE(f.found, nullptr);

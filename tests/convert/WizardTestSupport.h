@@ -143,6 +143,37 @@ inline BlockFileContent ReadBlockFile(const std::string& path)
   return content;
 }
 
+// Hands the blocks of a block file to a converter as a conversion does
+// (convert: the file is of the generation before; scaleType: the file's
+// line). The codec's result, kRejected when the converter refused a block.
+inline int LoadBlocksInto(CConv_00001& converter, const std::string& path, int convert, int scaleType = 0)
+{
+  class Loader : public TestCodec {
+  public:
+    CConv_00001* converter = nullptr;
+    int convert = 0;
+    int scale = 0;
+    bool refused = false;
+    int CheckHeader() override { return UploadFiles(GetBlockBuffer() + 55); }
+    void LoadDataBlock(BYTE* data, BYTE type) override
+    {
+      if (!converter->LoadDataBlock(scale, type, data, GetReceivedLengthFrom(data),
+                                    static_cast<int>(GetCurrentBlockVersion()), convert))
+        refused = true;
+    }
+  };
+  CFile file;
+  if (!file.Open(path, CFile::modeRead))
+    return -1;
+  Loader loader;
+  loader.converter = &converter;
+  loader.convert = convert;
+  loader.scale = scaleType;
+  loader.SetOutputFile(file, nullptr, 0);
+  const int result = loader.LoadDCUFileFromDisk();
+  return loader.refused ? CDCUFile::kRejected : result;
+}
+
 // The one row of a wizard database file, and the file's version details.
 struct WizardRow {
   bool found = false;

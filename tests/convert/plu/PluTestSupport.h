@@ -159,30 +159,7 @@ protected:
   // the file is of the generation before).
   static int LoadInto(CConv_00001& converter, const std::string& path, int convert, int scaleType = 0)
   {
-    class Loader : public TestCodec {
-    public:
-      CConv_00001* converter = nullptr;
-      int convert = 0;
-      int scale = 0;
-      bool refused = false;
-      int CheckHeader() override { return UploadFiles(GetBlockBuffer() + 55); }
-      void LoadDataBlock(BYTE* data, BYTE type) override
-      {
-        if (!converter->LoadDataBlock(scale, type, data, GetReceivedLengthFrom(data),
-                                      static_cast<int>(GetCurrentBlockVersion()), convert))
-          refused = true;
-      }
-    };
-    CFile file;
-    if (!file.Open(path, CFile::modeRead))
-      return -1;
-    Loader loader;
-    loader.converter = &converter;
-    loader.convert = convert;
-    loader.scale = scaleType;
-    loader.SetOutputFile(file, nullptr, 0);
-    const int result = loader.LoadDCUFileFromDisk();
-    return loader.refused ? CDCUFile::kRejected : result;
+    return LoadBlocksInto(converter, path, convert, scaleType);
   }
 
   // The blocks of a file as (letter, data) text, "8:..." and "0:...".

@@ -1,0 +1,84 @@
+// What the system family's block readers and writers share: the block being
+// read or the file being written, the generations involved, the object's
+// data and the notes for the user; indexed insertion and the few fields
+// (an index, a text) that stand around the records.
+#pragma once
+#include "convert/framework/EditLimits.h"
+#include "convert/layout/BlockCodec.h"
+#include "convert/system/SystemRecords.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CDCUFile;
+
+namespace sysdata {
+
+// What the user is told after a load and save: entries a file could not hold
+// or gave without a place for them.
+using SystemNotes = std::vector<std::string>;
+
+struct BlockRead {
+  reclayout::BlockCursor cursor;
+  bool convert;        // a block of the generation before the object's
+  int readGeneration;  // the generation of the block's layout
+  int dataGeneration;  // the object's
+  SYSTEM_DATA& data;
+  SystemNotes& notes;
+  const EDIT_LIMITS* limits; // the converter's, or null
+  int outHeaderType;         // of the conversion action (barcode settings)
+  bool firstConvertBlock;    // the first block of the generation before
+};
+
+struct BlockWrite {
+  CDCUFile& out;
+  const SYSTEM_DATA& data;
+  int dataGeneration;  // the object's
+  int writeGeneration; // the file's: the object's, or the one before when downgrading
+  bool own;            // writing the object's own layout
+  int action;          // the conversion action
+  const EDIT_LIMITS* limits;
+  SystemNotes& notes;
+};
+
+// Puts value at index: an index at or beyond the end grows the list (new
+// entries empty), one inside it moves the entries from there one place up.
+template <class T>
+void InsertAt(std::vector<T>& list, std::size_t index, const T& value, const T& empty = T{})
+{
+  if (index >= list.size()) {
+    list.resize(index, empty);
+    list.push_back(value);
+  } else {
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), value);
+  }
+}
+
+// The fields around the records.
+bool ReadNumber3(BlockRead& read, WORD& number);
+bool ReadNumber5(BlockRead& read, WORD& number);
+// A text up to its NUL; false when the block ends first.
+bool ReadText(BlockRead& read, std::string& text);
+template <class Values>
+bool ReadRecord(BlockRead& read, const reclayout::Layout& layout, Values& values)
+{
+  return read.cursor.Read(layout, values, read.readGeneration);
+}
+
+void WriteNumber(BlockWrite& write, DWORD value, BYTE width);
+template <class Values>
+void WriteRecord(BlockWrite& write, const reclayout::Layout& layout, const Values& values)
+{
+  reclayout::WriteBlock(write.out, layout, values, write.writeGeneration);
+}
+
+// Copies a text into a fixed field, cut to the field and NUL-terminated.
+void CopyText(char* field, std::size_t size, const std::string& text);
+template <std::size_t N>
+void CopyText(char (&field)[N], const std::string& text)
+{
+  CopyText(field, N, text);
+}
+
+} // namespace sysdata

@@ -1,0 +1,62 @@
+// The block forms of the system data's records, as layout tables: one table
+// per kind of record, its rows saying which generations carry a field and
+// how (RecordLayout.h). The readers and writers of the system family read
+// and write these tables in the generation of the file; what a block holds
+// around a record (an index, a sub-table, a selector) is a layout of its own.
+#pragma once
+#include "convert/layout/RecordLayout.h"
+#include "convert/system/SystemRecords.h"
+
+namespace sysdata {
+
+// The number in front of a record: an index or a sub-table of three digits,
+// an account-record index of five.
+struct BLOCK_NUMBER {
+  WORD number;
+};
+const reclayout::Layout& Number3Layout();
+const reclayout::Layout& Number5Layout();
+
+// One number or text per place (stored tares, tax rates).
+struct SIGNED_VALUE {
+  LONG value;
+};
+struct UNSIGNED_VALUE {
+  DWORD value;
+};
+const reclayout::Layout& StoredTareLayout();
+const reclayout::Layout& TaxRateLayout();
+
+const reclayout::Layout& BarcodeFormatLayout();
+const reclayout::Layout& EuroDataLayout();
+const reclayout::Layout& AddLabelLayout();
+const reclayout::Layout& OperatorLayout();
+const reclayout::Layout& DiscountLayout();
+const reclayout::Layout& PaymentKeyLayout();
+const reclayout::Layout& AccountRecordLayout();
+const reclayout::Layout& BatchPromotionLayout();
+const reclayout::Layout& NutrientLayout();
+
+// Carcass references: the number alone (a reference without a name) and
+// the number with its name.
+const reclayout::Layout& CarcassRefNumberLayout();
+const reclayout::Layout& CarcassRefLayout();
+// Online carcass records: the state after the index, then (used records
+// only) the texts and the number.
+const reclayout::Layout& OnlineRecordStateLayout();
+const reclayout::Layout& OnlineRecordLayout();
+const reclayout::Layout& CarcassDataNameLayout();
+const reclayout::Layout& CarcassAILayout();
+const reclayout::Layout& CarcassLimitsLayout();
+
+// The single values: totals report configuration ('Z'), account entry ('i'),
+// system parameters ('q') and the carcass set-up ('j' up to 00006, 'F' on).
+const reclayout::Layout& TotalsReportConfigLayout();
+const reclayout::Layout& AccountEntryLayout();
+const reclayout::Layout& SystemParametersLayout();
+const reclayout::Layout& CarcassSetupLayout();
+// The settings a generation adds that start from fixed values rather than
+// from the layout's initial numbers.
+inline constexpr const char* kCarcassSetupTextInitial = "XWYTTUUVV";
+
+} // namespace sysdata
