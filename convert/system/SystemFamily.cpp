@@ -100,16 +100,21 @@ int CSIS_00002::OpenFileToSaveTo(const char* path, const std::array<CHostbase*, 
     if (family)
       family->ResetSaveReport();
   const int saved = SaveBlockFile(path, progress, downgrade, 'S');
-  std::string report;
+  std::string others;
   for (CHostbase* family : m_embedded)
     if (family && !family->SaveReport().empty())
-      report += family->SaveReport() + "\n";
+      others += family->SaveReport() + "\n";
   m_embedded = {};
-  report += SaveReport();
+  TellSaveReport(saved, others);
+  return saved;
+}
+
+void CSIS_00002::TellSaveReport(int saved, const std::string& others)
+{
+  const std::string report = others + SaveReport();
   if (!report.empty())
     TzMessageBox(report, TZ_MB_OK | (saved ? TZ_MB_ICONWARNING : TZ_MB_ICONSTOP));
   m_notes.clear();
-  return saved;
 }
 
 int CSIS_00002::OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade)
@@ -128,9 +133,7 @@ int CSIS_00002::SaveFileOfItsOwn(const char* path, CGradProgressCtrl* progress, 
   if (GetDataGeneration() < firstGeneration)
     return 0;
   const int saved = SaveBlockFile(path, progress, downgrade, fileType);
-  if (!SaveReport().empty())
-    TzMessageBox(SaveReport(), TZ_MB_OK | TZ_MB_ICONWARNING);
-  m_notes.clear();
+  TellSaveReport(saved);
   return saved;
 }
 

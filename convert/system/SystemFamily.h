@@ -91,6 +91,11 @@ protected:
   int SaveFileOfItsOwn(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE fileType,
                        int firstGeneration);
   sysdata::BlockWrite Writer(sysdata::SystemNotes& notes);
+  sysdata::SystemNotes& LoadNotes() { return m_notes; }
+  sysdata::SystemNotes& SaveNotes() { return m_saveNotes; }
+  // Tells the user, once, what the loads and the save could not hold (and
+  // what other families report), after a save with result saved.
+  void TellSaveReport(int saved, const std::string& others = {});
 
 private:
   // Fields a generation adds start from their fixed values when the object

@@ -144,6 +144,31 @@ bool ReadAccountRecord(BlockRead& read)
   return true;
 }
 
+// From P4000 keys carry their number, one more than the block's index, and
+// a key of type 0 is no key.
+bool ReadNumberedPaymentKey(BlockRead& read)
+{
+  WORD index = 0;
+  PAYMENT_KEY key{};
+  if (!ReadNumber3(read, index) || !ReadRecord(read, PaymentKeyLayout(), key.key))
+    return false;
+  if (key.key.type == 0)
+    return true;
+  key.keyNumber = static_cast<BYTE>(index + (read.convert ? 1 : 0));
+  key.flag = 1;
+  read.data.numberedPaymentKeys.push_back(key);
+  return true;
+}
+
+void WriteNumberedPaymentKeys(BlockWrite& write)
+{
+  for (const PAYMENT_KEY& key : write.data.numberedPaymentKeys) {
+    write.out.OpenBlock('T');
+    WriteNumber(write, key.keyNumber > 0 ? key.keyNumber - 1u : 0u, 3);
+    WriteRecord(write, PaymentKeyLayout(), key.key);
+  }
+}
+
 bool ReadTrainingText(BlockRead& read)
 {
   std::string text;
@@ -354,7 +379,16 @@ bool ReadGeneralBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
   case K::Discount:
     return ReadIndexedRecord(read, DiscountLayout(), data.discounts, kLargestSignedIndex, "discount");
   case K::PaymentKeys:
+    if (read.dataGeneration >= gen::kP4000)
+      return ReadNumberedPaymentKey(read);
     return ReadIndexedRecord(read, PaymentKeyLayout(), data.paymentKeys, kLargestByteIndex, "payment key");
+  case K::SecurityLog: {
+    SECURITY_LOG entry{};
+    if (!ReadRecord(read, SecurityLogLayout(), entry))
+      return false;
+    data.securityLog.push_back(entry);
+    return true;
+  }
   case K::AccountEntry:
     return ReadRecord(read, AccountEntryLayout(), data.settings);
   case K::AccountRecord:
@@ -430,7 +464,10 @@ bool WriteGeneralKind(SystemWriter writer, BlockWrite& write)
     WriteIndexedRecords(write, 'g', DiscountLayout(), data.discounts, kLargestSignedIndex, "discounts");
     return true;
   case W::PaymentKeys:
-    WriteIndexedRecords(write, 'T', PaymentKeyLayout(), data.paymentKeys, kLargestByteIndex, "payment keys");
+    if (write.dataGeneration >= gen::kP4000)
+      WriteNumberedPaymentKeys(write);
+    else
+      WriteIndexedRecords(write, 'T', PaymentKeyLayout(), data.paymentKeys, kLargestByteIndex, "payment keys");
     return true;
   case W::BatchPromotions:
     WriteIndexedRecords(write, 'S', BatchPromotionLayout(), data.batchPromotions, kLargestByteIndex,

@@ -47,67 +47,87 @@ constexpr FieldDef kEuroFields[] = {
 };
 constexpr Layout kEuro = MakeLayout<EU>("euro data", kEuroFields);
 
+// The block form gives the type first, the row form the offset (big-endian).
 constexpr FieldDef kDateFields[] = {
-  Field("date type", TZ_LAYOUT_VALUE(ADD_LABEL_DATE, type)).Block(BlockDecimal(3)),
+  Field("date offset", TZ_LAYOUT_VALUE(ADD_LABEL_DATE, offset)).Binary(BinaryBytes().Order(ByteOrder::Big)),
+  Field("date type", TZ_LAYOUT_VALUE(ADD_LABEL_DATE, type)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
   Field("date offset", TZ_LAYOUT_VALUE(ADD_LABEL_DATE, offset)).Block(BlockDecimal(5)),
 };
 constexpr Layout kDate = MakeLayout<ADD_LABEL_DATE>("add label date", kDateFields);
 
 using AL = ADD_LABEL;
+// Rows hold the 211-byte record: enabled, dates, format, messages, the
+// description's 200 bytes and a trailing 0.
 constexpr FieldDef kAddLabelFields[] = {
-  Field("dates", TZ_LAYOUT_VALUE(AL, dates)).Nested(kDate).Block(BlockNested()),
+  Field("barcode enabled", TZ_LAYOUT_VALUE(AL, barcodeEnabled)).Binary(BinaryBytes()),
+  Field("dates", TZ_LAYOUT_VALUE(AL, dates)).Nested(kDate).Block(BlockNested()).Binary(BinaryBytes()),
   Field("barcode enabled", TZ_LAYOUT_VALUE(AL, barcodeEnabled)).Block(BlockDecimal(3)),
-  Field("format number", TZ_LAYOUT_VALUE(AL, formatNumber)).Block(BlockDecimal(3)),
-  Field("sales messages", TZ_LAYOUT_VALUE(AL, salesMessages)).Block(BlockByteDigits(6)),
-  Field("description", TZ_LAYOUT_VALUE(AL, description)).Block(BlockText()),
+  Field("format number", TZ_LAYOUT_VALUE(AL, formatNumber)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("sales messages", TZ_LAYOUT_VALUE(AL, salesMessages)).Block(BlockByteDigits(6)).Binary(BinaryBytes()),
+  Field("description", TZ_LAYOUT_VALUE(AL, description)).Block(BlockText()).Binary(BinaryBytes()),
 };
 constexpr Layout kAddLabel = MakeLayout<AL>("add label", kAddLabelFields);
 
 using OP = OPERATOR_DETAILS;
 constexpr FieldDef kOperatorFields[] = {
-  Field("name", TZ_LAYOUT_VALUE(OP, name)).Block(BlockText()),
-  Field("PIN", TZ_LAYOUT_VALUE(OP, pin)).Block(BlockByteDigits(27)).Secret(),
-  Field("mode", TZ_LAYOUT_VALUE(OP, mode)).Block(BlockDecimal(3)),
-  Field("log state", TZ_LAYOUT_VALUE(OP, logState)).Initial(1).Block(BlockDecimal(3)),
-  Field("security", TZ_LAYOUT_VALUE(OP, security)).Block(BlockDecimal(3)),
+  Field("name", TZ_LAYOUT_VALUE(OP, name)).Block(BlockText()).Binary(BinaryBytes()),
+  Field("PIN", TZ_LAYOUT_VALUE(OP, pin)).Block(BlockByteDigits(27)).Binary(BinaryBytes()).Secret(),
+  Field("mode", TZ_LAYOUT_VALUE(OP, mode)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("log state", TZ_LAYOUT_VALUE(OP, logState)).Initial(1).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("security", TZ_LAYOUT_VALUE(OP, security)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
 };
 constexpr Layout kOperator = MakeLayout<OP>("operator", kOperatorFields);
 
 using DT = DISCOUNT_TABLE;
+// Blocks put the text last; rows keep the record's order, value big-endian.
 constexpr FieldDef kDiscountFields[] = {
-  Field("type", TZ_LAYOUT_VALUE(DT, type)).Block(BlockDecimal(3)),
-  Field("value", TZ_LAYOUT_VALUE(DT, value)).Block(BlockDecimal(10)),
-  Field("security", TZ_LAYOUT_VALUE(DT, security)).Block(BlockDecimal(3)),
+  Field("type", TZ_LAYOUT_VALUE(DT, type)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("text", TZ_LAYOUT_VALUE(DT, text)).Binary(BinaryBytes()),
+  Field("value", TZ_LAYOUT_VALUE(DT, value)).Block(BlockDecimal(10)).Binary(BinaryBytes().Order(ByteOrder::Big)),
+  Field("security", TZ_LAYOUT_VALUE(DT, security)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
   Field("text", TZ_LAYOUT_VALUE(DT, text)).Block(BlockText()),
 };
 constexpr Layout kDiscount = MakeLayout<DT>("discount", kDiscountFields);
 
 using PT = PAYMENT_TABLE;
+// Blocks put the description last; the 47-byte row record keeps the
+// record's order with its five 32-bit values big-endian.
+constexpr BinarySpec kBig = BinaryBytes().Order(ByteOrder::Big);
 constexpr FieldDef kPaymentFields[] = {
-  Field("type", TZ_LAYOUT_VALUE(PT, type)).Block(BlockDecimal(3)),
-  Field("conversion rate", TZ_LAYOUT_VALUE(PT, conversionRate)).Block(BlockDecimal(11)),
-  Field("factor", TZ_LAYOUT_VALUE(PT, factor)).Block(BlockDecimal(11)),
-  Field("currency symbol", TZ_LAYOUT_VALUE(PT, currencySymbol)).Block(BlockDecimal(3)),
-  Field("decimal places", TZ_LAYOUT_VALUE(PT, decimalPlaces)).Block(BlockDecimal(3)),
-  Field("separator", TZ_LAYOUT_VALUE(PT, separator)).Block(BlockDecimal(3)),
-  Field("preset", TZ_LAYOUT_VALUE(PT, preset)).Block(BlockDecimal(11)),
-  Field("minimum", TZ_LAYOUT_VALUE(PT, minimum)).Block(BlockDecimal(11)),
-  Field("maximum", TZ_LAYOUT_VALUE(PT, maximum)).Block(BlockDecimal(11)),
-  Field("halo security", TZ_LAYOUT_VALUE(PT, haloSecurity)).Block(BlockDecimal(3)),
-  Field("allow change", TZ_LAYOUT_VALUE(PT, allowChange)).Block(BlockDecimal(3)),
-  Field("allow refund", TZ_LAYOUT_VALUE(PT, allowRefund)).Block(BlockDecimal(3)),
-  Field("enforce", TZ_LAYOUT_VALUE(PT, enforce)).Block(BlockDecimal(3)),
-  Field("open drawer", TZ_LAYOUT_VALUE(PT, openDrawer)).Block(BlockDecimal(3)),
-  Field("security", TZ_LAYOUT_VALUE(PT, security)).Block(BlockDecimal(3)),
+  Field("description", TZ_LAYOUT_VALUE(PT, description)).Binary(BinaryBytes()),
+  Field("type", TZ_LAYOUT_VALUE(PT, type)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("conversion rate", TZ_LAYOUT_VALUE(PT, conversionRate)).Block(BlockDecimal(11)).Binary(kBig),
+  Field("factor", TZ_LAYOUT_VALUE(PT, factor)).Block(BlockDecimal(11)).Binary(kBig),
+  Field("currency symbol", TZ_LAYOUT_VALUE(PT, currencySymbol)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("decimal places", TZ_LAYOUT_VALUE(PT, decimalPlaces)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("separator", TZ_LAYOUT_VALUE(PT, separator)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("preset", TZ_LAYOUT_VALUE(PT, preset)).Block(BlockDecimal(11)).Binary(kBig),
+  Field("minimum", TZ_LAYOUT_VALUE(PT, minimum)).Block(BlockDecimal(11)).Binary(kBig),
+  Field("maximum", TZ_LAYOUT_VALUE(PT, maximum)).Block(BlockDecimal(11)).Binary(kBig),
+  Field("halo security", TZ_LAYOUT_VALUE(PT, haloSecurity)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("allow change", TZ_LAYOUT_VALUE(PT, allowChange)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("allow refund", TZ_LAYOUT_VALUE(PT, allowRefund)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("enforce", TZ_LAYOUT_VALUE(PT, enforce)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("open drawer", TZ_LAYOUT_VALUE(PT, openDrawer)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
+  Field("security", TZ_LAYOUT_VALUE(PT, security)).Block(BlockDecimal(3)).Binary(BinaryBytes()),
   Field("description", TZ_LAYOUT_VALUE(PT, description)).Block(BlockText()),
 };
 constexpr Layout kPayment = MakeLayout<PT>("payment key", kPaymentFields);
 
+using SL = SECURITY_LOG;
+constexpr FieldDef kSecurityLogFields[] = {
+  Field("values", TZ_LAYOUT_VALUE(SL, values)).Block(BlockDecimal(5)),
+  Field("flags", TZ_LAYOUT_VALUE(SL, flags)).Block(BlockByteDigits(6)),
+  Field("value", TZ_LAYOUT_VALUE(SL, value)).Block(BlockDecimal(5)),
+  Field("more", TZ_LAYOUT_VALUE(SL, more)).Block(BlockByteDigits(6)),
+};
+constexpr Layout kSecurityLog = MakeLayout<SL>("security log entry", kSecurityLogFields);
+
 using AR = ACCOUNT_RECORD;
 constexpr FieldDef kAccountFields[] = {
-  Field("reference", TZ_LAYOUT_VALUE(AR, reference)).Block(BlockText()),
-  Field("name", TZ_LAYOUT_VALUE(AR, name)).Block(BlockText()),
-  Field("status", TZ_LAYOUT_VALUE(AR, status)).Block(BlockText()),
+  Field("reference", TZ_LAYOUT_VALUE(AR, reference)).Block(BlockText()).Binary(BinaryBytes()),
+  Field("name", TZ_LAYOUT_VALUE(AR, name)).Block(BlockText()).Binary(BinaryBytes()),
+  Field("status", TZ_LAYOUT_VALUE(AR, status)).Block(BlockText()).Binary(BinaryBytes()),
 };
 constexpr Layout kAccount = MakeLayout<AR>("account record", kAccountFields);
 
@@ -230,6 +250,7 @@ const reclayout::Layout& OperatorLayout() { return kOperator; }
 const reclayout::Layout& DiscountLayout() { return kDiscount; }
 const reclayout::Layout& PaymentKeyLayout() { return kPayment; }
 const reclayout::Layout& AccountRecordLayout() { return kAccount; }
+const reclayout::Layout& SecurityLogLayout() { return kSecurityLog; }
 const reclayout::Layout& BatchPromotionLayout() { return kPromo; }
 const reclayout::Layout& NutrientLayout() { return kNutrient; }
 const reclayout::Layout& CarcassRefNumberLayout() { return kRefNumber; }

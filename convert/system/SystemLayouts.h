@@ -34,6 +34,7 @@ const reclayout::Layout& OperatorLayout();
 const reclayout::Layout& DiscountLayout();
 const reclayout::Layout& PaymentKeyLayout();
 const reclayout::Layout& AccountRecordLayout();
+const reclayout::Layout& SecurityLogLayout();
 const reclayout::Layout& BatchPromotionLayout();
 const reclayout::Layout& NutrientLayout();
 

@@ -4,6 +4,7 @@
 // family holds (SYSTEM_DATA).
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/system/SystemDatabaseRecords.h"
 #include "platform/types/WinTypes.h"
 
 #include <cstddef>
@@ -127,6 +128,22 @@ struct CARCASS_LIMITS {
   WORD values[3];
 };
 
+// From P4000 a payment key carries its number (1-based); a key read from a
+// block file is flagged.
+struct PAYMENT_KEY {
+  BYTE keyNumber;
+  PAYMENT_TABLE key;
+  BYTE flag;
+};
+
+// One entry of the security log, as block files of 00400 carry it.
+struct SECURITY_LOG {
+  WORD values[6];
+  BYTE flags[2];
+  WORD value;
+  BYTE more[2];
+};
+
 // One nutrient definition of generation 00400.
 struct NUTRIENT_STRUCT {
   BYTE unitsCode;
@@ -191,6 +208,12 @@ struct SYSTEM_DATA {
   std::vector<CARCASS_LIMITS> carcassLimits;
 
   std::vector<NUTRIENT_STRUCT> nutrients; // by nutrient number
+
+  // From P4000.
+  std::vector<PAYMENT_KEY> numberedPaymentKeys;
+  std::vector<SECURITY_LOG> securityLog;
+  // From P4100: the kinds held in their row form.
+  DATABASE_FORMS rows;
 
   SYSTEM_SETTINGS settings{};
 };

@@ -233,11 +233,36 @@ SecurityReadResult ReadSecurityBlock(const BYTE* data, std::size_t length, int r
   return result;
 }
 
+namespace {
+
+// The database generations write an 00400 file with every level they hold:
+// the sales levels an 00400 file reads (23), each manager level under its
+// function number.
+void PlanDatabaseDowngrade(const SecurityLists& lists, SecurityWrite& out)
+{
+  if (!lists.sales.empty()) {
+    std::vector<BYTE> sales = lists.sales;
+    if (sales.size() > kSalesOf00400File) {
+      out.droppedSales = static_cast<int>(sales.size() - kSalesOf00400File);
+      sales.resize(kSalesOf00400File);
+    }
+    out.blocks.push_back({kSalesLevels, false, 0, std::move(sales)});
+  }
+  for (std::size_t function = 0; function < lists.manager.size() && function < kFunctionNumbers; ++function)
+    out.blocks.push_back({kManagerLevels, true, static_cast<WORD>(function), {lists.manager[function]}});
+}
+
+} // namespace
+
 SecurityWrite PlanSecurityBlocks(const SecurityLists& lists, int dataGeneration, bool own)
 {
   SecurityWrite out;
   if (dataGeneration < gen::k00003)
     return out;
+  if (dataGeneration >= gen::kP4000) {
+    PlanDatabaseDowngrade(lists, out);
+    return out;
+  }
   if (dataGeneration >= gen::k00400) {
     Plan00400(lists, own, out);
     return out;

@@ -41,7 +41,7 @@ void WriteSecurityLevels(BlockWrite& write)
   }
   if (plan.droppedSales > 0)
     write.notes.push_back(std::to_string(plan.droppedSales) +
-                          " sales security levels were left out: the older data generation has 22.");
+                          " sales security levels were left out: the older data generation has no place for them.");
 }
 
 } // namespace sysdata

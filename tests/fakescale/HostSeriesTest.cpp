@@ -89,5 +89,51 @@ TEST_F(HostSeries, ALargeRecordComesInBlocksWithTheScalesIndexInEach)
   EXPECT_EQ(gathered, record);
 }
 
+// Lists side by side in one table, each walked by a two-byte index: the key's
+// first byte names the list, and past a list's last record comes the end
+// status even when other lists hold more.
+TEST_F(HostSeries, AKeysSelectorWalksOneListByATwoByteIndex)
+{
+  SeriesTable lists;
+  lists.keyLength = 4;
+  lists.indexOffset = 2;
+  lists.indexWidth = 2;
+  lists.selectorLength = 1;
+  lists.endStatus = -1120;
+  scale.SetSeriesTable(20, lists);
+  scale.SetByteOrder('H');
+  scale.SetRecord(20, QByteArray("\x01\x00\x05", 3), "one-5");
+  scale.SetRecord(20, QByteArray("\x02\x00\x01", 3), "two-1");
+  scale.SetRecord(20, QByteArray("\x02\x00\x07", 3), "two-7");
+
+  // The list byte, a spare byte and the index in the scale's order (low first).
+  const auto query = [&](char list, quint16 index) {
+    Request request = Make('Q', QByteArray(1, list) + QByteArray(1, 'x') + char(index & 0xFF) + char(index >> 8));
+    request.command = 20;
+    request.order = 'H';
+    return client.Exchange(request);
+  };
+  struct Case {
+    char list;
+    quint16 index;
+    qint16 status;
+    QByteArray body;
+  };
+  const Case cases[] = {
+    {1, 0, 0, QByteArray("\x01x\x00\x00", 4) + "one-5"},
+    {1, 1, -1120, QByteArray("\x01x\x01\x00", 4)},
+    {2, 1, 0, QByteArray("\x02x\x01\x00", 4) + "two-7"},
+    {2, 2, -1120, QByteArray("\x02x\x02\x00", 4)},
+    {3, 0, -1120, QByteArray("\x03x\x00\x00", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.list) << ":" << c.index);
+    const ReplyView reply = query(c.list, c.index);
+    ASSERT_TRUE(reply.Complete());
+    EXPECT_EQ(reply.Status(), c.status);
+    EXPECT_EQ(reply.Body(), c.body);
+  }
+}
+
 }  // namespace
 }  // namespace fakescale::test

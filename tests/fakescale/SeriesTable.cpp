@@ -5,20 +5,25 @@
 namespace fakescale {
 namespace {
 
-quint32 ReadIndex(const QByteArray& key, int at, char byteOrder)
+int WidthOf(const SeriesTable& series)
+{
+  return series.indexWidth == 2 ? 2 : 4;
+}
+
+quint32 ReadIndex(const QByteArray& key, int at, int width, char byteOrder)
 {
   quint32 value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int from = byteOrder == 'N' ? at + i : at + 3 - i;
+  for (int i = 0; i < width; ++i) {
+    const int from = byteOrder == 'N' ? at + i : at + width - 1 - i;
     value = (value << 8) | quint8(key.at(from));
   }
   return value;
 }
 
-void WriteIndex(QByteArray& key, int at, quint32 value, char byteOrder)
+void WriteIndex(QByteArray& key, int at, int width, quint32 value, char byteOrder)
 {
-  for (int i = 0; i < 4; ++i) {
-    const int to = byteOrder == 'N' ? at + 3 - i : at + i;
+  for (int i = 0; i < width; ++i) {
+    const int to = byteOrder == 'N' ? at + width - 1 - i : at + i;
     key[to] = char(quint8(value >> (8 * i)));
   }
 }
@@ -28,18 +33,22 @@ void WriteIndex(QByteArray& key, int at, quint32 value, char byteOrder)
 std::optional<SeriesHit> FindInSeries(const HostTables& tables, int command, const SeriesTable& series,
                                       const QByteArray& key, char byteOrder)
 {
-  if (series.indexOffset < 0 || key.size() < series.indexOffset + 4)
+  const int width = WidthOf(series);
+  const int selector = qMax(0, series.selectorLength);
+  if (series.indexOffset < 0 || key.size() < series.indexOffset + width || key.size() < selector)
     return std::nullopt;
   const qint64 stride = qMax(1, series.indexStride);
-  const qint64 wanted = ReadIndex(key, series.indexOffset, byteOrder);
+  const qint64 wanted = ReadIndex(key, series.indexOffset, width, byteOrder);
   // The first record at the index or after it.
   const qint64 position = (wanted + stride - 1) / stride;
-  const QList<QByteArray> keys = tables.RecordKeys(command);
+  QList<QByteArray> keys = tables.RecordKeys(command);
+  if (selector > 0)
+    keys.removeIf([&](const QByteArray& filed) { return !filed.startsWith(key.left(selector)); });
   if (position >= keys.size())
     return std::nullopt;
   SeriesHit hit;
   hit.key = key;
-  WriteIndex(hit.key, series.indexOffset, quint32(position * stride), byteOrder);
+  WriteIndex(hit.key, series.indexOffset, width, quint32(position * stride), byteOrder);
   hit.record = tables.Record(command, keys.at(qsizetype(position)));
   return hit;
 }

@@ -5,7 +5,9 @@
 // after it, its key giving back that record's index, and past the last record
 // with the end status. Records sit at indexes 0, stride, 2 x stride ... so a
 // PC that counts for itself instead of following the scale's index misses
-// records.
+// records. A table may hold several series side by side (a scale's lists of
+// one kind): the first bytes of the key then choose the series, which walks
+// only the records filed under a key that starts with the same bytes.
 #pragma once
 
 #include <QByteArray>
@@ -19,7 +21,9 @@ class HostTables;
 
 struct SeriesTable {
   int keyLength = 41;       // the command prefix
-  int indexOffset = 32;     // of the 32-bit record index in the key, in the scale's byte order
+  int indexOffset = 32;     // of the record index in the key, in the scale's byte order
+  int indexWidth = 4;       // bytes of the index: 2 or 4
+  int selectorLength = 0;   // leading key bytes that choose the series (0: one series)
   int numberOffset = 0;     // of the number a record is filed under, in its data
   int numberWidth = 8;
   int indexStride = 1;      // between the indexes of neighbouring records (at least 1)
@@ -35,7 +39,7 @@ struct SeriesHit {
 
 // The record of a series table that a query with key asks for, in the scale's
 // byte order; empty past the last record or for a key too short to hold an
-// index.
+// index or its selector.
 std::optional<SeriesHit> FindInSeries(const HostTables& tables, int command, const SeriesTable& series,
                                       const QByteArray& key, char byteOrder);
 

@@ -26,16 +26,6 @@ protected:
     return letters;
   }
 
-  static bool Convert(const std::string& in, const std::string& out, int target, int* error = nullptr)
-  {
-    CFileConvert facade(in, out, target, 0, 'N');
-    facade.SuppressDialogs(1);
-    facade.DisableBackups();
-    const int result = facade.Create(0, "S");
-    if (error)
-      *error = facade.GetLastError();
-    return result == 1;
-  }
 };
 
 TEST_F(SystemFiles, ASystemFileCarriesTheKindsItsFlagsAsk)
@@ -212,11 +202,11 @@ TEST_F(SystemFiles, SystemFilesWalkThroughTheFrontDoor)
     system.Data() = SampleSystem(start);
     const std::string in = Save(system, "start" + std::to_string(start));
     const std::string up = Path(("up" + std::to_string(start)).c_str());
-    ASSERT_TRUE(Convert(in, up, gen::k00400));
+    ASSERT_TRUE(ConvertSystemFile(in, up, gen::k00400));
     ASSERT_EQ(GetFileVersionIndex(up, "S", nullptr, nullptr), gen::k00400);
     EXPECT_FALSE(BlocksOf(up, 'O').empty());
     const std::string down = Path(("down" + std::to_string(start)).c_str());
-    ASSERT_TRUE(Convert(up, down, start));
+    ASSERT_TRUE(ConvertSystemFile(up, down, start));
     ASSERT_EQ(GetFileVersionIndex(down, "S", nullptr, nullptr), start);
     // Back in its generation it loads as it was written.
     CSIS_00002& again = System(start);
@@ -262,7 +252,7 @@ TEST_F(SystemFiles, DamagedSystemFilesGiveTheirErrorAndChangeNothing)
     WriteAll(Path(c.name), c.bytes);
     const std::string out = Path((std::string(c.name) + ".out").c_str());
     int error = 0;
-    EXPECT_FALSE(Convert(Path(c.name), out, gen::k00400, &error));
+    EXPECT_FALSE(ConvertSystemFile(Path(c.name), out, gen::k00400, &error));
     EXPECT_EQ(error, -1);
     EXPECT_EQ(ReadAll(Path(c.name)), c.bytes);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));

@@ -3,16 +3,21 @@
 // and readers of what a save left on disk.
 #pragma once
 #include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "convert/framework/FileConvert.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/Generations.h"
 #include "convert/system/SystemFamily.h"
 #include "convert/system/SystemSecurity.h"
 #include "tests/convert/WizardTestSupport.h"
+#include "core/store/FileSystem.h"
+#include "platform/dao/DaoTableDef.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -211,6 +216,67 @@ inline sysdata::SYSTEM_DATA SampleSystem(int generation)
   return d;
 }
 
+// A database data file read back: its type letter, its tables and their rows.
+struct DatabaseRow {
+  short command = 0;
+  short cvn = 0;
+  std::string endian;
+  short srcId = 0;
+  short destId = 0;
+  short status = 0;
+  LONG dataSize = 0;
+  std::vector<BYTE> data;
+};
+
+struct DatabaseFile {
+  BYTE type = 0;
+  std::vector<std::string> tables;
+  std::map<std::string, std::vector<DatabaseRow>> rows;
+};
+
+inline DatabaseFile ReadDatabase(const std::string& path)
+{
+  DatabaseFile out;
+  CFileSystem fs;
+  try {
+    fs.OpenDB(path.c_str(), FALSE, TRUE, "");
+    std::string protocol, product, writtenAt;
+    BYTE value = 0;
+    fs.GetVersionDetails(path.c_str(), out.type, protocol, product, writtenAt, value);
+    for (short i = 0; i < fs.GetTableDefCount(); ++i) {
+      CDaoTableDefInfo info;
+      fs.GetTableDefInfo(i, info);
+      if ((info.m_lAttributes & dbSystemObject) == 0)
+        out.tables.push_back(info.m_strName);
+    }
+    for (const std::string& name : out.tables) {
+      CDaoTableDef table(&fs);
+      table.Open(name.c_str());
+      CFCRecordset row(&fs);
+      row.Open(&table, dbOpenTable, 0);
+      for (; !row.IsEOF(); row.MoveNext())
+        out.rows[name].push_back({row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID,
+                                  row.m_nStatus, row.m_lDataSize, row.m_Data});
+      row.Close();
+    }
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "reading " << path << ": " << e.what();
+  }
+  fs.Close();
+  return out;
+}
+
+// The same rows, in the same order (header ids and byte order aside).
+inline bool SameRows(const std::vector<DatabaseRow>& a, const std::vector<DatabaseRow>& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].command != b[i].command || a[i].cvn != b[i].cvn || a[i].data != b[i].data)
+      return false;
+  return true;
+}
+
 // Converters of a generation with their system family.
 class SystemFixture : public CodecFiles {
 protected:
@@ -227,6 +293,19 @@ protected:
       throw std::runtime_error("no system family");
     m_converters.push_back(std::move(converter));
     return *system;
+  }
+
+  // Converts a system file in to a new file out of the target generation
+  // through the front door; false when it failed.
+  static bool ConvertSystemFile(const std::string& in, const std::string& out, int target, int* error = nullptr)
+  {
+    CFileConvert facade(in, out, target, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    const int result = facade.Create(0, "S");
+    if (error)
+      *error = facade.GetLastError();
+    return result == 1;
   }
 
   // Saves into the test folder; the path.

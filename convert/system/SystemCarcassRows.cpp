@@ -1,0 +1,509 @@
+// Carcass, AI and nutrient records as rows (SystemCarcassRows.h).
+#include "convert/system/SystemCarcassRows.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sysdata {
+
+namespace {
+
+// Record offsets in "Data".
+constexpr std::size_t kRecord = kRowHeaderSpace;
+
+constexpr std::size_t kCarcassListTypeAt = kRecord;       // 21
+constexpr std::size_t kCarcassNumberAt = kRecord + 8;     // 29
+constexpr std::size_t kCarcassNameAt = kRecord + 10;      // 31
+
+constexpr std::size_t kBarcodeIndexAt = kRecord;          // 21
+constexpr std::size_t kBarcodeTextAt = kRecord + 1;       // 22
+
+constexpr std::size_t kCodeAt = kRecord;                  // 21
+constexpr std::size_t kCodeNameAt = kRecord + 1;          // 22
+constexpr std::size_t kCodeNameField = 17;
+constexpr std::size_t kCodeFlagAt = kCodeNameAt + kCodeNameField; // 39
+
+constexpr std::size_t kSetupBytesAt = kRecord;            // 21
+constexpr std::size_t kSetupValueAt = kRecord + 3;        // 24
+constexpr std::size_t kSetupMoreAt = kRecord + 5;         // 26
+
+// The record panel: an index byte, then the carcass record.
+constexpr std::size_t kPanelIndexAt = kRecord;            // 21
+constexpr std::size_t kPanelRecordAt = kRecord + 1;       // 22
+constexpr std::size_t kLotAt = kPanelRecordAt;
+constexpr std::size_t kLotField = kRecordLotChars + 1;    // 39
+constexpr std::size_t kLimitValueAt = kLotAt + kLotField; // 61
+constexpr std::size_t kLimitValuesAt = kLimitValueAt + 4; // 65
+constexpr std::size_t kDescriptionAt = kLimitValuesAt + 6; // 71
+constexpr std::size_t kPanelRows = 256;                   // the index is a byte
+
+constexpr std::size_t kAITextAt = kRecord;                // 21
+constexpr std::size_t kAITextField = kAITextChars + 1;    // 31
+constexpr std::size_t kAINumberAt = kAITextAt + kAITextField; // 52
+
+constexpr std::size_t kNutrientIndexAt = kRecord;         // 21
+constexpr std::size_t kUnitsAt = kRecord + 1;             // 22
+constexpr std::size_t kPlacesAt = kRecord + 2;            // 23
+constexpr std::size_t kRdaAt = kRecord + 3;               // 24
+constexpr std::size_t kNutrientNameAt = kRecord + 7;      // 28
+constexpr std::size_t kNutrientNameField = kNutrientNameChars + 1;
+constexpr std::size_t kNutrientRows = 256;                // the index is a byte
+
+// The text of a fixed field, which need not hold a NUL.
+template <std::size_t N>
+std::string FieldText(const char (&field)[N])
+{
+  return std::string(field, strnlen(field, N));
+}
+
+// Copies into a fixed field and notes what did not fit.
+template <std::size_t N>
+void CopyNoted(char (&field)[N], const std::string& text, const RowContext& context, const char* what)
+{
+  CopyText(field, text);
+  if (text.size() > N - 1)
+    Note(context, std::string(what) + " \"" + text.substr(0, N - 1) + "\" was cut to " + std::to_string(N - 1) +
+                      " characters.");
+}
+
+// A text at the end of the row: the row is as long as it needs.
+SystemRow TextRow(WORD tableId, WORD cvn, std::size_t at, const std::string& text)
+{
+  SystemRow row = NewRow(tableId, cvn, at);
+  AppendText(row.data, text);
+  return row;
+}
+
+// A text into a zero-filled field of field bytes, at most field - 1 of them text.
+void PutField(std::vector<BYTE>& data, std::size_t at, std::size_t field, const std::string& text)
+{
+  const std::size_t n = text.size() < field ? text.size() : field - 1;
+  std::memcpy(data.data() + at, text.data(), n);
+}
+
+using CarcassList = std::vector<CARCASS_REF> SYSTEM_DATA::*;
+
+// The list a list type names, null for none.
+CarcassList ListOfType(BYTE type)
+{
+  switch (static_cast<CarcassListType>(type)) {
+  case CarcassListType::Origins:
+    return &SYSTEM_DATA::carcassOrigins;
+  case CarcassListType::SlaughterReferences:
+    return &SYSTEM_DATA::slaughterReferences;
+  case CarcassListType::CuttingReferences:
+    return &SYSTEM_DATA::cuttingReferences;
+  case CarcassListType::Categories:
+    return &SYSTEM_DATA::carcassCategories;
+  case CarcassListType::Breeds:
+    return &SYSTEM_DATA::carcassBreeds;
+  case CarcassListType::Types:
+    return &SYSTEM_DATA::carcassTypes;
+  case CarcassListType::Species:
+    return &SYSTEM_DATA::carcassSpecies;
+  }
+  return nullptr;
+}
+
+// One carcass record of the record panel while it is assembled: an online
+// record, its limit, or both.
+struct PanelRecord {
+  std::string lot;
+  std::string description;
+  LONG value = 0;
+  std::array<WORD, 3> values{};
+};
+
+// The index of the first record of the lot (case-sensitive), or -1.
+std::ptrdiff_t FindLotNumber(const std::string& lot, const std::vector<PanelRecord>& records)
+{
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].lot == lot)
+      return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+bool ActionLeavesOutSecondAI(int action)
+{
+  return action == 3 || action == 4 || action == 5 || action == 8;
+}
+
+// An AI number text as the record's number: its leading digits; false when the
+// text is not a plain number the record can hold.
+bool AINumber(const std::string& text, WORD& number)
+{
+  DWORD value = 0;
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+    value = value * 10 + static_cast<DWORD>(text[digits] - '0');
+    if (value > 0xFFFF)
+      break;
+    ++digits;
+  }
+  const bool plain = digits > 0 && digits == text.size() && value <= 0xFFFF;
+  number = value <= 0xFFFF ? static_cast<WORD>(value) : WORD{0xFFFF};
+  return plain;
+}
+
+void AddAIRows(const std::vector<CARC_AI>& list, const char* prefix, const char* table, const RowContext& context,
+               SystemRows& rows)
+{
+  for (const CARC_AI& entry : list) {
+    const std::string numberText = FieldText(entry.ai);
+    if (numberText.empty())
+      continue;
+    const std::string aiText = FieldText(entry.text);
+    std::string text = prefix + aiText;
+    if (text.size() > kAITextChars) {
+      text.resize(kAITextChars);
+      Note(context, std::string("The text of AI ") + numberText + " \"" + aiText + "\" of the " + table +
+                        " was cut to " + std::to_string(kAITextChars - std::strlen(prefix)) + " characters.");
+    }
+    WORD number = 0;
+    if (!AINumber(numberText, number))
+      Note(context, std::string("The AI number \"") + numberText + "\" of \"" + aiText + "\" of the " + table +
+                        " is not a number up to 65535; it was written as " + std::to_string(number) + ".");
+    SystemRow row = NewRow(kAITable, kAICvn, kAIRowLength);
+    PutField(row.data, kAITextAt, kAITextField, text);
+    PutBig16(row.data, kAINumberAt, number);
+    rows.push_back(std::move(row));
+  }
+}
+
+} // namespace
+
+// ---- carcass table entries (109)
+
+void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
+{
+  for (BYTE type = 0; type < kCarcassListTypes; ++type) {
+    for (const CARCASS_REF& ref : data.*ListOfType(type)) {
+      const std::string name = FieldText(ref.name);
+      if (name.empty())
+        continue;
+      SystemRow row = TextRow(kCarcassTableTable, kCarcassTableCvn, kCarcassNameAt, name);
+      row.data[kCarcassListTypeAt] = type;
+      PutBig16(row.data, kCarcassNumberAt, ref.number);
+      rows.push_back(std::move(row));
+    }
+  }
+}
+
+bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length < kCarcassTableFixedLength)
+    return false;
+  const CarcassList list = ListOfType(row[kCarcassListTypeAt]);
+  if (list == nullptr)
+    return true;
+  CARCASS_REF ref{};
+  ref.number = GetBig16(row + kCarcassNumberAt);
+  const std::string name = TextAt(row, length, kCarcassNameAt);
+  // The number is the entry's place in its list: a number past the link's
+  // keys would only grow the list.
+  if (ref.number > kMaxCarcassEntryNumber) {
+    Note(context, "The carcass entry \"" + name + "\" numbered " + std::to_string(ref.number) +
+                      " is beyond number " + std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
+    return true;
+  }
+  CopyNoted(ref.name, name, context, "The carcass entry name");
+  InsertAt(data.*list, ref.number, ref);
+  return true;
+}
+
+// ---- carcass format (49)
+
+void WriteCarcassFormatRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
+{
+  rows.push_back(TextRow(kCarcassFormatTable, kCarcassFormatCvn, kRecord, data.carcassFormat));
+}
+
+bool ReadCarcassFormatRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
+{
+  // A row without even the text's first byte holds no record.
+  if (row == nullptr || length <= kRecord)
+    return false;
+  data.carcassFormat = TextAt(row, length, kRecord);
+  return true;
+}
+
+// ---- carcass barcodes (50)
+
+void WriteCarcassBarcodeRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
+{
+  const std::string texts[2] = {data.carcassBarcode, FieldText(data.settings.carcassSetupText)};
+  for (BYTE index = 0; index < 2; ++index) {
+    SystemRow row = TextRow(kCarcassBarcodeTable, kCarcassBarcodeCvn, kBarcodeTextAt, texts[index]);
+    row.data[kBarcodeIndexAt] = index;
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadCarcassBarcodeRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length <= kBarcodeTextAt)
+    return false;
+  const std::string text = TextAt(row, length, kBarcodeTextAt);
+  switch (row[kBarcodeIndexAt]) {
+  case 0:
+    data.carcassBarcode = text;
+    break;
+  case 1:
+    CopyNoted(data.settings.carcassSetupText, text, context, "The carcass set-up text");
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+// ---- carcass code data (83)
+
+void WriteCarcassCodeDataRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  for (const CARC_DATANAMES& entry : data.carcassDataNames) {
+    const std::string code = FieldText(entry.code);
+    const std::string name = FieldText(entry.name);
+    if (code.size() > 1)
+      Note(context, "The carcass data code \"" + code + "\" of \"" + name + "\" keeps its first character only.");
+    if (name.size() > kCodeDataNameChars)
+      Note(context, "The carcass data name \"" + name + "\" was cut to " + std::to_string(kCodeDataNameChars) +
+                        " characters.");
+    SystemRow row = NewRow(kCarcassCodeDataTable, kCarcassCodeDataCvn, kCarcassCodeDataLength);
+    row.data[kCodeAt] = static_cast<BYTE>(entry.code[0]);
+    PutField(row.data, kCodeNameAt, kCodeNameField, name);
+    row.data[kCodeFlagAt] = entry.flag;
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadCarcassCodeDataRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length < kCarcassCodeDataLength)
+    return false;
+  CARC_DATANAMES entry{};
+  entry.code[0] = static_cast<char>(row[kCodeAt]);
+  CopyText(entry.name, TextAt(row, kCodeFlagAt, kCodeNameAt));
+  entry.flag = row[kCodeFlagAt];
+  data.carcassDataNames.push_back(entry);
+  return true;
+}
+
+// ---- carcass set-up (84)
+
+void WriteCarcassSetupRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
+{
+  const SYSTEM_SETTINGS& settings = data.settings;
+  SystemRow row = NewRow(kCarcassSetupTable, kCarcassSetupCvn, kCarcassSetupLength);
+  for (std::size_t i = 0; i < 3; ++i)
+    row.data[kSetupBytesAt + i] = settings.carcassSetup[i];
+  PutBig16(row.data, kSetupValueAt, settings.carcassSetupValue);
+  row.data[kSetupMoreAt] = settings.carcassSetupMore[0];
+  rows.push_back(std::move(row));
+}
+
+bool ReadCarcassSetupRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length < kCarcassSetupLength)
+    return false;
+  SYSTEM_SETTINGS& settings = data.settings;
+  for (std::size_t i = 0; i < 3; ++i)
+    settings.carcassSetup[i] = row[kSetupBytesAt + i];
+  settings.carcassSetupValue = GetBig16(row + kSetupValueAt);
+  // The second further byte travels with the system parameters.
+  settings.carcassSetupMore[0] = row[kSetupMoreAt];
+  return true;
+}
+
+// ---- record panel (85)
+
+void WriteRecordPanelRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  std::vector<PanelRecord> records;
+  for (const CARCASS_ONLINE_RECORD& online : data.onlineCarcassRecords) {
+    if (online.state != kOnlineRecordUsed)
+      continue;
+    PanelRecord record;
+    record.lot = FieldText(online.second);
+    record.description = FieldText(online.third);
+    records.push_back(std::move(record));
+  }
+  for (const CARCASS_LIMITS& limit : data.carcassLimits) {
+    const std::string lot = FieldText(limit.name);
+    std::ptrdiff_t found = FindLotNumber(lot, records);
+    if (found < 0) {
+      PanelRecord record;
+      record.lot = lot;
+      records.push_back(std::move(record));
+      found = static_cast<std::ptrdiff_t>(records.size() - 1);
+    }
+    PanelRecord& record = records[static_cast<std::size_t>(found)];
+    record.value = limit.value;
+    for (std::size_t i = 0; i < 3; ++i)
+      record.values[i] = limit.values[i];
+  }
+
+  if (records.size() > kPanelRows)
+    Note(context, std::to_string(records.size() - kPanelRows) + " carcass records beyond the first " +
+                      std::to_string(kPanelRows) + " were left out.");
+  for (std::size_t i = 0; i < records.size() && i < kPanelRows; ++i) {
+    const PanelRecord& record = records[i];
+    if (record.lot.size() > kRecordLotChars)
+      Note(context, "The lot \"" + record.lot + "\" of a carcass record was cut to " +
+                        std::to_string(kRecordLotChars) + " characters.");
+    if (record.description.size() > kRecordDescriptionChars)
+      Note(context, "The description of the carcass record of lot \"" + record.lot + "\" was cut to " +
+                        std::to_string(kRecordDescriptionChars) + " characters.");
+    SystemRow row = NewRow(kRecordPanelTable, kRecordPanelCvn, kRecordPanelLength);
+    row.data[kPanelIndexAt] = static_cast<BYTE>(i);
+    PutField(row.data, kLotAt, kLotField, record.lot);
+    PutBig32(row.data, kLimitValueAt, static_cast<DWORD>(record.value));
+    for (std::size_t v = 0; v < 3; ++v)
+      PutBig16(row.data, kLimitValuesAt + 2 * v, record.values[v]);
+    PutField(row.data, kDescriptionAt, kRecordPanelLength - kDescriptionAt, record.description);
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadRecordPanelRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length < kRecordPanelLength)
+    return false;
+  // Rows of the generation before hold no record panel for this one.
+  if (context.rowGeneration != context.dataGeneration)
+    return true;
+  const std::size_t index = row[kPanelIndexAt];
+  const std::string lot = TextAt(row, kLotAt + kLotField, kLotAt);
+  const std::string description = TextAt(row, kRecordPanelLength, kDescriptionAt);
+
+  CARCASS_ONLINE_RECORD online{};
+  online.state = kOnlineRecordUsed;
+  CopyText(online.first, lot);
+  CopyText(online.second, lot);
+  CopyText(online.third, description);
+  online.number = static_cast<WORD>(description.size() + 1);
+
+  CARCASS_LIMITS limit{};
+  CopyText(limit.name, lot);
+  limit.value = static_cast<LONG>(GetBig32(row + kLimitValueAt));
+  for (std::size_t v = 0; v < 3; ++v)
+    limit.values[v] = GetBig16(row + kLimitValuesAt + 2 * v);
+
+  InsertAt(data.onlineCarcassRecords, index, online);
+  InsertAt(data.carcassLimits, index, limit);
+  return true;
+}
+
+// ---- AI tables (87)
+
+void WriteAITableRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  AddAIRows(data.carcassAI, kFirstAIMarker, "first AI table", context, rows);
+  if (!ActionLeavesOutSecondAI(context.action))
+    AddAIRows(data.carcassSecondAI, "", "second AI table", context, rows);
+}
+
+bool ReadAITableRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length < kAIRowLength)
+    return false;
+  const std::string text = TextAt(row, kAINumberAt, kAITextAt);
+  if (text.find(kIgnoredAIMarker) != std::string::npos)
+    return true;
+  char numberText[8];
+  std::snprintf(numberText, sizeof numberText, "%02u", static_cast<unsigned>(GetBig16(row + kAINumberAt)));
+
+  CARC_AI entry{};
+  CopyText(entry.ai, numberText);
+  const std::size_t marker = text.find(kFirstAIMarker);
+  if (marker != std::string::npos) {
+    CopyText(entry.text, text.substr(marker + std::strlen(kFirstAIMarker)));
+    data.carcassAI.push_back(entry);
+  } else {
+    CopyText(entry.text, text);
+    data.carcassSecondAI.push_back(entry);
+  }
+  return true;
+}
+
+// ---- nutrient definitions (98)
+
+void WriteNutrientDefinitionRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  const std::vector<NUTRIENT_STRUCT>& list = data.nutrients;
+  // Entry 0 is no nutrient on the scale; one that holds anything (a block
+  // file numbers from 0) still goes out, under 0, rather than being lost.
+  for (std::size_t index = 0; index < list.size() && index < kNutrientRows; ++index) {
+    const NUTRIENT_STRUCT& nutrient = list[index];
+    if (index == 0 && nutrient.unitsCode == 0 && nutrient.decimalPlaces == 0 && nutrient.rda == 0 &&
+        nutrient.name[0] == '\0')
+      continue;
+    SystemRow row = NewRow(kNutrientDefinitionTable, kNutrientDefinitionCvn, kNutrientRowLength);
+    row.data[kNutrientIndexAt] = static_cast<BYTE>(index);
+    row.data[kUnitsAt] = nutrient.unitsCode;
+    row.data[kPlacesAt] = nutrient.decimalPlaces;
+    PutOrdered32(row.data, kRdaAt, nutrient.rda, context.byteOrder);
+    PutField(row.data, kNutrientNameAt, kNutrientNameField, FieldText(nutrient.name));
+    rows.push_back(std::move(row));
+  }
+  if (list.size() > kNutrientRows)
+    Note(context, std::to_string(list.size() - kNutrientRows) + " nutrient definitions beyond number " +
+                      std::to_string(kNutrientRows - 1) + " were left out.");
+}
+
+bool ReadNutrientDefinitionRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  if (row == nullptr || length < kNutrientRowLength)
+    return false;
+  const std::size_t index = row[kNutrientIndexAt];
+  NUTRIENT_STRUCT nutrient{};
+  nutrient.unitsCode = row[kUnitsAt];
+  nutrient.decimalPlaces = row[kPlacesAt];
+  nutrient.rda = GetOrdered32(row + kRdaAt, context.byteOrder);
+  CopyText(nutrient.name, TextAt(row, kNutrientNameAt + kNutrientNameField, kNutrientNameAt));
+  if (index >= data.nutrients.size())
+    data.nutrients.resize(index + 1, NUTRIENT_STRUCT{});
+  data.nutrients[index] = nutrient;
+  return true;
+}
+
+// ---- default nutrient table
+
+std::span<const NUTRIENT_DEFAULT> P4000DefaultNutrients()
+{
+  static constexpr NUTRIENT_DEFAULT kDefaults[] = {
+    {"Dummy", 0, 0, 0},
+    {"Energy", 10400, 3, 0},
+    {"Energy", 2500, 4, 0},
+    {"Protein", 60, 0, 0},
+    {"Fibre", 30, 0, 0},
+    {"Total Fat", 80, 0, 0},
+    {"Saturated Fat", 25, 0, 0},
+    {"Cals From Fat", 0, 4, 0},
+    {"Cholesterol", 300, 1, 0},
+    {"Sodium", 500, 1, 0},
+    {"Carbohydrates", 375, 0, 0},
+    {"Sugars", 0, 0, 0},
+    {"Vitamin A", 800, 2, 0},
+    {"Vitamin B1", 14, 1, 1},
+    {"Vitamin B2", 16, 1, 1},
+    {"Vitamin B6", 20, 1, 1},
+    {"Vitamin B12", 10, 2, 1},
+    {"Vitamin C", 60, 1, 0},
+    {"Vitamin D", 50, 2, 1},
+    {"Vitamin E", 10, 1, 0},
+    {"Vitamin K", 70, 2, 0},
+    {"Vitamin H", 150, 2, 0},
+    {"Calcium", 800, 1, 0},
+    {"Iron", 14, 1, 0},
+    {"Folic Acid", 200, 2, 0},
+    {"Niacin", 18, 1, 0},
+  };
+  return kDefaults;
+}
+
+} // namespace sysdata

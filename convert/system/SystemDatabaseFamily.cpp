@@ -1,0 +1,294 @@
+// The system-data family's database generations: the file, its tables in
+// flag order and the rows of each (see SystemDatabaseFamily.h).
+#include "convert/system/SystemDatabaseFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/plu/PluFamily.h"
+#include "core/datafile/CancelException.h"
+#include "core/store/FileSystem.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTableDef.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr BYTE kVersionRecordValue = 45;
+constexpr const char* kPluTable = "PLU Data";
+constexpr const char* kLogoTable = "Logo Data";
+constexpr const char* kFormatTable = "Label Format Data";
+
+char OrderOf(const CFCRecordset& row)
+{
+  return row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+}
+
+} // namespace
+
+TZ_IMPLEMENT_DYNCREATE(CSIS_P4000, CSIS_00400)
+
+const char* const CSIS_P4000::SystemFileStr = "System Data";
+const char* const CSIS_P4000::CarcassFileStr = "Carcass Data";
+const char* const CSIS_P4000::NutriFileStr = "Nutri Defs Data";
+
+CSIS_P4000::CSIS_P4000()
+{
+  SetRecvID(254);
+  SetSendID(CFCRecordset::kAnyDestinationID);
+}
+
+int CSIS_P4000::Generation() const
+{
+  return gen::kP4000;
+}
+
+bool CSIS_P4000::DataBelongsWithSystem(const std::string& tableName)
+{
+  return tableName == SystemFileStr || tableName == CarcassFileStr || tableName == NutriFileStr;
+}
+
+int CSIS_P4000::RowReadGeneration() const
+{
+  // The first database generation reads no rows of an older one.
+  return std::max(GetReadGeneration(GetDowngrade() == 0), static_cast<int>(gen::kP4000));
+}
+
+sysdata::RowContext CSIS_P4000::RowContextFor(int rowGeneration, char byteOrder, sysdata::SystemNotes& notes) const
+{
+  const CConv_00001* owner = GetOwner();
+  sysdata::RowContext context;
+  context.dataGeneration = GetDataGeneration();
+  context.rowGeneration = rowGeneration;
+  context.byteOrder = byteOrder;
+  context.action = owner ? owner->GetAction() : GetAction();
+  context.limits = owner ? &owner->Limits() : nullptr;
+  context.notes = &notes;
+  return context;
+}
+
+// ---- Saving -------------------------------------------------------------------------
+
+int CSIS_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  // Down from the first database generation is the block file of 00400.
+  if (downgrade && GetDataGeneration() == gen::kP4000)
+    return CSIS_00400::OpenFileToSaveTo(path, progress, downgrade);
+  return SaveDatabase(path, progress, downgrade, 'S', nullptr);
+}
+
+int CSIS_P4000::OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (downgrade && GetDataGeneration() == gen::kP4000)
+    return CSIS_00400::OpenFileToSaveJustCarcass(path, progress, downgrade);
+  const sysdata::SystemTable table = sysdata::SystemTable::Carcass;
+  return SaveDatabase(path, progress, downgrade, 'B', &table);
+}
+
+int CSIS_P4000::OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (downgrade && GetDataGeneration() == gen::kP4000)
+    return CSIS_00400::OpenFileToSaveJustNutri(path, progress, downgrade);
+  const sysdata::SystemTable table = sysdata::SystemTable::Nutri;
+  return SaveDatabase(path, progress, downgrade, 'C', &table);
+}
+
+int CSIS_P4000::SaveDatabase(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE letter,
+                             const sysdata::SystemTable* only)
+{
+  ResetSaveReport();
+  SetDowngrade(downgrade);
+  CPLU_00001* plu = GetOwner() ? dynamic_cast<CPLU_00001*>(GetOwner()->GetPLUBaseClass()) : nullptr;
+  if (plu != nullptr)
+    plu->ResetSaveReport();
+  const int saved = SaveDatabaseFileWith(path, progress, downgrade, [&](CDaoTableDef& table) {
+    CFCRecordsetCloser closer(Row());
+    SetFileVersionAndType(letter);
+    if (only != nullptr) {
+      OpenNewTable(table, sysdata::TableName(*only), false);
+      WriteTableRows(*only);
+    } else {
+      SaveSISDataToFile(table);
+    }
+    UpdateProgressBar();
+  });
+  TellSaveReport(saved, plu != nullptr && !plu->SaveReport().empty() ? plu->SaveReport() + "\n" : std::string());
+  return saved;
+}
+
+void CSIS_P4000::SetFileVersionAndType(BYTE letter)
+{
+  if (GetOwner() == nullptr)
+    return;
+  GetOwner()->FileSystem().SetVersionDetails(letter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
+                                             GetProdName().c_str(), kVersionRecordValue, "");
+}
+
+void CSIS_P4000::SetFileVersionAndTable(CDaoTableDef& table)
+{
+  SetFileVersionAndType('S');
+  OpenNewTable(table, SystemFileStr, false);
+}
+
+void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
+{
+  const CConv_00001* owner = GetOwner();
+  const int flags = (owner ? owner->GetDataKindFlags() : CConv_00001::kDataKindSystem) & 0xFF;
+  using T = sysdata::SystemTable;
+  const struct {
+    int flag;
+    T table;
+  } ownTables[] = {
+    {CConv_00001::kDataKindSystem, T::System},
+    {CConv_00001::kDataKindCarcass, T::Carcass},
+    {CConv_00001::kDataKindNutri, T::Nutri},
+  };
+  for (const auto& own : ownTables) {
+    if ((flags & own.flag) == 0)
+      continue;
+    OpenNewTable(table, sysdata::TableName(own.table), false);
+    WriteTableRows(own.table);
+  }
+  if ((flags & CConv_00001::kDataKindPLU) != 0 && owner != nullptr) {
+    if (auto* plu = dynamic_cast<CPLU_00001*>(owner->GetPLUBaseClass())) {
+      OpenNewTable(table, kPluTable, false);
+      plu->SavePLUDataToFile(Row(), GetOutputEndian());
+    }
+  }
+}
+
+void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
+{
+  sysdata::SystemNotes& notes = SaveNotes();
+  const sysdata::RowContext context = RowContextFor(GetWriteGeneration(), static_cast<char>(GetOutputEndian()), notes);
+  if (table == sysdata::SystemTable::System && !Data().securityLog.empty())
+    notes.push_back(std::to_string(Data().securityLog.size()) +
+                    " security log entries have no place in a database file and were left out.");
+  CFCRecordset& row = Row();
+  for (const sysdata::RowKind* kind : sysdata::RowKindsOf(table, GetDataGeneration())) {
+    sysdata::SystemRows rows;
+    kind->write(Data(), context, rows);
+    for (sysdata::SystemRow& written : rows) {
+      row.AddNew();
+      row.SetRecordHeader(static_cast<short>(written.tableId), static_cast<short>(written.cvn),
+                          static_cast<char>(GetOutputEndian()), 0);
+      row.m_Data = std::move(written.data);
+      row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
+      row.SetFieldDirty(&row.m_Data);
+      row.SetFieldNull(&row.m_Data, FALSE);
+      row.Update();
+      QueryUserQuit();
+    }
+    UpdateProgressBar();
+  }
+}
+
+// ---- Loading ------------------------------------------------------------------------
+
+bool CSIS_P4000::ReadTableRows()
+{
+  CFCRecordset& row = Row();
+  for (; !row.IsEOF(); row.MoveNext()) {
+    const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.m_nCommand), GetDataGeneration());
+    if (kind != nullptr) {
+      // Only the bytes both the column and its size give are the row's.
+      const std::size_t length =
+        std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
+      const sysdata::RowContext context = RowContextFor(RowReadGeneration(), OrderOf(row), LoadNotes());
+      if (!kind->read(Data(), context, row.m_Data.data(), length))
+        return false;
+    }
+    ProcessMessage();
+    QueryUserQuit();
+  }
+  return true;
+}
+
+std::vector<std::string> CSIS_P4000::UserTableNames(CFileSystem& fs)
+{
+  std::vector<std::string> names;
+  const short count = fs.GetTableDefCount();
+  for (short i = 0; i < count; ++i) {
+    CDaoTableDefInfo info;
+    fs.GetTableDefInfo(i, info);
+    if ((info.m_lAttributes & dbSystemObject) == 0)
+      names.push_back(info.m_strName);
+  }
+  return names;
+}
+
+CHostbase* CSIS_P4000::FamilyOfTable(const std::string& tableName) const
+{
+  const CConv_00001* owner = GetOwner();
+  if (owner == nullptr)
+    return nullptr;
+  if (tableName == kPluTable)
+    return owner->GetPLUBaseClass();
+  if (tableName == kLogoTable)
+    return owner->GetLogoBaseClass();
+  if (tableName == kFormatTable)
+    return owner->GetFormatBaseClass();
+  return nullptr;
+}
+
+int CSIS_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
+{
+  SetProgress(progress);
+  SetDowngrade(downgrade);
+  for (const std::string& name : UserTableNames(fs)) {
+    if (DataBelongsWithSystem(name)) {
+      CDaoTableDef table(&fs);
+      CFCRecordsetCloser closer(Row());
+      OpenTableRead(table, name.c_str());
+      if (!ReadTableRows())
+        return kLoadDataError;
+      continue;
+    }
+    if (name != kPluTable && name != kLogoTable && name != kFormatTable)
+      continue;
+    // Without the family that takes the table, its rows would be lost with
+    // the next save.
+    CHostbase* family = FamilyOfTable(name);
+    if (family == nullptr)
+      return kLoadDataError;
+    const int result = family->BlobToInternalData(fs, progress, downgrade);
+    if (result != 0)
+      return result;
+  }
+  return 0;
+}
+
+int CSIS_P4000::OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (GetOwner() == nullptr)
+    return kLoadDataError;
+  SetProgress(progress);
+  SetDowngrade(downgrade);
+  CFileSystem& fs = GetOwner()->FileSystem();
+  int result = 0;
+  try {
+    fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
+    CDaoTableDef table(&fs);
+    CFCRecordsetCloser closer(Row());
+    OpenTableRead(table, NutriFileStr);
+    result = ReadTableRows() ? 0 : kLoadDataError;
+  } catch (const CDaoException&) {
+    result = kLoadDataError;
+  } catch (const CCancelException&) {
+    result = kCancelled;
+  }
+  fs.Close();
+  return result;
+}
+
+// ---- P4100 --------------------------------------------------------------------------
+
+TZ_IMPLEMENT_DYNCREATE(CSIS_P4100, CSIS_P4000)
+
+CSIS_P4100::CSIS_P4100() = default;
+
+int CSIS_P4100::Generation() const
+{
+  return gen::kP4100;
+}

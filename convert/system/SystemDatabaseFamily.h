@@ -1,0 +1,93 @@
+// The system-data family of the database generations, from P4000: a system
+// file is a database file whose tables "System Data", "Carcass Data" and
+// "Nutri Defs Data" hold one row per record (SystemRowKinds.h), beside the
+// tables of the PLU, logo and label-format families. Saving down from P4000
+// writes the block file of 00400 with the block-file family's writers.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/system/SystemFamily.h"
+#include "convert/system/SystemRowKinds.h"
+
+class CDaoTableDef;
+class CFileSystem;
+
+class TZ418CNV_EXPORT CSIS_P4000 : public CSIS_00400 {
+  TZ_DECLARE_DYNCREATE(CSIS_P4000)
+
+public:
+  static const char* const SystemFileStr;
+  static const char* const CarcassFileStr;
+  static const char* const NutriFileStr;
+
+  CSIS_P4000();
+  int Generation() const override;
+
+  // 'S', 'B', 'C': a database file of the data kinds asked (1 written, 0 not:
+  // the file at path is then as it was); with the downgrade flag the block
+  // file of 00400.
+  int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  int OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  int OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // Loads every table of the open file: 0, 6 (kLoadDataError) for a row or
+  // table that cannot be taken, or a family's own error.
+  int BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade) override;
+  int OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  void SetFileVersionAndTable(CDaoTableDef& table) override;
+  virtual void SetFileVersionAndType(BYTE letter);
+  // The tables the data-kind flags choose, with their rows.
+  virtual void SaveSISDataToFile(CDaoTableDef& table);
+  static bool DataBelongsWithSystem(const std::string& tableName);
+  // The tables of the open file, the database's own left out.
+  static std::vector<std::string> UserTableNames(CFileSystem& fs);
+  // The family of the converter that takes a table of other families' data
+  // ("PLU Data", "Logo Data", "Label Format Data"); null for any other
+  // name or when the converter has none.
+  CHostbase* FamilyOfTable(const std::string& tableName) const;
+
+  // ---- Host link (SystemHostLink.cpp) ----
+  // Receives every kind the data-kind flags choose into the open file (the
+  // system tables, then the PLU family's), one row per record.
+  int ReceiveAllData(CHComms* comms, CFCRecordset* rows, int expected) override;
+  // Sends every table of the open file; with the overwrite flag the scale's
+  // stores are cleared first.
+  int SendAllData(CHComms* comms, CFileSystem& fs) override;
+  int OnHostCarcassReceiveAll(CHComms* comms, const char* path) override;
+  int OnHostCarcassSendAll(CHComms* comms, const char* path) override;
+  int OnHostNutriReceiveAll(CHComms* comms, const char* path) override;
+  int OnHostNutriSendAll(CHComms* comms, const char* path) override;
+  // The name of one payment key, read from the scale; empty when it cannot.
+  std::string GetPaymentKeyDesc(BYTE keyNumber);
+
+protected:
+  // The generation of the rows read: the object's, or the one before while converting up.
+  int RowReadGeneration() const;
+  sysdata::RowContext RowContextFor(int rowGeneration, char byteOrder, sysdata::SystemNotes& notes) const;
+  // A database file of one table kind (or, with table null, the whole system file).
+  int SaveDatabase(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE letter,
+                   const sysdata::SystemTable* only);
+  void WriteTableRows(sysdata::SystemTable table);
+  // The rows of the open table; false for a row no reader can take.
+  bool ReadTableRows();
+
+  // ---- Host link helpers ----
+public:
+  // Records one open-ended series of a receive (the account records, the
+  // entries of one carcass list) takes at most; 0: the series' own cap
+  // (SystemHostCatalogue.h). Meeting it ends the series with -1150.
+  void SetHostSeriesCap(long records) { m_hostSeriesCap = records; }
+  long GetHostSeriesCap() const { return m_hostSeriesCap; }
+
+private:
+  long m_hostSeriesCap = 0;
+};
+
+// The second database generation: the kinds it holds in their row form
+// (SystemDatabaseRecords.h) read P4000 rows converting up and write them
+// saving down; no block file is written from here.
+class TZ418CNV_EXPORT CSIS_P4100 : public CSIS_P4000 {
+  TZ_DECLARE_DYNCREATE(CSIS_P4100)
+
+public:
+  CSIS_P4100();
+  int Generation() const override;
+};

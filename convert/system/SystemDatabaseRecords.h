@@ -1,0 +1,100 @@
+// Records that the database generations from P4100 hold in their row form
+// rather than spread over the block-file members: the system-parameter
+// block, carcass records, AI entries, barcode formats, promotions, pack
+// runs, info labels, currency rates, carcass barcodes, nutrient texts and
+// the manager-security record. Numbers are held in the PC's order; the row
+// layouts (SystemDatabaseLayouts.h) say how a row holds them.
+#pragma once
+#include "platform/types/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace sysdata {
+
+struct AI_TABLE_STRUCT {
+  char text[31];
+  WORD number;
+};
+
+struct CARCASS_RECORD {
+  char lot[31];
+  ULONGLONG number;
+  LONG value;
+  WORD date[3]; // day, month, year
+  char description[421];
+};
+
+struct BCODES {
+  BYTE formatNumber;
+  BYTE subTable;
+  BYTE type;
+  BYTE secondCode;
+  char format[512];
+};
+
+// A promotion as the rows hold it: name, start date and time, end date and
+// time (day, month, year; hours, minutes, seconds), the day byte.
+struct PROMO_RECORD {
+  char name[21];
+  WORD times[12];
+  BYTE days;
+};
+
+struct PACK_RUN_DATE {
+  WORD offset;
+  BYTE type;
+};
+
+struct PACK_RUN_LEVEL {
+  BYTE formatNumber;
+  BYTE printMode;
+  BYTE duplicateLabels;
+  PACK_RUN_DATE dates[2];
+  BYTE barcodeFormat;
+  DWORD tare;
+  DWORD targetContainers;
+  DWORD targetWeight;
+  DWORD targetPrice;
+};
+
+struct PACK_RUN_STORE {
+  BYTE numbers[4]; // the pack-run number twice, as the row holds them
+  char description[21];
+  BYTE typeNumber;
+  char customer[9];
+  ULONGLONG value;
+  WORD originNumber;
+  PACK_RUN_LEVEL levels[3];
+};
+
+struct INFOLABEL {
+  BYTE labelNumber;
+  BYTE formatNumber;
+  BYTE printerId;
+  char text[31];
+};
+
+struct CRATES {
+  BYTE rateNumber;
+  LONG rate;
+  BYTE decimalPlaces;
+  BYTE currencySymbol; // an index of the currency table
+};
+
+struct DATABASE_FORMS {
+  BYTE systemParameterBlock[19]{}; // as the row holds it
+  std::vector<AI_TABLE_STRUCT> aiEntries;
+  std::vector<CARCASS_RECORD> carcassRecords;
+  std::vector<BCODES> barcodeFormats[3];
+  std::vector<PROMO_RECORD> promotions; // by batch number
+  std::vector<PACK_RUN_STORE> packRuns; // entry 0 stands in for the first
+  std::vector<std::string> packRunDataNames[4]; // 1 to 3
+  std::vector<INFOLABEL> infoLabels;            // by label number
+  std::vector<CRATES> currencyRates;
+  std::vector<std::string> carcassBarcodes;
+  std::vector<std::string> nutrientTexts; // by text number
+  std::vector<BYTE> managerSecurity;      // the record's bytes
+};
+
+} // namespace sysdata

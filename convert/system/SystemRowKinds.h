@@ -1,0 +1,36 @@
+// Which record kinds each table of a system-data database file holds, in the
+// order they are written, and the reader of each table id: a data table over
+// the row writers and readers of SystemRecordRows.h and SystemCarcassRows.h.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/system/SystemRows.h"
+
+#include <span>
+
+namespace sysdata {
+
+enum class SystemTable { System, Carcass, Nutri };
+
+using RowWriter = void (*)(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
+using RowReader = bool (*)(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length);
+
+// A kind as the objects of some generations hold it (from P4100 several
+// kinds are held in their row form, with writers and readers of their own).
+struct RowKind {
+  WORD tableId;
+  SystemTable table;
+  int firstGeneration; // of the object, inclusive
+  int lastGeneration;
+  RowWriter write;
+  RowReader read;
+};
+
+// The kinds of a table that an object of generation writes, in writing order.
+TZ418CNV_EXPORT std::vector<const RowKind*> RowKindsOf(SystemTable table, int generation);
+// The kind of a table id for an object of generation; null for an id no
+// reader of that generation knows.
+TZ418CNV_EXPORT const RowKind* FindRowKind(WORD tableId, int generation);
+// The name of a table in the file.
+TZ418CNV_EXPORT const char* TableName(SystemTable table);
+
+} // namespace sysdata
