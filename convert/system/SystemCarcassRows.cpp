@@ -71,7 +71,7 @@ void CopyNoted(char (&field)[N], const std::string& text, const RowContext& cont
 }
 
 // A text at the end of the row: the row is as long as it needs.
-SystemRow TextRow(WORD tableId, WORD cvn, std::size_t at, const std::string& text)
+SystemRow TextRowAt(WORD tableId, WORD cvn, std::size_t at, const std::string& text)
 {
   SystemRow row = NewRow(tableId, cvn, at);
   AppendText(row.data, text);
@@ -185,7 +185,7 @@ void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext&, SystemRow
       const std::string name = FieldText(ref.name);
       if (name.empty())
         continue;
-      SystemRow row = TextRow(kCarcassTableTable, kCarcassTableCvn, kCarcassNameAt, name);
+      SystemRow row = TextRowAt(kCarcassTableTable, kCarcassTableCvn, kCarcassNameAt, name);
       row.data[kCarcassListTypeAt] = type;
       PutBig16(row.data, kCarcassNumberAt, ref.number);
       rows.push_back(std::move(row));
@@ -219,7 +219,7 @@ bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYT
 
 void WriteCarcassFormatRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
 {
-  rows.push_back(TextRow(kCarcassFormatTable, kCarcassFormatCvn, kRecord, data.carcassFormat));
+  rows.push_back(TextRowAt(kCarcassFormatTable, kCarcassFormatCvn, kRecord, data.carcassFormat));
 }
 
 bool ReadCarcassFormatRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
@@ -237,7 +237,7 @@ void WriteCarcassBarcodeRows(const SYSTEM_DATA& data, const RowContext&, SystemR
 {
   const std::string texts[2] = {data.carcassBarcode, FieldText(data.settings.carcassSetupText)};
   for (BYTE index = 0; index < 2; ++index) {
-    SystemRow row = TextRow(kCarcassBarcodeTable, kCarcassBarcodeCvn, kBarcodeTextAt, texts[index]);
+    SystemRow row = TextRowAt(kCarcassBarcodeTable, kCarcassBarcodeCvn, kBarcodeTextAt, texts[index]);
     row.data[kBarcodeIndexAt] = index;
     rows.push_back(std::move(row));
   }

@@ -170,6 +170,9 @@ void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
     sysdata::SystemRows rows;
     kind->write(Data(), context, rows);
     for (sysdata::SystemRow& written : rows) {
+      if (const std::optional<WORD> version =
+            sysdata::RowVersionOf(written.tableId, GetDataGeneration(), GetDowngrade() != 0))
+        written.cvn = *version;
       row.AddNew();
       row.SetRecordHeader(static_cast<short>(written.tableId), static_cast<short>(written.cvn),
                           static_cast<char>(GetOutputEndian()), 0);

@@ -5,8 +5,10 @@
 // the manager-security record. Numbers are held in the PC's order; the row
 // layouts (SystemDatabaseLayouts.h) say how a row holds them.
 #pragma once
+#include "convert/system/SystemDatabaseLayoutsP5000.h"
 #include "platform/types/WinTypes.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,16 @@ struct DATABASE_FORMS {
   std::vector<std::string> carcassBarcodes;
   std::vector<std::string> nutrientTexts; // by text number
   std::vector<BYTE> managerSecurity;      // the record's bytes
+  // From P5000 (SystemDatabaseLayoutsP5000.h). The 12 system settings stay in
+  // systemParameterBlock at their P4100 places, so saving down keeps the carcass ones.
+  DWORD weightUnitChoice = 0;                   // the converter's weight-unit bits, given at set-up
+  std::vector<BCODES_P5000> barcodesP5000;      // by format number
+  std::map<BYTE, VOUCHER_STRUCT> vouchers;      // by voucher number, from P5200
+  std::vector<TOTALS_BATCH_WITH_REF> totalsBatches; // in reading order, from P5200
+  std::vector<NET_PACK_RUN_STORE> packRunsP5200;    // entry 0 stands in for the first
+  std::vector<SCROLL_MESSAGE> scrollMessagesP6000;  // by message number
+  std::vector<CRATES_P6100> currencyRatesP6100;
+  std::map<BYTE, PLU_DATA_PRINT_RECORD> pluDataPrint; // by record number, P6400
 };
 
 } // namespace sysdata

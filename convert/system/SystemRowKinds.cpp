@@ -6,6 +6,8 @@
 #include "convert/system/SystemRecordRows.h"
 #include "convert/system/SystemRowsP4100.h"
 
+#include <array>
+
 namespace sysdata {
 
 namespace {
@@ -65,6 +67,47 @@ constexpr RowKind kKinds[] = {
   {99, T::Nutri, kP4100, kLast, &WriteNutrientTextsRows, &ReadNutrientTextsRow},
 };
 
+// Record versions by table id: from each generation listed on, the version
+// of that generation's own rows.
+struct VersionStep {
+  int generation;
+  WORD version;
+};
+struct RowVersions {
+  WORD tableId;
+  VersionStep steps[5]; // in order; version 0: no step
+};
+constexpr int kP5000 = gen::kP5000;
+constexpr int kP5200 = gen::kP5200;
+constexpr int kP5300 = gen::kP5300;
+constexpr int kP6000 = gen::kP6000;
+constexpr int kP6100 = gen::kP6100;
+constexpr int kP6400 = gen::kP6400;
+constexpr RowVersions kRowVersions[] = {
+  {4, {{kP4000, 4000}, {kP5300, 5300}}},
+  {7, {{kP4000, 4000}, {kP5000, 5000}}},
+  {15, {{kP4000, 11}, {kP6100, 6100}}},
+  {19, {{kP4000, 11}, {kP5000, 5000}}},
+  {45, {{kP4000, 11}, {kP6000, 6000}}},
+  {49, {{kP4000, 11}}},
+  {64, {{kP4000, 4000}, {kP5000, 5000}, {kP5200, 5200}, {kP6000, 6000}, {kP6400, 6400}}},
+  {83, {{kP4000, 11}, {kP6000, 6000}}},
+  {85, {{kP4000, 3600}}},
+  {86, {{kP4000, 4000}, {kP5000, 5000}}},
+  {87, {{kP4000, 4000}, {kP6000, 6000}}},
+  {96, {{kP4000, 0xFFFF}, {kP5200, 5200}}},
+  {98, {{kP4000, 4000}, {kP6000, 6000}}},
+  {103, {{kP4000, 4000}, {kP5200, 5200}}},
+  {110, {{kP5000, 5000}}},
+  {111, {{kP5000, 5000}, {kP5200, 5200}}},
+  {112, {{kP5000, 5000}}},
+  {114, {{kP5000, 5000}}},
+  {115, {{kP5000, 5000}}},
+  {116, {{kP5000, 5000}}},
+  {118, {{kP5000, 5000}, {kP5200, 5200}, {kP6000, 6000}}},
+  {127, {{kP6400, 6400}}},
+};
+
 bool Serves(const RowKind& kind, int generation)
 {
   return generation >= kind.firstGeneration && generation <= kind.lastGeneration;
@@ -87,6 +130,22 @@ const RowKind* FindRowKind(WORD tableId, int generation)
     if (kind.tableId == tableId && Serves(kind, generation))
       return &kind;
   return nullptr;
+}
+
+std::optional<WORD> RowVersionOf(WORD tableId, int generation, bool downgrading)
+{
+  // Saving down writes the rows of the generation below.
+  const int written = downgrading ? generation - 1 : generation;
+  for (const RowVersions& versions : kRowVersions) {
+    if (versions.tableId != tableId)
+      continue;
+    std::optional<WORD> found;
+    for (const VersionStep& step : versions.steps)
+      if (step.version != 0 && written >= step.generation)
+        found = step.version;
+    return found;
+  }
+  return std::nullopt;
 }
 
 const char* TableName(SystemTable table)

@@ -5,6 +5,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/system/SystemRows.h"
 
+#include <optional>
 #include <span>
 
 namespace sysdata {
@@ -30,6 +31,11 @@ TZ418CNV_EXPORT std::vector<const RowKind*> RowKindsOf(SystemTable table, int ge
 // The kind of a table id for an object of generation; null for an id no
 // reader of that generation knows.
 TZ418CNV_EXPORT const RowKind* FindRowKind(WORD tableId, int generation);
+// The record version a row of a table id carries when an object of
+// generation writes it (saving down: the version of the generation below);
+// nullopt for ids whose writers stamp their own.
+TZ418CNV_EXPORT std::optional<WORD> RowVersionOf(WORD tableId, int generation, bool downgrading);
+
 // The name of a table in the file.
 TZ418CNV_EXPORT const char* TableName(SystemTable table);
 

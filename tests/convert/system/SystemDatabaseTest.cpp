@@ -237,3 +237,50 @@ TEST_F(SystemDatabase, CarcassOnlyAndNutrientFiles)
 }
 
 } // namespace
+
+namespace {
+
+using namespace tztest;
+
+class SystemDatabaseBlocks : public SystemFixture {
+protected:
+  static bool Read(CSIS_00002& system, QSeriesBlockKind kind, const std::string& data, int convert)
+  {
+    std::vector<BYTE> bytes(data.begin(), data.end());
+    bytes.push_back(0);
+    return system.LoadQSeriesBlock(QSeriesBlock{kind, bytes.data(), data.size(), convert, 0, 0});
+  }
+};
+
+TEST_F(SystemDatabaseBlocks, P4000TakesTheBlocksOf00400ItsOwnWay)
+{
+  CSIS_00002& system = System(gen::kP4000);
+  const std::string key = "002" "001" + std::string(85 - 3, '0') + "Card" + std::string(1, '\0');
+  const std::string none = "003" "000" + std::string(85 - 3, '0') + "None" + std::string(1, '\0');
+  ASSERT_TRUE(Read(system, QSeriesBlockKind::PaymentKeys, key, 1));
+  ASSERT_TRUE(Read(system, QSeriesBlockKind::PaymentKeys, none, 1));
+  ASSERT_EQ(system.Data().numberedPaymentKeys.size(), 1u) << "a key of type 0 is no key";
+  EXPECT_EQ(system.Data().numberedPaymentKeys[0].keyNumber, 3) << "block index 2 is key 3";
+  // Four system parameters, a security log entry and 23 sales levels.
+  ASSERT_TRUE(Read(system, QSeriesBlockKind::SystemParameters, "001002003004", 1));
+  ASSERT_TRUE(Read(system, QSeriesBlockKind::SecurityLog, "000010000200003000040000500006" "007008" "00009" "010011", 1));
+  std::string sales = "000";
+  for (int i = 0; i < 23; ++i)
+    sales += "001";
+  ASSERT_TRUE(Read(system, QSeriesBlockKind::SecurityLevels, sales, 1));
+  EXPECT_EQ(system.Data().salesSecurityLevels.size(), 23u);
+  EXPECT_EQ(system.Data().securityLog.size(), 1u);
+
+  // Saved down, the key goes back under its block index; the log has no
+  // place in a database file and the save says so.
+  const std::string down = Save(system, "down.dat", 1);
+  const std::vector<std::string> keys = BlocksOf(down, 'T');
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].substr(0, 8), "T:002001");
+  EXPECT_EQ(BlocksOf(down, 'q'), std::vector<std::string>{"q:001002003004"});
+  Save(system, "database.mdb");
+  ASSERT_FALSE(m_prompt.Calls().empty());
+  EXPECT_NE(m_prompt.Calls().back().text.find("security log"), std::string::npos);
+}
+
+} // namespace

@@ -309,3 +309,26 @@ TEST_F(SystemRecordRows, ShortRowsAreRefusedAndChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SystemRowVersions, EachGenerationStampsItsOwnAndSavingDownTheOneBelow)
+{
+  using sysdata::RowVersionOf;
+  const struct {
+    WORD tableId;
+    int generation;
+    bool down;
+    WORD version;
+  } cases[] = {
+    {64, gen::kP6400, false, 6400}, {64, gen::kP6400, true, 6000}, {64, gen::kP5300, false, 5200},
+    {96, gen::kP5200, true, 0xFFFF}, {96, gen::kP6000, false, 5200}, {4, gen::kP5300, true, 4000},
+    {4, gen::kP6400, false, 5300},  {7, gen::kP5000, true, 4000},    {118, gen::kP6100, false, 6000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RowVersionOf(c.tableId, c.generation, c.down), c.version) << c.tableId << " " << c.generation;
+  EXPECT_FALSE(RowVersionOf(1, gen::kP6400, false).has_value()) << "texts keep their writers' versions";
+  EXPECT_FALSE(RowVersionOf(127, gen::kP6400, true).has_value()) << "P6200 has no PLU data print rows";
+}
+
+} // namespace

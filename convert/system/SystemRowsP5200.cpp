@@ -1,0 +1,389 @@
+// The kinds P5200 to P6400 add or change (see SystemRowsP5200.h).
+#include "convert/system/SystemRowsP5200.h"
+
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/layout/BinaryCodec.h"
+#include "convert/system/SystemDatabaseLayouts.h"
+#include "convert/system/SystemRowsP4100.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace sysdata {
+
+namespace {
+
+constexpr std::size_t R = kRowHeaderSpace;
+constexpr WORD kCvn11 = 11;
+constexpr WORD kCvn4000 = 4000;
+constexpr WORD kCvn5000 = 5000;
+constexpr WORD kCvn5200 = 5200;
+constexpr WORD kCvn6000 = 6000;
+constexpr WORD kCvn6100 = 6100;
+
+// For writers: saving down (readers of older rows convert up).
+bool Down(const RowContext& context) { return context.rowGeneration < context.dataGeneration; }
+
+std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+
+template <class Values>
+void AppendRow(SystemRow& row, const reclayout::Layout& layout, const Values& values, const RowContext& context,
+               char order)
+{
+  reclayout::AppendRecord(row.data, layout, values, context.rowGeneration, order);
+}
+
+// The record of size bytes at the row's byte at; false for a row too short.
+template <class Values>
+bool TakeRecord(const BYTE* row, std::size_t length, std::size_t at, std::size_t size,
+                const reclayout::Layout& layout, Values& values, const RowContext& context, char order)
+{
+  if (row == nullptr || length < at + size)
+    return false;
+  return reclayout::UnpackRecord(layout, std::span<const BYTE>(row + at, size), values, context.rowGeneration,
+                                 order);
+}
+
+WORD GetOrdered16(const BYTE* data, char order)
+{
+  return order == 'N' ? GetBig16(data) : static_cast<WORD>(data[0] | (data[1] << 8));
+}
+
+void PutOrdered16(BYTE* data, WORD value, char order)
+{
+  const auto high = static_cast<BYTE>(value >> 8);
+  const auto low = static_cast<BYTE>(value & 0xFF);
+  data[0] = order == 'N' ? high : low;
+  data[1] = order == 'N' ? low : high;
+}
+
+} // namespace
+
+// ---- Vouchers (112) --------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kVoucherAt = R + 4;
+}
+
+void WriteVouchersRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  for (const auto& [number, voucher] : data.rows.vouchers) {
+    SystemRow row = NewRow(112, kCvn5000, kVoucherAt);
+    row.data[R + 3] = number;
+    AppendRow(row, VoucherLayout(), voucher, context, context.byteOrder);
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadVouchersRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  VOUCHER_STRUCT voucher{};
+  if (!TakeRecord(row, length, kVoucherAt, kVoucherRecord, VoucherLayout(), voucher, context, context.byteOrder))
+    return false;
+  // A number read again replaces the voucher held there.
+  data.rows.vouchers[row[R + 3]] = voucher;
+  return true;
+}
+
+// ---- Totals batch (114) ---------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kTotalsBatchAt = R + 2;
+}
+
+void WriteTotalsBatchRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  for (const TOTALS_BATCH_WITH_REF& report : data.rows.totalsBatches) {
+    SystemRow row = NewRow(114, kCvn5000, kTotalsBatchAt);
+    AppendRow(row, TotalsBatchLayout(), report, context, 'N');
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadTotalsBatchRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  TOTALS_BATCH_WITH_REF report{};
+  if (!TakeRecord(row, length, kTotalsBatchAt, kTotalsBatchRecord, TotalsBatchLayout(), report, context, 'N'))
+    return false;
+  data.rows.totalsBatches.push_back(report);
+  return true;
+}
+
+// ---- Pack-run store (103) ----------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kOldPackRunRecord = 123;
+constexpr BYTE kPackRunLevels = 3;
+constexpr WORD kLastPackRun = 99;
+
+// P5000 and P4100 rows hold the P4100 entry, without the level count.
+bool ReadsOldPackRuns(const RowContext& context) { return context.rowGeneration <= gen::kP5000; }
+
+NET_PACK_RUN_STORE FromOld(const PACK_RUN_STORE& old, WORD number)
+{
+  NET_PACK_RUN_STORE store{};
+  store.number = number;
+  store.numberAgain = number;
+  std::memcpy(store.description, old.description, sizeof store.description);
+  store.typeNumber = old.typeNumber;
+  std::memcpy(store.customer, old.customer, sizeof store.customer);
+  store.value = old.value;
+  store.originNumber = old.originNumber;
+  store.levelCount = kPackRunLevels;
+  for (std::size_t i = 0; i < kPackRunLevels; ++i) {
+    const PACK_RUN_LEVEL& from = old.levels[i];
+    NET_PACK_RUN_LEVEL& to = store.levels[i];
+    to.formatNumber = from.formatNumber;
+    to.printMode = from.printMode;
+    to.duplicateLabels = from.duplicateLabels;
+    for (std::size_t d = 0; d < 2; ++d)
+      to.dates[d] = {from.dates[d].offset, from.dates[d].type};
+    to.barcodeFormat = from.barcodeFormat;
+    to.tare = from.tare;
+    to.targetContainers = from.targetContainers;
+    to.targetWeight = from.targetWeight;
+    to.targetPrice = from.targetPrice;
+  }
+  return store;
+}
+
+PACK_RUN_STORE ToOld(const NET_PACK_RUN_STORE& store, char order)
+{
+  PACK_RUN_STORE old{};
+  PutOrdered16(old.numbers, store.number, order);
+  PutOrdered16(old.numbers + 2, store.number, order);
+  std::memcpy(old.description, store.description, sizeof old.description);
+  old.typeNumber = store.typeNumber;
+  std::memcpy(old.customer, store.customer, sizeof old.customer);
+  old.value = store.value;
+  old.originNumber = store.originNumber;
+  for (std::size_t i = 0; i < kPackRunLevels; ++i) {
+    const NET_PACK_RUN_LEVEL& from = store.levels[i];
+    PACK_RUN_LEVEL& to = old.levels[i];
+    to.formatNumber = from.formatNumber;
+    to.printMode = from.printMode;
+    // The older scales know one duplicate label or none.
+    to.duplicateLabels = from.duplicateLabels != 0 ? 1 : 0;
+    for (std::size_t d = 0; d < 2; ++d)
+      to.dates[d] = {from.dates[d].offset, from.dates[d].type};
+    to.barcodeFormat = from.barcodeFormat;
+    to.tare = from.tare;
+    to.targetContainers = from.targetContainers;
+    to.targetWeight = from.targetWeight;
+    to.targetPrice = from.targetPrice;
+  }
+  return old;
+}
+
+} // namespace
+
+void WritePackRunsP5200Rows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  // Entry 0 stands in for the first pack run and is never written.
+  const std::vector<NET_PACK_RUN_STORE>& list = data.rows.packRunsP5200;
+  const char order = context.byteOrder;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    if (ReadsOldPackRuns(context)) {
+      SystemRow row = NewRow(103, kCvn4000, R);
+      AppendRow(row, PackRunStoreLayout(), ToOld(list[i], order), context, order);
+      rows.push_back(std::move(row));
+      continue;
+    }
+    NET_PACK_RUN_STORE store = list[i];
+    store.numberAgain = store.number;
+    SystemRow row = NewRow(103, kCvn5200, R);
+    AppendRow(row, NetPackRunStoreLayout(), store, context, order);
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadPackRunsP5200Row(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  const char order = context.byteOrder;
+  NET_PACK_RUN_STORE store{};
+  if (ReadsOldPackRuns(context)) {
+    PACK_RUN_STORE old{};
+    if (!TakeRecord(row, length, R, kOldPackRunRecord, PackRunStoreLayout(), old, context, order))
+      return false;
+    store = FromOld(old, GetOrdered16(row + R, order));
+  } else {
+    if (!TakeRecord(row, length, R, kNetPackRunRecord, NetPackRunStoreLayout(), store, context, order))
+      return false;
+    store.numberAgain = store.number;
+  }
+  std::vector<NET_PACK_RUN_STORE>& list = data.rows.packRunsP5200;
+  if (list.empty())
+    list.push_back(store);
+  if (store.number >= 1 && store.number <= kLastPackRun)
+    list.push_back(store);
+  else
+    Note(context, "A pack run numbered " + std::to_string(store.number) + " has no place and was left out.");
+  return true;
+}
+
+// ---- AI entries (87) -----------------------------------------------------------------------------
+
+bool IsDeweyNew(std::string_view code)
+{
+  static constexpr std::string_view kNew[] = {
+    "%%+2.23.2.1%%", "%%+2.23.4.1%%", "%%+2.16#2%%", "%%+2.16#3%%", "%%+2.16#4%%", "%%+2.16#5%%", "%%+2.16#6%%",
+    "%%+2.16#7%%",   "%%+2.16#8%%",   "%%+2.16#9%%", "%%K2",        "%%K3",        "%%K4",        "%%K5",
+    "%%K6",          "%%K7",          "%%K8",        "%%K9",        "%%13.2%%"};
+  return std::find(std::begin(kNew), std::end(kNew), code) != std::end(kNew);
+}
+
+namespace {
+
+bool IsNewOfP5200(std::string_view code) { return code == "%%+6.7%%" || code == "%%+2.20%%"; }
+
+} // namespace
+
+void WriteAIEntriesP5200Rows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  // Saving down from P5200 or P6000, the codes the older scale does not know
+  // go out empty (every entry is written, so the others keep their places).
+  bool (*unknown)(std::string_view) = nullptr;
+  if (Down(context) && context.dataGeneration == gen::kP5200)
+    unknown = &IsNewOfP5200;
+  else if (Down(context) && context.dataGeneration == gen::kP6000)
+    unknown = &IsDeweyNew;
+  if (unknown == nullptr) {
+    const std::size_t first = rows.size();
+    WriteAIEntriesRows(data, context, rows);
+    for (std::size_t i = first; i < rows.size(); ++i)
+      rows[i].cvn = context.rowGeneration >= gen::kP6000 ? kCvn6000 : kCvn4000;
+    return;
+  }
+  for (AI_TABLE_STRUCT entry : data.rows.aiEntries) {
+    if (unknown(FieldText(entry.text, sizeof entry.text))) {
+      std::memset(entry.text, 0, sizeof entry.text);
+      entry.number = 0;
+    }
+    SystemRow row = NewRow(87, kCvn4000, R);
+    AppendRow(row, AIEntryLayout(), entry, context, 'N');
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadAIEntriesP5200Row(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  return ReadAIEntriesRow(data, context, row, length);
+}
+
+// ---- Scroll messages (45) ------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kOldScrollText = 200;
+bool ReadsOldScroll(const RowContext& context) { return context.rowGeneration < gen::kP6000; }
+
+} // namespace
+
+void WriteScrollMessagesP6000Rows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  const std::vector<SCROLL_MESSAGE>& list = data.rows.scrollMessagesP6000;
+  if (ReadsOldScroll(context)) {
+    // P5300 has plain texts of 200 characters, numbered by their place.
+    const std::size_t n = ByteNumberable(context, list.size(), "scroll messages");
+    for (std::size_t i = 0; i < n; ++i) {
+      const SCROLL_MESSAGE& message = list[i];
+      if (message.type != 0)
+        continue;
+      const std::string text = FieldText(message.text, sizeof message.text).substr(0, kOldScrollText);
+      if (!text.empty())
+        rows.push_back(TextRow(45, kCvn11, static_cast<BYTE>(i), text));
+    }
+    return;
+  }
+  for (const SCROLL_MESSAGE& message : list) {
+    SystemRow row = NewRow(45, kCvn6000, R + kScrollMessageHead);
+    row.data[R] = message.number;
+    row.data[R + 1] = message.type;
+    row.data[R + 2] = message.direction;
+    row.data[R + 3] = message.logo;
+    AppendText(row.data, FieldText(message.text, sizeof message.text));
+    rows.push_back(std::move(row));
+  }
+}
+
+bool ReadScrollMessagesP6000Row(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  const bool old = ReadsOldScroll(context);
+  const std::size_t textAt = old ? R + 1 : R + kScrollMessageHead;
+  if (row == nullptr || length < textAt)
+    return false;
+  SCROLL_MESSAGE message{};
+  message.number = row[R];
+  if (!old) {
+    message.type = row[R + 1];
+    message.direction = row[R + 2];
+    message.logo = row[R + 3];
+  }
+  CopyText(message.text, TextAt(row, length, textAt));
+  InsertAt(data.rows.scrollMessagesP6000, message.number, message);
+  return true;
+}
+
+// ---- Currency rates (15) ------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kOldCratesRecord = 7;
+constexpr BYTE kSymbolAfter = 2; // where P6000 rates put the symbol
+bool ReadsOldRates(const RowContext& context) { return context.rowGeneration < gen::kP6100; }
+
+} // namespace
+
+void WriteCurrencyRatesP6100Rows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
+{
+  // The scale keeps one rate.
+  if (data.rows.currencyRatesP6100.empty())
+    return;
+  const CRATES_P6100& rate = data.rows.currencyRatesP6100.front();
+  if (ReadsOldRates(context)) {
+    const CRATES old{rate.rateNumber, rate.rate, rate.decimalPlaces, rate.currencySymbol};
+    SystemRow row = NewRow(15, kCvn11, R);
+    AppendRow(row, CratesLayout(), old, context, context.byteOrder);
+    rows.push_back(std::move(row));
+    return;
+  }
+  SystemRow row = NewRow(15, kCvn6100, R);
+  AppendRow(row, CratesP6100Layout(), rate, context, context.byteOrder);
+  rows.push_back(std::move(row));
+}
+
+bool ReadCurrencyRatesP6100Row(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  CRATES_P6100 rate{};
+  if (ReadsOldRates(context)) {
+    CRATES old{};
+    if (!TakeRecord(row, length, R, kOldCratesRecord, CratesLayout(), old, context, context.byteOrder))
+      return false;
+    rate = {old.rateNumber, old.rate, old.decimalPlaces, old.currencySymbol, kSymbolAfter, 0};
+  } else if (!TakeRecord(row, length, R, kCratesP6100Record, CratesP6100Layout(), rate, context,
+                         context.byteOrder)) {
+    return false;
+  }
+  data.rows.currencyRatesP6100.push_back(rate);
+  return true;
+}
+
+// ---- PLU data print records (127) -------------------------------------------------------------------
+
+void WritePluDataPrintRows(const SYSTEM_DATA&, const RowContext&, SystemRows&)
+{
+  // The records reach the XML generations only; a database file holds none.
+}
+
+bool ReadPluDataPrintRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
+{
+  PLU_DATA_PRINT_RECORD record{};
+  if (!TakeRecord(row, length, R + 4, kPluDataPrintRecord, PluDataPrintLayout(), record, context, 'N'))
+    return false;
+  data.rows.pluDataPrint[row[R + 3]] = record;
+  return true;
+}
+
+} // namespace sysdata
