@@ -1,5 +1,6 @@
 // Carcass, AI and nutrient records as rows (SystemCarcassRows.h).
 #include "convert/system/SystemCarcassRows.h"
+#include "convert/system/SystemNutrientRows.h"
 
 #include <array>
 #include <cstdio>
@@ -475,35 +476,8 @@ bool ReadNutrientDefinitionRow(SYSTEM_DATA& data, const RowContext& context, con
 
 std::span<const NUTRIENT_DEFAULT> P4000DefaultNutrients()
 {
-  static constexpr NUTRIENT_DEFAULT kDefaults[] = {
-    {"Dummy", 0, 0, 0},
-    {"Energy", 10400, 3, 0},
-    {"Energy", 2500, 4, 0},
-    {"Protein", 60, 0, 0},
-    {"Fibre", 30, 0, 0},
-    {"Total Fat", 80, 0, 0},
-    {"Saturated Fat", 25, 0, 0},
-    {"Cals From Fat", 0, 4, 0},
-    {"Cholesterol", 300, 1, 0},
-    {"Sodium", 500, 1, 0},
-    {"Carbohydrates", 375, 0, 0},
-    {"Sugars", 0, 0, 0},
-    {"Vitamin A", 800, 2, 0},
-    {"Vitamin B1", 14, 1, 1},
-    {"Vitamin B2", 16, 1, 1},
-    {"Vitamin B6", 20, 1, 1},
-    {"Vitamin B12", 10, 2, 1},
-    {"Vitamin C", 60, 1, 0},
-    {"Vitamin D", 50, 2, 1},
-    {"Vitamin E", 10, 1, 0},
-    {"Vitamin K", 70, 2, 0},
-    {"Vitamin H", 150, 2, 0},
-    {"Calcium", 800, 1, 0},
-    {"Iron", 14, 1, 0},
-    {"Folic Acid", 200, 2, 0},
-    {"Niacin", 18, 1, 0},
-  };
-  return kDefaults;
+  // P6000's table less the one definition it added at the end.
+  return P6000DefaultNutrients().first(26);
 }
 
 } // namespace sysdata
