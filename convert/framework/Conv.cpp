@@ -146,7 +146,12 @@ int CConv_00001::OpenFileToLoadFrom(const char* path, BYTE letter, CGradProgress
   // well, so that a failure or a cancel of the first part is not lost.
   if (route->thenKeyboards && result == 0) {
     CHostbase* keyboards = GetFamily(FamilySlot::Keyboards);
-    result = keyboards != nullptr ? keyboards->OpenFileToLoadFrom(path, progress, downgrade) : kHostMissing;
+    if (keyboards != nullptr)
+      result = keyboards->OpenFileToLoadFrom(path, progress, downgrade);
+    else if (route->slot != FamilySlot::System)
+      result = kHostMissing;
+    // A system file's own load has already refused a keyboard table that no
+    // family here could take; without one there is nothing more to load.
   }
   return result;
 }

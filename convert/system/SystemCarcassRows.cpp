@@ -46,14 +46,6 @@ constexpr std::size_t kAITextAt = kRecord;                // 21
 constexpr std::size_t kAITextField = kAITextChars + 1;    // 31
 constexpr std::size_t kAINumberAt = kAITextAt + kAITextField; // 52
 
-constexpr std::size_t kNutrientIndexAt = kRecord;         // 21
-constexpr std::size_t kUnitsAt = kRecord + 1;             // 22
-constexpr std::size_t kPlacesAt = kRecord + 2;            // 23
-constexpr std::size_t kRdaAt = kRecord + 3;               // 24
-constexpr std::size_t kNutrientNameAt = kRecord + 7;      // 28
-constexpr std::size_t kNutrientNameField = kNutrientNameChars + 1;
-constexpr std::size_t kNutrientRows = 256;                // the index is a byte
-
 // The text of a fixed field, which need not hold a NUL.
 template <std::size_t N>
 std::string FieldText(const char (&field)[N])
@@ -433,42 +425,25 @@ bool ReadAITableRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::
 
 // ---- nutrient definitions (98)
 
+// The definitions of P4000 to P5300 are the editor's record without the
+// fields P6000 added: one row form serves both.
 void WriteNutrientDefinitionRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
-  const std::vector<NUTRIENT_STRUCT>& list = data.nutrients;
-  // Entry 0 is no nutrient on the scale; one that holds anything (a block
-  // file numbers from 0) still goes out, under 0, rather than being lost.
-  for (std::size_t index = 0; index < list.size() && index < kNutrientRows; ++index) {
-    const NUTRIENT_STRUCT& nutrient = list[index];
-    if (index == 0 && nutrient.unitsCode == 0 && nutrient.decimalPlaces == 0 && nutrient.rda == 0 &&
-        nutrient.name[0] == '\0')
-      continue;
-    SystemRow row = NewRow(kNutrientDefinitionTable, kNutrientDefinitionCvn, kNutrientRowLength);
-    row.data[kNutrientIndexAt] = static_cast<BYTE>(index);
-    row.data[kUnitsAt] = nutrient.unitsCode;
-    row.data[kPlacesAt] = nutrient.decimalPlaces;
-    PutOrdered32(row.data, kRdaAt, nutrient.rda, context.byteOrder);
-    PutField(row.data, kNutrientNameAt, kNutrientNameField, FieldText(nutrient.name));
-    rows.push_back(std::move(row));
-  }
-  if (list.size() > kNutrientRows)
-    Note(context, std::to_string(list.size() - kNutrientRows) + " nutrient definitions beyond number " +
-                      std::to_string(kNutrientRows - 1) + " were left out.");
+  std::vector<EDITOR_NUTRIENT> definitions(data.nutrients.size());
+  for (std::size_t i = 0; i < data.nutrients.size(); ++i)
+    definitions[i] = ToEditorNutrient(data.nutrients[i]);
+  WriteNutrientMessageRows(definitions, context, rows);
 }
 
 bool ReadNutrientDefinitionRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
-  if (row == nullptr || length < kNutrientRowLength)
+  std::vector<EDITOR_NUTRIENT> definitions;
+  if (!ReadNutrientMessageRow(definitions, context, row, length))
     return false;
-  const std::size_t index = row[kNutrientIndexAt];
-  NUTRIENT_STRUCT nutrient{};
-  nutrient.unitsCode = row[kUnitsAt];
-  nutrient.decimalPlaces = row[kPlacesAt];
-  nutrient.rda = GetOrdered32(row + kRdaAt, context.byteOrder);
-  CopyText(nutrient.name, TextAt(row, kNutrientNameAt + kNutrientNameField, kNutrientNameAt));
+  const std::size_t index = definitions.size() - 1;
   if (index >= data.nutrients.size())
     data.nutrients.resize(index + 1, NUTRIENT_STRUCT{});
-  data.nutrients[index] = nutrient;
+  data.nutrients[index] = FromEditorNutrient(definitions[index]);
   return true;
 }
 

@@ -32,6 +32,8 @@ TZ_IMPLEMENT_DYNCREATE(CSIS_P4000, CSIS_00400)
 const char* const CSIS_P4000::SystemFileStr = "System Data";
 const char* const CSIS_P4000::CarcassFileStr = "Carcass Data";
 const char* const CSIS_P4000::NutriFileStr = "Nutri Defs Data";
+const char* const CSIS_P4000::EmailFileStr = "Email Alerts Data";
+const char* const CSIS_P4000::KeyboardFileStr = "Keyboard Data";
 
 CSIS_P4000::CSIS_P4000()
 {
@@ -44,8 +46,10 @@ int CSIS_P4000::Generation() const
   return gen::kP4000;
 }
 
-bool CSIS_P4000::DataBelongsWithSystem(const std::string& tableName)
+bool CSIS_P4000::DataBelongsWithSystem(const std::string& tableName) const
 {
+  if (tableName == EmailFileStr)
+    return Generation() >= gen::kP5000;
   return tableName == SystemFileStr || tableName == CarcassFileStr || tableName == NutriFileStr;
 }
 
@@ -92,6 +96,15 @@ int CSIS_P4000::OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* pro
     return CSIS_00400::OpenFileToSaveJustNutri(path, progress, downgrade);
   const sysdata::SystemTable table = sysdata::SystemTable::Nutri;
   return SaveDatabase(path, progress, downgrade, 'C', &table);
+}
+
+int CSIS_P4000::OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  // Nothing to write before P5000, nor for P4100 rows saving down from it.
+  if (Generation() < gen::kP5000 || (downgrade && Generation() == gen::kP5000))
+    return CSIS_00400::OpenFileToSaveJustEmailAlerts(path, progress, downgrade);
+  const sysdata::SystemTable table = sysdata::SystemTable::Email;
+  return SaveDatabase(path, progress, downgrade, 'E', &table);
 }
 
 int CSIS_P4000::SaveDatabase(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE letter,
@@ -143,9 +156,11 @@ void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
     {CConv_00001::kDataKindSystem, T::System},
     {CConv_00001::kDataKindCarcass, T::Carcass},
     {CConv_00001::kDataKindNutri, T::Nutri},
+    {CConv_00001::kDataKindEmailAlerts, T::Email},
   };
   for (const auto& own : ownTables) {
-    if ((flags & own.flag) == 0)
+    // Files of the generations before P5000 have no e-mail table.
+    if ((flags & own.flag) == 0 || (own.table == T::Email && GetWriteGeneration() < gen::kP5000))
       continue;
     OpenNewTable(table, sysdata::TableName(own.table), false);
     WriteTableRows(own.table);
@@ -160,6 +175,7 @@ void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
 
 void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
 {
+  Data().rows.weightUnitChoice = ReadStepContext(false).weightUnits;
   sysdata::SystemNotes& notes = SaveNotes();
   const sysdata::RowContext context = RowContextFor(GetWriteGeneration(), static_cast<char>(GetOutputEndian()), notes);
   if (table == sysdata::SystemTable::System && !Data().securityLog.empty())
@@ -191,6 +207,8 @@ void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
 
 bool CSIS_P4000::ReadTableRows()
 {
+  // Tares and barcode formats move between the weight units of P4100 and P5000.
+  Data().rows.weightUnitChoice = ReadStepContext(false).weightUnits;
   CFCRecordset& row = Row();
   for (; !row.IsEOF(); row.MoveNext()) {
     const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.m_nCommand), GetDataGeneration());
@@ -232,6 +250,8 @@ CHostbase* CSIS_P4000::FamilyOfTable(const std::string& tableName) const
     return owner->GetLogoBaseClass();
   if (tableName == kFormatTable)
     return owner->GetFormatBaseClass();
+  if (tableName == KeyboardFileStr)
+    return owner->GetKeyboardBaseClass();
   return nullptr;
 }
 
@@ -248,7 +268,7 @@ int CSIS_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
         return kLoadDataError;
       continue;
     }
-    if (name != kPluTable && name != kLogoTable && name != kFormatTable)
+    if (name != kPluTable && name != kLogoTable && name != kFormatTable && name != KeyboardFileStr)
       continue;
     // Without the family that takes the table, its rows would be lost with
     // the next save.
@@ -264,6 +284,19 @@ int CSIS_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
 
 int CSIS_P4000::OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
+  return LoadOneTable(path, progress, downgrade, NutriFileStr, false);
+}
+
+int CSIS_P4000::OpenEmailFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (Generation() < gen::kP5000)
+    return CSIS_00400::OpenEmailFileToLoadFrom(path, progress, downgrade);
+  return LoadOneTable(path, progress, downgrade, EmailFileStr, true);
+}
+
+int CSIS_P4000::LoadOneTable(const char* path, CGradProgressCtrl* progress, int downgrade, const char* tableName,
+                             bool cancelCode)
+{
   if (GetOwner() == nullptr)
     return kLoadDataError;
   SetProgress(progress);
@@ -274,12 +307,12 @@ int CSIS_P4000::OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* pro
     fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
     CDaoTableDef table(&fs);
     CFCRecordsetCloser closer(Row());
-    OpenTableRead(table, NutriFileStr);
+    OpenTableRead(table, tableName);
     result = ReadTableRows() ? 0 : kLoadDataError;
   } catch (const CDaoException&) {
     result = kLoadDataError;
-  } catch (const CCancelException&) {
-    result = kCancelled;
+  } catch (const CCancelException& e) {
+    result = cancelCode ? static_cast<int>(e.m_hostMsg) : kCancelled;
   }
   fs.Close();
   return result;

@@ -18,6 +18,8 @@ public:
   static const char* const SystemFileStr;
   static const char* const CarcassFileStr;
   static const char* const NutriFileStr;
+  static const char* const EmailFileStr;
+  static const char* const KeyboardFileStr;
 
   CSIS_P4000();
   int Generation() const override;
@@ -32,16 +34,21 @@ public:
   // table that cannot be taken, or a family's own error.
   int BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade) override;
   int OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // The e-mail alerts alone, as a file 'E' (from P5000).
+  int OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  int OpenEmailFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   void SetFileVersionAndTable(CDaoTableDef& table) override;
   virtual void SetFileVersionAndType(BYTE letter);
   // The tables the data-kind flags choose, with their rows.
   virtual void SaveSISDataToFile(CDaoTableDef& table);
-  static bool DataBelongsWithSystem(const std::string& tableName);
+  // True for the tables this generation's rows fill ("Email Alerts Data"
+  // from P5000).
+  bool DataBelongsWithSystem(const std::string& tableName) const;
   // The tables of the open file, the database's own left out.
   static std::vector<std::string> UserTableNames(CFileSystem& fs);
   // The family of the converter that takes a table of other families' data
-  // ("PLU Data", "Logo Data", "Label Format Data"); null for any other
-  // name or when the converter has none.
+  // ("PLU Data", "Logo Data", "Label Format Data", "Keyboard Data"); null
+  // for any other name or when the converter has none.
   CHostbase* FamilyOfTable(const std::string& tableName) const;
 
   // ---- Host link (SystemHostLink.cpp) ----
@@ -55,6 +62,10 @@ public:
   int OnHostCarcassSendAll(CHComms* comms, const char* path) override;
   int OnHostNutriReceiveAll(CHComms* comms, const char* path) override;
   int OnHostNutriSendAll(CHComms* comms, const char* path) override;
+  // The table "Email Alerts Data" of a file 'E' (from P5000; before it the
+  // framework's answer for an absent kind).
+  int OnHostEmailAlertReceiveAll(CHComms* comms, const char* path) override;
+  int OnHostEmailAlertSendAll(CHComms* comms, const char* path) override;
   // The name of one payment key, read from the scale; empty when it cannot.
   std::string GetPaymentKeyDesc(BYTE keyNumber);
 
@@ -66,6 +77,10 @@ protected:
   int SaveDatabase(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE letter,
                    const sysdata::SystemTable* only);
   void WriteTableRows(sysdata::SystemTable table);
+  // The rows of one table of a file; a cancel gives kCancelled, or with
+  // cancelCode the cancel's own code (-105 for the user's).
+  int LoadOneTable(const char* path, CGradProgressCtrl* progress, int downgrade, const char* tableName,
+                   bool cancelCode);
   // The rows of the open table; false for a row no reader can take.
   bool ReadTableRows();
 

@@ -1,5 +1,6 @@
 // The row forms of the records the database generations hold from P4100.
 #include "convert/system/SystemDatabaseLayouts.h"
+#include "convert/framework/GenerationIndexes.h"
 
 namespace sysdata {
 
@@ -63,12 +64,14 @@ constexpr Layout kPackLevel = MakeLayout<PL>("pack-run level", kPackLevelFields)
 
 using PS = PACK_RUN_STORE;
 constexpr FieldDef kPackFields[] = {
-  Field("numbers", TZ_LAYOUT_VALUE(PS, numbers)).Binary(BinaryBytes()),
+  Field("number", TZ_LAYOUT_VALUE(PS, number)).Binary(BinaryBytes()),
+  Field("number again", TZ_LAYOUT_VALUE(PS, numberAgain)).Binary(BinaryBytes()),
   Field("description", TZ_LAYOUT_VALUE(PS, description)).Binary(BinaryBytes()),
   Field("type number", TZ_LAYOUT_VALUE(PS, typeNumber)).Binary(BinaryBytes()),
   Field("customer", TZ_LAYOUT_VALUE(PS, customer)).Binary(BinaryBytes()),
   Field("value", TZ_LAYOUT_VALUE(PS, value)).Binary(BinaryBytes()),
   Field("origin number", TZ_LAYOUT_VALUE(PS, originNumber)).Binary(BinaryBytes()),
+  Field("level count", TZ_LAYOUT_VALUE(PS, levelCount)).Binary(BinaryBytes()).Since(gen::kP5200),
   Field("levels", TZ_LAYOUT_VALUE(PS, levels)).Nested(kPackLevel).Binary(BinaryBytes()),
 };
 constexpr Layout kPack = MakeLayout<PS>("pack-run store", kPackFields);

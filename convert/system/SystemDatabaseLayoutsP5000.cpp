@@ -46,40 +46,6 @@ constexpr FieldDef kTotalsBatchFields[] = {
 };
 constexpr Layout kTotalsBatch = MakeLayout<TB>("totals batch", kTotalsBatchFields);
 
-constexpr FieldDef kPackDateFields[] = {
-  Field("offset", TZ_LAYOUT_VALUE(NET_PACK_RUN_DATE, offset)).Binary(BinaryBytes()),
-  Field("type", TZ_LAYOUT_VALUE(NET_PACK_RUN_DATE, type)).Binary(BinaryBytes()),
-};
-constexpr Layout kPackDate = MakeLayout<NET_PACK_RUN_DATE>("pack-run date", kPackDateFields);
-
-using PL = NET_PACK_RUN_LEVEL;
-constexpr FieldDef kPackLevelFields[] = {
-  Field("format number", TZ_LAYOUT_VALUE(PL, formatNumber)).Binary(BinaryBytes()),
-  Field("print mode", TZ_LAYOUT_VALUE(PL, printMode)).Binary(BinaryBytes()),
-  Field("duplicate labels", TZ_LAYOUT_VALUE(PL, duplicateLabels)).Binary(BinaryBytes()),
-  Field("dates", TZ_LAYOUT_VALUE(PL, dates)).Nested(kPackDate).Binary(BinaryBytes()),
-  Field("barcode format", TZ_LAYOUT_VALUE(PL, barcodeFormat)).Binary(BinaryBytes()),
-  Field("tare", TZ_LAYOUT_VALUE(PL, tare)).Binary(BinaryBytes()),
-  Field("target containers", TZ_LAYOUT_VALUE(PL, targetContainers)).Binary(BinaryBytes()),
-  Field("target weight", TZ_LAYOUT_VALUE(PL, targetWeight)).Binary(BinaryBytes()),
-  Field("target price", TZ_LAYOUT_VALUE(PL, targetPrice)).Binary(BinaryBytes()),
-};
-constexpr Layout kPackLevel = MakeLayout<PL>("pack-run level", kPackLevelFields);
-
-using PS = NET_PACK_RUN_STORE;
-constexpr FieldDef kPackFields[] = {
-  Field("number", TZ_LAYOUT_VALUE(PS, number)).Binary(BinaryBytes()),
-  Field("number again", TZ_LAYOUT_VALUE(PS, numberAgain)).Binary(BinaryBytes()),
-  Field("description", TZ_LAYOUT_VALUE(PS, description)).Binary(BinaryBytes()),
-  Field("type number", TZ_LAYOUT_VALUE(PS, typeNumber)).Binary(BinaryBytes()),
-  Field("customer", TZ_LAYOUT_VALUE(PS, customer)).Binary(BinaryBytes()),
-  Field("value", TZ_LAYOUT_VALUE(PS, value)).Binary(BinaryBytes()),
-  Field("origin number", TZ_LAYOUT_VALUE(PS, originNumber)).Binary(BinaryBytes()),
-  Field("level count", TZ_LAYOUT_VALUE(PS, levelCount)).Binary(BinaryBytes()),
-  Field("levels", TZ_LAYOUT_VALUE(PS, levels)).Nested(kPackLevel).Binary(BinaryBytes()),
-};
-constexpr Layout kPack = MakeLayout<PS>("pack-run store of P5200", kPackFields);
-
 constexpr FieldDef kCratesFields[] = {
   Field("rate number", TZ_LAYOUT_VALUE(CRATES_P6100, rateNumber)).Binary(BinaryBytes()),
   Field("rate", TZ_LAYOUT_VALUE(CRATES_P6100, rate)).Binary(BinaryBytes()),
@@ -95,7 +61,6 @@ constexpr Layout kCrates = MakeLayout<CRATES_P6100>("currency rate of P6100", kC
 const reclayout::Layout& VoucherLayout() { return kVoucher; }
 const reclayout::Layout& PluDataPrintLayout() { return kPluDataPrint; }
 const reclayout::Layout& TotalsBatchLayout() { return kTotalsBatch; }
-const reclayout::Layout& NetPackRunStoreLayout() { return kPack; }
 const reclayout::Layout& CratesP6100Layout() { return kCrates; }
 
 } // namespace sysdata

@@ -51,36 +51,6 @@ struct TOTALS_BATCH_WITH_REF {
   BYTE totals[18]; // 9 totals: type and report flag each
 };
 
-struct NET_PACK_RUN_DATE {
-  WORD offset;
-  BYTE type;
-};
-
-struct NET_PACK_RUN_LEVEL {
-  BYTE formatNumber;
-  BYTE printMode;
-  BYTE duplicateLabels;
-  NET_PACK_RUN_DATE dates[2];
-  BYTE barcodeFormat;
-  DWORD tare;
-  DWORD targetContainers;
-  DWORD targetWeight;
-  DWORD targetPrice;
-};
-
-// The pack-run store of P5200 on: the P4100 entry with a level count.
-struct NET_PACK_RUN_STORE {
-  WORD number;
-  WORD numberAgain;
-  char description[21];
-  BYTE typeNumber;
-  char customer[9];
-  ULONGLONG value;
-  WORD originNumber;
-  BYTE levelCount;
-  NET_PACK_RUN_LEVEL levels[3];
-};
-
 // A scroll message of P6000 on (the row holds it from byte 21).
 struct SCROLL_MESSAGE {
   BYTE number;
@@ -110,7 +80,6 @@ inline constexpr std::size_t kCratesP6100Record = 9;
 const reclayout::Layout& VoucherLayout();       // dates by the row's code
 const reclayout::Layout& PluDataPrintLayout();  // dates big-endian
 const reclayout::Layout& TotalsBatchLayout();
-const reclayout::Layout& NetPackRunStoreLayout(); // numbers and values by the row's code
 const reclayout::Layout& CratesP6100Layout();     // rate by the row's code
 
 } // namespace sysdata

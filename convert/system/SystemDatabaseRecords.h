@@ -60,13 +60,17 @@ struct PACK_RUN_LEVEL {
   DWORD targetPrice;
 };
 
+// A pack-run store entry; the level count is P5200's (P4100 and P5000 rows
+// hold three levels without it).
 struct PACK_RUN_STORE {
-  BYTE numbers[4]; // the pack-run number twice, as the row holds them
+  WORD number;
+  WORD numberAgain; // the row holds the number twice
   char description[21];
   BYTE typeNumber;
   char customer[9];
   ULONGLONG value;
   WORD originNumber;
+  BYTE levelCount;
   PACK_RUN_LEVEL levels[3];
 };
 
@@ -103,7 +107,6 @@ struct DATABASE_FORMS {
   std::vector<BCODES_P5000> barcodesP5000;      // by format number
   std::map<BYTE, VOUCHER_STRUCT> vouchers;      // by voucher number, from P5200
   std::vector<TOTALS_BATCH_WITH_REF> totalsBatches; // in reading order, from P5200
-  std::vector<NET_PACK_RUN_STORE> packRunsP5200;    // entry 0 stands in for the first
   std::vector<SCROLL_MESSAGE> scrollMessagesP6000;  // by message number
   std::vector<CRATES_P6100> currencyRatesP6100;
   std::map<BYTE, PLU_DATA_PRINT_RECORD> pluDataPrint; // by record number, P6400

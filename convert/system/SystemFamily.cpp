@@ -8,6 +8,7 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/SystemBlocks.h"
 #include "convert/system/SystemLayouts.h"
+#include "convert/system/SystemNutrientRows.h"
 #include "convert/system/SystemSecurity.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/vertz418/VersionTables.h"
@@ -238,31 +239,18 @@ void CSIS_00002::CopyNutriToEditor(std::vector<sysdata::EDITOR_NUTRIENT>& editor
 {
   if (GetDataGeneration() < gen::k00400)
     return;
-  editor.assign(m_data.nutrients.size(), sysdata::EDITOR_NUTRIENT{});
-  for (std::size_t i = 0; i < m_data.nutrients.size(); ++i) {
-    const sysdata::NUTRIENT_STRUCT& definition = m_data.nutrients[i];
-    sysdata::JUST_NUTRI& fixed = editor[i].fixed;
-    fixed.unitsCode = definition.unitsCode;
-    fixed.decimalPlaces = definition.decimalPlaces;
-    fixed.rda = definition.rda;
-    std::memcpy(fixed.name, definition.name, sizeof fixed.name);
-  }
+  editor.clear();
+  for (const sysdata::NUTRIENT_STRUCT& definition : m_data.nutrients)
+    editor.push_back(sysdata::ToEditorNutrient(definition));
 }
 
 void CSIS_00002::CopyNutriFromEditor(const std::vector<sysdata::EDITOR_NUTRIENT>& editor)
 {
   if (GetDataGeneration() < gen::k00400)
     return;
-  m_data.nutrients.assign(editor.size(), sysdata::NUTRIENT_STRUCT{});
-  for (std::size_t i = 0; i < editor.size(); ++i) {
-    const sysdata::JUST_NUTRI& fixed = editor[i].fixed;
-    sysdata::NUTRIENT_STRUCT& definition = m_data.nutrients[i];
-    definition.unitsCode = fixed.unitsCode;
-    definition.decimalPlaces = fixed.decimalPlaces;
-    definition.rda = fixed.rda;
-    std::memcpy(definition.name, fixed.name, sizeof definition.name - 1);
-    definition.name[sizeof definition.name - 1] = '\0';
-  }
+  m_data.nutrients.clear();
+  for (const sysdata::EDITOR_NUTRIENT& definition : editor)
+    m_data.nutrients.push_back(sysdata::FromEditorNutrient(definition));
 }
 
 // ---- Host link --------------------------------------------------------------------------------

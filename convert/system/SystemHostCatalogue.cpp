@@ -3,12 +3,15 @@
 
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/SystemCarcassRows.h"
+#include "convert/system/SystemTraceRows.h"
+#include "convert/system/SystemTraceability.h"
 #include "core/datafile/ByteOrder.h"
 #include "core/host/HComms.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 namespace syshost {
 
@@ -28,19 +31,46 @@ constexpr int kEndingCodes[] = {-1609, -1203, -1153, -1152, -1125, -1120};
 
 constexpr std::size_t kHeader = sysdata::kRowHeaderSpace;
 
-// Record versions of the generations, in the order of Version. Later
-// generations add rows.
-constexpr GenerationConstants kGenerations[] = {
-  // SysParam, BarcodeFormats, AIAll, AI, NutrientMsg, NutrientDataMsg, SalesSecurity, PackRunStore,
-  // PackRunDataName, AddLabel, PaymentKeyRecords, StoredTares, CarcassCodeData, ScrollMessage,
-  // CurrencyRate, RecordPanel, ManagerSecurity
-  {gen::kP4000,
-   {4000, 4000, 4000, 4000, 4000, 4000, 4000, 4000, 4000, 4000, 11, 11, 11, 11, 11, 3600, 0xFFFF},
-   49, 23, 22, 26},
-  {gen::kP4100,
-   {4000, 4000, 4000, 4000, 4000, 4000, 4000, 4000, 4000, 4000, 11, 11, 11, 11, 11, 3600, 0xFFFF},
-   49, 23, 22, 26},
+// The sizes and counts of the generations; a generation not listed keeps
+// those of the one before.
+struct GenerationSizes {
+  int generation;
+  BYTE nutriMsgSendSize;
+  BYTE nutriDataSendSize;
+  BYTE numberOfSalesSecurities;
 };
+constexpr GenerationSizes kSizes[] = {
+  {gen::kP4000, 49, 23, 26}, {gen::kP5000, 49, 23, 28}, {gen::kP5200, 49, 23, 30},
+  {gen::kP6000, 61, 23, 32}, {gen::kP6400, 61, 23, 33},
+};
+
+// A named version is that of the rows of its table id (SystemRowKinds.h);
+// `fixed` answers for a kind no row table lists, which every generation asks
+// with the same version. The AI table's query goes with its entries' version.
+struct VersionSource {
+  Version version;
+  WORD tableId;
+  WORD fixed;
+};
+constexpr VersionSource kVersionSources[] = {
+  {V::SysParam, 86, 0},        {V::BarcodeFormats, 7, 0},     {V::AIAll, 87, 0},
+  {V::AI, 87, 0},              {V::NutrientMsg, 98, 0},       {V::NutrientDataMsg, 99, 4000},
+  {V::SalesSecurity, 64, 0},   {V::PackRunStore, 103, 0},     {V::PackRunDataName, 104, 4000},
+  {V::AddLabel, 4, 0},         {V::PaymentKeyRecords, 72, 11}, {V::StoredTares, 19, 0},
+  {V::CarcassCodeData, 83, 0}, {V::ScrollMessage, 45, 0},     {V::CurrencyRate, 15, 0},
+  {V::RecordPanel, 85, 0},     {V::ManagerSecurity, 96, 0},   {V::Voucher, 112, 0},
+  {V::TotalsBatch, 114, 0},    {V::EmailDetails, 115, 0},     {V::AlertSetup, 116, 0},
+  {V::PluDataPrint, 127, 0},
+};
+static_assert(std::size(kVersionSources) == static_cast<std::size_t>(V::Count), "a source for every version");
+
+WORD VersionFor(const VersionSource& source, int generation, bool downgrading)
+{
+  // A kind the generation below does not have keeps its own version saving down.
+  if (const std::optional<WORD> own = sysdata::RowVersionOf(source.tableId, generation, downgrading))
+    return *own;
+  return sysdata::RowVersionOf(source.tableId, generation, false).value_or(source.fixed);
+}
 
 // The data-name codes of generation 00300 on, by place.
 constexpr const char* kDataNameCodes[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A",
@@ -63,6 +93,30 @@ constexpr Series Bytes(T table, WORD id, RecordVersion version, int first, int l
 constexpr Series OpenEnded(T table, WORD id, RecordVersion version, S special)
 {
   return {table, id, version, 0, 0, K::None, 0, 0, 0, C::Fixed, 0, 0, 0, G::Always, 0, kAnswers, special};
+}
+
+// A series of one byte at 23 after two fixed bytes at 21 and 22, which the
+// scale gives back before the record.
+constexpr Series Indexed(T table, WORD id, Version version, BYTE size, BYTE lead0, BYTE lead1, int first, int last,
+                         G gate, StopAt stop)
+{
+  Series series{table, id, Named(version), size, 3, K::Byte, 23, first, last, C::Fixed, 0, 0, 0, gate, 0, kAnswers,
+                S::None};
+  series.stop = stop;
+  series.lead = {lead0, lead1};
+  return series;
+}
+
+constexpr Series From(int generation, Series series)
+{
+  series.firstGeneration = generation;
+  return series;
+}
+
+constexpr Series Until(int generation, Series series)
+{
+  series.lastGeneration = generation;
+  return series;
 }
 
 constexpr Series kCatalogue[] = {
@@ -104,29 +158,47 @@ constexpr Series kCatalogue[] = {
   {T::System, 104, Named(V::PackRunDataName), 40, 2, K::Byte, 21, 1, 3, C::Fixed, 22, 1, 3, G::PackRunDataNames, 0,
    kAnswers, S::None},
   Bytes(T::System, 106, Fixed(4000), 1, 50),
+  // Vouchers (range 1 to 50, the index from 0 until the scale has no more)
+  // and the totals-batch reports 1 to 5, neither for output to an HN-series
+  // scale; the PLU data print records 0 to 10 when the limits have them.
+  From(gen::kP5000, Indexed(T::System, 112, V::Voucher, 25, 1, 50, 0, 255, G::NotHNOutput, StopAt::FirstNonZero)),
+  From(gen::kP5000, Indexed(T::System, 114, V::TotalsBatch, 24, 1, 1, 1, 5, G::NotHNOutput, StopAt::Failure)),
+  From(gen::kP6400, Indexed(T::System, 127, V::PluDataPrint, 24, 1, 10, 0, 10, G::PluDataPrint, StopAt::Never)),
 
-  // "Carcass Data".
+  // "Carcass Data": from P5000 the traceability schemes and table names come
+  // first, and the traceability records take the record panel's place.
+  From(gen::kP5000, OpenEnded(T::Carcass, sysdata::kTraceSchemeTable, Fixed(0), S::TraceSchemes)),
+  From(gen::kP5000, OpenEnded(T::Carcass, sysdata::kTraceTableNameTable, Fixed(0), S::TraceTableNames)),
   OpenEnded(T::Carcass, sysdata::kCarcassTableTable, Fixed(sysdata::kCarcassTableCvn), S::CarcassLists),
   Single(T::Carcass, 49, Fixed(11), 21),
   Bytes(T::Carcass, 50, Fixed(11), 0, 1),
-  {T::Carcass, 83, Named(V::CarcassCodeData), 22, 1, K::DataNameCode, 21, 0, 0, C::DataNames, 0, 0, 0, G::Always,
-   kNothingSent, kAnswers, S::None},
+  Until(gen::kP5300, {T::Carcass, 83, Named(V::CarcassCodeData), 22, 1, K::DataNameCode, 21, 0, 0, C::DataNames, 0,
+                      0, 0, G::Always, kNothingSent, kAnswers, S::None}),
+  From(gen::kP6000, OpenEnded(T::Carcass, 83, Fixed(0), S::TraceCodeData)),
   Single(T::Carcass, 84, Fixed(3600), 21),
   // Record panel: the index in the PC's order for every scale.
-  {T::Carcass, 85, Named(V::RecordPanel), 23, 2, K::PCWord, 21, 0, 0, C::CarcassRecords, 0, 0, 0, G::Always,
-   kNothingSent, kEndOfRecordPanel, S::None},
+  Until(gen::kP4100, {T::Carcass, 85, Named(V::RecordPanel), 23, 2, K::PCWord, 21, 0, 0, C::CarcassRecords, 0, 0, 0,
+                      G::Always, kNothingSent, kEndOfRecordPanel, S::None}),
+  From(gen::kP5000, OpenEnded(T::Carcass, sysdata::kTraceRecordTable, Fixed(0), S::TraceRecords)),
   OpenEnded(T::Carcass, kAIAllTable, Named(V::AIAll), S::AITable),
 
   // "Nutri Defs Data": the request sizes are the generation's.
   {T::Nutri, 98, Named(V::NutrientMsg), 0, 1, K::Byte, 21, 1, 50, C::Fixed, 0, 0, 0, G::Always, 0, kAnswers, S::None},
   {T::Nutri, 99, Named(V::NutrientDataMsg), 0, 1, K::Byte, 21, 1, 50, C::Fixed, 0, 0, 0, G::Always, 0, kAnswers,
    S::None},
+
+  // "Email Alerts Data": the details, then the alert set-up.
+  From(gen::kP5000, Single(T::Email, 115, Named(V::EmailDetails), 21)),
+  From(gen::kP5000, Single(T::Email, 116, Named(V::AlertSetup), 21)),
 };
 
+constexpr Clear kCarcassClear = {58, Fixed(11), G::Always, ClearData::None, 0, 0};
+
 constexpr Clear kOverwriteClears[] = {
-  {58, Fixed(11), G::Always, ClearData::None, 0, 0},
   {79, Fixed(4000), G::AccountFile, ClearData::None, 0, 0},
   {103, Named(V::PackRunStore), G::PackRunStore, ClearData::ScaleWordRange, 1, 99},
+  // Every voucher, range 1 to 50.
+  {112, Named(V::Voucher), G::Vouchers, ClearData::ByteRange, 1, 50, gen::kP5000},
 };
 
 void PutScaleWord(std::vector<BYTE>& data, std::size_t at, WORD value, char scaleOrder)
@@ -172,13 +244,23 @@ bool LinkIsLost(int result)
   return result == CHComms::kNoValidReply || CHComms::IsCriticalFailure(result);
 }
 
-const GenerationConstants& ConstantsOf(int generation)
+GenerationConstants ConstantsOf(int generation, bool downgrading)
 {
-  const GenerationConstants* found = &kGenerations[0];
-  for (const GenerationConstants& row : kGenerations)
+  generation = std::max(generation, static_cast<int>(gen::kP4000));
+  const GenerationSizes* sizes = &kSizes[0];
+  for (const GenerationSizes& row : kSizes)
     if (row.generation <= generation)
-      found = &row;
-  return *found;
+      sizes = &row;
+  GenerationConstants constants{};
+  constants.generation = generation;
+  constants.downgrading = downgrading;
+  for (const VersionSource& source : kVersionSources)
+    constants.versions[static_cast<std::size_t>(source.version)] = VersionFor(source, generation, downgrading);
+  constants.nutriMsgSendSize = sizes->nutriMsgSendSize;
+  constants.nutriDataSendSize = sizes->nutriDataSendSize;
+  constants.numberOfDataNames = static_cast<BYTE>(sysdata::NumberOfDataNames(generation, downgrading));
+  constants.numberOfSalesSecurities = sizes->numberOfSalesSecurities;
+  return constants;
 }
 
 WORD VersionOf(const RecordVersion& version, const GenerationConstants& constants)
@@ -191,17 +273,18 @@ std::span<const Series> Catalogue()
   return kCatalogue;
 }
 
-std::vector<const Series*> SeriesOf(sysdata::SystemTable table)
+std::vector<const Series*> SeriesOf(sysdata::SystemTable table, int generation)
 {
   std::vector<const Series*> out;
   for (const Series& series : kCatalogue)
-    if (series.table == table)
+    if (series.table == table && generation >= series.firstGeneration && generation <= series.lastGeneration)
       out.push_back(&series);
   return out;
 }
 
-bool GateIsOpen(Gate gate, const EDIT_LIMITS* limits)
+bool GateIsOpen(Gate gate, const HostScope& scope)
 {
+  const EDIT_LIMITS* limits = scope.limits;
   switch (gate) {
   case G::Always:
     return true;
@@ -211,17 +294,36 @@ bool GateIsOpen(Gate gate, const EDIT_LIMITS* limits)
     return limits != nullptr && limits->packRunDataNames != 0;
   case G::AccountFile:
     return limits != nullptr && limits->accountFiles != 0;
+  case G::Vouchers:
+    return limits != nullptr && limits->vouchers != 0;
+  case G::PluDataPrint:
+    return limits != nullptr && limits->pluDataPrintRecords != 0;
+  case G::NotHNOutput:
+    return !ActionWritesHNSeries(scope.action);
   }
   return false;
 }
 
-std::vector<SeriesKey> KeysOf(const Series& series, const GenerationConstants& constants, const EDIT_LIMITS* limits)
+bool StopsSeries(StopAt stop, int result)
+{
+  switch (stop) {
+  case StopAt::Never:
+    return false;
+  case StopAt::Failure:
+    return result != 0 && result != kNoRecord;
+  case StopAt::FirstNonZero:
+    return result != 0;
+  }
+  return false;
+}
+
+std::vector<SeriesKey> KeysOf(const Series& series, const GenerationConstants& constants, const HostScope& scope)
 {
   std::vector<SeriesKey> keys;
-  if (series.special != S::None || !GateIsOpen(series.gate, limits))
+  if (series.special != S::None || !GateIsOpen(series.gate, scope))
     return keys;
   const long last = series.count == C::Fixed ? series.last
-                                             : series.first + LimitOf(series.count, constants, limits) - 1;
+                                             : series.first + LimitOf(series.count, constants, scope.limits) - 1;
   // A key byte holds no number above 255, nor a data-name code past the table.
   long highest = last;
   if (series.key == K::Byte)
@@ -250,6 +352,8 @@ std::vector<BYTE> MakeRequest(const Series& series, const GenerationConstants& c
                               char scaleOrder)
 {
   std::vector<BYTE> request(std::max(RequestSizeOf(series, constants), kHeader), 0);
+  for (std::size_t i = 0; i < series.lead.size() && kHeader + i < request.size(); ++i)
+    request[kHeader + i] = series.lead[i];
   const std::size_t at = series.keyAt;
   const auto fits = [&](std::size_t width) { return at >= kHeader && at + width <= request.size(); };
   switch (series.key) {
@@ -330,14 +434,18 @@ bool SplitAIReply(std::span<const BYTE> reply, std::vector<std::vector<BYTE>>& r
   return true;
 }
 
-std::span<const Clear> OverwriteClears()
-{
-  return kOverwriteClears;
-}
-
 const Clear& CarcassClear()
 {
-  return kOverwriteClears[0];
+  return kCarcassClear;
+}
+
+std::vector<const Clear*> OverwriteClears(int generation)
+{
+  std::vector<const Clear*> out;
+  for (const Clear& clear : kOverwriteClears)
+    if (generation >= clear.firstGeneration)
+      out.push_back(&clear);
+  return out;
 }
 
 std::vector<BYTE> MakeClearRequest(const Clear& clear, char scaleOrder)
@@ -347,6 +455,11 @@ std::vector<BYTE> MakeClearRequest(const Clear& clear, char scaleOrder)
     request.resize(kHeader + 4, 0);
     PutScaleWord(request, kHeader, clear.first, scaleOrder);
     PutScaleWord(request, kHeader + 2, clear.last, scaleOrder);
+  }
+  if (clear.data == ClearData::ByteRange) {
+    request.resize(kHeader + 4, 0);
+    request[kHeader] = static_cast<BYTE>(clear.first);
+    request[kHeader + 1] = static_cast<BYTE>(clear.last);
   }
   return request;
 }

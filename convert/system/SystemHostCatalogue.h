@@ -4,13 +4,16 @@
 // size, where the running key goes, how many keys, what ends a series well),
 // the clears of an overwriting send, and the few records whose keys or
 // replies need more than a number in a byte (carcass list key, account range,
-// the one AI-table reply). The link itself is SystemHostLink.cpp.
+// the one AI-table reply). Series and clears name the generations they serve;
+// the traceability series are run by SystemTraceHost.h. The link itself is
+// SystemHostLink.cpp.
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/system/SystemRowKinds.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -56,11 +59,20 @@ enum class Version : BYTE {
   CurrencyRate,
   RecordPanel,
   ManagerSecurity,
+  Voucher,
+  TotalsBatch,
+  EmailDetails,
+  AlertSetup,
+  PluDataPrint,
   Count
 };
 
+// What an object of a generation asks with: the record versions its rows
+// carry (saving down, those it writes for the generation below) and its
+// request sizes and counts.
 struct GenerationConstants {
-  int generation; // the first generation the row serves
+  int generation;
+  bool downgrading;
   std::array<WORD, static_cast<std::size_t>(Version::Count)> versions;
   BYTE nutriMsgSendSize;
   BYTE nutriDataSendSize;
@@ -70,9 +82,9 @@ struct GenerationConstants {
   WORD Of(Version version) const { return versions[static_cast<std::size_t>(version)]; }
 };
 
-// The row of the last generation at or before the one given (the first row
-// for an older one).
-TZ418CNV_EXPORT const GenerationConstants& ConstantsOf(int generation);
+// The constants of an object of generation (an older one than the first
+// database generation gets the first's).
+TZ418CNV_EXPORT GenerationConstants ConstantsOf(int generation, bool downgrading = false);
 
 // A record version: one of the generation's, or a number every generation uses.
 struct RecordVersion {
@@ -105,11 +117,39 @@ enum class CountFrom : BYTE {
   DataNames,           // the generation's number of data names
 };
 
-// A switch of the limits that a series or clear needs on.
-enum class Gate : BYTE { Always, PackRunStore, PackRunDataNames, AccountFile };
+// A switch of the limits (or the conversion action) that a series or clear
+// needs on.
+enum class Gate : BYTE {
+  Always,
+  PackRunStore,
+  PackRunDataNames,
+  AccountFile,
+  Vouchers,
+  PluDataPrint,
+  NotHNOutput, // a conversion action that writes for no HN-series scale
+};
 
-// The series a named function runs: keys or replies that are no running number.
-enum class Special : BYTE { None, AccountRecords, CarcassLists, AITable };
+// The series a named function runs: keys or replies that are no running
+// number, and the traceability requests (SystemTraceHost.h).
+enum class Special : BYTE {
+  None,
+  AccountRecords,
+  CarcassLists,
+  AITable,
+  TraceSchemes,
+  TraceTableNames,
+  TraceRecords,
+  TraceCodeData,
+};
+
+// When a series stops before its last key.
+enum class StopAt : BYTE {
+  Never,        // every key is asked for
+  Failure,      // at a result that is neither a record nor "no record"
+  FirstNonZero, // at the first answer without a record: the scale has no more
+};
+
+inline constexpr int kLaterGenerations = INT_MAX;
 
 struct Series {
   sysdata::SystemTable table;
@@ -129,11 +169,23 @@ struct Series {
   int noKeysResult;     // when the gate is off or there is no key to ask
   int endCode;          // besides "no record", the scale's answer that ends the kind well
   Special special;
+  int firstGeneration = 0; // of the object, inclusive
+  int lastGeneration = kLaterGenerations;
+  StopAt stop = StopAt::Never;
+  std::array<BYTE, 2> lead{}; // bytes 21 and 22 of a request whose key comes after them
+};
+
+// What the gates look at: the converter's limits (null: every limit 0) and
+// its conversion action.
+struct HostScope {
+  const EDIT_LIMITS* limits = nullptr;
+  int action = -1;
 };
 
 // Every series in the order of the receive, table by table.
 TZ418CNV_EXPORT std::span<const Series> Catalogue();
-TZ418CNV_EXPORT std::vector<const Series*> SeriesOf(sysdata::SystemTable table);
+// The series of a table that an object of generation asks, in order.
+TZ418CNV_EXPORT std::vector<const Series*> SeriesOf(sysdata::SystemTable table, int generation);
 
 // One request's running numbers.
 struct SeriesKey {
@@ -142,10 +194,12 @@ struct SeriesKey {
 };
 
 // The keys a series asks for, in order; empty when its gate is off or its
-// count is 0 (limits null: every limit 0).
+// count is 0.
 TZ418CNV_EXPORT std::vector<SeriesKey> KeysOf(const Series& series, const GenerationConstants& constants,
-                                              const EDIT_LIMITS* limits);
-TZ418CNV_EXPORT bool GateIsOpen(Gate gate, const EDIT_LIMITS* limits);
+                                              const HostScope& scope);
+TZ418CNV_EXPORT bool GateIsOpen(Gate gate, const HostScope& scope);
+// True when a request's result ends its series before the last key.
+TZ418CNV_EXPORT bool StopsSeries(StopAt stop, int result);
 TZ418CNV_EXPORT std::size_t RequestSizeOf(const Series& series, const GenerationConstants& constants);
 // The whole request of one key: the header space zero, the key in place.
 TZ418CNV_EXPORT std::vector<BYTE> MakeRequest(const Series& series, const GenerationConstants& constants,
@@ -184,8 +238,9 @@ TZ418CNV_EXPORT bool SplitAIReply(std::span<const BYTE> reply, std::vector<std::
 // ---- Clears ------------------------------------------------------------------------
 
 enum class ClearData : BYTE {
-  None,             // the header alone
-  ScaleWordRange,   // first and last number, 16 bits each in the scale's order
+  None,           // the header alone
+  ScaleWordRange, // first and last number, 16 bits each in the scale's order
+  ByteRange,      // first and last number, a byte each, then two zero bytes
 };
 
 struct Clear {
@@ -195,12 +250,15 @@ struct Clear {
   ClearData data;
   WORD first;
   WORD last;
+  int firstGeneration = 0;
 };
 
-// The clears before an overwriting send of a whole file, in order, and the
-// one of a carcass-only send.
-TZ418CNV_EXPORT std::span<const Clear> OverwriteClears();
+// The clear of all carcass data, first of an overwriting send (whole file
+// or carcass only; from P5000 the traceability records' clear follows it,
+// SystemTraceHost.h), and the clears an overwriting send of a whole file
+// makes after it, in order, for an object of generation.
 TZ418CNV_EXPORT const Clear& CarcassClear();
+TZ418CNV_EXPORT std::vector<const Clear*> OverwriteClears(int generation);
 TZ418CNV_EXPORT std::vector<BYTE> MakeClearRequest(const Clear& clear, char scaleOrder);
 
 } // namespace syshost

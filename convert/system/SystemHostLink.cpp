@@ -8,13 +8,20 @@
 // or a receive that stored nothing leaves the file that was at the path. A
 // link that stops answering ends the transfer at once. A send checks every
 // row it would send before the first request, so a file of another byte
-// order or with a row that cannot be a request sends nothing at all.
+// order or with a row that cannot be a request sends nothing at all, and so
+// does a file with a table of a family the converter has not (keyboards).
+//
+// From P5000 the traceability records go through SystemTraceHost.h over
+// this link: their requests in the carcass receive, the send of a file's
+// "Carcass Data", and their clear after the carcass clear.
 #include "convert/system/SystemDatabaseFamily.h"
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
+#include "convert/framework/GenerationIndexes.h"
 #include "convert/system/SystemCarcassRows.h"
 #include "convert/system/SystemHostCatalogue.h"
+#include "convert/system/SystemTraceHost.h"
 #include "core/app/AppCore.h"
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
@@ -23,6 +30,8 @@
 #include "platform/dao/DaoTableDef.h"
 
 #include <algorithm>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,11 +77,18 @@ std::size_t RowLength(const CFCRecordset& row)
   return std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
 }
 
-const EDIT_LIMITS* LimitsOf(const CSIS_P4000& family)
+syshost::HostScope ScopeOf(const CSIS_P4000& family)
 {
-  return family.GetOwner() != nullptr ? &family.GetOwner()->Limits() : nullptr;
+  const CConv_00001* owner = family.GetOwner();
+  if (owner == nullptr)
+    return {};
+  return {&owner->Limits(), owner->GetAction()};
 }
 
+syshost::GenerationConstants ConstantsOf(const CSIS_P4000& family)
+{
+  return syshost::ConstantsOf(family.GetDataGeneration(), family.GetDowngrade() != 0);
+}
 
 // 0 when every row of the table can go to a scale of the byte order:
 // kWrongByteOrder for a row of another order; for the family's own rows,
@@ -94,13 +110,93 @@ int CheckTableRows(CFileSystem& fs, const std::string& name, char order, bool ow
   return 0;
 }
 
+// The rows of a table as the traceability send takes them.
+std::vector<tracehost::TraceFileRow> ReadTraceRows(CFileSystem& fs, const std::string& name)
+{
+  CDaoTableDef table(&fs);
+  table.Open(name.c_str());
+  CFCRecordset row(&fs);
+  CFCRecordsetCloser closer(row);
+  row.Open(&table, dbOpenTable, 0);
+  std::vector<tracehost::TraceFileRow> rows;
+  for (; !row.IsEOF(); row.MoveNext())
+    rows.push_back({static_cast<WORD>(row.m_nCommand), static_cast<WORD>(row.m_nCVN), row.m_strEndian,
+                    std::vector<BYTE>(row.m_Data.begin(),
+                                      row.m_Data.begin() + static_cast<std::ptrdiff_t>(RowLength(row)))});
+  return rows;
+}
+
+// One request of the traceability functions on the family's link. Their
+// fixed part goes as the prefix the scale gives back (never more than the
+// request holds); a single-block request goes as one packet however long.
+// A query answered without a record has none.
+int SendTraceRequest(CSIS_P4000& family, const tracehost::TraceRequest& request, std::vector<BYTE>& reply)
+{
+  reply.clear();
+  CHComms* comms = family.GetComms();
+  if (comms == nullptr)
+    return family.RecordCommsError(request.tableId, CHComms::kNoValidReply);
+  if (request.data.size() < kHeader || request.data.size() - kHeader > kLargestRequestData)
+    AfxThrowCancelException(CCancelException::badData, 0);
+  const auto prefix =
+    static_cast<BYTE>(std::min({request.fixedLength, request.data.size() - kHeader, std::size_t{0xFF}}));
+  const auto action = static_cast<BYTE>(request.action);
+  std::vector<BYTE>& buffer = family.SendBuffer();
+  buffer = request.data;
+  int result;
+  if (!request.singleBlock) {
+    result = family.HostCommsSend(request.cvn, request.tableId, action, -1, prefix, true);
+  } else {
+    const BYTE destination = action == 'U' || action == 'C' ? family.GetSendID() : family.GetRecvID();
+    comms->InitCommandHeader(reinterpret_cast<CHComms::KWcmdheader*>(buffer.data()), request.cvn, destination,
+                             request.tableId, action);
+    const auto dataLength = static_cast<WORD>(buffer.size() - kHeader - prefix);
+    result = family.RecordCommsError(
+      request.tableId, comms->SendDataBlocks(buffer, family.ReplyBuffer(), prefix, 0, dataLength, true));
+    family.XmlUIUpdate();
+  }
+  if (result == 0 && action == 'Q' && family.ReplyBuffer().size() <= kHeader + prefix)
+    result = syshost::kNoRecord;
+  if (result == 0)
+    reply = family.ReplyBuffer();
+  return result;
+}
+
+// The traceability functions' link over the family's: every result goes
+// into the transfer's outcome, and a lost link takes no further request.
+tracehost::TraceLink TraceLinkOf(CSIS_P4000& family, char order, const syshost::GenerationConstants& constants,
+                                 Outcome& outcome, bool sending)
+{
+  tracehost::TraceLink link;
+  link.generation = constants.generation;
+  link.downgrading = constants.downgrading;
+  link.byteOrder = order;
+  link.seriesCap = family.GetHostSeriesCap();
+  link.send = [&family, &outcome, sending](const tracehost::TraceRequest& request, std::vector<BYTE>& reply) {
+    if (outcome.lost)
+      return static_cast<int>(CHComms::kNoValidReply);
+    const int result = SendTraceRequest(family, request, reply);
+    if (sending)
+      outcome.anything = true;
+    outcome.Note(result);
+    return result;
+  };
+  link.record = [&family, &outcome](WORD tableId, int result) {
+    const int recorded = family.RecordCommsError(tableId, result);
+    outcome.Note(recorded);
+    return recorded;
+  };
+  link.note = [](const std::string& text) { TZ_LOG("System data transfer: " + text); };
+  return link;
+}
+
 // ---- Receiving -------------------------------------------------------------------
 
 class Receiver {
 public:
   Receiver(CSIS_P4000& family, CHComms& comms)
     : m_family(family), m_comms(comms), m_order(static_cast<char>(comms.GetTargetEndian())),
-      m_constants(syshost::ConstantsOf(family.GetDataGeneration())), m_limits(LimitsOf(family))
+      m_constants(ConstantsOf(family)), m_scope(ScopeOf(family))
   {
   }
 
@@ -108,7 +204,7 @@ public:
   int Table(SystemTable table, CFCRecordset& rows)
   {
     int first = 0;
-    for (const syshost::Series* series : syshost::SeriesOf(table)) {
+    for (const syshost::Series* series : syshost::SeriesOf(table, m_constants.generation)) {
       if (m_outcome.lost)
         break;
       const int result = Run(*series, rows);
@@ -140,26 +236,55 @@ private:
       return CarcassLists(series, rows);
     case syshost::Special::AITable:
       return AITable(series, rows);
+    case syshost::Special::TraceSchemes:
+      return Trace(&tracehost::GetTracabilityScheme, rows);
+    case syshost::Special::TraceTableNames:
+      return Trace(&tracehost::GetTracabilityTableName, rows);
+    case syshost::Special::TraceRecords:
+      return Trace(&tracehost::GetCarcassRecord, rows);
+    case syshost::Special::TraceCodeData:
+      return Trace(&tracehost::GetCarcassCodeData, rows);
     case syshost::Special::None:
       break;
     }
-    const std::vector<syshost::SeriesKey> keys = syshost::KeysOf(series, m_constants, m_limits);
+    const std::vector<syshost::SeriesKey> keys = syshost::KeysOf(series, m_constants, m_scope);
     if (keys.empty())
       return series.noKeysResult;
     const WORD cvn = syshost::VersionOf(series.version, m_constants);
-    // Every key is asked for; the first failure is the series'.
+    // A series that runs until the scale has no more stops at its cap: a
+    // record past it fails the series.
+    const long cap = series.stop == syshost::StopAt::FirstNonZero ? Cap(static_cast<long>(keys.size())) : 0;
+    long received = 0;
+    // Every key is asked for unless the series stops; the first failure is the series'.
     int first = 0;
     for (const syshost::SeriesKey& key : keys) {
       if (m_outcome.lost)
         break;
       m_family.SendBuffer() = syshost::MakeRequest(series, m_constants, key, m_order);
       const int result = Request(cvn, series.tableId, series.keyLength, series.keyLength);
-      if (result == 0)
+      if (result == 0) {
+        if (cap > 0 && received >= cap)
+          return CapReached(series.tableId, received);
         Store(rows);
-      else if (first == 0 && result != syshost::kNoRecord && result != series.endCode)
+        ++received;
+      } else if (first == 0 && result != syshost::kNoRecord && result != series.endCode) {
         first = result;
+      }
+      if (syshost::StopsSeries(series.stop, result))
+        break;
     }
     return first;
+  }
+
+  // One of the traceability functions, each reply stored as a row.
+  int Trace(int (*get)(tracehost::TraceLink&), CFCRecordset& rows)
+  {
+    tracehost::TraceLink link = TraceLinkOf(m_family, m_order, m_constants, m_outcome, false);
+    link.store = [this, &rows](const std::vector<BYTE>& reply, std::size_t) {
+      Store(rows, reply);
+      return 0;
+    };
+    return get(link);
   }
 
   // Until the scale has no further record; the index moves on in the
@@ -250,9 +375,9 @@ private:
   }
 
   // The last reply, whole, with its header.
-  void Store(CFCRecordset& rows)
+  void Store(CFCRecordset& rows) { Store(rows, m_family.ReplyBuffer()); }
+  void Store(CFCRecordset& rows, const std::vector<BYTE>& reply)
   {
-    const std::vector<BYTE>& reply = m_family.ReplyBuffer();
     rows.AddNew();
     rows.SetHeaderFromReply(&m_comms, static_cast<long>(reply.size()));
     rows.m_Data = reply;
@@ -285,8 +410,8 @@ private:
   CSIS_P4000& m_family;
   CHComms& m_comms;
   char m_order;
-  const syshost::GenerationConstants& m_constants;
-  const EDIT_LIMITS* m_limits;
+  syshost::GenerationConstants m_constants;
+  syshost::HostScope m_scope;
   Outcome m_outcome;
 };
 
@@ -295,15 +420,15 @@ private:
 class Sender {
 public:
   Sender(CSIS_P4000& family, CHComms& comms)
-    : m_family(family), m_order(static_cast<char>(comms.GetTargetEndian())),
-      m_constants(syshost::ConstantsOf(family.GetDataGeneration())), m_limits(LimitsOf(family))
+    : m_family(family), m_order(static_cast<char>(comms.GetTargetEndian())), m_constants(ConstantsOf(family)),
+      m_scope(ScopeOf(family))
   {
   }
 
   // 0 without a request when the generation has no such store.
   int Clear(const syshost::Clear& clear)
   {
-    if (!syshost::GateIsOpen(clear.gate, m_limits))
+    if (!syshost::GateIsOpen(clear.gate, m_scope))
       return 0;
     m_family.SendBuffer() = syshost::MakeClearRequest(clear, m_order);
     const int result =
@@ -311,6 +436,44 @@ public:
     m_outcome.anything = true;
     m_outcome.Note(result);
     return result;
+  }
+
+  // All carcass data; from P5000 the traceability records' clear follows,
+  // unless the first failed.
+  int ClearCarcass()
+  {
+    if (m_constants.generation < gen::kP5000)
+      return Clear(syshost::CarcassClear());
+    tracehost::TraceLink link = TraceLinkOf(m_family, m_order, m_constants, m_outcome, true);
+    return tracehost::ClearAllCarcassData(link, [this] { return Clear(syshost::CarcassClear()); });
+  }
+
+  // The clears before an overwriting send of a whole file, up to the first
+  // failure, which is the answer.
+  int ClearAll()
+  {
+    const int carcass = ClearCarcass();
+    if (syshost::IsTransferFailure(carcass))
+      return carcass;
+    for (const syshost::Clear* clear : syshost::OverwriteClears(m_constants.generation)) {
+      const int result = Clear(*clear);
+      if (syshost::IsTransferFailure(result))
+        return result;
+    }
+    return 0;
+  }
+
+  // The rows of a "Carcass Data" table from P5000, each traceability record
+  // with its fixed part and, where the generation wants it, in one block.
+  void TraceRows(std::span<const tracehost::TraceFileRow> rows)
+  {
+    tracehost::TraceLink link = TraceLinkOf(m_family, m_order, m_constants, m_outcome, true);
+    link.progress = [this](long count, long total, WORD tableId) {
+      CHComms::PostUpdateMsg(m_family.GetHostWindow(), static_cast<WORD>(count), static_cast<WORD>(total), tableId);
+      return true;
+    };
+    // Each row's result is noted as it comes; this adds a refusal of the rows.
+    m_outcome.Note(tracehost::HandleDR1067(link, rows));
   }
 
   // Every row of the open table as it stands, under a fresh header; a
@@ -344,8 +507,8 @@ public:
 private:
   CSIS_P4000& m_family;
   char m_order;
-  const syshost::GenerationConstants& m_constants;
-  const EDIT_LIMITS* m_limits;
+  syshost::GenerationConstants m_constants;
+  syshost::HostScope m_scope;
   Outcome m_outcome;
 };
 
@@ -390,9 +553,10 @@ int ReceiveTableFile(CSIS_P4000& family, CHComms* comms, const char* path, BYTE 
   return result;
 }
 
-// One table of the family's own from a file, after the carcass clear when
-// asked and the overwrite flag is set.
-int SendTableFile(CSIS_P4000& family, CHComms* comms, const char* path, const char* tableName, bool clearCarcass)
+// Runs send over the file at path, opened read-only; a database error or a
+// cancel gives its result and the file is closed whatever happens.
+int WithFileToSend(CSIS_P4000& family, CHComms* comms, const char* path,
+                   const std::function<int(CFileSystem& fs, char order)>& send)
 {
   if (family.GetOwner() == nullptr)
     return kHostUnsupported;
@@ -403,20 +567,7 @@ int SendTableFile(CSIS_P4000& family, CHComms* comms, const char* path, const ch
   int result;
   try {
     fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
-    result = CheckTableRows(fs, tableName, static_cast<char>(comms->GetTargetEndian()), true);
-    if (result == 0) {
-      Sender sender(family, *comms);
-      CDaoTableDef table(&fs);
-      CFCRecordsetCloser closer(family.Row());
-      family.OpenTableRead(table, tableName);
-      family.InitCommsCounters(static_cast<int>(family.Row().GetRecordCount()));
-      const int cleared =
-        clearCarcass && family.GetOverwriteOption() != 0 ? sender.Clear(syshost::CarcassClear()) : 0;
-      // Rows over a store that was not emptied would mix with what it held.
-      if (!syshost::IsTransferFailure(cleared))
-        sender.Rows(family.Row());
-      result = sender.Result();
-    }
+    result = send(fs, static_cast<char>(comms->GetTargetEndian()));
   } catch (const CDaoException&) {
     result = kHostUnsupported;
   } catch (const CCancelException& e) {
@@ -425,6 +576,46 @@ int SendTableFile(CSIS_P4000& family, CHComms* comms, const char* path, const ch
   CloseRow(family.Row());
   fs.Close();
   return result;
+}
+
+// One table of the family's own from a file, after the carcass clear when
+// asked and the overwrite flag is set.
+int SendTableFile(CSIS_P4000& family, CHComms* comms, const char* path, const char* tableName, bool clearCarcass)
+{
+  return WithFileToSend(family, comms, path, [&](CFileSystem& fs, char order) {
+    const int refused = CheckTableRows(fs, tableName, order, true);
+    if (refused != 0)
+      return refused;
+    Sender sender(family, *comms);
+    CDaoTableDef table(&fs);
+    CFCRecordsetCloser closer(family.Row());
+    family.OpenTableRead(table, tableName);
+    family.InitCommsCounters(static_cast<int>(family.Row().GetRecordCount()));
+    const int cleared = clearCarcass && family.GetOverwriteOption() != 0 ? sender.Clear(syshost::CarcassClear()) : 0;
+    // Rows over a store that was not emptied would mix with what it held.
+    if (!syshost::IsTransferFailure(cleared))
+      sender.Rows(family.Row());
+    return sender.Result();
+  });
+}
+
+// The "Carcass Data" of a file from P5000: the rows are checked whole first,
+// then all carcass data is cleared when the overwrite flag is set, then
+// every row goes.
+int SendTraceFile(CSIS_P4000& family, CHComms* comms, const char* path)
+{
+  return WithFileToSend(family, comms, path, [&](CFileSystem& fs, char order) {
+    const std::vector<tracehost::TraceFileRow> rows = ReadTraceRows(fs, CSIS_P4000::CarcassFileStr);
+    const int refused = tracehost::CheckFileRows(rows, ConstantsOf(family).generation, order);
+    if (refused != 0)
+      return refused;
+    Sender sender(family, *comms);
+    family.InitCommsCounters(static_cast<int>(rows.size()));
+    const int cleared = family.GetOverwriteOption() != 0 ? sender.ClearCarcass() : 0;
+    if (!syshost::IsTransferFailure(cleared))
+      sender.TraceRows(rows);
+    return sender.Result();
+  });
 }
 
 } // namespace
@@ -477,6 +668,18 @@ int CSIS_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* rows, int)
     OpenNewTable(table, other.name, false);
     receiver.NoteFamily(family->ReceiveAllData(comms, &Row(), -1));
   }
+  const int generation = GetDataGeneration();
+  if ((flags & CConv_00001::kDataKindEmailAlerts) != 0 && generation >= gen::kP5000 && !receiver.Lost()) {
+    OpenNewTable(table, EmailFileStr, false);
+    receiver.Table(SystemTable::Email, Row());
+  }
+  // Keyboards, as the other families' tables: only when the converter has the family.
+  if ((flags & CConv_00001::kDataKindKeyboards) != 0 && generation >= gen::kP5200 && !receiver.Lost()) {
+    if (CHostbase* keyboards = FamilyOfTable(KeyboardFileStr)) {
+      OpenNewTable(table, KeyboardFileStr, true);
+      receiver.NoteFamily(keyboards->ReceiveAllData(comms, &Row(), -1));
+    }
+  }
   return receiver.Result();
 }
 
@@ -486,28 +689,40 @@ int CSIS_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
     return CHComms::kNoValidReply;
   SetComms(comms);
   const char order = static_cast<char>(comms->GetTargetEndian());
+  const int generation = ConstantsOf(*this).generation;
+  // From P5000 the carcass rows go as traceability rows.
+  const auto traceRows = [&](const std::string& name) { return generation >= gen::kP5000 && name == CarcassFileStr; };
   const std::vector<std::string> names = CSIS_P4000::UserTableNames(fs);
   for (const std::string& name : names) {
     const bool own = DataBelongsWithSystem(name);
-    if (!own && FamilyOfTable(name) == nullptr)
+    if (!own && FamilyOfTable(name) == nullptr) {
+      // Keyboards the converter cannot send would be missing from a send that
+      // reported success.
+      if (name == KeyboardFileStr)
+        return kHostKindAbsent;
       continue;
+    }
     if (const int refused = CheckTableRows(fs, name, order, own); refused != 0)
       return refused;
+    if (traceRows(name))
+      if (const int refused = tracehost::CheckFileRows(ReadTraceRows(fs, name), generation, order); refused != 0)
+        return refused;
   }
 
   Sender sender(*this, *comms);
   if (GetOverwriteOption() != 0) {
-    for (const syshost::Clear& clear : syshost::OverwriteClears()) {
-      const int result = sender.Clear(clear);
-      if (syshost::IsTransferFailure(result))
-        return result;
-    }
+    if (const int cleared = sender.ClearAll(); syshost::IsTransferFailure(cleared))
+      return cleared;
   }
   for (const std::string& name : names) {
     if (sender.Lost())
       break;
     SetHostParamsOther(comms, GetHostWindow().Get(), GetSendID(), GetOverwriteOption());
-    if (DataBelongsWithSystem(name)) {
+    if (traceRows(name)) {
+      const std::vector<tracehost::TraceFileRow> rows = ReadTraceRows(fs, name);
+      InitCommsCounters(static_cast<int>(rows.size()));
+      sender.TraceRows(rows);
+    } else if (DataBelongsWithSystem(name)) {
       CDaoTableDef table(&fs);
       CFCRecordsetCloser closer(Row());
       OpenTableRead(table, name.c_str());
@@ -532,6 +747,8 @@ int CSIS_P4000::OnHostNutriReceiveAll(CHComms* comms, const char* path)
 
 int CSIS_P4000::OnHostCarcassSendAll(CHComms* comms, const char* path)
 {
+  if (GetDataGeneration() >= gen::kP5000)
+    return SendTraceFile(*this, comms, path);
   return SendTableFile(*this, comms, path, CarcassFileStr, true);
 }
 
@@ -541,11 +758,26 @@ int CSIS_P4000::OnHostNutriSendAll(CHComms* comms, const char* path)
   return SendTableFile(*this, comms, path, NutriFileStr, false);
 }
 
+int CSIS_P4000::OnHostEmailAlertReceiveAll(CHComms* comms, const char* path)
+{
+  if (Generation() < gen::kP5000)
+    return CSIS_00002::OnHostEmailAlertReceiveAll(comms, path);
+  return ReceiveTableFile(*this, comms, path, 'E', SystemTable::Email);
+}
+
+int CSIS_P4000::OnHostEmailAlertSendAll(CHComms* comms, const char* path)
+{
+  if (Generation() < gen::kP5000)
+    return CSIS_00002::OnHostEmailAlertSendAll(comms, path);
+  // Both records are written over as they stand: nothing is cleared.
+  return SendTableFile(*this, comms, path, EmailFileStr, false);
+}
+
 std::string CSIS_P4000::GetPaymentKeyDesc(BYTE keyNumber)
 {
   if (GetComms() == nullptr)
     return {};
-  const syshost::GenerationConstants& constants = syshost::ConstantsOf(GetDataGeneration());
+  const syshost::GenerationConstants constants = ConstantsOf(*this);
   SendBuffer().assign(kHeader + 1, 0);
   InitCommsCounters(0);
   SendBuffer()[kHeader] = keyNumber;

@@ -110,6 +110,28 @@ bool ReadNutrientMessageRow(std::vector<EDITOR_NUTRIENT>& data, const RowContext
   return true;
 }
 
+EDITOR_NUTRIENT ToEditorNutrient(const NUTRIENT_STRUCT& nutrient)
+{
+  EDITOR_NUTRIENT editor;
+  editor.fixed.unitsCode = nutrient.unitsCode;
+  editor.fixed.decimalPlaces = nutrient.decimalPlaces;
+  editor.fixed.rda = nutrient.rda;
+  std::memcpy(editor.fixed.name, nutrient.name, sizeof editor.fixed.name);
+  editor.fixed.name[sizeof editor.fixed.name - 1] = '\0';
+  return editor;
+}
+
+NUTRIENT_STRUCT FromEditorNutrient(const EDITOR_NUTRIENT& editor)
+{
+  NUTRIENT_STRUCT nutrient{};
+  nutrient.unitsCode = editor.fixed.unitsCode;
+  nutrient.decimalPlaces = editor.fixed.decimalPlaces;
+  nutrient.rda = editor.fixed.rda;
+  std::memcpy(nutrient.name, editor.fixed.name, sizeof nutrient.name);
+  nutrient.name[sizeof nutrient.name - 1] = '\0';
+  return nutrient;
+}
+
 std::span<const NUTRIENT_DEFAULT> P6000DefaultNutrients()
 {
   static constexpr NUTRIENT_DEFAULT kDefaults[] = {

@@ -43,6 +43,11 @@ TZ418CNV_EXPORT void WriteNutrientMessageRows(const std::vector<EDITOR_NUTRIENT>
 TZ418CNV_EXPORT bool ReadNutrientMessageRow(std::vector<EDITOR_NUTRIENT>& data, const RowContext& context,
                                             const BYTE* row, std::size_t length);
 
+// A definition of the generations before P6000 as the editor keeps it
+// (relative flag, thresholds and messages empty), and back.
+TZ418CNV_EXPORT EDITOR_NUTRIENT ToEditorNutrient(const NUTRIENT_STRUCT& nutrient);
+TZ418CNV_EXPORT NUTRIENT_STRUCT FromEditorNutrient(const EDITOR_NUTRIENT& nutrient);
+
 // The default definitions the editor offers from P6000: P4000's 26 and
 // "Trans Fat" (relative flag and thresholds 0).
 TZ418CNV_EXPORT std::span<const NUTRIENT_DEFAULT> P6000DefaultNutrients();

@@ -4,7 +4,10 @@
 // family holds (SYSTEM_DATA).
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/system/EditorNutrient.h"
 #include "convert/system/SystemDatabaseRecords.h"
+#include "convert/system/SystemEmailRecords.h"
+#include "convert/system/SystemTraceability.h"
 #include "platform/types/WinTypes.h"
 
 #include <cstddef>
@@ -214,6 +217,11 @@ struct SYSTEM_DATA {
   std::vector<SECURITY_LOG> securityLog;
   // From P4100: the kinds held in their row form.
   DATABASE_FORMS rows;
+  // From P5000.
+  EMAIL_ALERTS emailAlerts;
+  TRACEABILITY_DATA traceability;
+  // From P6000: the definitions by nutrient number, as the editor keeps them.
+  std::vector<EDITOR_NUTRIENT> nutrientDefinitions;
 
   SYSTEM_SETTINGS settings{};
 };

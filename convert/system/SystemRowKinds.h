@@ -10,7 +10,7 @@
 
 namespace sysdata {
 
-enum class SystemTable { System, Carcass, Nutri };
+enum class SystemTable { System, Carcass, Nutri, Email };
 
 using RowWriter = void (*)(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
 using RowReader = bool (*)(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length);
@@ -32,8 +32,9 @@ TZ418CNV_EXPORT std::vector<const RowKind*> RowKindsOf(SystemTable table, int ge
 // reader of that generation knows.
 TZ418CNV_EXPORT const RowKind* FindRowKind(WORD tableId, int generation);
 // The record version a row of a table id carries when an object of
-// generation writes it (saving down: the version of the generation below);
-// nullopt for ids whose writers stamp their own.
+// generation writes it, converting up or saving down (a generation keeps the
+// versions of the one before it unless it changes them); nullopt for ids
+// whose writers stamp their own.
 TZ418CNV_EXPORT std::optional<WORD> RowVersionOf(WORD tableId, int generation, bool downgrading);
 
 // The name of a table in the file.

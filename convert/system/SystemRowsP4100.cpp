@@ -218,7 +218,7 @@ bool ReadPackRunsRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* r
   std::vector<PACK_RUN_STORE>& list = data.rows.packRuns;
   if (list.empty())
     list.push_back(record);
-  const WORD number = GetBig16(row + R);
+  const WORD number = record.number;
   constexpr WORD kLastPackRun = 99;
   if (number >= 1 && number <= kLastPackRun)
     list.push_back(record);

@@ -4,6 +4,7 @@
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/SystemRecordRows.h"
+#include "convert/system/SystemRowKinds.h"
 #include "convert/system/SystemRowsP4100.h"
 #include "convert/system/SystemSecurity.h"
 #include "core/barcode/BarcodeFormats.h"
@@ -24,8 +25,6 @@ constexpr WORD kCvn4000 = 4000;
 constexpr WORD kCvn5000 = 5000;
 constexpr WORD kCvn5200 = 5200;
 constexpr WORD kCvn5300 = 5300;
-constexpr WORD kCvn6000 = 6000;
-constexpr WORD kCvn6400 = 6400;
 constexpr WORD kManagerCvn = 0xFFFF; // the record version -1
 
 constexpr DWORD kWeightKilograms = 1;
@@ -91,21 +90,10 @@ std::size_t SalesSecurityEntries(int generation)
 
 namespace {
 
+// The version every generation's sales row carries (SystemRowKinds.cpp).
 WORD SalesCvn(const RowContext& context)
 {
-  const bool down = Down(context);
-  const int g = context.dataGeneration;
-  if (g <= gen::kP5000)
-    return down ? kCvn4000 : kCvn5000;
-  if (g == gen::kP5200)
-    return down ? kCvn5000 : kCvn5200;
-  if (g == gen::kP5300)
-    return kCvn5200;
-  if (g == gen::kP6000)
-    return down ? kCvn5200 : kCvn6000;
-  if (g < gen::kP6400)
-    return kCvn6000;
-  return down ? kCvn6000 : kCvn6400;
+  return RowVersionOf(64, context.dataGeneration, Down(context)).value_or(kCvn4000);
 }
 
 // Levels the list does not reach take their function's default. Level j is

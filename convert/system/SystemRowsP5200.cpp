@@ -45,19 +45,6 @@ bool TakeRecord(const BYTE* row, std::size_t length, std::size_t at, std::size_t
                                  order);
 }
 
-WORD GetOrdered16(const BYTE* data, char order)
-{
-  return order == 'N' ? GetBig16(data) : static_cast<WORD>(data[0] | (data[1] << 8));
-}
-
-void PutOrdered16(BYTE* data, WORD value, char order)
-{
-  const auto high = static_cast<BYTE>(value >> 8);
-  const auto low = static_cast<BYTE>(value & 0xFF);
-  data[0] = order == 'N' ? high : low;
-  data[1] = order == 'N' ? low : high;
-}
-
 } // namespace
 
 // ---- Vouchers (112) --------------------------------------------------------------------------
@@ -121,99 +108,38 @@ constexpr WORD kLastPackRun = 99;
 // P5000 and P4100 rows hold the P4100 entry, without the level count.
 bool ReadsOldPackRuns(const RowContext& context) { return context.rowGeneration <= gen::kP5000; }
 
-NET_PACK_RUN_STORE FromOld(const PACK_RUN_STORE& old, WORD number)
-{
-  NET_PACK_RUN_STORE store{};
-  store.number = number;
-  store.numberAgain = number;
-  std::memcpy(store.description, old.description, sizeof store.description);
-  store.typeNumber = old.typeNumber;
-  std::memcpy(store.customer, old.customer, sizeof store.customer);
-  store.value = old.value;
-  store.originNumber = old.originNumber;
-  store.levelCount = kPackRunLevels;
-  for (std::size_t i = 0; i < kPackRunLevels; ++i) {
-    const PACK_RUN_LEVEL& from = old.levels[i];
-    NET_PACK_RUN_LEVEL& to = store.levels[i];
-    to.formatNumber = from.formatNumber;
-    to.printMode = from.printMode;
-    to.duplicateLabels = from.duplicateLabels;
-    for (std::size_t d = 0; d < 2; ++d)
-      to.dates[d] = {from.dates[d].offset, from.dates[d].type};
-    to.barcodeFormat = from.barcodeFormat;
-    to.tare = from.tare;
-    to.targetContainers = from.targetContainers;
-    to.targetWeight = from.targetWeight;
-    to.targetPrice = from.targetPrice;
-  }
-  return store;
-}
-
-PACK_RUN_STORE ToOld(const NET_PACK_RUN_STORE& store, char order)
-{
-  PACK_RUN_STORE old{};
-  PutOrdered16(old.numbers, store.number, order);
-  PutOrdered16(old.numbers + 2, store.number, order);
-  std::memcpy(old.description, store.description, sizeof old.description);
-  old.typeNumber = store.typeNumber;
-  std::memcpy(old.customer, store.customer, sizeof old.customer);
-  old.value = store.value;
-  old.originNumber = store.originNumber;
-  for (std::size_t i = 0; i < kPackRunLevels; ++i) {
-    const NET_PACK_RUN_LEVEL& from = store.levels[i];
-    PACK_RUN_LEVEL& to = old.levels[i];
-    to.formatNumber = from.formatNumber;
-    to.printMode = from.printMode;
-    // The older scales know one duplicate label or none.
-    to.duplicateLabels = from.duplicateLabels != 0 ? 1 : 0;
-    for (std::size_t d = 0; d < 2; ++d)
-      to.dates[d] = {from.dates[d].offset, from.dates[d].type};
-    to.barcodeFormat = from.barcodeFormat;
-    to.tare = from.tare;
-    to.targetContainers = from.targetContainers;
-    to.targetWeight = from.targetWeight;
-    to.targetPrice = from.targetPrice;
-  }
-  return old;
-}
-
 } // namespace
 
 void WritePackRunsP5200Rows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
   // Entry 0 stands in for the first pack run and is never written.
-  const std::vector<NET_PACK_RUN_STORE>& list = data.rows.packRunsP5200;
-  const char order = context.byteOrder;
+  const std::vector<PACK_RUN_STORE>& list = data.rows.packRuns;
+  const bool old = ReadsOldPackRuns(context);
   for (std::size_t i = 1; i < list.size(); ++i) {
-    if (ReadsOldPackRuns(context)) {
-      SystemRow row = NewRow(103, kCvn4000, R);
-      AppendRow(row, PackRunStoreLayout(), ToOld(list[i], order), context, order);
-      rows.push_back(std::move(row));
-      continue;
-    }
-    NET_PACK_RUN_STORE store = list[i];
+    PACK_RUN_STORE store = list[i];
     store.numberAgain = store.number;
-    SystemRow row = NewRow(103, kCvn5200, R);
-    AppendRow(row, NetPackRunStoreLayout(), store, context, order);
+    if (old) {
+      // The older scales know one duplicate label or none.
+      for (PACK_RUN_LEVEL& level : store.levels)
+        level.duplicateLabels = level.duplicateLabels != 0 ? 1 : 0;
+    }
+    SystemRow row = NewRow(103, old ? kCvn4000 : kCvn5200, R);
+    AppendRow(row, PackRunStoreLayout(), store, context, context.byteOrder);
     rows.push_back(std::move(row));
   }
 }
 
 bool ReadPackRunsP5200Row(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
-  const char order = context.byteOrder;
-  NET_PACK_RUN_STORE store{};
-  if (ReadsOldPackRuns(context)) {
-    PACK_RUN_STORE old{};
-    if (!TakeRecord(row, length, R, kOldPackRunRecord, PackRunStoreLayout(), old, context, order))
-      return false;
-    store = FromOld(old, GetOrdered16(row + R, order));
-  } else {
-    if (!TakeRecord(row, length, R, kNetPackRunRecord, NetPackRunStoreLayout(), store, context, order))
-      return false;
-    store.numberAgain = store.number;
-  }
-  std::vector<NET_PACK_RUN_STORE>& list = data.rows.packRunsP5200;
+  const bool old = ReadsOldPackRuns(context);
+  PACK_RUN_STORE store{};
+  if (!TakeRecord(row, length, R, old ? kOldPackRunRecord : kNetPackRunRecord, PackRunStoreLayout(), store, context,
+                  context.byteOrder))
+    return false;
+  store.numberAgain = store.number;
+  if (old)
+    store.levelCount = kPackRunLevels;
+  std::vector<PACK_RUN_STORE>& list = data.rows.packRuns;
   if (list.empty())
     list.push_back(store);
   if (store.number >= 1 && store.number <= kLastPackRun)

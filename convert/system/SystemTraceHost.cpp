@@ -62,6 +62,12 @@ int NumberedSeries(TraceLink& link, WORD tableId, WORD cvn, BYTE count, std::siz
   return first;
 }
 
+// The fixed part of a row as it is sent.
+std::size_t FixedOf(const TraceFileRow& row, int generation)
+{
+  return row.tableId == sysdata::kTraceRecordTable ? TraceRecFixedSize(generation) : 0;
+}
+
 } // namespace
 
 std::size_t TraceRecFixedSize(int generation)
@@ -141,8 +147,10 @@ int GetCarcassCodeData(TraceLink& link)
 int GetCarcassRecord(TraceLink& link)
 {
   const WORD cvn = TracRecordCVN(link.generation, link.downgrading);
-  const std::size_t fixed = TraceRecFixedSize(link.generation);
   std::vector<BYTE> request = TraceRecordRequest(link.generation, link.byteOrder);
+  // P5200 and P5300 ask with the 88-byte key alone, shorter than their rows'
+  // fixed part: the fixed part of a request is never more than it holds.
+  const std::size_t fixed = std::min(TraceRecFixedSize(link.generation), request.size() - kHeader);
   const long cap = link.seriesCap > 0 ? link.seriesCap : kRecordIndexRange;
   std::vector<BYTE> reply;
   for (long received = 0;; ++received) {
@@ -179,23 +187,26 @@ int ClearAllCarcassData(TraceLink& link, const std::function<int()>& clearOthers
   return Record(link, request.tableId, link.send(request, reply));
 }
 
-int HandleDR1067(TraceLink& link, std::span<const TraceFileRow> rows)
+int CheckFileRows(std::span<const TraceFileRow> rows, int generation, char byteOrder)
 {
-  const std::size_t traceFixed = TraceRecFixedSize(link.generation);
-  auto fixedOf = [&](const TraceFileRow& row) {
-    return row.tableId == sysdata::kTraceRecordTable ? traceFixed : 0;
-  };
-  // Every row is checked before the first goes: a file for another scale
-  // sends nothing rather than part of itself.
   for (const TraceFileRow& row : rows) {
-    if (row.byteOrder.size() != 1 || row.byteOrder[0] != link.byteOrder)
+    if (row.byteOrder.size() != 1 || row.byteOrder[0] != byteOrder)
       return kWrongData;
-    std::size_t least = kHeader + fixedOf(row);
+    std::size_t least = kHeader + FixedOf(row, generation);
     if (row.tableId == sysdata::kTraceRecordTable)
       least = std::max(least, sysdata::kTracePanelAt + 2);
     if (row.data.size() < least)
       return kWrongData;
   }
+  return 0;
+}
+
+int HandleDR1067(TraceLink& link, std::span<const TraceFileRow> rows)
+{
+  // Every row is checked before the first goes: a file for another scale
+  // sends nothing rather than part of itself.
+  if (const int refused = CheckFileRows(rows, link.generation, link.byteOrder); refused != 0)
+    return refused;
   const long total = static_cast<long>(rows.size());
   long count = 0;
   int result = 0;
@@ -206,7 +217,7 @@ int HandleDR1067(TraceLink& link, std::span<const TraceFileRow> rows)
     request.cvn = row.cvn;
     request.action = 'U';
     request.data = row.data;
-    request.fixedLength = fixedOf(row);
+    request.fixedLength = FixedOf(row, link.generation);
     request.singleBlock = IsSingleBlock(row.tableId, link.generation);
     if (row.tableId == sysdata::kTraceRecordTable) {
       const BYTE* panel = request.data.data() + sysdata::kTracePanelAt;

@@ -96,11 +96,15 @@ TZ418CNV_EXPORT int GetCarcassRecord(TraceLink& link);
 // cleared and that result answered.
 TZ418CNV_EXPORT int ClearAllCarcassData(TraceLink& link, const std::function<int()>& clearOthers);
 
-// Sends every row, in order, as an update. The rows are checked first: one
-// of another byte order than the scale's, or too short for its header or
-// its record's fixed part, sends nothing and answers kWrongData. The result
-// is that of the last row (0 for none); a user quit ends the send with
-// kUserCancel.
+// 0 when every row can go to a scale of byteOrder from an object of
+// generation; kWrongData when one is of another byte order, or too short for
+// its header, its record's fixed part or its panel number.
+TZ418CNV_EXPORT int CheckFileRows(std::span<const TraceFileRow> rows, int generation, char byteOrder);
+
+// Sends every row, in order, as an update. The rows are checked first
+// (CheckFileRows): a file that fails sends nothing and answers kWrongData.
+// The result is that of the last row (0 for none); a user quit ends the send
+// with kUserCancel.
 TZ418CNV_EXPORT int HandleDR1067(TraceLink& link, std::span<const TraceFileRow> rows);
 
 } // namespace tracehost

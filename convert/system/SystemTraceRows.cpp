@@ -317,9 +317,13 @@ void WriteTraceCarcassBarcodeRows(const TRACEABILITY_DATA& data, const SYSTEM_DA
   if (context.rowGeneration >= gen::kP5000 || data.schemes.empty())
     return;
   const TRAC_SCHEME_STRUCT& scheme = data.schemes.front().scheme;
+  // The scheme's barcodes take places 0 and 1: the list an object read back
+  // from its own rows already holds them there, so inserting would double them.
   std::vector<std::string> barcodes = system.rows.carcassBarcodes;
-  barcodes.insert(barcodes.begin(), {FieldString(scheme.barcode, sizeof scheme.barcode),
-                                     FieldString(scheme.customBarcode, sizeof scheme.customBarcode)});
+  if (barcodes.size() < 2)
+    barcodes.resize(2);
+  barcodes[0] = FieldString(scheme.barcode, sizeof scheme.barcode);
+  barcodes[1] = FieldString(scheme.customBarcode, sizeof scheme.customBarcode);
   const std::size_t n = ByteNumberable(context, barcodes.size(), "carcass barcodes");
   const WORD cvn = TraceRowVersion(kCarcassBarcodeTableId, context.rowGeneration);
   for (std::size_t i = 0; i < n; ++i)

@@ -73,8 +73,8 @@ TZ418CNV_EXPORT bool ReadTraceSchemeRow(TRACEABILITY_DATA& data, SYSTEM_DATA& sy
                                         const BYTE* row, std::size_t length);
 
 // 49 and 50 saving down to P4100 (only when a scheme is held): the format of
-// scheme 0 as the carcass format; its barcode and custom barcode put before
-// the object's carcass barcodes.
+// scheme 0 as the carcass format; its barcode and custom barcode as carcass
+// barcodes 0 and 1, the object's further barcodes after them.
 TZ418CNV_EXPORT void WriteTraceCarcassFormatRows(const TRACEABILITY_DATA& data, const RowContext& context,
                                                  SystemRows& rows);
 TZ418CNV_EXPORT void WriteTraceCarcassBarcodeRows(const TRACEABILITY_DATA& data, const SYSTEM_DATA& system,

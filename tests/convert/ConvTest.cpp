@@ -568,6 +568,10 @@ TEST_F(ConvRoutingTest, ALoadForAFamilyTheGenerationLacksReportsTheMissingFuncti
   classes.wizard = nullptr;
   auto conv = CreateConverterAt(kConvP7000, classes);
   EXPECT_EQ(conv->OpenFileToLoadFrom("unused", 'A', nullptr, 1), kHostMissing);
-  EXPECT_EQ(conv->OpenFileToLoadFrom("unused", 'S', nullptr, 1), kHostMissing)
-    << "the system part loaded, the keyboard part cannot";
+  auto older = CreateConverterAt(kConvP6400, classes);
+  EXPECT_EQ(older->OpenFileToLoadFrom("unused", 'D', nullptr, 1), kHostMissing)
+    << "the machine part loaded, the keyboard part cannot";
+  // A system file's family refuses keyboard data it has no family for, so
+  // its load stands on its own.
+  EXPECT_EQ(conv->OpenFileToLoadFrom("unused", 'S', nullptr, 1), 0);
 }

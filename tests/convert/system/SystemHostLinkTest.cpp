@@ -6,19 +6,11 @@
 #include "convert/system/SystemDatabaseFamily.h"
 #include "convert/system/SystemHostCatalogue.h"
 #include "core/datafile/CancelException.h"
-#include "core/host/HComms.h"
-#include "core/store/FileSystem.h"
-#include "platform/dao/DaoTableDef.h"
-#include "tests/convert/system/SystemTestSupport.h"
-#include "tests/fakescale/FakeScale.h"
-#include "tests/fakescale/HostHeader.h"
+#include "tests/convert/system/SystemHostTestSupport.h"
 
-#include <QByteArray>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,135 +22,14 @@ using namespace tztest;
 using fakescale::FakeScale;
 using fakescale::HostHeader;
 
-constexpr DWORD kShortWait = 200;
-constexpr BYTE kSendId = 7;
+using Packet = HostPacket;
+using Tables = SendTables;
+constexpr BYTE kSendId = kHostSendId;
 
-struct Packet {
-  HostHeader header;
-  QByteArray body;
-};
-
-// A row as a file holds it: 21 bytes of header space, then the record.
-struct SendRow {
-  short command;
-  short cvn;
-  std::string endian;
-  QByteArray record;
-};
-
-using Tables = std::vector<std::pair<std::string, std::vector<SendRow>>>;
-
-void WriteDataFile(const std::string& path, BYTE letter, const Tables& tables)
-{
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails(letter, GetAVersionShort(gen::kP4000, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-  for (const auto& [name, rows] : tables) {
-    CDaoTableDef table(&fs);
-    CFCRecordset row(&fs);
-    row.CreateMessageTableFields(table, name.c_str(), false);
-    row.Open(&table, dbOpenTable, 0);
-    for (const SendRow& r : rows) {
-      row.AddNew();
-      row.SetRecordHeader(r.command, r.cvn, 'N', 0);
-      row.m_strEndian = r.endian;
-      row.m_Data.assign(21, 0);
-      row.m_Data.insert(row.m_Data.end(), r.record.begin(), r.record.end());
-      row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
-      row.SetFieldDirty(&row.m_Data);
-      row.SetFieldNull(&row.m_Data, FALSE);
-      row.Update();
-    }
-    row.Close();
-  }
-  fs.CommitDB();
-}
-
-QByteArray Raw(std::initializer_list<int> bytes)
-{
-  QByteArray out;
-  for (const int b : bytes)
-    out.append(static_cast<char>(b));
-  return out;
-}
-
-QByteArray Text(const char* text)
-{
-  return QByteArray(text, static_cast<qsizetype>(std::strlen(text) + 1));
-}
-
-QByteArray After(const std::vector<BYTE>& data, std::size_t from)
-{
-  return from > data.size() ? QByteArray()
-                            : QByteArray(reinterpret_cast<const char*>(data.data() + from),
-                                         static_cast<qsizetype>(data.size() - from));
-}
-
-class SystemHostLink : public SystemFixture {
+class SystemHostLink : public HostLinkFixture {
 protected:
-  void SetUp() override
-  {
-    SystemFixture::SetUp();
-    ASSERT_TRUE(scale.StartHostProtocol(0));
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
-    scale.SetScaleId(kSendId);
-    UseByteOrder('N');
-  }
-
-  void UseByteOrder(char order)
-  {
-    scale.SetByteOrder(order);
-    comms.SetTargetEndian(static_cast<BYTE>(order));
-  }
-
   // The system family of a P4000 converter for the data kinds, on the link.
-  CSIS_P4000& Family(int flags, int overwrite = 0)
-  {
-    auto* family = dynamic_cast<CSIS_P4000*>(&System(gen::kP4000, 0, flags));
-    if (family == nullptr)
-      throw std::runtime_error("no database system family");
-    family->SetCommsErrorMap(&m_failures);
-    family->SetHostParams(nullptr, overwrite);
-    family->SetSendID(kSendId);
-    return *family;
-  }
-
-  std::vector<Packet> Packets() const
-  {
-    std::vector<Packet> packets;
-    for (const QByteArray& raw : scale.ReceivedPackets()) {
-      Packet p;
-      if (raw.size() >= fakescale::kMinPacket) {
-        if (const auto header = HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
-          p.header = *header;
-        p.body = raw.mid(fakescale::kMinPacket);
-      }
-      packets.push_back(p);
-    }
-    return packets;
-  }
-
-  std::vector<Packet> PacketsOf(int command) const
-  {
-    std::vector<Packet> out;
-    for (const Packet& p : Packets())
-      if (p.header.command == command)
-        out.push_back(p);
-    return out;
-  }
-
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  CSIS_P4000& Family(int flags, int overwrite = 0) { return HostFamily(gen::kP4000, flags, overwrite); }
 
   // Carcass lists as a scale keeps them: the key's first byte names the list,
   // its 16-bit index (bytes 26-27 of the request) walks it.
@@ -193,10 +64,6 @@ protected:
     for (int i = 0; i < count; ++i)
       scale.SetRecord(79, Raw({0, i}), QByteArray(33, static_cast<char>('a' + i)));
   }
-
-  FakeScale scale;
-  CHComms comms;
-  CommsErrorMap m_failures;
 };
 
 } // namespace

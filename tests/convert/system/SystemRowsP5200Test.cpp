@@ -38,7 +38,7 @@ TEST_F(SystemRowsP5200, LayoutsHoldTheRecordsSizes)
     std::size_t size;
   };
   const Case cases[] = {{&VoucherLayout(), kVoucherRecord},         {&PluDataPrintLayout(), kPluDataPrintRecord},
-                        {&TotalsBatchLayout(), kTotalsBatchRecord}, {&NetPackRunStoreLayout(), kNetPackRunRecord},
+                        {&TotalsBatchLayout(), kTotalsBatchRecord}, {&PackRunStoreLayout(), kNetPackRunRecord},
                         {&CratesP6100Layout(), kCratesP6100Record}};
   for (const Case& c : cases) {
     EXPECT_TRUE(reclayout::CheckLayout(*c.layout).empty()) << c.layout->name;
@@ -138,15 +138,15 @@ TEST_F(SystemRowsP5200, PackRunsFillTheStandInAndDropOthers)
     SYSTEM_DATA data;
     const std::vector<BYTE> row = PackRunRow(number, 'N');
     ASSERT_TRUE(ReadPackRunsP5200Row(data, Context(gen::kP5200, gen::kP5200), row.data(), row.size()));
-    EXPECT_EQ(data.rows.packRunsP5200.size(), 1u) << number << " fills entry 0";
+    EXPECT_EQ(data.rows.packRuns.size(), 1u) << number << " fills entry 0";
     ASSERT_TRUE(ReadPackRunsP5200Row(data, Context(gen::kP5200, gen::kP5200), row.data(), row.size()));
-    EXPECT_EQ(data.rows.packRunsP5200.size(), 1u) << number << " is dropped";
+    EXPECT_EQ(data.rows.packRuns.size(), 1u) << number << " is dropped";
   }
   const std::vector<BYTE> row = PackRunRow(99, 'N');
   ASSERT_TRUE(ReadPackRunsP5200Row(m_data, Context(gen::kP5300, gen::kP5200), row.data(), row.size()));
-  EXPECT_EQ(m_data.rows.packRunsP5200.size(), 2u) << "the first also stands at 0";
+  EXPECT_EQ(m_data.rows.packRuns.size(), 2u) << "the first also stands at 0";
   EXPECT_FALSE(ReadPackRunsP5200Row(m_data, Context(gen::kP5300, gen::kP5200), row.data(), 144));
-  EXPECT_EQ(m_data.rows.packRunsP5200.size(), 2u);
+  EXPECT_EQ(m_data.rows.packRuns.size(), 2u);
 }
 
 TEST_F(SystemRowsP5200, PackRunRowsOfP5200RoundTripInBothOrders)
@@ -156,8 +156,8 @@ TEST_F(SystemRowsP5200, PackRunRowsOfP5200RoundTripInBothOrders)
     SYSTEM_DATA data;
     std::vector<BYTE> row = PackRunRow(12, order);
     ASSERT_TRUE(ReadPackRunsP5200Row(data, Context(gen::kP5200, gen::kP5200, order), row.data(), row.size()));
-    ASSERT_EQ(data.rows.packRunsP5200.size(), 2u);
-    const NET_PACK_RUN_STORE& store = data.rows.packRunsP5200[1];
+    ASSERT_EQ(data.rows.packRuns.size(), 2u);
+    const PACK_RUN_STORE& store = data.rows.packRuns[1];
     EXPECT_EQ(store.number, 12);
     EXPECT_EQ(store.levels[0].tare, 16u);
     EXPECT_STREQ(store.description, "Sausages");
@@ -181,8 +181,8 @@ TEST_F(SystemRowsP5200, PackRunsBetweenP4100AndP5200Rows)
   old[68] = 5; // first level, duplicate labels
   old[79] = 0x20; // first level's tare, big-endian
   ASSERT_TRUE(ReadPackRunsP5200Row(m_data, Context(gen::kP5200, gen::kP5000), old.data(), old.size()));
-  ASSERT_EQ(m_data.rows.packRunsP5200.size(), 2u);
-  const NET_PACK_RUN_STORE& store = m_data.rows.packRunsP5200[1];
+  ASSERT_EQ(m_data.rows.packRuns.size(), 2u);
+  const PACK_RUN_STORE& store = m_data.rows.packRuns[1];
   EXPECT_EQ(store.number, 8);
   EXPECT_EQ(store.numberAgain, 8);
   EXPECT_EQ(store.levelCount, 3);

@@ -476,7 +476,9 @@ TEST(TraceabilitySchemes, SavingDownWritesFormatAndBarcodesOfSchemeZero)
 {
   TRACEABILITY_DATA data;
   data.schemes = {Scheme(1, "one", 3), Scheme(2, "two", 4)};
-  const SYSTEM_DATA system = P4100Carcass({"older"});
+  // The list read back from a P5000 file holds the scheme's barcodes at 0
+  // and 1 already: they are replaced, not doubled.
+  const SYSTEM_DATA system = P4100Carcass({"old bc", "old custom", "further"});
   const RowContext down = Context(gen::kP5000, gen::kP4100, 'N');
   SystemRows rows;
   WriteTraceCarcassFormatRows(data, down, rows);
@@ -486,13 +488,13 @@ TEST(TraceabilitySchemes, SavingDownWritesFormatAndBarcodesOfSchemeZero)
   EXPECT_EQ(rows[0].cvn, 11);
   EXPECT_EQ(rows[0].data.size(), 22u + std::strlen("format of one"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rows[0].data[21])), "format of one");
-  const char* expected[] = {"bc one", "custom one", "older"};
+  const char* expected[] = {"bc one", "custom one", "further"};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(rows[1 + i].tableId, 50);
     EXPECT_EQ(rows[1 + i].data[21], i);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rows[1 + i].data[22])), expected[i]);
   }
-  EXPECT_EQ(system.rows.carcassBarcodes.size(), 1u); // inserted into a copy
+  EXPECT_EQ(system.rows.carcassBarcodes[0], "old bc"); // changed on a copy
   // Nothing without a scheme, nor in rows of P5000.
   SystemRows none;
   WriteTraceCarcassFormatRows(TRACEABILITY_DATA{}, down, none);

@@ -1,0 +1,458 @@
+// System files of the database generations P5000 to P6400: a P4100 file
+// walks up to P6400 and back as it was, every generation's own file loads
+// and saves unchanged, the record versions of saving down, the e-mail table
+// and its own file, and the table names the file holds twice.
+#include "convert/system/SystemDatabaseGenerations.h"
+#include "convert/system/SystemEmailAlerts.h"
+#include "convert/system/SystemRowKinds.h"
+#include "core/datafile/FileVersionIndex.h"
+#include "core/store/FileSystem.h"
+#include "platform/dao/DaoTableDef.h"
+#include "tests/convert/system/SystemTestSupport.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+using namespace tztest;
+using namespace sysdata;
+
+constexpr int kAllKinds = CConv_00001::kAllDataKinds & ~CConv_00001::kDataKindKeyboards;
+
+// Rows in a stable order: writers of a generation may order some kinds
+// differently from those of the next.
+std::vector<DatabaseRow> Sorted(std::vector<DatabaseRow> rows)
+{
+  std::stable_sort(rows.begin(), rows.end(), [](const DatabaseRow& a, const DatabaseRow& b) {
+    return std::tie(a.command, a.data) < std::tie(b.command, b.data);
+  });
+  return rows;
+}
+
+// What P5000 to P6400 add, on top of the block-file sample.
+SYSTEM_DATA SampleDatabaseSystem()
+{
+  SYSTEM_DATA d = SampleSystem(gen::k00400);
+  EMAIL_ALERTS& mail = d.emailAlerts;
+  Put(mail.details.serverName, "mail.example.test");
+  mail.details.serverAddress[0] = 127;
+  mail.details.serverAddress[3] = 1;
+  mail.details.port = 25;
+  Put(mail.details.userName, "scale");
+  Put(mail.details.password, "scrambled");
+  Put(mail.details.sendTo, "manager@example.test");
+  for (std::size_t i = 0; i < 6; ++i)
+    mail.alerts[i] = {static_cast<WORD>(i < 5 ? i + 1 : 100), 0, static_cast<WORD>(10 * (i + 1))};
+
+  TRACEABILITY_DATA& trace = d.traceability;
+  for (BYTE n = 1; n <= 2; ++n) {
+    TRACE_SCHEME_WITH_REF scheme{};
+    scheme.number = n;
+    Put(scheme.scheme.name, "Scheme " + std::to_string(n));
+    Put(scheme.scheme.format, "format " + std::to_string(n));
+    Put(scheme.scheme.barcode, "bc" + std::to_string(n));
+    scheme.scheme.life = static_cast<WORD>(5 * n);
+    scheme.scheme.passportLabelFormat = 255;
+    scheme.scheme.weightLimitOperation = 1;
+    scheme.scheme.expiryDateOperation = 1;
+    trace.schemes.push_back(scheme);
+  }
+  trace.tableNames = {"Origins", "Plants"};
+  for (WORD panel = 0; panel < 2; ++panel) {
+    TRACE_RECORD_WITH_REF record{};
+    record.panel = panel;
+    Put(record.record.lot, "LOT" + std::to_string(panel));
+    record.record.gtin = 5012345678900ULL + panel;
+    record.record.weight = 120000;
+    record.record.slaughter = {3, 4, 2026};
+    record.record.scheme = 1;
+    record.record.expiry = {8, 4, 2026};
+    Put(record.record.text, "Born in Ireland");
+    trace.records.push_back(record);
+  }
+  CARCASS_CODE_DATA code{};
+  code.reference[0] = 'A';
+  Put(code.name, "Born in");
+  trace.codeData.push_back(code);
+
+  VOUCHER_STRUCT voucher{};
+  voucher.expiry[0] = 31;
+  voucher.expiry[1] = 12;
+  voucher.expiry[2] = 2026;
+  voucher.labelFormat = 3;
+  Put(voucher.description, "Five off");
+  d.rows.vouchers[1] = voucher;
+  TOTALS_BATCH_WITH_REF batch{};
+  batch.reportNumber = 1;
+  Put(batch.description, "Daily");
+  batch.totals[0] = 2;
+  d.rows.totalsBatches.push_back(batch);
+  // Scroll messages stand at their numbers; P5300 rows carry plain texts only.
+  for (BYTE n = 0; n < 2; ++n) {
+    SCROLL_MESSAGE scroll{};
+    scroll.number = n;
+    scroll.type = n;
+    Put(scroll.text, n == 0 ? "Fresh today" : "Logo and text");
+    d.rows.scrollMessagesP6000.push_back(scroll);
+  }
+  PACK_RUN_STORE run{};
+  run.number = run.numberAgain = 1;
+  Put(run.description, "Mince 500g");
+  run.levelCount = 1;
+  run.levels[0].formatNumber = 2;
+  d.rows.packRuns = {run, run}; // entry 0 stands in for the first
+  AI_TABLE_STRUCT ai{};
+  Put(ai.text, "Batch");
+  ai.number = 10;
+  d.rows.aiEntries.push_back(ai);
+  d.rows.currencyRatesP6100.push_back({1, 11500, 4, 2, 1, 0});
+
+  d.nutrientDefinitions.resize(3);
+  for (std::size_t n = 1; n < 3; ++n) {
+    JUST_NUTRI& fixed = d.nutrientDefinitions[n].fixed;
+    fixed.unitsCode = 1;
+    fixed.rda = static_cast<DWORD>(100 * n);
+    Put(fixed.name, "Nutrient " + std::to_string(n));
+    fixed.relativeValue = 1;
+    fixed.mediumThreshold = 10;
+    fixed.highThreshold = 20;
+    d.nutrientDefinitions[n].guideMessages[0] = "Low";
+    d.nutrientDefinitions[n].guideMessages[1] = "High";
+  }
+  return d;
+}
+
+class SystemDatabaseP5000 : public SystemFixture {
+protected:
+  // A P4100 file of the block-file sample, made through the front door.
+  std::string P4100File()
+  {
+    CSIS_00002& system = System(gen::kP4000, 0, kAllKinds);
+    system.Data() = SampleSystem(gen::k00400);
+    const std::string in = Save(system, "p4000.mdb");
+    const std::string out = Path("p4100.mdb");
+    int error = 0;
+    EXPECT_TRUE(ConvertSystemFile(in, out, gen::kP4100, &error)) << error;
+    return out;
+  }
+
+  // An object of generation that loaded its own file; the file's rows after
+  // it saved them again.
+  DatabaseFile LoadAndSave(int generation, const std::string& path, const std::string& name)
+  {
+    CSIS_00002& system = System(generation, 0, kAllKinds);
+    EXPECT_EQ(system.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), 0) << path;
+    return ReadDatabase(Save(system, name));
+  }
+};
+
+TEST_F(SystemDatabaseP5000, AP4100FileWalksUpToP6400AndBackAsItWas)
+{
+  const std::string p4100 = P4100File();
+  int error = 0;
+  std::string previous = p4100;
+  for (int generation = gen::kP5000; generation <= gen::kP6400; ++generation) {
+    SCOPED_TRACE(generation);
+    const std::string up = Path(("up" + std::to_string(generation) + ".mdb").c_str());
+    ASSERT_TRUE(ConvertSystemFile(previous, up, generation, &error)) << error;
+    ASSERT_EQ(GetFileVersionIndex(up, "S", nullptr, nullptr), generation);
+    previous = up;
+  }
+  // The record panel became traceability records under a default scheme.
+  const DatabaseFile top = ReadDatabase(previous);
+  for (const WORD id : {111, 118})
+    EXPECT_TRUE(std::any_of(top.rows.at("Carcass Data").begin(), top.rows.at("Carcass Data").end(),
+                            [&](const DatabaseRow& row) { return row.command == id; }))
+      << id;
+  EXPECT_TRUE(std::none_of(top.rows.at("Carcass Data").begin(), top.rows.at("Carcass Data").end(),
+                           [](const DatabaseRow& row) { return row.command == 85; }));
+
+  const std::string down = Path("down.mdb");
+  ASSERT_TRUE(ConvertSystemFile(previous, down, gen::kP4100, &error)) << error;
+  ASSERT_EQ(GetFileVersionIndex(down, "S", nullptr, nullptr), gen::kP4100);
+  DatabaseFile before = ReadDatabase(p4100);
+  const DatabaseFile after = ReadDatabase(down);
+  // P6400 gives manager state 1413 its level 1 whichever way it writes.
+  for (DatabaseRow& row : before.rows.at("System Data"))
+    if (row.command == 96)
+      row.data.at(21 + 1413) = 1;
+  EXPECT_EQ(after.tables, before.tables);
+  for (const auto& [name, rows] : before.rows) {
+    SCOPED_TRACE(name);
+    const std::vector<DatabaseRow> a = Sorted(after.rows.at(name));
+    const std::vector<DatabaseRow> b = Sorted(rows);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].command, b[i].command) << i;
+      EXPECT_EQ(a[i].cvn, b[i].cvn) << a[i].command;
+      EXPECT_EQ(a[i].data, b[i].data) << a[i].command;
+    }
+  }
+}
+
+TEST_F(SystemDatabaseP5000, EveryGenerationLoadsAndSavesItsOwnFileUnchanged)
+{
+  for (int generation = gen::kP5000; generation <= gen::kP6400; ++generation) {
+    SCOPED_TRACE(generation);
+    CSIS_00002& system = System(generation, 0, kAllKinds);
+    system.Data() = SampleDatabaseSystem();
+    const std::string first = Save(system, "first.mdb");
+    const DatabaseFile written = ReadDatabase(first);
+    EXPECT_EQ(written.tables,
+              (std::vector<std::string>{"System Data", "Carcass Data", "Nutri Defs Data", "Email Alerts Data",
+                                        "PLU Data"}));
+    const DatabaseFile again = LoadAndSave(generation, first, "again.mdb");
+    for (const auto& [name, rows] : written.rows) {
+      SCOPED_TRACE(name);
+      const std::vector<DatabaseRow>& other = again.rows.at(name);
+      ASSERT_EQ(other.size(), rows.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(other[i].command, rows[i].command) << i;
+        EXPECT_EQ(other[i].cvn, rows[i].cvn) << rows[i].command;
+        EXPECT_EQ(other[i].data, rows[i].data) << rows[i].command;
+      }
+    }
+    m_converters.clear();
+  }
+}
+
+TEST_F(SystemDatabaseP5000, ARichFileWalksDownToP5000AndUpKeepingWhatEveryGenerationHolds)
+{
+  CSIS_00002& system = System(gen::kP6400, 0, kAllKinds);
+  system.Data() = SampleDatabaseSystem();
+  const std::string top = Save(system, "top.mdb");
+  // What P5000 holds survives the walk: e-mail alerts, schemes, records.
+  int error = 0;
+  const std::string low = Path("low.mdb");
+  ASSERT_TRUE(ConvertSystemFile(top, low, gen::kP5000, &error)) << error;
+  const std::string back = Path("back.mdb");
+  ASSERT_TRUE(ConvertSystemFile(low, back, gen::kP6400, &error)) << error;
+  const DatabaseFile before = ReadDatabase(top);
+  const DatabaseFile after = ReadDatabase(back);
+  const auto rowsOf = [](const DatabaseFile& file, const std::string& table, WORD id) {
+    std::vector<DatabaseRow> out;
+    for (const DatabaseRow& row : file.rows.at(table))
+      if (row.command == id)
+        out.push_back(row);
+    return out;
+  };
+  for (const auto& [table, id] : std::vector<std::pair<std::string, WORD>>{{"Email Alerts Data", 115},
+                                                                            {"Carcass Data", 118},
+                                                                            {"Carcass Data", 110},
+                                                                            {"System Data", 1},
+                                                                            {"System Data", 60}}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(SameRows(rowsOf(after, table, id), rowsOf(before, table, id)));
+    EXPECT_FALSE(rowsOf(before, table, id).empty());
+  }
+}
+
+TEST_F(SystemDatabaseP5000, SavingDownStampsTheVersionsOfTheGenerationBelow)
+{
+  const struct {
+    int generation;
+    WORD tableId;
+    WORD version;
+  } cases[] = {
+    {gen::kP6400, 64, 6000}, {gen::kP6400, 15, 6100}, {gen::kP6100, 15, 11},  {gen::kP6000, 98, 4000},
+    {gen::kP6000, 118, 5200}, {gen::kP6000, 45, 11},  {gen::kP5300, 4, 4000}, {gen::kP5200, 96, 0xFFFF},
+    {gen::kP5200, 111, 5000}, {gen::kP5200, 103, 4000}, {gen::kP5000, 86, 4000}, {gen::kP5000, 85, 3600},
+    // A generation that does not change a kind answers as the one before it.
+    {gen::kP6100, 87, 4000},   {gen::kP6200, 4, 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.generation) + " table " + std::to_string(c.tableId));
+    CSIS_00002& system = System(c.generation, 0, kAllKinds);
+    system.Data() = SampleDatabaseSystem();
+    const DatabaseFile file = ReadDatabase(Save(system, "down.mdb", 1));
+    EXPECT_EQ(GetFileVersionIndex(Path("down.mdb"), "S", nullptr, nullptr), c.generation - 1);
+    bool found = false;
+    for (const auto& [name, rows] : file.rows)
+      for (const DatabaseRow& row : rows)
+        if (row.command == c.tableId) {
+          found = true;
+          EXPECT_EQ(static_cast<WORD>(row.cvn), c.version);
+        }
+    EXPECT_TRUE(found);
+    m_converters.clear();
+  }
+}
+
+TEST_F(SystemDatabaseP5000, TableNamesStandInBothTablesAndLoadOnce)
+{
+  CSIS_00002& system = System(gen::kP5200, 0, kAllKinds);
+  system.Data() = SampleDatabaseSystem();
+  const std::string path = Save(system, "names.mdb");
+  const DatabaseFile file = ReadDatabase(path);
+  for (const char* table : {"System Data", "Carcass Data"})
+    EXPECT_EQ(std::count_if(file.rows.at(table).begin(), file.rows.at(table).end(),
+                            [](const DatabaseRow& row) { return row.command == 110; }),
+              2)
+      << table;
+  CSIS_00002& loader = System(gen::kP5200, 0, kAllKinds);
+  ASSERT_EQ(loader.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), 0);
+  EXPECT_EQ(loader.Data().traceability.tableNames, (std::vector<std::string>{"Origins", "Plants"}));
+}
+
+TEST_F(SystemDatabaseP5000, EmailAlertsHaveTheirOwnTableAndFile)
+{
+  // The flag chooses the table; generations before P5000 have none.
+  const struct {
+    int generation;
+    int flags;
+    bool table;
+  } cases[] = {
+    {gen::kP5000, CConv_00001::kDataKindSystem | CConv_00001::kDataKindEmailAlerts, true},
+    {gen::kP5000, CConv_00001::kDataKindSystem, false},
+    {gen::kP4100, CConv_00001::kDataKindSystem | CConv_00001::kDataKindEmailAlerts, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.generation);
+    CSIS_00002& system = System(c.generation, 0, c.flags);
+    system.Data() = SampleDatabaseSystem();
+    const DatabaseFile file = ReadDatabase(Save(system, "flags.mdb"));
+    EXPECT_EQ(std::count(file.tables.begin(), file.tables.end(), "Email Alerts Data"), c.table ? 1 : 0);
+    m_converters.clear();
+  }
+
+  CSIS_00002& system = System(gen::kP6000, 0, CConv_00001::kDataKindEmailAlerts);
+  system.Data() = SampleDatabaseSystem();
+  const std::string path = Path("alerts.mdb");
+  ASSERT_EQ(system.OpenFileToSaveJustEmailAlerts(path.c_str(), nullptr, 0), 1);
+  const DatabaseFile file = ReadDatabase(path);
+  EXPECT_EQ(file.type, 'E');
+  ASSERT_EQ(file.tables, std::vector<std::string>{"Email Alerts Data"});
+  ASSERT_EQ(file.rows.at("Email Alerts Data").size(), 2u);
+  EXPECT_EQ(file.rows.at("Email Alerts Data")[0].data.size(), kEmailDetailsRowLength);
+  EXPECT_EQ(file.rows.at("Email Alerts Data")[1].data.size(), kAlertSetupRowLength);
+
+  CSIS_00002& loader = System(gen::kP6000, 0, CConv_00001::kDataKindEmailAlerts);
+  ASSERT_EQ(loader.OpenEmailFileToLoadFrom(path.c_str(), nullptr, 1), 0);
+  const std::string again = Path("again.mdb");
+  ASSERT_EQ(loader.OpenFileToSaveJustEmailAlerts(again.c_str(), nullptr, 0), 1);
+  EXPECT_TRUE(SameRows(ReadDatabase(again).rows.at("Email Alerts Data"), file.rows.at("Email Alerts Data")));
+  // Before P5000 there is nothing to save or load.
+  CSIS_00002& older = System(gen::kP4100, 0, CConv_00001::kDataKindEmailAlerts);
+  EXPECT_EQ(older.OpenFileToSaveJustEmailAlerts(Path("none.mdb").c_str(), nullptr, 0), 0);
+  EXPECT_NE(older.OpenEmailFileToLoadFrom(path.c_str(), nullptr, 1), 0);
+  EXPECT_EQ(loader.OpenEmailFileToLoadFrom(Path("missing.mdb").c_str(), nullptr, 1), kLoadDataError);
+}
+
+TEST_F(SystemDatabaseP5000, AKeyboardTableWithoutItsFamilyRefusesTheFile)
+{
+  CSIS_00002& system = System(gen::kP5200, 0, kAllKinds);
+  system.Data() = SampleDatabaseSystem();
+  const std::string path = Save(system, "keys.mdb");
+  {
+    CFileSystem fs;
+    fs.OpenDB(path.c_str(), FALSE, FALSE, "");
+    CDaoTableDef table(&fs);
+    CFCRecordset row(&fs);
+    row.CreateMessageTableFields(table, "Keyboard Data", true);
+    fs.CommitDB();
+    fs.Close();
+  }
+  CSIS_00002& loader = System(gen::kP5200, 0, kAllKinds);
+  EXPECT_EQ(loader.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), kLoadDataError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemDatabaseP5000, TheEditorsExchangeAlertsAndNutrientsAsTheObjectHoldsThem)
+{
+  auto& mail = dynamic_cast<CSIS_P5000&>(System(gen::kP5200));
+  COMBINED_DETAILS editor{};
+  Put(editor.details.password, "open sesame");
+  editor.alerts[0] = {1, 0, 1};
+  mail.FillEmailBucket(editor);
+  EXPECT_STREQ(editor.details.password, "open sesame") << "the editor's record is left as it was";
+  EXPECT_STRNE(mail.Data().emailAlerts.details.password, "open sesame") << "the object holds it scrambled";
+  COMBINED_DETAILS back{};
+  mail.FillEmailEditBucket(back);
+  EXPECT_STREQ(back.details.password, "open sesame");
+  EXPECT_EQ(back.alerts[0].alertNumber, 1);
+
+  auto& nutrients = dynamic_cast<CSIS_P6000&>(System(gen::kP6100));
+  nutrients.Data() = SampleDatabaseSystem();
+  nutrients.Data().nutrientDefinitions[2].fixed.relativeValue = 0;
+  nutrients.Data().nutrientDefinitions[2].fixed.rda = 0x12345;
+  const std::vector<plu::NUTRIENT_BASE> bases = nutrients.GetNutrientBases();
+  ASSERT_EQ(bases.size(), 2u) << "definition 1 first";
+  EXPECT_EQ(bases[0].relative, 1);
+  EXPECT_EQ(bases[0].baseValue, 100);
+  EXPECT_EQ(bases[1].relative, 0);
+  EXPECT_EQ(bases[1].baseValue, 0x2345);
+  std::vector<EDITOR_NUTRIENT> copy;
+  nutrients.CopyNutriToEditor(copy);
+  ASSERT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy[1].guideMessages[1], "High");
+  copy[1].guideMessages[2] = "Very high";
+  nutrients.CopyNutriFromEditor(copy);
+  EXPECT_EQ(nutrients.Data().nutrientDefinitions[1].guideMessages[2], "Very high");
+}
+
+} // namespace
+
+namespace {
+
+// Converts a file of one data kind through the front door.
+bool ConvertKindFile(const std::string& in, const std::string& out, int target, const char* letters)
+{
+  CFileConvert facade(in, out, target, 0, 'N');
+  facade.SuppressDialogs(1);
+  facade.DisableBackups();
+  return facade.Create(0, letters) == 1;
+}
+
+TEST_F(SystemDatabaseP5000, AlertAndNutrientFilesCrossP6000)
+{
+  // P6000 adds alert 5 at slot 4 and relative nutrients; going back down
+  // gives the P5300 file as it was.
+  CSIS_00002& system = System(gen::kP5300, 0, CConv_00001::kAllDataKinds);
+  system.Data() = SampleDatabaseSystem();
+  EMAIL_ALERTS& mail = system.Data().emailAlerts;
+  const WORD numbers[] = {1, 2, 3, 4, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    mail.alerts[i] = {numbers[i], 0, 1};
+  system.Data().nutrients = {NUTRIENT_STRUCT{}, NUTRIENT_STRUCT{1, 0, 300, "Sodium"}};
+  const std::string alerts = Path("alerts5300.mdb");
+  const std::string nutrients = Path("nutri5300.mdb");
+  ASSERT_EQ(system.OpenFileToSaveJustEmailAlerts(alerts.c_str(), nullptr, 0), 1);
+  ASSERT_EQ(system.OpenFileToSaveJustNutri(nutrients.c_str(), nullptr, 0), 1);
+
+  const std::string alertsUp = Path("alerts6000.mdb");
+  const std::string nutrientsUp = Path("nutri6000.mdb");
+  ASSERT_TRUE(ConvertKindFile(alerts, alertsUp, gen::kP6000, "E"));
+  ASSERT_TRUE(ConvertKindFile(nutrients, nutrientsUp, gen::kP6000, "C"));
+  CSIS_00002& upper = System(gen::kP6000, 0, CConv_00001::kAllDataKinds);
+  ASSERT_EQ(upper.OpenEmailFileToLoadFrom(alertsUp.c_str(), nullptr, 1), 0);
+  ASSERT_EQ(upper.OpenNutriFileToLoadFrom(nutrientsUp.c_str(), nullptr, 1), 0);
+  std::vector<WORD> slots;
+  for (const ALERT_SETUP_STRUC& slot : upper.Data().emailAlerts.alerts)
+    slots.push_back(slot.alertNumber);
+  EXPECT_EQ(slots, (std::vector<WORD>{1, 2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 0, 0, 0, 0, 0}));
+  ASSERT_EQ(upper.Data().nutrientDefinitions.size(), 2u);
+  EXPECT_STREQ(upper.Data().nutrientDefinitions[1].fixed.name, "Sodium");
+  EXPECT_EQ(upper.Data().nutrientDefinitions[1].fixed.relativeValue, 0);
+
+  const std::string alertsDown = Path("alertsDown.mdb");
+  const std::string nutrientsDown = Path("nutriDown.mdb");
+  ASSERT_TRUE(ConvertKindFile(alertsUp, alertsDown, gen::kP5300, "E"));
+  ASSERT_TRUE(ConvertKindFile(nutrientsUp, nutrientsDown, gen::kP5300, "C"));
+  for (const auto& [before, after] : {std::pair{alerts, alertsDown}, std::pair{nutrients, nutrientsDown}}) {
+    SCOPED_TRACE(after);
+    const DatabaseFile a = ReadDatabase(before);
+    const DatabaseFile b = ReadDatabase(after);
+    EXPECT_EQ(b.type, a.type);
+    ASSERT_EQ(b.tables, a.tables);
+    EXPECT_TRUE(SameRows(b.rows.at(b.tables.front()), a.rows.at(a.tables.front())));
+  }
+}
+
+} // namespace
