@@ -51,9 +51,12 @@ def main():
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
     compiler = os.environ.get("TZ_CLANG", "clang++-14")
     with open(os.path.join(build, "compile_commands.json")) as f:
-        # The precompiled headers' own sources are checked through the files that use them.
+        # The precompiled headers' own sources are checked through the files
+        # that use them; what the build generates (moc, resources) is not ours.
+        generated = os.path.realpath(build) + os.sep
         entries = [e for e in json.load(f)
-                   if e["file"].endswith((".cpp", ".cc", ".cxx")) and not e["file"].endswith("cmake_pch.hxx.cxx")]
+                   if e["file"].endswith((".cpp", ".cc", ".cxx")) and not e["file"].endswith("cmake_pch.hxx.cxx")
+                   and not os.path.realpath(e["file"]).startswith(generated)]
 
     scratch = tempfile.mkdtemp(prefix="clang-check-")
     failed = 0

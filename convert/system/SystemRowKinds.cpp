@@ -115,7 +115,7 @@ constexpr RowKind kKinds[] = {
   {112, T::System, kP5200, kLast, &WriteVouchersRows, &ReadVouchersRow},
   {110, T::System, kP5200, kLast, &WriteMember<kTrace, WriteTraceTableNameRows>, &ReadMember<kTrace, ReadTraceTableNameRow>},
   {114, T::System, kP5200, kLast, &WriteTotalsBatchRows, &ReadTotalsBatchRow},
-  // Received from a scale only; a file is written without them.
+  // Only a receive fills them.
   {127, T::System, kP6400, kLast, &WritePluDataPrintRows, &ReadPluDataPrintRow},
   // "Carcass Data".
   {111, T::Carcass, kP5000, kLast, &WriteTraceSchemes, &ReadTraceScheme},

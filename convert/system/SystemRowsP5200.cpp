@@ -21,6 +21,7 @@ constexpr WORD kCvn5000 = 5000;
 constexpr WORD kCvn5200 = 5200;
 constexpr WORD kCvn6000 = 6000;
 constexpr WORD kCvn6100 = 6100;
+constexpr WORD kCvn6400 = 6400;
 
 // For writers: saving down (readers of older rows convert up).
 bool Down(const RowContext& context) { return context.rowGeneration < context.dataGeneration; }
@@ -298,9 +299,22 @@ bool ReadCurrencyRatesP6100Row(SYSTEM_DATA& data, const RowContext& context, con
 
 // ---- PLU data print records (127) -------------------------------------------------------------------
 
-void WritePluDataPrintRows(const SYSTEM_DATA&, const RowContext&, SystemRows&)
+void WritePluDataPrintRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
-  // The records reach the XML generations only; a database file holds none.
+  // Only a receive fills them; they are written back as the scale's reply
+  // held them (its request key, the number, the record) so that loading and
+  // saving a received file keeps them. P6200 has none.
+  if (context.rowGeneration < gen::kP6400)
+    return;
+  for (const auto& [number, record] : data.rows.pluDataPrint) {
+    SystemRow row = NewRow(127, kCvn6400, R + 4);
+    row.data[R] = 1;
+    row.data[R + 1] = 10;
+    row.data[R + 2] = number;
+    row.data[R + 3] = number;
+    AppendRow(row, PluDataPrintLayout(), record, context, 'N');
+    rows.push_back(std::move(row));
+  }
 }
 
 bool ReadPluDataPrintRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)

@@ -23,7 +23,7 @@ TZ_P5200_ROW_KIND(PackRunsP5200)        // 103
 TZ_P5200_ROW_KIND(AIEntriesP5200)       // 87
 TZ_P5200_ROW_KIND(ScrollMessagesP6000)  // 45
 TZ_P5200_ROW_KIND(CurrencyRatesP6100)   // 15
-TZ_P5200_ROW_KIND(PluDataPrint)         // 127 (a database file gets none)
+TZ_P5200_ROW_KIND(PluDataPrint)         // 127 (only a receive fills them)
 
 #undef TZ_P5200_ROW_KIND
 

@@ -105,6 +105,12 @@ SYSTEM_DATA SampleDatabaseSystem()
   run.levelCount = 1;
   run.levels[0].formatNumber = 2;
   d.rows.packRuns = {run, run}; // entry 0 stands in for the first
+  // What a P6400 receive brings; a P6400 file keeps it.
+  PLU_DATA_PRINT_RECORD print{};
+  print.expiry[0] = 1;
+  print.weighingEnabled = 1;
+  Put(print.description, "Print me");
+  d.rows.pluDataPrint[3] = print;
   AI_TABLE_STRUCT ai{};
   Put(ai.text, "Batch");
   ai.number = 10;
@@ -174,6 +180,10 @@ TEST_F(SystemDatabaseP5000, AP4100FileWalksUpToP6400AndBackAsItWas)
   const std::string down = Path("down.mdb");
   ASSERT_TRUE(ConvertSystemFile(previous, down, gen::kP4100, &error)) << error;
   ASSERT_EQ(GetFileVersionIndex(down, "S", nullptr, nullptr), gen::kP4100);
+  // And on down to the block file of 00400.
+  const std::string blocks = Path("blocks.dat");
+  ASSERT_TRUE(ConvertSystemFile(previous, blocks, gen::k00400, &error)) << error;
+  EXPECT_EQ(GetFileVersionIndex(blocks, "S", nullptr, nullptr), gen::k00400);
   DatabaseFile before = ReadDatabase(p4100);
   const DatabaseFile after = ReadDatabase(down);
   // P6400 gives manager state 1413 its level 1 whichever way it writes.

@@ -361,9 +361,20 @@ TEST_F(SystemRowsP5200, PluDataPrintDatesAreBigEndianWhateverTheCode)
   EXPECT_EQ(m_data.rows.pluDataPrint.size(), 1u);
   EXPECT_EQ(m_data.rows.pluDataPrint.at(10).securityLevel, 6) << "read again, replaced";
   EXPECT_FALSE(ReadPluDataPrintRow(m_data, Context(gen::kP6400, gen::kP6400), row.data(), 245));
+  // A received record is written back as the reply held it, so that saving
+  // a received file keeps it; P6200 has none.
   SystemRows rows;
   WritePluDataPrintRows(m_data, Context(gen::kP6400, gen::kP6400), rows);
-  EXPECT_TRUE(rows.empty()) << "a database file holds none";
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].tableId, 127);
+  EXPECT_EQ(rows[0].cvn, 6400);
+  row[21] = 1;
+  row[22] = 10;
+  row[23] = 10;
+  EXPECT_EQ(rows[0].data, row);
+  SystemRows none;
+  WritePluDataPrintRows(m_data, Context(gen::kP6400, gen::kP6200), none);
+  EXPECT_TRUE(none.empty());
 }
 
 } // namespace
