@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Compiles every source of a built CMake folder once more with clang, for its
-diagnostics only (-fsyntax-only): the project stays warning-free under both
-compilers without a second full build. Generated sources (moc) come from the
-folder's own build, so run it after that build."""
+"""Compiles the sources of a built CMake folder once more with clang, for its
+diagnostics only (-fsyntax-only): the libraries, programs, test support and
+simulated scale stay warning-free under both compilers without a second full
+build (test drivers and benchmarks are gcc's alone). Generated sources (moc)
+come from the folder's own build, so run it after that build."""
 import hashlib
 import json
 import os
@@ -53,10 +54,15 @@ def main():
     with open(os.path.join(build, "compile_commands.json")) as f:
         # The precompiled headers' own sources are checked through the files
         # that use them; what the build generates (moc, resources) is not ours.
+        # Test drivers and benchmarks are built by gcc alone and take most of
+        # clang's time (the test framework's templates), so the pass covers
+        # what ships and what the tests share: the libraries, the programs,
+        # the test support and the simulated scale.
         generated = os.path.realpath(build) + os.sep
         entries = [e for e in json.load(f)
                    if e["file"].endswith((".cpp", ".cc", ".cxx")) and not e["file"].endswith("cmake_pch.hxx.cxx")
-                   and not os.path.realpath(e["file"]).startswith(generated)]
+                   and not os.path.realpath(e["file"]).startswith(generated)
+                   and not e["file"].endswith("Test.cpp") and "/bench/" not in e["file"]]
 
     scratch = tempfile.mkdtemp(prefix="clang-check-")
     failed = 0

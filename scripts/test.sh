@@ -18,7 +18,8 @@ cmake -S "$root" -B "$build" -G Ninja \
 # an old build folder would otherwise miss it.
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --parallel "$jobs"
-# The same sources through clang's diagnostics: warning-free under both compilers.
+# What ships and what the tests share through clang's diagnostics as well:
+# warning-free under both compilers.
 python3 "$root/scripts/clang-check.py" "$build" "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
