@@ -59,15 +59,6 @@ void PutRecord(SystemRow& row, std::size_t at, const reclayout::Layout& layout, 
   std::copy(bytes.begin(), bytes.end(), row.data.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-template <class Values>
-bool TakeRecord(const BYTE* row, std::size_t length, std::size_t at, std::size_t size,
-                const reclayout::Layout& layout, Values& values, const RowContext& context)
-{
-  if (length < at + size)
-    return false;
-  return reclayout::UnpackRecord(layout, std::span<const BYTE>(row + at, size), values, context.rowGeneration,
-                                 Order(context));
-}
 
 void WriteFirstText(const std::vector<std::string>& texts, WORD tableId, SystemRows& rows)
 {
@@ -245,7 +236,7 @@ void WriteAddLabelRows(const SYSTEM_DATA& data, const RowContext& context, Syste
 bool ReadAddLabelRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
   ADD_LABEL label{};
-  if (!TakeRecord(row, length, R + 1, kAddLabelRecord, AddLabelLayout(), label, context))
+  if (!TakeRecord(row, length, R + 1, kAddLabelRecord, AddLabelLayout(), label, context, Order(context)))
     return false;
   InsertAt(data.addLabels, 0, label);
   return true;
@@ -434,7 +425,7 @@ void WriteOperatorsRows(const SYSTEM_DATA& data, const RowContext& context, Syst
 bool ReadOperatorsRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
   OPERATOR_DETAILS op = DefaultOperator();
-  if (!TakeRecord(row, length, R + 1, kOperatorRecord, OperatorLayout(), op, context))
+  if (!TakeRecord(row, length, R + 1, kOperatorRecord, OperatorLayout(), op, context, Order(context)))
     return false;
   InsertAt(data.operators, row[R], op, DefaultOperator());
   return true;
@@ -453,7 +444,7 @@ void WriteDiscountsRows(const SYSTEM_DATA& data, const RowContext& context, Syst
 bool ReadDiscountsRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
   DISCOUNT_TABLE discount{};
-  if (!TakeRecord(row, length, R + 1, kDiscountRecord, DiscountLayout(), discount, context))
+  if (!TakeRecord(row, length, R + 1, kDiscountRecord, DiscountLayout(), discount, context, Order(context)))
     return false;
   InsertAt(data.discounts, row[R], discount);
   return true;
@@ -528,7 +519,7 @@ bool ReadPaymentKeysRow(SYSTEM_DATA& data, const RowContext& context, const BYTE
 {
   PAYMENT_KEY key{};
   if (length < R + 2 + kPaymentRecord ||
-      !TakeRecord(row, length, R + 1, kPaymentRecord, PaymentKeyLayout(), key.key, context))
+      !TakeRecord(row, length, R + 1, kPaymentRecord, PaymentKeyLayout(), key.key, context, Order(context)))
     return false;
   // A key of type 0 is no key.
   if (key.key.type == 0)
@@ -595,7 +586,7 @@ void WriteAccountRecordsRows(const SYSTEM_DATA& data, const RowContext& context,
 bool ReadAccountRecordsRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
   ACCOUNT_RECORD record{};
-  if (!TakeRecord(row, length, 41, kAccountRecord, AccountRecordLayout(), record, context))
+  if (!TakeRecord(row, length, 41, kAccountRecord, AccountRecordLayout(), record, context, Order(context)))
     return false;
   InsertAt(data.accountRecords, GetBig16(row + 39), record);
   return true;

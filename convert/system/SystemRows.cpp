@@ -36,6 +36,21 @@ DWORD GetBig32(const BYTE* data)
   return (DWORD{GetBig16(data)} << 16) | GetBig16(data + 2);
 }
 
+void PutOrdered16(std::vector<BYTE>& data, std::size_t at, WORD value, char byteOrder)
+{
+  if (byteOrder == 'N') {
+    PutBig16(data, at, value);
+    return;
+  }
+  data.at(at) = static_cast<BYTE>(value);
+  data.at(at + 1) = static_cast<BYTE>(value >> 8);
+}
+
+WORD GetOrdered16(const BYTE* data, char byteOrder)
+{
+  return byteOrder == 'N' ? GetBig16(data) : static_cast<WORD>(data[0] | (data[1] << 8));
+}
+
 void PutOrdered32(std::vector<BYTE>& data, std::size_t at, DWORD value, char byteOrder)
 {
   if (byteOrder == 'N') {

@@ -8,10 +8,12 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/EditLimits.h"
+#include "convert/layout/BinaryCodec.h"
 #include "convert/system/SystemBlockIO.h"
 #include "convert/system/SystemRecords.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ TZ418CNV_EXPORT void PutBig16(std::vector<BYTE>& data, std::size_t at, WORD valu
 TZ418CNV_EXPORT void PutBig32(std::vector<BYTE>& data, std::size_t at, DWORD value);
 TZ418CNV_EXPORT WORD GetBig16(const BYTE* data);
 TZ418CNV_EXPORT DWORD GetBig32(const BYTE* data);
+TZ418CNV_EXPORT void PutOrdered16(std::vector<BYTE>& data, std::size_t at, WORD value, char byteOrder);
+TZ418CNV_EXPORT WORD GetOrdered16(const BYTE* data, char byteOrder);
 TZ418CNV_EXPORT void PutOrdered32(std::vector<BYTE>& data, std::size_t at, DWORD value, char byteOrder);
 TZ418CNV_EXPORT DWORD GetOrdered32(const BYTE* data, char byteOrder);
 // A NUL-ended text at the row's byte at; the text runs at most to the end of
@@ -57,6 +61,34 @@ TZ418CNV_EXPORT std::string TextAt(const BYTE* data, std::size_t length, std::si
 TZ418CNV_EXPORT void AppendText(std::vector<BYTE>& data, const std::string& text);
 // A row of an index byte (or 0) at 21 and a text from 22.
 TZ418CNV_EXPORT SystemRow TextRow(WORD tableId, WORD cvn, BYTE index, const std::string& text);
+
+// A record's binary form (layout of context.rowGeneration, numbers by order)
+// appended to a row; a new row of header space before plus the record; and
+// the record of size bytes at a row's byte at (false, nothing read, for a
+// row too short).
+template <class Values>
+void AppendRecordTo(SystemRow& row, const reclayout::Layout& layout, const Values& values, const RowContext& context,
+                    char order)
+{
+  reclayout::AppendRecord(row.data, layout, values, context.rowGeneration, order);
+}
+template <class Values>
+SystemRow RecordRow(WORD tableId, WORD cvn, std::size_t before, const reclayout::Layout& layout,
+                    const Values& values, const RowContext& context, char order)
+{
+  SystemRow row = NewRow(tableId, cvn, before);
+  AppendRecordTo(row, layout, values, context, order);
+  return row;
+}
+template <class Values>
+bool TakeRecord(const BYTE* row, std::size_t length, std::size_t at, std::size_t size,
+                const reclayout::Layout& layout, Values& values, const RowContext& context, char order)
+{
+  if (row == nullptr || length < at + size)
+    return false;
+  return reclayout::UnpackRecord(layout, std::span<const BYTE>(row + at, size), values, context.rowGeneration,
+                                 order);
+}
 
 // Tells the user, through the context's notes, what a row could not hold.
 TZ418CNV_EXPORT void Note(const RowContext& context, const std::string& text);

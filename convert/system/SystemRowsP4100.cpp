@@ -35,24 +35,7 @@ constexpr BYTE kManagerStateDefault = 9;
 bool WritesP4000(const RowContext& context) { return context.rowGeneration <= gen::kP4000; }
 
 
-template <class Values>
-SystemRow RecordRow(WORD tableId, WORD cvn, std::size_t before, const reclayout::Layout& layout,
-                    const Values& values, const RowContext& context, char order)
-{
-  SystemRow row = NewRow(tableId, cvn, before);
-  reclayout::AppendRecord(row.data, layout, values, context.rowGeneration, order);
-  return row;
-}
 
-template <class Values>
-bool TakeRecord(const BYTE* row, std::size_t length, std::size_t at, std::size_t size,
-                const reclayout::Layout& layout, Values& values, const RowContext& context, char order)
-{
-  if (row == nullptr || length < at + size)
-    return false;
-  return reclayout::UnpackRecord(layout, std::span<const BYTE>(row + at, size), values, context.rowGeneration,
-                                 order);
-}
 
 
 // Entry 0 of the lists the rows number from 1 goes out only when it holds anything.

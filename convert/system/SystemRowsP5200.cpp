@@ -28,23 +28,7 @@ bool Down(const RowContext& context) { return context.rowGeneration < context.da
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
-template <class Values>
-void AppendRow(SystemRow& row, const reclayout::Layout& layout, const Values& values, const RowContext& context,
-               char order)
-{
-  reclayout::AppendRecord(row.data, layout, values, context.rowGeneration, order);
-}
 
-// The record of size bytes at the row's byte at; false for a row too short.
-template <class Values>
-bool TakeRecord(const BYTE* row, std::size_t length, std::size_t at, std::size_t size,
-                const reclayout::Layout& layout, Values& values, const RowContext& context, char order)
-{
-  if (row == nullptr || length < at + size)
-    return false;
-  return reclayout::UnpackRecord(layout, std::span<const BYTE>(row + at, size), values, context.rowGeneration,
-                                 order);
-}
 
 } // namespace
 
@@ -59,7 +43,7 @@ void WriteVouchersRows(const SYSTEM_DATA& data, const RowContext& context, Syste
   for (const auto& [number, voucher] : data.rows.vouchers) {
     SystemRow row = NewRow(112, kCvn5000, kVoucherAt);
     row.data[R + 3] = number;
-    AppendRow(row, VoucherLayout(), voucher, context, context.byteOrder);
+    AppendRecordTo(row, VoucherLayout(), voucher, context, context.byteOrder);
     rows.push_back(std::move(row));
   }
 }
@@ -84,7 +68,7 @@ void WriteTotalsBatchRows(const SYSTEM_DATA& data, const RowContext& context, Sy
 {
   for (const TOTALS_BATCH_WITH_REF& report : data.rows.totalsBatches) {
     SystemRow row = NewRow(114, kCvn5000, kTotalsBatchAt);
-    AppendRow(row, TotalsBatchLayout(), report, context, 'N');
+    AppendRecordTo(row, TotalsBatchLayout(), report, context, 'N');
     rows.push_back(std::move(row));
   }
 }
@@ -125,7 +109,7 @@ void WritePackRunsP5200Rows(const SYSTEM_DATA& data, const RowContext& context, 
         level.duplicateLabels = level.duplicateLabels != 0 ? 1 : 0;
     }
     SystemRow row = NewRow(103, old ? kCvn4000 : kCvn5200, R);
-    AppendRow(row, PackRunStoreLayout(), store, context, context.byteOrder);
+    AppendRecordTo(row, PackRunStoreLayout(), store, context, context.byteOrder);
     rows.push_back(std::move(row));
   }
 }
@@ -189,7 +173,7 @@ void WriteAIEntriesP5200Rows(const SYSTEM_DATA& data, const RowContext& context,
       entry.number = 0;
     }
     SystemRow row = NewRow(87, kCvn4000, R);
-    AppendRow(row, AIEntryLayout(), entry, context, 'N');
+    AppendRecordTo(row, AIEntryLayout(), entry, context, 'N');
     rows.push_back(std::move(row));
   }
 }
@@ -272,12 +256,12 @@ void WriteCurrencyRatesP6100Rows(const SYSTEM_DATA& data, const RowContext& cont
   if (ReadsOldRates(context)) {
     const CRATES old{rate.rateNumber, rate.rate, rate.decimalPlaces, rate.currencySymbol};
     SystemRow row = NewRow(15, kCvn11, R);
-    AppendRow(row, CratesLayout(), old, context, context.byteOrder);
+    AppendRecordTo(row, CratesLayout(), old, context, context.byteOrder);
     rows.push_back(std::move(row));
     return;
   }
   SystemRow row = NewRow(15, kCvn6100, R);
-  AppendRow(row, CratesP6100Layout(), rate, context, context.byteOrder);
+  AppendRecordTo(row, CratesP6100Layout(), rate, context, context.byteOrder);
   rows.push_back(std::move(row));
 }
 
@@ -312,7 +296,7 @@ void WritePluDataPrintRows(const SYSTEM_DATA& data, const RowContext& context, S
     row.data[R + 1] = 10;
     row.data[R + 2] = number;
     row.data[R + 3] = number;
-    AppendRow(row, PluDataPrintLayout(), record, context, 'N');
+    AppendRecordTo(row, PluDataPrintLayout(), record, context, 'N');
     rows.push_back(std::move(row));
   }
 }

@@ -31,20 +31,7 @@ constexpr std::size_t kLifeAt = 4; // most-significant byte first
 constexpr std::size_t kEmulationAt = 6;
 constexpr std::size_t kRetainedLotAt = 7;
 
-WORD Get16(const BYTE* at, char order)
-{
-  return order == 'N' ? GetBig16(at) : static_cast<WORD>(at[0] | (at[1] << 8));
-}
 
-void Put16(std::vector<BYTE>& data, std::size_t at, WORD value, char order)
-{
-  if (order == 'N') {
-    PutBig16(data, at, value);
-    return;
-  }
-  data.at(at) = static_cast<BYTE>(value);
-  data.at(at + 1) = static_cast<BYTE>(value >> 8);
-}
 
 // The layout generation of a row: the generation whose record it holds.
 int RecordForm(int rowGeneration)
@@ -88,7 +75,7 @@ bool TakeTraceRecord(const BYTE* row, std::size_t length, int form, char order, 
     return false;
   read.text[TraceTextChars(form)] = '\0';
   read.lot[kTraceLotChars] = '\0';
-  panel = Get16(row + kTracePanelAt, order);
+  panel = GetOrdered16(row + kTracePanelAt, order);
   record = read;
   return true;
 }
@@ -193,7 +180,7 @@ void WriteTraceRecordRows(const TRACEABILITY_DATA& data, const RowContext& conte
     if (textLength > chars)
       ++shortened;
     SystemRow row = NewRow(kTraceRecordTable, cvn, kTracePanelAt + 2);
-    Put16(row.data, kTracePanelAt, entry.panel, context.byteOrder);
+    PutOrdered16(row.data, kTracePanelAt, entry.panel, context.byteOrder);
     reclayout::AppendRecord(row.data, TraceRecordLayout(), record, form, context.byteOrder);
     // Stored rows end with the text's NUL.
     row.data.resize(TextAtInRow(form) + std::min(textLength, chars) + 1);
