@@ -8,6 +8,7 @@
 #include "convert/system/SystemDatabaseRecords.h"
 #include "convert/system/SystemEmailRecords.h"
 #include "convert/system/SystemTraceability.h"
+#include "convert/system/SystemXmlRecords.h"
 #include "platform/types/WinTypes.h"
 
 #include <cstddef>
@@ -222,6 +223,8 @@ struct SYSTEM_DATA {
   TRACEABILITY_DATA traceability;
   // From P6000: the definitions by nutrient number, as the editor keeps them.
   std::vector<EDITOR_NUTRIENT> nutrientDefinitions;
+  // From P7000.
+  XML_GENERATION_DATA xml;
 
   SYSTEM_SETTINGS settings{};
 };
