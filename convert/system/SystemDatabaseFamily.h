@@ -66,6 +66,11 @@ public:
   // framework's answer for an absent kind).
   int OnHostEmailAlertReceiveAll(CHComms* comms, const char* path) override;
   int OnHostEmailAlertSendAll(CHComms* comms, const char* path) override;
+  // The clears of an overwriting send: all carcass data with the
+  // traceability records (carcass), then the account, pack-run and other
+  // stores of the generation (others), up to the first failure, which is the
+  // answer; 0 when every clear asked for went.
+  int ClearScaleForOverwrite(CHComms& comms, bool carcass, bool others);
   // The name of one payment key, read from the scale; empty when it cannot.
   std::string GetPaymentKeyDesc(BYTE keyNumber);
 

@@ -735,6 +735,20 @@ int CSIS_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
   return sender.Result();
 }
 
+int CSIS_P4000::ClearScaleForOverwrite(CHComms& comms, bool carcass, bool others)
+{
+  SetComms(&comms);
+  Sender sender(*this, comms);
+  if (carcass)
+    if (const int cleared = sender.ClearCarcass(); syshost::IsTransferFailure(cleared))
+      return cleared;
+  if (others)
+    for (const syshost::Clear* clear : syshost::OverwriteClears(ConstantsOf(*this).generation))
+      if (const int cleared = sender.Clear(*clear); syshost::IsTransferFailure(cleared))
+        return cleared;
+  return 0;
+}
+
 int CSIS_P4000::OnHostCarcassReceiveAll(CHComms* comms, const char* path)
 {
   return ReceiveTableFile(*this, comms, path, 'B', SystemTable::Carcass);

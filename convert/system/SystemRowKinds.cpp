@@ -220,6 +220,9 @@ const RowKind* FindRowKind(WORD tableId, int generation)
 
 std::optional<WORD> RowVersionOf(WORD tableId, int generation, bool downgrading)
 {
+  // The XML generations write rows only for P6400, as P6400 writes its own.
+  if (generation >= gen::kP7000)
+    return RowVersionOf(tableId, gen::kP6400, false);
   for (const RowVersions& versions : kRowVersions) {
     if (versions.tableId != tableId)
       continue;

@@ -171,5 +171,10 @@ inline constexpr const char* xmlWeighingEnabledStr = "WeighingEnabled";
 inline constexpr const char* xmlWeightStr = "Weight";
 inline constexpr const char* xmlWeightLimitOperationStr = "WeightLimitOperation";
 inline constexpr const char* xmlYearStr = "Year";
+inline constexpr const char* xmlRecordStr = "Record";
+inline constexpr const char* xmlRecordsStr = "Records";
+inline constexpr const char* xmlAddressStr = "Address";
+inline constexpr const char* xmlSendToStr = "SendTo";
+inline constexpr const char* xmlOpenDrawerStr = "OpenDrawer";
 
 } // namespace sysxml::names

@@ -217,6 +217,106 @@ inline sysdata::SYSTEM_DATA SampleSystem(int generation)
 }
 
 // A database data file read back: its type letter, its tables and their rows.
+// What P5000 to P6400 add, on top of the block-file sample.
+inline sysdata::SYSTEM_DATA SampleDatabaseSystem()
+{
+  using namespace sysdata;
+  SYSTEM_DATA d = SampleSystem(gen::k00400);
+  EMAIL_ALERTS& mail = d.emailAlerts;
+  Put(mail.details.serverName, "mail.example.test");
+  mail.details.serverAddress[0] = 127;
+  mail.details.serverAddress[3] = 1;
+  mail.details.port = 25;
+  Put(mail.details.userName, "scale");
+  Put(mail.details.password, "scrambled");
+  Put(mail.details.sendTo, "manager@example.test");
+  for (std::size_t i = 0; i < 6; ++i)
+    mail.alerts[i] = {static_cast<WORD>(i < 5 ? i + 1 : 100), 0, static_cast<WORD>(10 * (i + 1))};
+
+  TRACEABILITY_DATA& trace = d.traceability;
+  for (BYTE n = 1; n <= 2; ++n) {
+    TRACE_SCHEME_WITH_REF scheme{};
+    scheme.number = n;
+    Put(scheme.scheme.name, "Scheme " + std::to_string(n));
+    Put(scheme.scheme.format, "format " + std::to_string(n));
+    Put(scheme.scheme.barcode, "bc" + std::to_string(n));
+    scheme.scheme.life = static_cast<WORD>(5 * n);
+    scheme.scheme.passportLabelFormat = 255;
+    scheme.scheme.weightLimitOperation = 1;
+    scheme.scheme.expiryDateOperation = 1;
+    trace.schemes.push_back(scheme);
+  }
+  trace.tableNames = {"Origins", "Plants"};
+  for (WORD panel = 0; panel < 2; ++panel) {
+    TRACE_RECORD_WITH_REF record{};
+    record.panel = panel;
+    Put(record.record.lot, "LOT" + std::to_string(panel));
+    record.record.gtin = 5012345678900ULL + panel;
+    record.record.weight = 120000;
+    record.record.slaughter = {3, 4, 2026};
+    record.record.scheme = 1;
+    record.record.expiry = {8, 4, 2026};
+    Put(record.record.text, "Born in Ireland");
+    trace.records.push_back(record);
+  }
+  CARCASS_CODE_DATA code{};
+  code.reference[0] = 'A';
+  Put(code.name, "Born in");
+  trace.codeData.push_back(code);
+
+  VOUCHER_STRUCT voucher{};
+  voucher.expiry[0] = 31;
+  voucher.expiry[1] = 12;
+  voucher.expiry[2] = 2026;
+  voucher.labelFormat = 3;
+  Put(voucher.description, "Five off");
+  d.rows.vouchers[1] = voucher;
+  TOTALS_BATCH_WITH_REF batch{};
+  batch.reportNumber = 1;
+  Put(batch.description, "Daily");
+  batch.totals[0] = 2;
+  d.rows.totalsBatches.push_back(batch);
+  // Scroll messages stand at their numbers; P5300 rows carry plain texts only.
+  for (BYTE n = 0; n < 2; ++n) {
+    SCROLL_MESSAGE scroll{};
+    scroll.number = n;
+    scroll.type = n;
+    Put(scroll.text, n == 0 ? "Fresh today" : "Logo and text");
+    d.rows.scrollMessagesP6000.push_back(scroll);
+  }
+  PACK_RUN_STORE run{};
+  run.number = run.numberAgain = 1;
+  Put(run.description, "Mince 500g");
+  run.levelCount = 1;
+  run.levels[0].formatNumber = 2;
+  d.rows.packRuns = {run, run}; // entry 0 stands in for the first
+  // What a P6400 receive brings; a P6400 file keeps it.
+  PLU_DATA_PRINT_RECORD print{};
+  print.expiry[0] = 1;
+  print.weighingEnabled = 1;
+  Put(print.description, "Print me");
+  d.rows.pluDataPrint[3] = print;
+  AI_TABLE_STRUCT ai{};
+  Put(ai.text, "Batch");
+  ai.number = 10;
+  d.rows.aiEntries.push_back(ai);
+  d.rows.currencyRatesP6100.push_back({1, 11500, 4, 2, 1, 0});
+
+  d.nutrientDefinitions.resize(3);
+  for (std::size_t n = 1; n < 3; ++n) {
+    JUST_NUTRI& fixed = d.nutrientDefinitions[n].fixed;
+    fixed.unitsCode = 1;
+    fixed.rda = static_cast<DWORD>(100 * n);
+    Put(fixed.name, "Nutrient " + std::to_string(n));
+    fixed.relativeValue = 1;
+    fixed.mediumThreshold = 10;
+    fixed.highThreshold = 20;
+    d.nutrientDefinitions[n].guideMessages[0] = "Low";
+    d.nutrientDefinitions[n].guideMessages[1] = "High";
+  }
+  return d;
+}
+
 struct DatabaseRow {
   short command = 0;
   short cvn = 0;

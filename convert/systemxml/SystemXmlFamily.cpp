@@ -1,0 +1,208 @@
+// The system-data family of the XML generations: files through the data-file
+// frame and the family's own sections.
+#include "convert/systemxml/SystemXmlFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/systemxml/SystemXmlContext.h"
+#include "convert/systemxml/SystemXmlEmailNutrient.h"
+#include "convert/systemxml/SystemXmlSecurity.h"
+#include "convert/systemxml/SystemXmlSection.h"
+#include "convert/systemxml/SystemXmlSetup.h"
+#include "convert/systemxml/SystemXmlTraceability.h"
+
+#include <utility>
+
+TZ_IMPLEMENT_DYNCREATE(CSIS_P7000, CSIS_P6400)
+
+CSIS_P7000::CSIS_P7000()
+{
+  sysxml::InitialiseSecurity(Data(), gen::kP7000);
+}
+
+int CSIS_P7000::Generation() const
+{
+  return gen::kP7000;
+}
+
+int CSIS_P7000::WriteForm() const
+{
+  return GetWriteGeneration();
+}
+
+int CSIS_P7000::ReadForm(bool sameGeneration) const
+{
+  return GetReadGeneration(!sameGeneration);
+}
+
+// ---- Loading ---------------------------------------------------------------------
+
+int CSIS_P7000::OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (downgrade || GetDataGeneration() > gen::kP7000)
+    return XmlOpenFileToLoadFrom(path, progress, downgrade != 0);
+  // The generation before keeps its system data in a database file.
+  const int result = CSIS_P6400::OpenFileToLoadFrom(path, progress, downgrade);
+  if (result == 0) {
+    sysxml::SetupFromDatabase(Data());
+    sysxml::SecurityFromDatabase(Data());
+  }
+  return result;
+}
+
+int CSIS_P7000::ConvertFile()
+{
+  return ReadDocument(false);
+}
+
+int CSIS_P7000::LoadFile()
+{
+  return ReadDocument(true);
+}
+
+int CSIS_P7000::ReadDocument(bool sameGeneration)
+{
+  // Sections go into a copy that takes the data's place only when the
+  // document was read whole.
+  sysdata::SYSTEM_DATA reading = Data();
+  m_reading = &reading;
+  const int form = ReadForm(sameGeneration);
+  sysxml::CXmlDataFile file(*this);
+  using Loader = void (*)(sysxml::CSystemXmlContext&, sysdata::SYSTEM_DATA&);
+  const auto own = [this, form](Loader load) {
+    return [this, form, load](bool) {
+      sysxml::CSystemXmlContext context(*this, form);
+      load(context, *m_reading);
+      return 0;
+    };
+  };
+  using sysxml::DataFileSection;
+  file.SetOwnSection(DataFileSection::System, {}, own(&sysxml::LoadSystemSection));
+  file.SetOwnSection(DataFileSection::Traceability, {}, own(&sysxml::LoadTraceabilitySection));
+  file.SetOwnSection(DataFileSection::Nutrient, {}, own(&sysxml::LoadNutrientSection));
+  file.SetOwnSection(DataFileSection::EmailAlert, {}, own(&sysxml::LoadEmailAlertSection));
+  const int flags = GetOwner() != nullptr ? GetOwner()->GetDataKindFlags() : CConv_00001::kAllDataKinds;
+  int result;
+  try {
+    result = file.ReadSections(sameGeneration, flags);
+  } catch (...) {
+    m_reading = nullptr;
+    throw;
+  }
+  m_reading = nullptr;
+  if (result == 0)
+    Data() = std::move(reading);
+  return result;
+}
+
+// ---- Saving ----------------------------------------------------------------------
+
+int CSIS_P7000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  if (downgrade && GetDataGeneration() == gen::kP7000)
+    return SaveDatabaseForm([&] { return CSIS_P6400::OpenFileToSaveTo(path, progress, downgrade); });
+  return XmlOpenFileToSaveTo(path, progress, downgrade != 0) ? 1 : 0;
+}
+
+int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
+{
+  // The rows are written from the data in the database generation's forms;
+  // the object keeps its own.
+  sysdata::SYSTEM_DATA own = Data();
+  sysxml::SetupToDatabase(Data());
+  sysxml::SecurityToDatabase(Data());
+  int result;
+  try {
+    result = save();
+  } catch (...) {
+    Data() = std::move(own);
+    throw;
+  }
+  Data() = std::move(own);
+  return result;
+}
+
+int CSIS_P7000::SaveJust(int dataKind, const char* path, CGradProgressCtrl* progress, int downgrade,
+                         int (CSIS_P6400::*databaseSave)(const char*, CGradProgressCtrl*, int))
+{
+  if (GetOwner() != nullptr)
+    GetOwner()->SetDataKindFlags(dataKind);
+  if (downgrade && GetDataGeneration() == gen::kP7000)
+    return SaveDatabaseForm([&] { return (this->*databaseSave)(path, progress, downgrade); });
+  return XmlOpenFileToSaveTo(path, progress, downgrade != 0) ? 1 : 0;
+}
+
+int CSIS_P7000::OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveJust(CConv_00001::kDataKindCarcass, path, progress, downgrade, &CSIS_P6400::OpenFileToSaveJustCarcass);
+}
+
+int CSIS_P7000::OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveJust(CConv_00001::kDataKindNutri, path, progress, downgrade, &CSIS_P6400::OpenFileToSaveJustNutri);
+}
+
+int CSIS_P7000::OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveJust(CConv_00001::kDataKindEmailAlerts, path, progress, downgrade,
+                  &CSIS_P6400::OpenFileToSaveJustEmailAlerts);
+}
+
+void CSIS_P7000::UpgradeSave()
+{
+  WriteDocument(false);
+}
+
+void CSIS_P7000::DowngradeSave()
+{
+  WriteDocument(true);
+}
+
+void CSIS_P7000::WriteDocument(bool older)
+{
+  sysxml::CXmlDataFile file(*this);
+  file.SetOwnSection(sysxml::DataFileSection::System, [this](bool o) { WriteSystemSection(o); }, {});
+  file.SetOwnSection(sysxml::DataFileSection::Traceability, [this](bool o) { WriteTraceabilitySection(o); }, {});
+  file.SetOwnSection(sysxml::DataFileSection::Nutrient, [this](bool o) { WriteNutrientSection(o); }, {});
+  file.SetOwnSection(sysxml::DataFileSection::EmailAlert, [this](bool o) { WriteEmailAlertSection(o); }, {});
+  const int flags = GetOwner() != nullptr ? GetOwner()->GetDataKindFlags() : CConv_00001::kAllDataKinds;
+  file.WriteSections(flags, older);
+}
+
+void CSIS_P7000::WriteSystemSection(bool)
+{
+  sysxml::CSystemXmlContext context(*this, WriteForm());
+  sysxml::WriteSystemSection(context, Data());
+}
+
+void CSIS_P7000::WriteTraceabilitySection(bool)
+{
+  sysxml::CSystemXmlContext context(*this, WriteForm());
+  sysxml::WriteTraceabilitySection(context, Data());
+}
+
+void CSIS_P7000::WriteNutrientSection(bool)
+{
+  sysxml::CSystemXmlContext context(*this, WriteForm());
+  sysxml::WriteNutrientSection(context, Data());
+}
+
+void CSIS_P7000::WriteEmailAlertSection(bool)
+{
+  sysxml::CSystemXmlContext context(*this, WriteForm());
+  sysxml::WriteEmailAlertSection(context, Data());
+}
+
+// ---- The later generations -------------------------------------------------------
+
+#define TZ_IMPLEMENT_SIS_XML_CLASS(class_name, base_class_name, generation)                            \
+  TZ_IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                  \
+  class_name::class_name() { sysxml::InitialiseSecurity(Data(), generation); }                          \
+  int class_name::Generation() const { return generation; }
+
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7100, CSIS_P7000, gen::kP7100)
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7200, CSIS_P7100, gen::kP7200)
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7300, CSIS_P7200, gen::kP7300)
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7400, CSIS_P7300, gen::kP7400)
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7500, CSIS_P7400, gen::kP7500)
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7501, CSIS_P7500, gen::kP7501)
+TZ_IMPLEMENT_SIS_XML_CLASS(CSIS_P7700, CSIS_P7501, gen::kP7700)

@@ -1,0 +1,547 @@
+// The traceability section: schemes, table names, code tables, data names,
+// traceability records and AI tables.
+#include "convert/systemxml/SystemXmlTraceability.h"
+
+#include "convert/systemxml/SystemXmlNames.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace sysxml {
+
+namespace {
+
+using namespace sysdata;
+using fixedtext::CopyText;
+using fixedtext::FieldText;
+using names::xmlAITableStr;
+using names::xmlAITablesStr;
+using names::xmlBarcodeStr;
+using names::xmlCounterStr;
+using names::xmlCustomBarcodeStr;
+using names::xmlDataNameStr;
+using names::xmlDataNamesStr;
+using names::xmlDayStr;
+using names::xmlEmulationStr;
+using names::xmlExpiryDateOperationStr;
+using names::xmlExpiryDateStr;
+using names::xmlForcedLotEntryStr;
+using names::xmlFormatStr;
+using names::xmlGTINOperationStr;
+using names::xmlLifeStr;
+using names::xmlLogoTypeStr;
+using names::xmlMandatoryStr;
+using names::xmlMonthStr;
+using names::xmlNameStr;
+using names::xmlPanelNumberStr;
+using names::xmlPassportLabelFormatStr;
+using names::xmlPresetModeStr;
+using names::xmlPromptForPassportStr;
+using names::xmlReceiptStr;
+using names::xmlRetainedLotStr;
+using names::xmlSchemeStr;
+using names::xmlSchemesStr;
+using names::xmlSlaughterDateStr;
+using names::xmlTableNameStr;
+using names::xmlTableNamesStr;
+using names::xmlTableStr;
+using names::xmlTablesStr;
+using names::xmlTextStr;
+using names::xmlWastageStr;
+using names::xmlWeightLimitOperationStr;
+using names::xmlWeightStr;
+using names::xmlYearStr;
+
+// Names the shared lists do not hold.
+using names::xmlRecordsStr;
+using names::xmlRecordStr;
+
+constexpr const char* kSectionComment = "This file contains Traceability data";
+
+constexpr int kCarcassTypes = 7;
+constexpr BYTE kLastCarcassType = kCarcassTypes - 1;
+constexpr std::size_t kCarcassNameChars = 40;
+constexpr BYTE kTableNamesWritten = 7;
+constexpr WORD kMaxTableEntry = 9999;
+constexpr WORD kNoPanel = 65535;
+constexpr ULONGLONG kMaxGtin = 99999999999999ULL;
+constexpr LONG kMaxWeight = 9999999;
+constexpr WORD kMaxLife = 999;
+constexpr BYTE kMaxRecordScheme = 9;
+constexpr int kDataNameRefChars = 4;
+
+using CarcassList = std::vector<CARCASS_REF> SYSTEM_DATA::*;
+
+// The lists in the order of their list types.
+constexpr CarcassList kCarcassLists[kCarcassTypes] = {
+  &SYSTEM_DATA::carcassOrigins, &SYSTEM_DATA::slaughterReferences, &SYSTEM_DATA::cuttingReferences,
+  &SYSTEM_DATA::carcassCategories, &SYSTEM_DATA::carcassBreeds, &SYSTEM_DATA::carcassTypes,
+  &SYSTEM_DATA::carcassSpecies,
+};
+
+CarcassList ListOfType(int type)
+{
+  return type >= 0 && type < kCarcassTypes ? kCarcassLists[type] : nullptr;
+}
+
+// Puts value at index; an index beyond the end grows the list with empty entries.
+template <class T>
+void SetAtGrow(std::vector<T>& list, std::size_t index, const T& value)
+{
+  if (index >= list.size())
+    list.resize(index + 1);
+  list[index] = value;
+}
+
+// ---- writers
+
+void WriteText(CXmlWriter& writer, const char* element, const std::string& text)
+{
+  writer.Attribute(element, xmlValStr, text.c_str(), xmlKwUnicodeLabel);
+}
+
+void WriteScheme(CSystemXmlContext& context, const TRACE_SCHEME_WITH_REF& entry)
+{
+  CXmlWriter& writer = context.Writer();
+  const TRAC_SCHEME_STRUCT& scheme = entry.scheme;
+  writer.StartElement(xmlSchemeStr);
+  writer.Attribute(xmlRefStr, entry.number);
+  WriteText(writer, xmlNameStr, FieldText(scheme.name));
+  writer.Attribute(xmlEmulationStr, xmlValStr, scheme.emulation);
+  writer.Attribute(xmlReceiptStr, xmlValStr, scheme.receipt);
+  writer.Attribute(xmlCounterStr, xmlValStr, scheme.counter);
+  writer.Attribute(xmlRetainedLotStr, names::xmlNumberStr, scheme.retainedLot);
+  writer.Attribute(xmlPresetModeStr, xmlValStr, scheme.presetMode);
+  WriteText(writer, xmlFormatStr, FieldText(scheme.format));
+  WriteText(writer, xmlBarcodeStr, FieldText(scheme.barcode));
+  WriteText(writer, xmlCustomBarcodeStr, FieldText(scheme.customBarcode));
+  writer.Attribute(xmlLifeStr, xmlValStr, static_cast<int>(scheme.life));
+  writer.Attribute(xmlLogoTypeStr, xmlTypeStr, scheme.logoType);
+  writer.Attribute(xmlLogoStr, xmlRefStr, scheme.logoNumber);
+  writer.Attribute(xmlGTINOperationStr, xmlTypeStr, scheme.gtinOperation);
+  writer.Attribute(xmlForcedLotEntryStr, xmlTypeStr, scheme.forcedLotEntry);
+  writer.Attribute(xmlPromptForPassportStr, xmlTypeStr, scheme.promptPassport);
+  writer.Attribute(xmlPassportLabelFormatStr, xmlRefStr, scheme.passportLabelFormat);
+  writer.Attribute(xmlWeightLimitOperationStr, xmlTypeStr, scheme.weightLimitOperation);
+  writer.Attribute(xmlWastageStr, xmlValStr, static_cast<int>(scheme.wastage));
+  writer.Attribute(xmlExpiryDateOperationStr, xmlTypeStr, scheme.expiryDateOperation);
+  writer.EndElement();
+}
+
+void WriteDate(CXmlWriter& writer, const char* element, const VELDRA_DATE& date)
+{
+  writer.StartElement(element);
+  writer.Attribute(xmlDayStr, static_cast<int>(date.day));
+  writer.Attribute(xmlMonthStr, static_cast<int>(date.month));
+  writer.Attribute(xmlYearStr, static_cast<int>(date.year));
+  writer.EndElement();
+}
+
+void WriteRecord(CSystemXmlContext& context, const TRACE_RECORD_WITH_REF& entry)
+{
+  CXmlWriter& writer = context.Writer();
+  const TRACE_RECORD& record = entry.record;
+  writer.StartElement(xmlRecordStr);
+  writer.Attribute(xmlPanelNumberStr, static_cast<int>(entry.panel));
+  WriteText(writer, xmlLotNumberStr, FieldText(record.lot));
+  writer.Attribute(xmlGTINStr, xmlValStr, record.gtin);
+  writer.Attribute(xmlWeightStr, xmlValStr, record.weight);
+  WriteDate(writer, xmlSlaughterDateStr, record.slaughter);
+  writer.Attribute(xmlSchemeStr, xmlRefStr, record.scheme);
+  writer.Attribute(xmlWastageStr, xmlValStr, static_cast<int>(record.wastage));
+  WriteDate(writer, xmlExpiryDateStr, record.expiry);
+  WriteText(writer, xmlTextStr, FieldText(record.text));
+  writer.EndElement();
+}
+
+// ---- loaders
+
+std::string ReadText(const CXmlReader& reader, const char* attribute, std::size_t maxChars)
+{
+  return reader.Attribute(attribute, static_cast<int>(maxChars), xmlKwUnicodeLabel);
+}
+
+// Reads the text attribute into a fixed field, cut to the field.
+template <std::size_t N>
+void ReadField(const CXmlReader& reader, const char* attribute, char (&field)[N])
+{
+  CopyText(field, ReadText(reader, attribute, N - 1));
+}
+
+void LoadScheme(CSystemXmlContext& context, TRACEABILITY_DATA& data)
+{
+  CXmlReader& reader = context.Reader();
+  TRACE_SCHEME_WITH_REF entry{};
+  const BYTE schemes = context.TraceabilitySchemes();
+  reader.Attribute(xmlRefStr, entry.number, schemes, 1, schemes);
+  TRAC_SCHEME_STRUCT& scheme = entry.scheme;
+  context.Loop([&](const std::string& name) {
+    if (name == xmlNameStr)
+      ReadField(reader, xmlValStr, scheme.name);
+    else if (name == xmlEmulationStr)
+      reader.Attribute(xmlValStr, scheme.emulation, 0, 0, 3);
+    else if (name == xmlReceiptStr)
+      reader.Attribute(xmlValStr, scheme.receipt, 0, 0, 1);
+    else if (name == xmlCounterStr)
+      reader.Attribute(xmlValStr, scheme.counter, 0, 0, 1);
+    else if (name == xmlRetainedLotStr)
+      reader.Attribute(names::xmlNumberStr, scheme.retainedLot, 0, 0, 1);
+    else if (name == xmlPresetModeStr)
+      reader.Attribute(xmlValStr, scheme.presetMode, 0, 0, 1);
+    else if (name == xmlFormatStr)
+      ReadField(reader, xmlValStr, scheme.format);
+    else if (name == xmlBarcodeStr)
+      ReadField(reader, xmlValStr, scheme.barcode);
+    else if (name == xmlCustomBarcodeStr)
+      ReadField(reader, xmlValStr, scheme.customBarcode);
+    else if (name == xmlLifeStr)
+      reader.Attribute(xmlValStr, scheme.life, 0, 0, kMaxLife);
+    else if (name == xmlLogoTypeStr)
+      reader.Attribute(xmlTypeStr, scheme.logoType, 0, 0, 1);
+    else if (name == xmlLogoStr)
+      reader.Attribute(xmlRefStr, scheme.logoNumber, 0, 0, context.LogoCount());
+    else if (name == xmlGTINOperationStr)
+      reader.Attribute(xmlTypeStr, scheme.gtinOperation, 0, 0, 1);
+    else if (name == xmlForcedLotEntryStr)
+      reader.Attribute(xmlTypeStr, scheme.forcedLotEntry, 0, 0, 1);
+    else if (name == xmlPromptForPassportStr)
+      reader.Attribute(xmlTypeStr, scheme.promptPassport, 0, 0, 1);
+    else if (name == xmlPassportLabelFormatStr) {
+      // Bounded like every other label-format reference, so that what the
+      // writer writes reads back; 255 stands for none and stays.
+      reader.Attribute(xmlRefStr, scheme.passportLabelFormat, 0, 0, 255);
+      if (scheme.passportLabelFormat != 255)
+        scheme.passportLabelFormat = std::min(scheme.passportLabelFormat, context.HighestLabelFormat());
+    }
+    else if (name == xmlWeightLimitOperationStr)
+      reader.Attribute(xmlTypeStr, scheme.weightLimitOperation, 0, 0, 2);
+    else if (name == xmlWastageStr)
+      reader.Attribute(xmlValStr, scheme.wastage, 0, 0, 65535);
+    else if (name == xmlExpiryDateOperationStr)
+      reader.Attribute(xmlTypeStr, scheme.expiryDateOperation, 0, 0, 2);
+  });
+  data.schemes.push_back(entry);
+}
+
+void LoadDate(const CXmlReader& reader, VELDRA_DATE& date)
+{
+  reader.Attribute(xmlDayStr, date.day, 0, 0, 31);
+  reader.Attribute(xmlMonthStr, date.month, 0, 0, 12);
+  reader.Attribute(xmlYearStr, date.year, 0, 0, 65535);
+}
+
+void LoadRecord(CSystemXmlContext& context, TRACEABILITY_DATA& data)
+{
+  CXmlReader& reader = context.Reader();
+  TRACE_RECORD_WITH_REF entry{};
+  reader.Attribute(xmlPanelNumberStr, entry.panel, kNoPanel, 0, kNoPanel);
+  TRACE_RECORD& record = entry.record;
+  context.Loop([&](const std::string& name) {
+    if (name == xmlLotNumberStr)
+      ReadField(reader, xmlValStr, record.lot);
+    else if (name == xmlGTINStr)
+      reader.Attribute(xmlValStr, record.gtin, 0, 0, kMaxGtin);
+    else if (name == xmlWeightStr)
+      reader.Attribute(xmlValStr, record.weight, 0, 0, kMaxWeight);
+    else if (name == xmlSlaughterDateStr)
+      LoadDate(reader, record.slaughter);
+    else if (name == xmlSchemeStr)
+      reader.Attribute(xmlRefStr, record.scheme, 1, 1, kMaxRecordScheme);
+    else if (name == xmlWastageStr)
+      reader.Attribute(xmlValStr, record.wastage, 0, 0, 65535);
+    else if (name == xmlExpiryDateStr)
+      LoadDate(reader, record.expiry);
+    else if (name == xmlTextStr)
+      ReadField(reader, xmlValStr, record.text);
+  });
+  data.records.push_back(entry);
+}
+
+// A Table's list type: 0 when Ref is missing; a Ref beyond 0..6 (or not a
+// number) names no list, so that its entries land in none rather than in
+// the nearest.
+std::vector<CARCASS_REF>* TableOfRef(const CXmlReader& reader, SYSTEM_DATA& data)
+{
+  BYTE type = 0;
+  if (!reader.Attribute(xmlRefStr, type, 0, 0, kLastCarcassType) && !reader.Attribute(xmlRefStr, "").empty())
+    return nullptr;
+  return TraceTableOfType(data, type);
+}
+
+void LoadTable(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  CXmlReader& reader = context.Reader();
+  std::vector<CARCASS_REF>* list = TableOfRef(reader, data);
+  context.Loop([&](const std::string& name) {
+    if (name != xmlRecordStr || list == nullptr)
+      return;
+    CARCASS_REF entry{};
+    reader.Attribute(xmlIDStr, entry.number, kMaxTableEntry, 0, kMaxTableEntry);
+    CopyText(entry.name, ReadText(reader, xmlTextStr, kCarcassNameChars));
+    SetAtGrow(*list, entry.number, entry);
+  });
+}
+
+} // namespace
+
+void WriteSectionStart(CSystemXmlContext& context, const char* element, const char* comment)
+{
+  CXmlWriter& writer = context.Writer();
+  writer.StartElement(element);
+  writer.Comment(comment);
+}
+
+void WriteTraceabilitySection(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  WriteSectionStart(context, xmlTraceabilityFileStr, kSectionComment);
+  WriteTraceSchemes(context, data);
+  WriteTraceTableNames(context, data);
+  WriteTraceTables(context, data);
+  WriteTraceDataNames(context, data);
+  WriteTraceRecords(context, data);
+  WriteAITables(context, data);
+  context.Writer().EndElement();
+}
+
+void LoadTraceabilitySection(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  context.Loop([&](const std::string& name) {
+    if (name == xmlTablesStr)
+      LoadTraceTables(context, data);
+    else if (name == xmlTableNamesStr)
+      LoadTraceTableNames(context, data);
+    else if (name == xmlDataNamesStr)
+      LoadTraceDataNames(context, data);
+    else if (name == xmlRecordsStr)
+      LoadTraceRecords(context, data);
+    else if (name == xmlSchemesStr)
+      LoadTraceSchemes(context, data);
+    else if (name == xmlAITablesStr)
+      LoadAITables(context, data);
+  });
+}
+
+void WriteTraceSchemes(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  CXmlWriter& writer = context.Writer();
+  const auto& schemes = data.traceability.schemes;
+  writer.StartElement(xmlSchemesStr);
+  const std::size_t count = std::min<std::size_t>(schemes.size(), context.TraceabilitySchemes());
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteScheme(context, schemes[i]);
+    context.Written();
+  }
+  writer.EndElement();
+}
+
+void WriteTraceTableNames(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  CXmlWriter& writer = context.Writer();
+  const auto& tableNames = data.traceability.tableNames;
+  writer.StartElement(xmlTableNamesStr);
+  const std::size_t count = std::min<std::size_t>(tableNames.size(), kTableNamesWritten);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (tableNames[i].empty())
+      continue;
+    writer.StartElement(xmlTableNameStr);
+    writer.Attribute(xmlRefStr, static_cast<int>(i + 1));
+    writer.Attribute(xmlDescriptionStr, tableNames[i].c_str(), xmlKwUnicodeLabel);
+    writer.EndElement();
+    context.Written();
+  }
+  writer.EndElement();
+}
+
+void WriteTraceTables(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  WriteTraceTablesStart(context);
+  for (int type = 0; type < kCarcassTypes; ++type)
+    WriteTraceTable(context, type, *TraceTableOfType(data, type));
+  WriteTraceTablesEnd(context);
+}
+
+void WriteTraceTablesStart(CSystemXmlContext& context)
+{
+  context.Writer().StartElement(xmlTablesStr);
+}
+
+void WriteTraceTable(CSystemXmlContext& context, int type, const std::vector<CARCASS_REF>& list)
+{
+  CXmlWriter& writer = context.Writer();
+  const std::size_t count = std::min<std::size_t>(list.size(), kMaxTableEntry + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string text = FieldText(list[i].name);
+    if (text.empty())
+      continue;
+    // One Table per entry: the form every generation of the file has.
+    writer.StartElement(xmlTableStr);
+    writer.Attribute(xmlRefStr, type);
+    writer.StartElement(xmlRecordStr);
+    writer.Attribute(xmlIDStr, static_cast<int>(list[i].number));
+    writer.Attribute(xmlTextStr, text.c_str(), xmlKwUnicodeLabel);
+    writer.EndElement();
+    writer.EndElement();
+    context.Written();
+  }
+}
+
+void WriteTraceTablesEnd(CSystemXmlContext& context)
+{
+  context.Writer().EndElement();
+}
+
+void WriteTraceDataNames(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  CXmlWriter& writer = context.Writer();
+  const auto& codeData = data.traceability.codeData;
+  writer.StartElement(xmlDataNamesStr);
+  const std::size_t count = std::min(codeData.size(), NumberOfDataNames(context.Form(), false));
+  for (std::size_t i = 0; i < count; ++i) {
+    const CARCASS_CODE_DATA& entry = codeData[i];
+    writer.StartElement(xmlDataNameStr);
+    writer.Attribute(xmlRefStr, DataNameRefText(entry.reference).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlNameStr, FieldText(entry.name).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlMandatoryStr, entry.flag);
+    writer.EndElement();
+    context.Written();
+  }
+  writer.EndElement();
+}
+
+void WriteTraceRecords(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  const auto& records = data.traceability.records;
+  if (records.empty())
+    return;
+  CXmlWriter& writer = context.Writer();
+  writer.StartElement(xmlRecordsStr);
+  const WORD highest = context.HighestPanelNumber();
+  for (const TRACE_RECORD_WITH_REF& entry : records) {
+    if (entry.panel > highest && entry.panel != kNoPanel)
+      continue;
+    WriteRecord(context, entry);
+    context.Written();
+  }
+  writer.EndElement();
+}
+
+void WriteAITables(CSystemXmlContext& context, const SYSTEM_DATA& data)
+{
+  const auto& entries = data.rows.aiEntries;
+  if (entries.empty())
+    return;
+  CXmlWriter& writer = context.Writer();
+  writer.StartElement(xmlAITablesStr);
+  for (const AI_TABLE_STRUCT& entry : entries) {
+    writer.StartElement(xmlAITableStr);
+    writer.Attribute(xmlRefStr, FieldText(entry.text).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlValStr, static_cast<int>(entry.number));
+    writer.EndElement();
+    context.Written();
+  }
+  writer.EndElement();
+}
+
+void LoadTraceSchemes(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  context.Loop([&](const std::string& name) {
+    if (name == xmlSchemeStr)
+      LoadScheme(context, data.traceability);
+  });
+}
+
+void LoadTraceTableNames(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  CXmlReader& reader = context.Reader();
+  context.Loop([&](const std::string& name) {
+    if (name != xmlTableNameStr)
+      return;
+    BYTE ref = 1;
+    reader.Attribute(xmlRefStr, ref, 1, 1, kTableNamesWritten);
+    SetAtGrow(data.traceability.tableNames, ref - 1u,
+              ReadText(reader, xmlDescriptionStr, kTraceTableNameChars));
+  });
+}
+
+void LoadTraceTables(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  context.Loop([&](const std::string& name) {
+    if (name == xmlTableStr)
+      LoadTable(context, data);
+  });
+}
+
+void LoadTraceDataNames(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  CXmlReader& reader = context.Reader();
+  context.Loop([&](const std::string& name) {
+    if (name != xmlDataNameStr)
+      return;
+    CARCASS_CODE_DATA entry{};
+    DataNameRefFromText(reader.Attribute(xmlRefStr, kDataNameRefChars, xmlKwUnicodeLabel), entry.reference);
+    ReadField(reader, xmlNameStr, entry.name);
+    reader.Attribute(xmlMandatoryStr, entry.flag, 0, 0, 1);
+    data.traceability.codeData.push_back(entry);
+  });
+}
+
+void LoadTraceRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  context.Loop([&](const std::string& name) {
+    if (name == xmlRecordStr)
+      LoadRecord(context, data.traceability);
+  });
+}
+
+void LoadAITables(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  CXmlReader& reader = context.Reader();
+  context.Loop([&](const std::string& name) {
+    if (name != xmlAITableStr)
+      return;
+    AI_TABLE_STRUCT entry{};
+    ReadField(reader, xmlRefStr, entry.text);
+    reader.Attribute(xmlValStr, entry.number, kMaxTableEntry, 0, kMaxTableEntry);
+    data.rows.aiEntries.push_back(entry);
+  });
+}
+
+const std::vector<CARCASS_REF>* TraceTableOfType(const SYSTEM_DATA& data, int type)
+{
+  const CarcassList list = ListOfType(type);
+  return list ? &(data.*list) : nullptr;
+}
+
+std::vector<CARCASS_REF>* TraceTableOfType(SYSTEM_DATA& data, int type)
+{
+  const CarcassList list = ListOfType(type);
+  return list ? &(data.*list) : nullptr;
+}
+
+std::string DataNameRefText(const char (&reference)[2])
+{
+  std::string text;
+  if (reference[0] != '\0')
+    text += reference[0];
+  // A second character below "2" (0 or "1") is no part of the reference;
+  // the comparison is signed, so bytes from 0x80 are not either.
+  if (static_cast<signed char>(reference[1]) >= '2') {
+    text += '.';
+    text += reference[1];
+  }
+  return text;
+}
+
+void DataNameRefFromText(const std::string& text, char (&reference)[2])
+{
+  reference[0] = text.empty() ? '\0' : text[0];
+  reference[1] = '\0';
+  if (text.size() == 2)
+    reference[1] = text[1];
+  else if (text.size() == 3 && text.find('.') != std::string::npos)
+    reference[1] = text[2];
+}
+
+} // namespace sysxml
