@@ -14,6 +14,7 @@
 // the size of the file loaded. The mark cannot be reset, so the sizes run
 // smallest first; run one size alone (--benchmark_filter) for its own peak.
 #include "bench/PeakMemory.h"
+#include "bench/XmlLoadSaveReport.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/plu/PluFamily.h"
@@ -21,13 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -94,25 +90,6 @@ bool WriteFile(const std::string& path, int records)
   return plu->OpenFileToSaveTo(path.c_str(), nullptr, 0) == 1;
 }
 
-// Seconds that `xmllint --stream --noout path` took; negative when it is not
-// there or refused the file.
-double XmllintSeconds(const QString& xmllint, const std::string& path)
-{
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.setStandardOutputFile(QProcess::nullDevice());
-  const auto start = std::chrono::steady_clock::now();
-  process.start(xmllint, {QStringLiteral("--stream"), QStringLiteral("--noout"), QString::fromStdString(path)});
-  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return -1.0;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double SizeOf(const std::string& path)
-{
-  return static_cast<double>(QFileInfo(QString::fromStdString(path)).size());
-}
-
 void BM_PluXml(benchmark::State& state)
 {
   const double peakBefore = PeakResidentBytes();
@@ -124,70 +101,31 @@ void BM_PluXml(benchmark::State& state)
     state.SkipWithError("the P7700 file could not be written");
     return;
   }
-  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-
-  using Clock = std::chrono::steady_clock;
-  double loadSeconds = 0;
-  double saveSeconds = 0;
-  double xmllintSeconds = 0;
-  bool xmllintRan = !xmllint.isEmpty();
-  for (auto _ : state) {
-    // A fresh converter each time, so the load fills an empty bucket; making
-    // it is not part of the load.
-    std::unique_ptr<CConv_00001> converter = NewConverter();
-    CPLU_P7000* plu = PluFamily(converter.get());
-    if (!plu) {
-      state.SkipWithError("no P7700 PLU family");
-      break;
-    }
-    const auto start = Clock::now();
-    const int loaded = plu->OpenFileToLoadFrom(file.c_str(), nullptr, 1);
-    const auto middle = Clock::now();
-    const int saved = plu->OpenFileToSaveTo(again.c_str(), nullptr, 0);
-    const auto end = Clock::now();
-    loadSeconds += std::chrono::duration<double>(middle - start).count();
-    saveSeconds += std::chrono::duration<double>(end - middle).count();
-    if (loaded != 0 || plu->GetPLUBucket()->size() != static_cast<std::size_t>(records)) {
-      state.SkipWithError("the load failed or lost records");
-      break;
-    }
-    if (saved != 1) {
-      state.SkipWithError("the save failed");
-      break;
-    }
-    state.PauseTiming();
-    converter.reset();
-    if (xmllintRan) {
-      const double seconds = XmllintSeconds(xmllint, file);
-      xmllintRan = seconds >= 0;
-      if (xmllintRan)
-        xmllintSeconds += seconds;
-    }
-    state.ResumeTiming();
-  }
+  // A fresh converter each time, so the load fills an empty bucket; making
+  // it is not part of the load.
+  const tzbench::LoadSaveSeconds seconds = tzbench::TimeLoadSave(
+    state, file, [] { return NewConverter(); },
+    [&](CConv_00001& converter) -> std::string {
+      CPLU_P7000* plu = PluFamily(&converter);
+      if (!plu || plu->OpenFileToLoadFrom(file.c_str(), nullptr, 1) != 0 ||
+          plu->GetPLUBucket()->size() != static_cast<std::size_t>(records))
+        return "the load failed or lost records";
+      return {};
+    },
+    [&](CConv_00001& converter) -> std::string {
+      return PluFamily(&converter)->OpenFileToSaveTo(again.c_str(), nullptr, 0) == 1 ? "" : "the save failed";
+    });
   // The date in the header has a fixed width, so the same records give the
   // same size.
-  const double fileBytes = SizeOf(file);
-  if (SizeOf(again) != fileBytes)
+  const double fileBytes = tzbench::FileBytes(file);
+  if (tzbench::FileBytes(again) != fileBytes)
     state.SkipWithError("the saved file differs in size from the one loaded");
 
-  const double peakAfter = PeakResidentBytes();
   state.SetComplexityN(records);
   state.SetItemsProcessed(state.iterations() * records);
   state.counters["per_record"] = benchmark::Counter(static_cast<double>(state.iterations()) * records,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["load_ms"] = benchmark::Counter(loadSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-  state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-  if (xmllintRan && xmllintSeconds > 0) {
-    state.counters["xmllint_ms"] = benchmark::Counter(xmllintSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["load_vs_xmllint"] = loadSeconds / xmllintSeconds;
-  }
-  state.counters["file_bytes"] =
-    benchmark::Counter(fileBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
-  state.counters["peak_rss"] =
-    benchmark::Counter(peakAfter, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
-  state.counters["rss_growth"] =
-    benchmark::Counter(peakAfter - peakBefore, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  tzbench::ReportLoadSave(state, seconds, fileBytes, peakBefore);
 }
 BENCHMARK(BM_PluXml)
   ->Arg(10000)

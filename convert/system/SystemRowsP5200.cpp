@@ -208,7 +208,12 @@ void WriteScrollMessagesP6000Rows(const SYSTEM_DATA& data, const RowContext& con
     }
     return;
   }
-  for (const SCROLL_MESSAGE& message : list) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const SCROLL_MESSAGE& message = list[i];
+    // A place the list grew over (empty, numbered 0) is no message: as a row
+    // it would read back as message 0 and move the others.
+    if (message.number != i && message.text[0] == 0)
+      continue;
     SystemRow row = NewRow(45, kCvn6000, R + kScrollMessageHead);
     row.data[R] = message.number;
     row.data[R + 1] = message.type;

@@ -25,6 +25,7 @@
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -54,7 +55,20 @@ public:
       return m_lost;
     m_family.SendBuffer() = request;
     const int result = m_family.HostCommsSend(cvn, tableId, action, minimumAnswer, 0, true);
-    Note(result);
+    Note(result, action);
+    return result;
+  }
+
+  int ExchangeWithFixedPart(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request,
+                            long minimumAnswer, std::size_t fixedPart) override
+  {
+    if (m_lost != 0)
+      return m_lost;
+    m_family.SendBuffer() = request;
+    const std::size_t data = request.size() > CHostbase::kCommandHeaderSize ? request.size() - CHostbase::kCommandHeaderSize : 0;
+    const auto prefix = static_cast<BYTE>(std::min({fixedPart, data, std::size_t{0xFF}}));
+    const int result = m_family.HostCommsSend(cvn, tableId, action, minimumAnswer, prefix, true);
+    Note(result, action);
     return result;
   }
 
@@ -69,10 +83,12 @@ public:
 
   long SeriesCap() const override { return m_family.GetHostSeriesCap(); }
 
-  void Note(int result)
+  // A query counts as answered only when its reply holds something.
+  void Note(int result, BYTE action = 0)
   {
     if (result == 0) {
-      ++m_answered;
+      if (action != 'Q' || m_family.ReplyBuffer().size() > CHostbase::kCommandHeaderSize)
+        ++m_answered;
       return;
     }
     if (syshost::LinkIsLost(result) && m_lost == 0)
@@ -232,6 +248,10 @@ int CSIS_P7000::SendWithFlags(int dataKinds, CHComms* comms, const char* path,
   case 0:
     return (this->*databaseSend)(comms, path);
   case 1:
+    // Sections of families this converter lacks would be missing from a
+    // send that reported success.
+    if (sysxml::CXmlDataFile(*this).HoldsSectionWithoutFamily(path))
+      return kHostKindAbsent;
     return XmlOnHostSendAll(comms, path);
   default:
     return kHostUnsupported;

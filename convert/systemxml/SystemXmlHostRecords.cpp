@@ -371,6 +371,14 @@ int XmlHostItem::Update(const std::vector<BYTE>& request, long minimumAnswer)
   return Exchange('U', request, minimumAnswer);
 }
 
+int XmlHostItem::UpdateWithFixedPart(const std::vector<BYTE>& request, long minimumAnswer, std::size_t fixedPart)
+{
+  const int result = m_link.ExchangeWithFixedPart(XmlHostRecordVersion(m_tableId, m_scope.generation), m_tableId,
+                                                  'U', request, minimumAnswer, fixedPart);
+  Note(result);
+  return result;
+}
+
 int XmlHostItem::Exchange(BYTE action, const std::vector<BYTE>& request, long minimumAnswer)
 {
   const int result = Send(action, request, minimumAnswer);

@@ -135,6 +135,8 @@ public:
   // A query of a loop: the scale's answer that it has no such record is no failure.
   int QueryInLoop(const std::vector<BYTE>& request, long minimumAnswer);
   int Update(const std::vector<BYTE>& request, long minimumAnswer = kNoMinimumAnswer);
+  // An update whose first fixedPart bytes after the header go in every packet.
+  int UpdateWithFixedPart(const std::vector<BYTE>& request, long minimumAnswer, std::size_t fixedPart);
 
   // The last reply as length bytes, header included: cut, or filled up with zeros.
   std::vector<BYTE> Reply(std::size_t length) const;

@@ -349,7 +349,7 @@ int SendTraceRecords(ISystemXmlLink& link, const XmlHostScope& scope, const SYST
     SwapTraceabilityWithRefRecordEndian(std::span(request).subspan(sysdata::kTracePanelAt), item.ByteOrder());
     // Cut after the text's NUL.
     request.resize(kRecordTextAt + sysdata::TextAt(request.data(), request.size(), kRecordTextAt).size() + 1);
-    item.Update(request, kRecordSendLeast);
+    item.UpdateWithFixedPart(request, kRecordSendLeast, kRecordFixed);
   }
   return item.Result();
 }

@@ -30,6 +30,15 @@ public:
   // (already recorded for the table). A user's cancel throws.
   virtual int Exchange(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request,
                        long minimumAnswer) = 0;
+  // The same, the first fixedPart bytes after the header going as the fixed
+  // part of every packet of a request too long for one (traceability
+  // records); a link that sends whole requests ignores it.
+  virtual int ExchangeWithFixedPart(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request,
+                                    long minimumAnswer, std::size_t fixedPart)
+  {
+    (void)fixedPart;
+    return Exchange(cvn, tableId, action, request, minimumAnswer);
+  }
   // The reply of the last successful exchange, header included.
   virtual const std::vector<BYTE>& Reply() const = 0;
   // Records a failure of our own for a table (kBadAIAnswer, kSeriesCapHit)

@@ -140,8 +140,11 @@ int CXmlDataFile::ReadSection(const DataFileSectionDef& def, const std::string& 
     return read ? read(sameGeneration) : 0;
   }
   auto* family = dynamic_cast<IXmlSectionFamily*>(FamilyOf(def));
+  // Without the family that takes a data kind's section, its data would be
+  // lost with the next save: the document is refused. The machine section
+  // a whole file may carry is only read when its family is there.
   if (family == nullptr)
-    return 0;
+    return def.dataKind != 0 ? kLoadDataError : 0;
   if (std::find(begun.begin(), begun.end(), family) == begun.end()) {
     family->XmlBeginDocument();
     begun.push_back(family);
@@ -177,6 +180,38 @@ int CXmlDataFile::ReadSections(bool sameGeneration, int dataKinds)
   }
   end.Complete();
   return 0;
+}
+
+std::vector<std::string> RootSectionNames(const char* path)
+{
+  std::vector<std::string> names;
+  CXmlReader reader;
+  if (path == nullptr || !reader.Open(path, "UTF-8", 0))
+    return names;
+  int rootDepth = -1;
+  while (reader.ReadNextNode() == CXmlReader::kNodeRead) {
+    const std::string name = reader.GetValidElementName();
+    if (name.empty())
+      continue;
+    if (rootDepth < 0)
+      rootDepth = reader.GetDepth();
+    else if (reader.GetDepth() == rootDepth + 1)
+      names.push_back(name);
+  }
+  reader.Close();
+  return names;
+}
+
+bool CXmlDataFile::HoldsSectionWithoutFamily(const char* path) const
+{
+  for (const std::string& name : RootSectionNames(path)) {
+    const DataFileSectionDef* def = FindDataFileSection(name);
+    if (def == nullptr || def->passedOver || def->dataKind == 0 || def->owner == FamilySlot::System)
+      continue;
+    if (dynamic_cast<IXmlSectionFamily*>(FamilyOf(*def)) == nullptr)
+      return true;
+  }
+  return false;
 }
 
 } // namespace sysxml

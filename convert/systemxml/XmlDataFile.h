@@ -57,6 +57,10 @@ struct DataFileSectionDef {
   bool passedOver;
 };
 
+// The element names of the root's children of the document at path, in
+// order; empty when it cannot be read.
+TZ418CNV_EXPORT std::vector<std::string> RootSectionNames(const char* path);
+
 // Every section, in writing order.
 TZ418CNV_EXPORT std::span<const DataFileSectionDef> DataFileSections();
 // The section of a root child's name; null for a name no section has.
@@ -115,6 +119,12 @@ public:
   // steps through the document family's XmlReadNodeUIUpdate, so a cancel or
   // a file that breaks off throws.
   int ReadSections(bool sameGeneration, int dataKinds = CConv_00001::kAllDataKinds);
+
+  // True when the document family's converter has no family for a section
+  // of another family's (label formats, logos, keyboards) that the
+  // document at path holds: loading or sending it would lose that section.
+  // A file that cannot be read holds none.
+  bool HoldsSectionWithoutFamily(const char* path) const;
 
 private:
   struct Own {

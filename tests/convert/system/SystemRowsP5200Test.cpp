@@ -289,7 +289,8 @@ TEST_F(SystemRowsP5200, ScrollMessagesOfP6000ComeBackAsWritten)
   EXPECT_EQ(list[4].type, 0);
   SystemRows rows;
   WriteScrollMessagesP6000Rows(m_data, Context(gen::kP6100, gen::kP6000), rows);
-  ASSERT_EQ(rows.size(), 5u);
+  // Message 0, 1 and 3: the places the list grew over (2, 3) are no messages.
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].cvn, 6000);
   EXPECT_EQ(rows[1].data, p6000) << "cut to 26 and the text";
   EXPECT_FALSE(ReadScrollMessagesP6000Row(m_data, Context(gen::kP6000, gen::kP6000), p6000.data(), 24));

@@ -198,6 +198,26 @@ TEST_F(SystemXmlFamily, AP6400FileGoesUpToP7700AndBackAsItWas)
   }
 }
 
+TEST_F(SystemXmlFamily, ScrollMessagesWithGapsKeepTheirNumbersInP6400Rows)
+{
+  CSIS_P7000& system = Xml(gen::kP7000);
+  SCROLL_MESSAGE first{};
+  Put(first.text, "First");
+  SCROLL_MESSAGE fourth{};
+  fourth.number = 3;
+  Put(fourth.text, "Fourth");
+  // What an XML load leaves: messages at their numbers, zeroed places between.
+  system.Data().rows.scrollMessagesP6000 = {first, {}, {}, fourth};
+  const std::string rows = Save(system, "p6400.mdb", 1);
+  CSIS_00002& back = System(gen::kP6400, 0, kAllKinds);
+  ASSERT_EQ(back.GetOwner()->OpenFileToLoadFrom(rows.c_str(), 'S', nullptr, 1), 0);
+  const std::vector<SCROLL_MESSAGE>& read = back.Data().rows.scrollMessagesP6000;
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_STREQ(read[0].text, "First");
+  EXPECT_STREQ(read[3].text, "Fourth");
+  EXPECT_EQ(read[3].number, 3);
+}
+
 TEST_F(SystemXmlFamily, AP7700FileWalksDownTo00002AndBackKeepingWhatBothHold)
 {
   CSIS_00002& system = System(gen::kP6400, 0, kAllKinds);
@@ -296,6 +316,13 @@ TEST_F(SystemXmlFamily, UnusualDocumentsLoadWhatTheyHoldAndBrokenOnesNothing)
               write("between.xml", "<TotalsFile><X/></TotalsFile><Other/>" + texts).c_str(), nullptr, 1),
             0);
   EXPECT_EQ(between.Data().signOnTexts, std::vector<std::string>{"Hello"});
+
+  // Label formats have no family in this converter: the file is refused
+  // rather than loaded without them.
+  CSIS_P7000& labels = Xml(gen::kP7000);
+  EXPECT_NE(labels.OpenFileToLoadFrom(write("labels.xml", texts + "<LabelFile><X/></LabelFile>").c_str(), nullptr, 1),
+            0);
+  EXPECT_TRUE(labels.Data().signOnTexts.empty());
 
   CSIS_P7000& broken = Xml(gen::kP7000);
   broken.Data().signOnTexts = {"Kept"};
