@@ -13,63 +13,21 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace tztest;
 using sysdata::MIX_AND_MATCH_RECORD;
 using sysdata::SYSTEM_DATA;
 using sysxml::CSystemXmlContext;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
-
-using Writer = std::function<void(CSystemXmlContext&, const SYSTEM_DATA&)>;
-using Loader = std::function<void(CSystemXmlContext&, SYSTEM_DATA&)>;
-
-constexpr int kLKAction = 6;
-
-// The document from the root on, without the whitespace between elements.
-std::string Compact(const std::string& xml)
-{
-  std::string out;
-  const std::size_t root = xml.find("<Root");
-  bool between = false;
-  for (std::size_t i = root == std::string::npos ? 0 : root; i < xml.size(); ++i) {
-    const char c = xml[i];
-    if (c == '>')
-      between = true;
-    else if (c == '<')
-      between = false;
-    else if (between && (c == ' ' || c == '\n' || c == '\t' || c == '\r'))
-      continue;
-    out += c;
-  }
-  return out;
-}
-
-std::string Root(const std::string& inner) { return "<Root>" + inner + "</Root>"; }
-
-std::string WriteDocument(const SYSTEM_DATA& data, const Writer& write, int generation, int action = 0)
-{
-  XmlSectionFamily family(generation, action);
-  return WriteXml(family, [&] {
-    CSystemXmlContext context(family, generation);
-    write(context, data);
-  });
-}
 
 void Load(SYSTEM_DATA& data, const std::string& document, const Loader& load, int generation)
 {
   XmlSectionFamily family(generation);
-  ReadXml(family, document, [&] {
-    CSystemXmlContext context(family, generation);
-    load(context, data);
-  });
+  LoadDocument(family, document, [&](CSystemXmlContext& context) { load(context, data); });
 }
 
 std::string Describe(const MIX_AND_MATCH_RECORD& record)
@@ -99,14 +57,14 @@ TEST(SystemXmlAdditionsTest, QuickChangeWrittenOnlyWhenHeld)
   SYSTEM_DATA data;
   const BYTE values[] = {0, 5, 7, 8, 9};
   std::memcpy(data.xml.packRunQuickChange, values, sizeof values);
-  EXPECT_EQ(Compact(WriteDocument(data, sysxml::WritePackRunQuickChange, gen::kP7200)), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WritePackRunQuickChange, data, gen::kP7200), "");
 
   data.xml.hasPackRunQuickChange = true;
-  const std::string written = WriteDocument(data, sysxml::WritePackRunQuickChange, gen::kP7200);
-  EXPECT_EQ(Compact(written),
-            Root(R"(<PackRunQuickChange><LabelFormat Val="0"/><Dates><Date Ref="2" Val="5"/></Dates>)"
-                 R"(<Targets><Target Ref="1" Val="7"/><Target Ref="2" Val="8"/><Target Ref="3" Val="9"/></Targets>)"
-                 R"(</PackRunQuickChange>)"));
+  const std::string written = WrittenDocument(sysxml::WritePackRunQuickChange, data, gen::kP7200);
+  EXPECT_EQ(RootBody(written),
+            R"(<PackRunQuickChange><LabelFormat Val="0"/><Dates><Date Ref="2" Val="5"/></Dates>)"
+            R"(<Targets><Target Ref="1" Val="7"/><Target Ref="2" Val="8"/><Target Ref="3" Val="9"/></Targets>)"
+            R"(</PackRunQuickChange>)");
 
   SYSTEM_DATA back;
   Load(back, written, sysxml::LoadPackRunQuickChange, gen::kP7200);
@@ -149,13 +107,13 @@ TEST(SystemXmlAdditionsTest, MixAndMatchGroupsProductsByDepartmentFromTheLastSlo
 {
   SYSTEM_DATA data;
   data.xml.mixAndMatch[4] = ThreeForTwo();
-  const std::string written = WriteDocument(data, sysxml::WriteMixAndMatchRecords, gen::kP7500);
-  EXPECT_EQ(Compact(written),
-            Root(R"(<MixAndMatchRecords><Record Ref="4"><Description Val="Three for two"/><Trigger Val="3"/>)"
-                 R"(<Price Val="500"/><NumberOfPlus Val="3"/>)"
-                 R"(<Department Number="7"><Product Number="203"/></Department>)"
-                 R"(<Department Number="5"><Product Number="102"/><Product Number="101"/></Department>)"
-                 R"(</Record></MixAndMatchRecords>)"));
+  const std::string written = WrittenDocument(sysxml::WriteMixAndMatchRecords, data, gen::kP7500);
+  EXPECT_EQ(RootBody(written),
+            R"(<MixAndMatchRecords><Record Ref="4"><Description Val="Three for two"/><Trigger Val="3"/>)"
+            R"(<Price Val="500"/><NumberOfPlus Val="3"/>)"
+            R"(<Department Number="7"><Product Number="203"/></Department>)"
+            R"(<Department Number="5"><Product Number="102"/><Product Number="101"/></Department>)"
+            R"(</Record></MixAndMatchRecords>)");
 
   // Read back into the same slots.
   SYSTEM_DATA back;
@@ -188,9 +146,9 @@ TEST(SystemXmlAdditionsTest, MixAndMatchDepartmentElementsFollowEachChange)
     record.products[c.departments.size()] = Product(9, 9);
     SYSTEM_DATA data;
     data.xml.mixAndMatch[1] = record;
-    const std::string written = WriteDocument(data, sysxml::WriteMixAndMatchRecords, gen::kP7500);
+    const std::string written = WrittenDocument(sysxml::WriteMixAndMatchRecords, data, gen::kP7500);
     const std::string head = R"(<NumberOfPlus Val=")" + std::to_string(c.departments.size()) + R"("/>)";
-    EXPECT_NE(Compact(written).find(head + c.products + "</Record>"), std::string::npos) << Compact(written);
+    EXPECT_NE(RootBody(written).find(head + c.products + "</Record>"), std::string::npos) << RootBody(written);
 
     SYSTEM_DATA back;
     Load(back, written, sysxml::LoadMixAndMatchRecords, gen::kP7500);
@@ -269,8 +227,7 @@ TEST(SystemXmlAdditionsTest, MixAndMatchRecordNumbersAndBounds)
 TEST(SystemXmlAdditionsTest, MixAndMatchWrittenWithItsSwitchAndRoundTrips)
 {
   SYSTEM_DATA data;
-  EXPECT_EQ(Compact(WriteDocument(data, sysxml::WriteMixAndMatchRecords, gen::kP7500)),
-            Root("<MixAndMatchRecords/>"));
+  EXPECT_EQ(Written(sysxml::WriteMixAndMatchRecords, data, gen::kP7500), "<MixAndMatchRecords/>");
   data.xml.mixAndMatch[1] = ThreeForTwo();
   MIX_AND_MATCH_RECORD full{};
   full.triggerQuantity = 999;
@@ -281,11 +238,11 @@ TEST(SystemXmlAdditionsTest, MixAndMatchWrittenWithItsSwitchAndRoundTrips)
   std::memset(full.description, 'Z', 20);
   data.xml.mixAndMatch[50] = full;
   // P7400 has no mix-and-match records; the LK series none either.
-  EXPECT_EQ(Compact(WriteDocument(data, sysxml::WriteMixAndMatchRecords, gen::kP7400)), "<Root/>");
-  EXPECT_EQ(Compact(WriteDocument(data, sysxml::WriteMixAndMatchRecords, gen::kP7500, kLKAction)), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WriteMixAndMatchRecords, data, gen::kP7400), "");
+  EXPECT_EQ(Written(sysxml::WriteMixAndMatchRecords, data, gen::kP7500, kLKAction), "");
 
   SYSTEM_DATA back;
-  Load(back, WriteDocument(data, sysxml::WriteMixAndMatchRecords, gen::kP7700), sysxml::LoadMixAndMatchRecords,
+  Load(back, WrittenDocument(sysxml::WriteMixAndMatchRecords, data, gen::kP7700), sysxml::LoadMixAndMatchRecords,
        gen::kP7700);
   ASSERT_EQ(back.xml.mixAndMatch.size(), 2u);
   for (const auto& [number, record] : data.xml.mixAndMatch)

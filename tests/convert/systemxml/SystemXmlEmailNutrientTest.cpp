@@ -12,74 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace sysdata;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
+using namespace tztest;
 
-constexpr int kLKAction = 10;
-
-// The root's content without the indentation between elements.
-std::string Body(const std::string& xml)
-{
-  std::string flat;
-  std::size_t i = 0;
-  while (i < xml.size()) {
-    flat += xml[i];
-    if (xml[i++] != '>')
-      continue;
-    std::size_t next = i;
-    while (next < xml.size() && (xml[next] == ' ' || xml[next] == '\n'))
-      ++next;
-    if (next < xml.size() && xml[next] == '<')
-      i = next;
-  }
-  const std::size_t from = flat.find("<Root>");
-  const std::size_t to = flat.rfind("</Root>");
-  if (from == std::string::npos || to == std::string::npos)
-    return flat.find("<Root/>") != std::string::npos ? std::string() : flat;
-  return flat.substr(from + 6, to - from - 6);
-}
-
-// What write gives in the form form (the family's own by default).
-std::string Written(XmlSectionFamily& family, const std::function<void(sysxml::CSystemXmlContext&)>& write,
-                    int form = -1)
-{
-  return Body(WriteXml(family, [&] {
-    sysxml::CSystemXmlContext context(family, form < 0 ? family.Generation() : form);
-    write(context);
-  }));
-}
-
-// Reads inner with load (the reader on its first element); the element the
-// reader stands on after load and the caller's step.
-std::string Read(XmlSectionFamily& family, const std::string& inner,
-                 const std::function<void(sysxml::CSystemXmlContext&)>& load)
-{
-  std::string after;
-  ReadXml(family, Document(inner), [&] {
-    sysxml::CSystemXmlContext context(family, family.Generation());
-    load(context);
-    context.Next();
-    after = family.Reader().GetValidElementName();
-  });
-  return after;
-}
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
+// An action converting for the LK series from the HN family.
+constexpr int kHNToLKAction = 10;
 
 EMAIL_DETAILS_STRUC Details(BYTE serverType)
 {
@@ -250,7 +192,7 @@ TEST(SystemXmlEmailNutrientTest, TheEmailSectionFollowsTheConvertersSwitch)
   data.emailAlerts.details = Details(0);
   data.emailAlerts.alerts[2] = {4, 1, 10};
 
-  XmlSectionFamily lk(gen::kP7000, kLKAction); // no e-mail alerts for the LK series
+  XmlSectionFamily lk(gen::kP7000, kHNToLKAction); // no e-mail alerts for the LK series
   EXPECT_EQ(Written(lk, [&](auto& context) { sysxml::WriteEmailAlertSection(context, data); }), "");
 
   XmlSectionFamily family(gen::kP7000);
@@ -380,12 +322,12 @@ TEST(SystemXmlEmailNutrientTest, TheLKSeriesGetsTheDefaultDefinitionsFromP7300)
     const char* holds; // "": no section
   };
   const Case cases[] = {
-    {"P7300 for the LK series", gen::kP7300, kLKAction, gen::kP7300, "defaults"},
-    {"P7700 for the LK series", gen::kP7700, kLKAction, gen::kP7700, "defaults"},
-    {"P7300 saving the P7200 form for the LK series", gen::kP7300, kLKAction, gen::kP7200, ""},
+    {"P7300 for the LK series", gen::kP7300, kHNToLKAction, gen::kP7300, "defaults"},
+    {"P7700 for the LK series", gen::kP7700, kHNToLKAction, gen::kP7700, "defaults"},
+    {"P7300 saving the P7200 form for the LK series", gen::kP7300, kHNToLKAction, gen::kP7200, ""},
     {"P7300 for another series", gen::kP7300, 0, gen::kP7300, "custom"},
     {"P7300 saving the P7200 form for another series", gen::kP7300, 0, gen::kP7200, "custom"},
-    {"P7200 for the LK series, whose switch is off", gen::kP7200, kLKAction, gen::kP7200, ""},
+    {"P7200 for the LK series, whose switch is off", gen::kP7200, kHNToLKAction, gen::kP7200, ""},
     {"P7100 saving the P7000 form", gen::kP7100, 0, gen::kP7000, "custom"},
   };
   for (const Case& c : cases) {
@@ -471,7 +413,7 @@ TEST(SystemXmlEmailNutrientTest, TheResetTableTakesTheRelativeFlagsFromTheLocale
 
   // A user of English (United Kingdom): every default keeps the table's flag.
   SYSTEM_DATA data;
-  XmlSectionFamily family(gen::kP7300, kLKAction);
+  XmlSectionFamily family(gen::kP7300, kHNToLKAction);
   const bool ukFlags = sysxml::UsesLocaleNutrientFlags(QLocale(QLocale::English, QLocale::UnitedKingdom));
   const std::string uk =
     Written(family, [&](auto& context) { sysxml::WriteNutrientSection(context, data, ukFlags); });
@@ -484,7 +426,7 @@ TEST(SystemXmlEmailNutrientTest, NoNutrientSectionWhileTheSwitchIsOff)
 {
   SYSTEM_DATA data;
   data.nutrientDefinitions = {EDITOR_NUTRIENT{}, Definition("Salt", 6)};
-  XmlSectionFamily lk(gen::kP7000, kLKAction); // the LK series has no nutrient definitions before P7300
+  XmlSectionFamily lk(gen::kP7000, kHNToLKAction); // the LK series has no nutrient definitions before P7300
   EXPECT_EQ(Written(lk, [&](auto& context) { sysxml::WriteNutrientSection(context, data); }), "");
   // A section without lists is still a section.
   XmlSectionFamily family(gen::kP7000);

@@ -9,134 +9,26 @@
 #include "convert/systemxml/SystemXmlAdditions.h"
 #include "convert/systemxml/SystemXmlByteOrder.h"
 #include "convert/systemxml/SystemXmlHostRecords.h"
+#include "tests/convert/systemxml/SystemXmlHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using namespace tztest;
 using sysxml::ISystemXmlLink;
 using sysxml::XmlHostScope;
 
-constexpr std::size_t R = 21;
+constexpr std::size_t R = kHostHeader;
 
-// A scale that answers from a script keyed by table and request bytes and
-// keeps every request it was sent. A query it has no answer for gets the
-// scale's "no such record"; an update it has no answer for succeeds.
-class ScriptedLink final : public ISystemXmlLink {
-public:
-  struct Sent {
-    WORD cvn;
-    WORD table;
-    BYTE action;
-    std::vector<BYTE> bytes;
-    long minimum;
-  };
-
-  explicit ScriptedLink(char order = 'I', long cap = 0) : m_order(order), m_cap(cap) {}
-
-  // answer: what follows the reply's 21-byte header.
-  void Answer(WORD table, const std::vector<BYTE>& request, const std::vector<BYTE>& answer)
-  {
-    m_script[{table, request}] = {0, answer};
-  }
-  void Fail(WORD table, const std::vector<BYTE>& request, int result) { m_script[{table, request}] = {result, {}}; }
-
-  char ByteOrder() const override { return m_order; }
-  int Exchange(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request, long minimumAnswer) override
-  {
-    sent.push_back({cvn, tableId, action, request, minimumAnswer});
-    m_reply.clear();
-    const auto found = m_script.find({tableId, request});
-    if (found == m_script.end())
-      return action == 'Q' ? Record(tableId, sysxml::kNoFurtherRecord) : 0;
-    if (found->second.first != 0)
-      return Record(tableId, found->second.first);
-    const std::vector<BYTE>& answer = found->second.second;
-    if (minimumAnswer >= 0 && static_cast<long>(answer.size()) < minimumAnswer)
-      return Record(tableId, sysxml::kShortAnswer);
-    m_reply.assign(R, 0);
-    m_reply.insert(m_reply.end(), answer.begin(), answer.end());
-    return 0;
-  }
-  const std::vector<BYTE>& Reply() const override { return m_reply; }
-  int Record(WORD tableId, int result) override
-  {
-    recorded.emplace_back(tableId, result);
-    return result;
-  }
-  long SeriesCap() const override { return m_cap; }
-
-  std::vector<std::vector<BYTE>> Of(WORD table, BYTE action) const
-  {
-    std::vector<std::vector<BYTE>> out;
-    for (const Sent& s : sent)
-      if (s.table == table && s.action == action)
-        out.push_back(s.bytes);
-    return out;
-  }
-  bool Recorded(WORD table, int result) const
-  {
-    return std::find(recorded.begin(), recorded.end(), std::make_pair(table, result)) != recorded.end();
-  }
-
-  std::vector<Sent> sent;
-  std::vector<std::pair<WORD, int>> recorded;
-
-private:
-  char m_order;
-  long m_cap;
-  std::map<std::pair<WORD, std::vector<BYTE>>, std::pair<int, std::vector<BYTE>>> m_script;
-  std::vector<BYTE> m_reply;
-};
-
-std::vector<BYTE> Zeros(std::size_t size)
-{
-  return std::vector<BYTE>(size, 0);
-}
-
-// bytes put in from at, the vector growing as needed.
-std::vector<BYTE> With(std::vector<BYTE> base, std::size_t at, std::initializer_list<BYTE> bytes)
-{
-  if (base.size() < at + bytes.size())
-    base.resize(at + bytes.size(), 0);
-  std::copy(bytes.begin(), bytes.end(), base.begin() + static_cast<std::ptrdiff_t>(at));
-  return base;
-}
-
-std::vector<BYTE> WithText(std::vector<BYTE> base, const std::string& text)
-{
-  base.insert(base.end(), text.begin(), text.end());
-  base.push_back(0);
-  return base;
-}
-
-// What follows the header of a request: the answer a scale echoing it gives.
-std::vector<BYTE> AfterHeader(const std::vector<BYTE>& request)
-{
-  return std::vector<BYTE>(request.begin() + R, request.end());
-}
-
-template <std::size_t N>
-void Put(char (&field)[N], const char* text)
-{
-  std::strncpy(field, text, N - 1);
-}
-
-class SystemXmlHostRecordsTest : public ::testing::Test {
-protected:
-  XmlHostScope Scope(int generation = gen::kP7000) { return {generation, &limits, 0}; }
-
-  EDIT_LIMITS limits{};
-  sysdata::SYSTEM_DATA data;
-};
+class SystemXmlHostRecordsTest : public XmlHostTest {};
 
 // ---- Byte order ----------------------------------------------------------------------------
 
@@ -261,7 +153,7 @@ TEST_F(SystemXmlHostRecordsTest, RecordVersionsFollowTheGeneration)
 
 TEST_F(SystemXmlHostRecordsTest, RequestsCarryTheirTablesVersion)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   data.numberedPaymentKeys.push_back({1, {}, 0});
   limits.maxPaymentKeys = 1;
   sysxml::SendPaymentKeyRecords(link, Scope(gen::kP7000), data);
@@ -280,7 +172,7 @@ TEST_F(SystemXmlHostRecordsTest, SystemParametersTakeTheGenerationsRecord)
                                                {gen::kP7700, 21}};
   for (const auto& [generation, size] : cases) {
     SCOPED_TRACE(generation);
-    ScriptedLink link;
+    ScriptedXmlLink link;
     sysdata::SYSTEM_DATA sent;
     sent.xml.setup.accountEntry = 1;
     sent.xml.setup.twoPeriods = 1;
@@ -308,7 +200,7 @@ TEST_F(SystemXmlHostRecordsTest, SystemParametersTakeTheGenerationsRecord)
 
 TEST_F(SystemXmlHostRecordsTest, SingleTextsSendOnlyTheirFirstLine)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   data.signOnTexts = {"one", "two", "three"};
   EXPECT_EQ(sysxml::SendSignOn(link, Scope(), data), 0);
   EXPECT_EQ(sysxml::SendSignOff(link, Scope(), data), 0); // no lines: nothing
@@ -319,7 +211,7 @@ TEST_F(SystemXmlHostRecordsTest, SingleTextsSendOnlyTheirFirstLine)
 
 TEST_F(SystemXmlHostRecordsTest, SingleTextsAreKeptAtTheLineTheAnswerNames)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   link.Answer(3, Zeros(R + 1), {3, 'S', 'h', 'o', 'p', 0});
   EXPECT_EQ(sysxml::ReceiveStoreName(link, Scope(), data), 0);
   ASSERT_EQ(data.storeNameTexts.size(), 4u);
@@ -330,7 +222,7 @@ TEST_F(SystemXmlHostRecordsTest, SingleTextsAreKeptAtTheLineTheAnswerNames)
 
 TEST_F(SystemXmlHostRecordsTest, NumberedTextsSendTheFilledLinesUpToTheLimit)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.maxSalesMessages = 99;
   limits.maxGroups = 3;
   data.salesMessages = {"first", "", "", "", "", "sixth"};
@@ -348,7 +240,7 @@ TEST_F(SystemXmlHostRecordsTest, NumberedTextsSendTheFilledLinesUpToTheLimit)
 
 TEST_F(SystemXmlHostRecordsTest, NumberedTextsGoOnAfterAFailedQuery)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.maxDepartments = 2;
   link.Answer(39, With(Zeros(R + 1), R, {0}), {0, 'A', 0});
   link.Answer(39, With(Zeros(R + 1), R, {1}), {1}); // shorter than its least
@@ -360,7 +252,7 @@ TEST_F(SystemXmlHostRecordsTest, NumberedTextsGoOnAfterAFailedQuery)
 
 TEST_F(SystemXmlHostRecordsTest, ReportMessageBelongsToP7200On)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   link.Answer(126, Zeros(R + 1), {0, 'R', 0});
   EXPECT_EQ(sysxml::ReceiveReportMessage(link, Scope(gen::kP7100), data), 0);
   EXPECT_TRUE(link.sent.empty());
@@ -374,7 +266,7 @@ TEST_F(SystemXmlHostRecordsTest, ReportMessageBelongsToP7200On)
 
 TEST_F(SystemXmlHostRecordsTest, ScrollMessagesTravelAsTheirOwnRecordCutAfterTheText)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.maxScrollMessages = 1;
   link.Answer(45, With(Zeros(426), R, {0}), {7, 1, 2, 3, 'H', 'i', 0, 'x'});
   EXPECT_EQ(sysxml::ReceiveScrollMessages(link, Scope(), data), 0);
@@ -407,7 +299,7 @@ TEST_F(SystemXmlHostRecordsTest, AddLabelGoesCutAfterItsTextWithOffsetsInTheScal
   data.addLabels = {label};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysxml::SendAddLabel(link, Scope(), data);
     ASSERT_EQ(link.sent.size(), 1u);
     const std::vector<BYTE> request = link.sent[0].bytes;
@@ -434,7 +326,7 @@ TEST_F(SystemXmlHostRecordsTest, TaxRatesAndTaresGoInTheScalesOrderWithTheirInde
   data.storedTares = {0x0A0B0C0D, 5};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysxml::SendTaxRates(link, Scope(), data);
     sysxml::SendStoredTares(link, Scope(), data);
     const bool big = order == 'N';
@@ -456,7 +348,7 @@ TEST_F(SystemXmlHostRecordsTest, CurrencyRatesSendTheFirstEntryOnly)
 {
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysdata::SYSTEM_DATA sent;
     sent.rows.currencyRatesP6100 = {{0, 0x11223344, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}};
     sysxml::SendCurrencyRates(link, Scope(), sent);
@@ -478,7 +370,7 @@ TEST_F(SystemXmlHostRecordsTest, CurrencyRatesSendTheFirstEntryOnly)
 
 TEST_F(SystemXmlHostRecordsTest, AssignmentsTakeThirtyTwoBytes)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   std::vector<BYTE> answer(40);
   for (std::size_t i = 0; i < answer.size(); ++i)
     answer[i] = static_cast<BYTE>(i + 1);
@@ -498,7 +390,7 @@ TEST_F(SystemXmlHostRecordsTest, AssignmentsTakeThirtyTwoBytes)
 
 TEST_F(SystemXmlHostRecordsTest, AMissingOperatorGoesAsZerosLoggedOff)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.maxOperators = 3;
   sysdata::OPERATOR_DETAILS first = sysdata::DefaultOperator();
   Put(first.name, "Ann");
@@ -540,7 +432,7 @@ TEST_F(SystemXmlHostRecordsTest, DiscountsAndPaymentKeysEchoBackInEitherOrder)
   data.numberedPaymentKeys = {key};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysxml::SendDiscountRecords(link, Scope(), data);
     sysxml::SendPaymentKeyRecords(link, Scope(), data);
     const std::vector<BYTE> discountRequest = link.Of(62, 'U').at(0);
@@ -581,7 +473,7 @@ TEST_F(SystemXmlHostRecordsTest, SecurityReceivesSetTheSeparateValuesOnlyBeforeP
 {
   for (const int generation : {gen::kP7000, gen::kP7200, gen::kP7300, gen::kP7700}) {
     SCOPED_TRACE(generation);
-    ScriptedLink link;
+    ScriptedXmlLink link;
     link.Answer(64, Zeros(R), {0, 1, 2, 3});
     link.Answer(96, Zeros(R), {4, 5});
     sysdata::SYSTEM_DATA received;
@@ -600,7 +492,7 @@ TEST_F(SystemXmlHostRecordsTest, SecurityReceivesSetTheSeparateValuesOnlyBeforeP
 
 TEST_F(SystemXmlHostRecordsTest, SecurityAnswersWithoutLevelsKeepTheLists)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   link.Answer(64, Zeros(R), {});
   link.Answer(96, Zeros(R), {});
   data.salesSecurityLevels = {9};
@@ -618,7 +510,7 @@ TEST_F(SystemXmlHostRecordsTest, SecurityAnswersWithoutLevelsKeepTheLists)
 
 TEST_F(SystemXmlHostRecordsTest, SecuritySendGoesSalesThenManager)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   data.salesSecurityLevels = {1, 2};
   data.rows.managerSecurity = {3};
   EXPECT_EQ(sysxml::SendSecurityLevels(link, Scope(gen::kP7300), data), 0);
@@ -651,7 +543,7 @@ sysdata::BCODES_P5000 Barcode(BYTE number, const char* text)
 
 TEST_F(SystemXmlHostRecordsTest, BarcodeFormatsSendOnlyNumbersUpToTheLimit)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.maxBarcodeFormats = 9;
   data.rows.barcodesP5000.resize(13);
   data.rows.barcodesP5000[1] = Barcode(1, "F1");
@@ -688,7 +580,7 @@ TEST_F(SystemXmlHostRecordsTest, PromotionsGoValidWithTheirDayByteReversed)
   data.rows.promotions = {valid, valid, invalid};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysxml::SendPromoBatchRecords(link, Scope(), data);
     const std::vector<std::vector<BYTE>> sent = link.Of(82, 'U');
     ASSERT_EQ(sent.size(), 1u); // entry 0 never goes, an invalid one does not
@@ -725,7 +617,7 @@ TEST_F(SystemXmlHostRecordsTest, AccountNumbersAreReadMostSignificantByteFirstWh
   std::memcpy(answer.data() + 46, record.status, sizeof record.status);
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     link.Answer(79, syshost::AccountRequest(), answer);
     sysdata::SYSTEM_DATA received;
     EXPECT_EQ(sysxml::ReceiveAccountFileRecords(link, Scope(), received), 0); // ends at "no further record"
@@ -771,7 +663,7 @@ TEST_F(SystemXmlHostRecordsTest, AnEmptyPackRunStoreTakesItsFirstRunTwice)
   limits.packRunStore = 1;
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     for (const WORD number : {WORD{3}, WORD{7}})
       link.Answer(103, PackRunRequest(number, order),
                   reclayout::PackRecord(sysdata::PackRunStoreLayout(), PackRun(number), gen::kP7000, order));
@@ -799,7 +691,7 @@ TEST_F(SystemXmlHostRecordsTest, AnEmptyPackRunStoreTakesItsFirstRunTwice)
 
 TEST_F(SystemXmlHostRecordsTest, PackRunDataNamesSendThePositionsFromOne)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.packRunDataNames = 1;
   data.rows.packRunDataNames[1] = {"zero", "one", "a name far longer than sixteen"};
   sysxml::SendPackRunDataName(link, Scope(), data);
@@ -819,7 +711,7 @@ TEST_F(SystemXmlHostRecordsTest, PackRunDataNamesSendThePositionsFromOne)
 
 TEST_F(SystemXmlHostRecordsTest, InfoLabelsAreInsertedAtTheirNumber)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.infoLabels = 1;
   link.Answer(106, With(Zeros(55), R, {2}), WithText(With(Zeros(0), 0, {1, 8, 9}), "Info"));
   data.rows.infoLabels = {sysdata::INFOLABEL{}, sysdata::INFOLABEL{1, 0, 0, {}}, sysdata::INFOLABEL{2, 0, 0, {}}};
@@ -841,7 +733,7 @@ TEST_F(SystemXmlHostRecordsTest, InfoLabelsAreInsertedAtTheirNumber)
 
 TEST_F(SystemXmlHostRecordsTest, TrainingTextTravelsWholeAfterTheHeader)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   link.Answer(61, Zeros(R), {'T', 'r', 'a', 'i', 'n'}); // no NUL: the reply's end ends it
   EXPECT_EQ(sysxml::ReceiveOperatorTrainingText(link, Scope(), data), 0);
   EXPECT_EQ(data.operatorTrainingText, "Train");
@@ -858,7 +750,7 @@ std::vector<BYTE> TotalsRequest(BYTE n)
 
 TEST_F(SystemXmlHostRecordsTest, TotalsBatchGoesOnPastNoRecordAndStopsAtAnotherFailure)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.totalsBatch = 1;
   link.Answer(114, TotalsRequest(1), With(Zeros(43), 2, {1, 'D', 0}));
   link.Answer(114, TotalsRequest(3), With(Zeros(43), 2, {3}));
@@ -886,7 +778,7 @@ TEST_F(SystemXmlHostRecordsTest, VouchersAreAskedByCountUntilTheScaleHasNoMore)
   limits.vouchers = 1;
   for (const long cap : {0L, 2L}) {
     SCOPED_TRACE(cap);
-    ScriptedLink link('I', cap);
+    ScriptedXmlLink link('I', cap);
     for (BYTE count = 0; count < 3; ++count)
       link.Answer(112, With(Zeros(242), R, {1, 50, count}), VoucherAnswer(static_cast<BYTE>(10 + count)));
     sysdata::SYSTEM_DATA received;
@@ -909,7 +801,7 @@ TEST_F(SystemXmlHostRecordsTest, VouchersAreAskedByCountUntilTheScaleHasNoMore)
 
 TEST_F(SystemXmlHostRecordsTest, VouchersGoByNumberWithTheirDatesInTheScalesOrder)
 {
-  ScriptedLink link('N');
+  ScriptedXmlLink link('N');
   limits.vouchers = 1;
   sysdata::VOUCHER_STRUCT voucher{};
   voucher.expiry[0] = 0x0102;
@@ -928,7 +820,7 @@ TEST_F(SystemXmlHostRecordsTest, VouchersGoByNumberWithTheirDatesInTheScalesOrde
 TEST_F(SystemXmlHostRecordsTest, PluDataPrintRecordsTakeAShortAnswerFilledWithZeros)
 {
   limits.pluDataPrintRecords = 1;
-  ScriptedLink link('N');
+  ScriptedXmlLink link('N');
   link.Answer(127, With(Zeros(246), R, {1, 10, 0}), With(Zeros(21), 3, {4, 0, 5, 0, 6, 7, 0xE7}));
   EXPECT_EQ(sysxml::ReceivePluDataPrintRecords(link, Scope(gen::kP7200), data), 0);
   EXPECT_TRUE(link.sent.empty()); // P7300 on
@@ -961,7 +853,7 @@ TEST_F(SystemXmlHostRecordsTest, MixAndMatchNumbersRunFromOneUntilAQueryFails)
   Put(record.description, "Three for two");
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     for (BYTE number = 1; number <= 7; ++number) {
       std::vector<BYTE> request = Zeros(218);
       request[order == 'N' ? 24 : 21] = number;
@@ -994,7 +886,7 @@ TEST_F(SystemXmlHostRecordsTest, MixAndMatchNumbersRunFromOneUntilAQueryFails)
 TEST_F(SystemXmlHostRecordsTest, MixAndMatchMeetsTheLinksCap)
 {
   limits.mixAndMatch = 1;
-  ScriptedLink link('I', 2);
+  ScriptedXmlLink link('I', 2);
   for (BYTE number = 1; number <= 5; ++number)
     link.Answer(125, With(Zeros(218), R, {number}), Zeros(25));
   EXPECT_EQ(sysxml::ReceiveMixAndMatchRecords(link, Scope(gen::kP7700), data), sysxml::kSeriesCapHit);
@@ -1006,7 +898,7 @@ TEST_F(SystemXmlHostRecordsTest, MixAndMatchMeetsTheLinksCap)
 
 TEST_F(SystemXmlHostRecordsTest, QuickChangeIsSentOnlyOnceHeld)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   limits.packRunQuickChange = 1;
   sysxml::SendPackRunQuickChange(link, Scope(gen::kP7200), data);
   EXPECT_TRUE(link.sent.empty());
@@ -1057,7 +949,7 @@ TEST_F(SystemXmlHostRecordsTest, ItemsBehindASwitchExchangeNothingWhileItIsOff)
   data.numberedPaymentKeys.resize(1);
   data.rows.barcodesP5000 = {Barcode(0, ""), Barcode(1, "x")};
   for (const XmlHostScope scope : {XmlHostScope{gen::kP7700, &limits, 0}, XmlHostScope{gen::kP7700, nullptr, 0}}) {
-    ScriptedLink link;
+    ScriptedXmlLink link;
     for (const auto& [receive, send] : items) {
       sysdata::SYSTEM_DATA received;
       EXPECT_EQ(receive(link, scope, received), 0);

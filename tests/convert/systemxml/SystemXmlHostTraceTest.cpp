@@ -4,128 +4,24 @@
 #include "convert/system/SystemHostCatalogue.h"
 #include "convert/system/SystemTraceHost.h"
 #include "convert/systemxml/SystemXmlHostTrace.h"
+#include "tests/convert/systemxml/SystemXmlHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using sysxml::ISystemXmlLink;
-using sysxml::XmlHostScope;
+using namespace tztest;
 
-constexpr std::size_t R = 21;
+constexpr std::size_t R = kHostHeader;
 
-// A scale that answers from a script keyed by table and request bytes and
-// keeps every request it was sent. A query it has no answer for gets the
-// scale's "no such record"; an update it has no answer for succeeds.
-class ScriptedLink final : public ISystemXmlLink {
-public:
-  struct Sent {
-    WORD cvn;
-    WORD table;
-    BYTE action;
-    std::vector<BYTE> bytes;
-    long minimum;
-  };
-
-  explicit ScriptedLink(char order = 'I', long cap = 0) : m_order(order), m_cap(cap) {}
-
-  // answer: what follows the reply's 21-byte header.
-  void Answer(WORD table, const std::vector<BYTE>& request, const std::vector<BYTE>& answer)
-  {
-    m_script[{table, request}] = answer;
-  }
-
-  char ByteOrder() const override { return m_order; }
-  int Exchange(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request, long minimumAnswer) override
-  {
-    sent.push_back({cvn, tableId, action, request, minimumAnswer});
-    m_reply.clear();
-    const auto found = m_script.find({tableId, request});
-    if (found == m_script.end())
-      return action == 'Q' ? Record(tableId, sysxml::kNoFurtherRecord) : 0;
-    if (minimumAnswer >= 0 && static_cast<long>(found->second.size()) < minimumAnswer)
-      return Record(tableId, sysxml::kShortAnswer);
-    m_reply.assign(R, 0);
-    m_reply.insert(m_reply.end(), found->second.begin(), found->second.end());
-    return 0;
-  }
-  const std::vector<BYTE>& Reply() const override { return m_reply; }
-  int Record(WORD tableId, int result) override
-  {
-    recorded.emplace_back(tableId, result);
-    return result;
-  }
-  long SeriesCap() const override { return m_cap; }
-
-  std::vector<std::vector<BYTE>> Of(WORD table, BYTE action) const
-  {
-    std::vector<std::vector<BYTE>> out;
-    for (const Sent& s : sent)
-      if (s.table == table && s.action == action)
-        out.push_back(s.bytes);
-    return out;
-  }
-  bool Recorded(WORD table, int result) const
-  {
-    return std::find(recorded.begin(), recorded.end(), std::make_pair(table, result)) != recorded.end();
-  }
-
-  std::vector<Sent> sent;
-  std::vector<std::pair<WORD, int>> recorded;
-
-private:
-  char m_order;
-  long m_cap;
-  std::map<std::pair<WORD, std::vector<BYTE>>, std::vector<BYTE>> m_script;
-  std::vector<BYTE> m_reply;
-};
-
-std::vector<BYTE> Zeros(std::size_t size)
-{
-  return std::vector<BYTE>(size, 0);
-}
-
-std::vector<BYTE> With(std::vector<BYTE> base, std::size_t at, std::initializer_list<BYTE> bytes)
-{
-  if (base.size() < at + bytes.size())
-    base.resize(at + bytes.size(), 0);
-  std::copy(bytes.begin(), bytes.end(), base.begin() + static_cast<std::ptrdiff_t>(at));
-  return base;
-}
-
-std::vector<BYTE> WithText(std::vector<BYTE> base, const std::string& text)
-{
-  base.insert(base.end(), text.begin(), text.end());
-  base.push_back(0);
-  return base;
-}
-
-std::vector<BYTE> AfterHeader(const std::vector<BYTE>& request)
-{
-  return std::vector<BYTE>(request.begin() + R, request.end());
-}
-
-template <std::size_t N>
-void Put(char (&field)[N], const char* text)
-{
-  std::strncpy(field, text, N - 1);
-}
-
-class SystemXmlHostTraceTest : public ::testing::Test {
-protected:
-  XmlHostScope Scope(int generation = gen::kP7000) { return {generation, &limits, 0}; }
-
-  EDIT_LIMITS limits{};
-  sysdata::SYSTEM_DATA data;
-};
+class SystemXmlHostTraceTest : public XmlHostTest {};
 
 // ---- AI table ----------------------------------------------------------------------------------
 
@@ -142,7 +38,7 @@ TEST_F(SystemXmlHostTraceTest, AnAIAnswerIsWholeRecordsOrNothing)
 {
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     std::vector<BYTE> answer = AIRecord("%%10", 0x0102, order);
     const std::vector<BYTE> second = AIRecord("%%17", 17, order);
     answer.insert(answer.end(), second.begin(), second.end());
@@ -168,7 +64,7 @@ TEST_F(SystemXmlHostTraceTest, AnAIAnswerIsWholeRecordsOrNothing)
 
 TEST_F(SystemXmlHostTraceTest, AnAIAnswerOfAnOddLengthIsRecordedAndKeepsNothing)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   std::vector<BYTE> answer = AIRecord("%%10", 10, 'I');
   const std::vector<BYTE> second = AIRecord("%%17", 17, 'I');
   answer.insert(answer.end(), second.begin(), second.end());
@@ -184,7 +80,7 @@ TEST_F(SystemXmlHostTraceTest, AnAIAnswerOfAnOddLengthIsRecordedAndKeepsNothing)
 TEST_F(SystemXmlHostTraceTest, AlertAnswersGiveAtMostTwentySlots)
 {
   limits.emailAlerts = 1;
-  ScriptedLink link('N');
+  ScriptedXmlLink link('N');
   std::vector<BYTE> answer = Zeros(110);
   for (std::size_t slot = 0; slot < 22; ++slot)
     answer[slot * 5 + 1] = static_cast<BYTE>(slot + 1); // alert number, low byte on an 'N' scale
@@ -207,7 +103,7 @@ TEST_F(SystemXmlHostTraceTest, AlertAnswersGiveAtMostTwentySlots)
 
 TEST_F(SystemXmlHostTraceTest, EmailDetailsCarryThePasswordAsHeld)
 {
-  ScriptedLink link('N');
+  ScriptedXmlLink link('N');
   Put(data.emailAlerts.details.serverName, "mail");
   data.emailAlerts.details.port = 25;
   Put(data.emailAlerts.details.password, "\x11scrambled");
@@ -253,7 +149,7 @@ TEST_F(SystemXmlHostTraceTest, TraceRecordsGoByTheHighestReferenceAndFlagTheNumb
   data.traceability.records = {TraceRecord(0xFFFF, "free"), TraceRecord(11, "beyond"), TraceRecord(10, "ten")};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysxml::SendTraceRecords(link, Scope(), data);
     const std::vector<std::vector<BYTE>> sent = link.Of(118, 'U');
     ASSERT_EQ(sent.size(), 2u);
@@ -286,7 +182,7 @@ TEST_F(SystemXmlHostTraceTest, TraceRecordsGoByTheHighestReferenceAndFlagTheNumb
 
 TEST_F(SystemXmlHostTraceTest, TraceRecordsStopAtTheLinksCap)
 {
-  ScriptedLink link('I', 1);
+  ScriptedXmlLink link('I', 1);
   std::vector<BYTE> request = tracehost::TraceRecordRequest(gen::kP6000, 'I');
   link.Answer(118, request, Zeros(147));
   request[104] = 1;
@@ -302,7 +198,7 @@ TEST_F(SystemXmlHostTraceTest, CarcassListsSkipUnnamedEntries)
 {
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysdata::SYSTEM_DATA sent;
     sent.carcassBreeds = {{1, "Angus"}, {2, ""}, {0x0102, "Hereford"}};
     sysxml::SendTraceTable(link, Scope(), sent, 4);
@@ -332,7 +228,7 @@ TEST_F(SystemXmlHostTraceTest, CarcassListsSkipUnnamedEntries)
 
 TEST_F(SystemXmlHostTraceTest, CarcassListsLeaveOutNumbersBeyondTheRangeAndUnknownTypes)
 {
-  ScriptedLink link('N');
+  ScriptedXmlLink link('N');
   link.Answer(109, syshost::CarcassListRequest(0, 'N'), WithText(With(Zeros(8), 8, {0x27, 0x10}), "Far"));
   EXPECT_EQ(sysxml::ReceiveTraceTable(link, Scope(), data, 0), 0);
   EXPECT_TRUE(data.carcassOrigins.empty());
@@ -344,7 +240,7 @@ TEST_F(SystemXmlHostTraceTest, CarcassListsLeaveOutNumbersBeyondTheRangeAndUnkno
 
 TEST_F(SystemXmlHostTraceTest, CarcassListsStopAtTheLinksCap)
 {
-  ScriptedLink link('I', 1);
+  ScriptedXmlLink link('I', 1);
   std::vector<BYTE> query = syshost::CarcassListRequest(6, 'I');
   link.Answer(109, query, WithText(With(Zeros(8), 8, {1, 0}), "A"));
   query[26] = 1;
@@ -356,7 +252,7 @@ TEST_F(SystemXmlHostTraceTest, CarcassListsStopAtTheLinksCap)
 
 TEST_F(SystemXmlHostTraceTest, TableNamesSendTheFirstSevenNumberedFromOne)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   data.traceability.tableNames = {"a", "b", "c", "d", "e", "f", "g", "h"};
   sysxml::SendTraceTableNames(link, Scope(), data);
   const std::vector<std::vector<BYTE>> sent = link.Of(110, 'U');
@@ -373,7 +269,7 @@ TEST_F(SystemXmlHostTraceTest, TableNamesSendTheFirstSevenNumberedFromOne)
 
 TEST_F(SystemXmlHostTraceTest, DataNamesAreAskedByTheirCodesAndKeptWhole)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   std::vector<BYTE> answer = Zeros(20);
   answer[0] = '2';
   answer[1] = '2';
@@ -409,7 +305,7 @@ TEST_F(SystemXmlHostTraceTest, SchemesGoUpToTheConvertersNumber)
   data.traceability.schemes = {scheme, scheme, scheme};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
-    ScriptedLink link(order);
+    ScriptedXmlLink link(order);
     sysxml::SendTraceSchemes(link, Scope(), data);
     const std::vector<std::vector<BYTE>> sent = link.Of(111, 'U');
     ASSERT_EQ(sent.size(), 2u);
@@ -446,7 +342,7 @@ std::vector<BYTE> NutrientAnswer(BYTE number, std::initializer_list<const char*>
 TEST_F(SystemXmlHostTraceTest, NutrientDefinitionsEndTheirMessagesAtTheFirstEmptyOne)
 {
   limits.nutrientData = 1;
-  ScriptedLink link('N');
+  ScriptedXmlLink link('N');
   link.Answer(98, With(Zeros(61), R, {1}), NutrientAnswer(1, {"", "second", "third"}));
   link.Answer(98, With(Zeros(61), R, {2}), NutrientAnswer(2, {"first", "second"}));
   EXPECT_EQ(sysxml::ReceiveNutrientDefinitions(link, Scope(), data), 0);
@@ -477,7 +373,7 @@ TEST_F(SystemXmlHostTraceTest, NutrientDefinitionsEndTheirMessagesAtTheFirstEmpt
 
 TEST_F(SystemXmlHostTraceTest, NutrientTextsGoFromOneAndReceiveOnlyWithTheSwitch)
 {
-  ScriptedLink link;
+  ScriptedXmlLink link;
   link.Answer(99, With(Zeros(23), R, {2}), WithText(With(Zeros(0), 0, {2}), "Text two"));
   EXPECT_EQ(sysxml::ReceiveNutrientTexts(link, Scope(), data), 0);
   EXPECT_TRUE(link.sent.empty());

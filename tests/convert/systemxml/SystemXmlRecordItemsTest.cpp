@@ -14,85 +14,30 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <iterator>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace tztest;
 using sysdata::SYSTEM_DATA;
 using sysxml::CSystemXmlContext;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
-
-using Writer = std::function<void(CSystemXmlContext&, const SYSTEM_DATA&)>;
-using Loader = std::function<void(CSystemXmlContext&, SYSTEM_DATA&)>;
-
-constexpr int kLKAction = 6; // writes for the LK series, which lacks several switches
-
-// The document from the root on, without the whitespace between elements.
-std::string Compact(const std::string& xml)
-{
-  std::string out;
-  const std::size_t root = xml.find("<Root");
-  bool between = false;
-  for (std::size_t i = root == std::string::npos ? 0 : root; i < xml.size(); ++i) {
-    const char c = xml[i];
-    if (c == '>')
-      between = true;
-    else if (c == '<')
-      between = false;
-    else if (between && (c == ' ' || c == '\n' || c == '\t' || c == '\r'))
-      continue;
-    out += c;
-  }
-  return out;
-}
-
-std::string Root(const std::string& inner) { return "<Root>" + inner + "</Root>"; }
-
-// The whole document a writer gives.
-std::string WriteDocument(const SYSTEM_DATA& data, const Writer& write, int generation = gen::kP7000,
-                          int action = 0)
-{
-  XmlSectionFamily family(generation, action);
-  return WriteXml(family, [&] {
-    CSystemXmlContext context(family, generation);
-    write(context, data);
-  });
-}
-std::string Written(const SYSTEM_DATA& data, const Writer& write, int generation = gen::kP7000, int action = 0)
-{
-  return Compact(WriteDocument(data, write, generation, action));
-}
 
 // Reads a document into data; form: the generation whose form it is.
 void Load(SYSTEM_DATA& data, const std::string& document, const Loader& load, int form = gen::kP7000)
 {
   XmlSectionFamily family(gen::kP7700);
-  ReadXml(family, document, [&] {
-    CSystemXmlContext context(family, form);
-    load(context, data);
-  });
+  LoadDocument(family, document, [&](CSystemXmlContext& context) { load(context, data); }, form);
 }
 
 SYSTEM_DATA RoundTrip(const SYSTEM_DATA& data, const Writer& write, const Loader& load)
 {
   SYSTEM_DATA back;
-  Load(back, WriteDocument(data, write), load);
+  Load(back, WrittenDocument(write, data), load);
   return back;
-}
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
 }
 
 template <class Values>
@@ -101,11 +46,26 @@ std::string Describe(const reclayout::Layout& layout, const Values& values)
   return reclayout::DescribeValues(layout, values, gen::kP6400);
 }
 
-template <std::size_t N>
-void Put(char (&field)[N], const char* text)
+// Each record from the index from on, as the layout describes it: two lists
+// compare record by record and by their length.
+template <class Record>
+std::vector<std::string> Described(const reclayout::Layout& layout, const std::vector<Record>& records,
+                                   std::size_t from = 0)
 {
-  std::strncpy(field, text, N - 1);
-  field[N - 1] = 0;
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < records.size(); ++i)
+    out.push_back(Describe(layout, records[i]));
+  return out;
+}
+
+// The same for records kept by number.
+template <class Number, class Record>
+std::map<Number, std::string> Described(const reclayout::Layout& layout, const std::map<Number, Record>& records)
+{
+  std::map<Number, std::string> out;
+  for (const auto& [number, record] : records)
+    out.emplace(number, Describe(layout, record));
+  return out;
 }
 
 // ---- Every loader -------------------------------------------------------------------------------
@@ -140,16 +100,8 @@ TEST(SystemXmlRecordItemsTest, EveryLoaderStopsOnItsEndNode)
   for (const LoaderCase& c : kLoaders) {
     for (const std::string& item : {std::string(c.item), "<" + std::string(c.element) + "/>"}) {
       SCOPED_TRACE(item);
-      XmlSectionFamily family(gen::kP7000);
       SYSTEM_DATA data;
-      std::string after;
-      ReadXml(family, Document(item + "<After/>"), [&] {
-        CSystemXmlContext context(family, gen::kP7000);
-        c.load(context, data);
-        context.Next();
-        after = family.Reader().GetValidElementName();
-      });
-      EXPECT_EQ(after, "After");
+      EXPECT_EQ(Loaded(c.load, item, data), "After");
     }
   }
 }
@@ -182,21 +134,21 @@ TEST(SystemXmlRecordItemsTest, PaymentKeysWriteEveryFieldOfKeysWithAType)
   sysdata::PAYMENT_KEY none{};
   none.keyNumber = 1; // type 0: no key
   data.numberedPaymentKeys = {none, CardKey()};
-  EXPECT_EQ(Written(data, sysxml::WritePaymentKeyRecords),
-            Root(R"(<PaymentKeyRecords><Record Ref="2"><Description Val="Card"/><Type Type="6"/>)"
-                 R"(<ConversionRate Val="100"/><Factor Val="250"/><CurrencySymbol Val="1"/><Places Val="2"/>)"
-                 R"(<Separator Val="0"/><Preset Val="0"/><Min Val="1"/><Max Val="9999999"/>)"
-                 R"(<HaloSecurity Val="1"/><AllowChange Val="0"/><AllowRefund Val="1"/><Enforce Val="0"/>)"
-                 R"(<OpenDrawer Val="1"/><Security Val="0"/><Prices Val="1"/></Record></PaymentKeyRecords>)"));
+  EXPECT_EQ(Written(sysxml::WritePaymentKeyRecords, data),
+            R"(<PaymentKeyRecords><Record Ref="2"><Description Val="Card"/><Type Type="6"/>)"
+            R"(<ConversionRate Val="100"/><Factor Val="250"/><CurrencySymbol Val="1"/><Places Val="2"/>)"
+            R"(<Separator Val="0"/><Preset Val="0"/><Min Val="1"/><Max Val="9999999"/>)"
+            R"(<HaloSecurity Val="1"/><AllowChange Val="0"/><AllowRefund Val="1"/><Enforce Val="0"/>)"
+            R"(<OpenDrawer Val="1"/><Security Val="0"/><Prices Val="1"/></Record></PaymentKeyRecords>)");
 
   // The element stands even without keys; keys beyond the converter's count stay out.
-  EXPECT_EQ(Written(SYSTEM_DATA{}, sysxml::WritePaymentKeyRecords), Root("<PaymentKeyRecords/>"));
+  EXPECT_EQ(Written(sysxml::WritePaymentKeyRecords, SYSTEM_DATA{}), "<PaymentKeyRecords/>");
   SYSTEM_DATA many;
   many.numberedPaymentKeys.assign(40, CardKey());
   XmlSectionFamily family(gen::kP7000);
   const std::size_t keys = CSystemXmlContext(family, gen::kP7000).PaymentKeys();
   ASSERT_LT(keys, 40u);
-  EXPECT_EQ(Count(Written(many, sysxml::WritePaymentKeyRecords), "<Record "), keys);
+  EXPECT_EQ(Count(Written(sysxml::WritePaymentKeyRecords, many), "<Record "), keys);
 }
 
 TEST(SystemXmlRecordItemsTest, PaymentKeyDefaultsFollowTheKeyNumber)
@@ -394,16 +346,16 @@ TEST(SystemXmlRecordItemsTest, PromotionsWriteValidRecordsFromNumberOne)
     Promotion("Weekend", start, end, 0x82),                  // Sunday and Saturday
     Promotion("Leap", {29, 2, 2023, 0, 0, 0}, end, 0x40),    // not a date
   };
-  EXPECT_EQ(Written(data, sysxml::WritePromoBatchRecords),
-            Root(R"(<PromoBatchRecords><Record Ref="1" Name="Weekend">)"
-                 R"(<Start Day="1" Month="3" Year="2024" Hours="8" Mins="30" Secs="0"/>)"
-                 R"(<End Day="31" Month="3" Year="2024" Hours="18" Mins="0" Secs="59"/>)"
-                 R"(<SelectedDays><Sunday Val="1"/><Monday Val="0"/><Tuesday Val="0"/><Wednesday Val="0"/>)"
-                 R"(<Thursday Val="0"/><Friday Val="0"/><Saturday Val="1"/></SelectedDays>)"
-                 R"(</Record></PromoBatchRecords>)"));
+  EXPECT_EQ(Written(sysxml::WritePromoBatchRecords, data),
+            R"(<PromoBatchRecords><Record Ref="1" Name="Weekend">)"
+            R"(<Start Day="1" Month="3" Year="2024" Hours="8" Mins="30" Secs="0"/>)"
+            R"(<End Day="31" Month="3" Year="2024" Hours="18" Mins="0" Secs="59"/>)"
+            R"(<SelectedDays><Sunday Val="1"/><Monday Val="0"/><Tuesday Val="0"/><Wednesday Val="0"/>)"
+            R"(<Thursday Val="0"/><Friday Val="0"/><Saturday Val="1"/></SelectedDays>)"
+            R"(</Record></PromoBatchRecords>)");
   // The LK series has no batch promotions before P7400.
-  EXPECT_EQ(Written(data, sysxml::WritePromoBatchRecords, gen::kP7000, kLKAction), "<Root/>");
-  EXPECT_NE(Written(data, sysxml::WritePromoBatchRecords, gen::kP7400, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WritePromoBatchRecords, data, gen::kP7000, kLKAction), "");
+  EXPECT_NE(Written(sysxml::WritePromoBatchRecords, data, gen::kP7400, kLKAction), "");
 }
 
 TEST(SystemXmlRecordItemsTest, PromotionsLoadDropsFalseDatesAndMarksEveryDay)
@@ -445,9 +397,8 @@ TEST(SystemXmlRecordItemsTest, PromotionsRoundTrip)
   const SYSTEM_DATA back = RoundTrip(data, sysxml::WritePromoBatchRecords, sysxml::LoadPromoBatchRecords);
   // Read into an empty list: index 0 is the empty filler, as written.
   ASSERT_EQ(back.rows.promotions.size(), 3u);
-  for (std::size_t i = 1; i < 3; ++i)
-    EXPECT_EQ(Describe(sysdata::PromoRecordLayout(), back.rows.promotions[i]),
-              Describe(sysdata::PromoRecordLayout(), data.rows.promotions[i]));
+  EXPECT_EQ(Described(sysdata::PromoRecordLayout(), back.rows.promotions, 1),
+            Described(sysdata::PromoRecordLayout(), data.rows.promotions, 1));
 }
 
 // ---- Account records ----------------------------------------------------------------------------
@@ -462,11 +413,11 @@ TEST(SystemXmlRecordItemsTest, AccountsWrittenWithTheirSwitchAndReadInOrder)
   sysdata::ACCOUNT_RECORD b{};
   Put(b.reference, "9");
   data.accountRecords = {a, b};
-  EXPECT_EQ(Written(data, sysxml::WriteAccountFileRecords),
-            Root(R"(<AccountFileRecords><Record Ref="12345678" Name="Smith &amp; Sons" Status="OPEN"/>)"
-                 R"(<Record Ref="9" Name="" Status=""/></AccountFileRecords>)"));
-  EXPECT_EQ(Written(SYSTEM_DATA{}, sysxml::WriteAccountFileRecords), "<Root/>");
-  EXPECT_EQ(Written(data, sysxml::WriteAccountFileRecords, gen::kP7000, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WriteAccountFileRecords, data),
+            R"(<AccountFileRecords><Record Ref="12345678" Name="Smith &amp; Sons" Status="OPEN"/>)"
+            R"(<Record Ref="9" Name="" Status=""/></AccountFileRecords>)");
+  EXPECT_EQ(Written(sysxml::WriteAccountFileRecords, SYSTEM_DATA{}), "");
+  EXPECT_EQ(Written(sysxml::WriteAccountFileRecords, data, gen::kP7000, kLKAction), "");
 
   SYSTEM_DATA back;
   back.accountRecords = {b};
@@ -517,7 +468,7 @@ TEST(SystemXmlRecordItemsTest, PackRunStoreSkipsItsCopyAndKeepsItsSwitch)
 {
   SYSTEM_DATA data;
   data.rows.packRuns = {PackRun(7), PackRun(7), PackRun(8)};
-  const std::string written = Written(data, sysxml::WritePackRunStore);
+  const std::string written = Written(sysxml::WritePackRunStore, data);
   EXPECT_EQ(Count(written, "<Record "), 2u);
   EXPECT_EQ(Count(written, "<Level "), 6u);
   EXPECT_NE(written.find(R"(<Record Ref="7"><Description Val="Chicken"/><Type Ref="2"/><Customer Ref="CUST0001"/>)"
@@ -530,9 +481,9 @@ TEST(SystemXmlRecordItemsTest, PackRunStoreSkipsItsCopyAndKeepsItsSwitch)
     << written;
   // The copy alone gives an empty list; no store or no switch, nothing.
   data.rows.packRuns.resize(1);
-  EXPECT_EQ(Written(data, sysxml::WritePackRunStore), Root("<PackRunStore/>"));
-  EXPECT_EQ(Written(SYSTEM_DATA{}, sysxml::WritePackRunStore), "<Root/>");
-  EXPECT_EQ(Written(data, sysxml::WritePackRunStore, gen::kP7000, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WritePackRunStore, data), "<PackRunStore/>");
+  EXPECT_EQ(Written(sysxml::WritePackRunStore, SYSTEM_DATA{}), "");
+  EXPECT_EQ(Written(sysxml::WritePackRunStore, data, gen::kP7000, kLKAction), "");
 }
 
 TEST(SystemXmlRecordItemsTest, PackRunStoreLoadMakesTheCopyOnlyInAnEmptyStore)
@@ -606,11 +557,8 @@ TEST(SystemXmlRecordItemsTest, PackRunStoreRoundTrip)
   data.rows.packRuns = {PackRun(3), PackRun(3), PackRun(99)};
   data.rows.packRuns[2].levels[1].dates[0] = {0, 0};
   const SYSTEM_DATA back = RoundTrip(data, sysxml::WritePackRunStore, sysxml::LoadPackRunStore);
-  ASSERT_EQ(back.rows.packRuns.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(Describe(sysdata::PackRunStoreLayout(), back.rows.packRuns[i]),
-              Describe(sysdata::PackRunStoreLayout(), data.rows.packRuns[i]))
-      << i;
+  EXPECT_EQ(Described(sysdata::PackRunStoreLayout(), back.rows.packRuns),
+            Described(sysdata::PackRunStoreLayout(), data.rows.packRuns));
 }
 
 // ---- Pack-run data names ------------------------------------------------------------------------
@@ -620,11 +568,11 @@ TEST(SystemXmlRecordItemsTest, PackRunDataNamesByTargetAndLevel)
   SYSTEM_DATA data;
   data.rows.packRunDataNames[1] = {"", "Box", "Crate", "Pallet"};
   data.rows.packRunDataNames[3] = {"", "Tray"}; // reaches target 1 only
-  EXPECT_EQ(Written(data, sysxml::WritePackRunDataName),
-            Root(R"(<PackRunDataName><Target Ref="1"><Level Ref="1" Val="Box"/><Level Ref="3" Val="Tray"/></Target>)"
-                 R"(<Target Ref="2"><Level Ref="1" Val="Crate"/></Target>)"
-                 R"(<Target Ref="3"><Level Ref="1" Val="Pallet"/></Target></PackRunDataName>)"));
-  EXPECT_EQ(Written(data, sysxml::WritePackRunDataName, gen::kP7000, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WritePackRunDataName, data),
+            R"(<PackRunDataName><Target Ref="1"><Level Ref="1" Val="Box"/><Level Ref="3" Val="Tray"/></Target>)"
+            R"(<Target Ref="2"><Level Ref="1" Val="Crate"/></Target>)"
+            R"(<Target Ref="3"><Level Ref="1" Val="Pallet"/></Target></PackRunDataName>)");
+  EXPECT_EQ(Written(sysxml::WritePackRunDataName, data, gen::kP7000, kLKAction), "");
 
   const SYSTEM_DATA back = RoundTrip(data, sysxml::WritePackRunDataName, sysxml::LoadPackRunDataName);
   for (int level = 1; level <= 3; ++level)
@@ -657,16 +605,16 @@ TEST(SystemXmlRecordItemsTest, InfoLabelsWriteNumbersOneToFifty)
 {
   SYSTEM_DATA data;
   data.rows.infoLabels = {Label(0, "zero"), Label(1, "Use by")};
-  EXPECT_EQ(Written(data, sysxml::WriteInfoLabels),
-            Root(R"(<InformationLabels><Record Ref="1"><FormatNumber Ref="4"/><Printer ID="2"/><Text Val="Use by"/>)"
-                 R"(</Record></InformationLabels>)"));
+  EXPECT_EQ(Written(sysxml::WriteInfoLabels, data),
+            R"(<InformationLabels><Record Ref="1"><FormatNumber Ref="4"/><Printer ID="2"/><Text Val="Use by"/>)"
+            R"(</Record></InformationLabels>)");
   for (BYTE i = 2; i < 60; ++i)
     data.rows.infoLabels.push_back(Label(i, "x"));
-  const std::string written = Written(data, sysxml::WriteInfoLabels);
+  const std::string written = Written(sysxml::WriteInfoLabels, data);
   EXPECT_EQ(Count(written, "<Record "), 50u);
   EXPECT_EQ(written.find(R"(Ref="51")"), std::string::npos);
-  EXPECT_EQ(Written(SYSTEM_DATA{}, sysxml::WriteInfoLabels), "<Root/>");
-  EXPECT_EQ(Written(data, sysxml::WriteInfoLabels, gen::kP7000, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WriteInfoLabels, SYSTEM_DATA{}), "");
+  EXPECT_EQ(Written(sysxml::WriteInfoLabels, data, gen::kP7000, kLKAction), "");
 }
 
 TEST(SystemXmlRecordItemsTest, InfoLabelsInsertAtTheirNumber)
@@ -692,11 +640,8 @@ TEST(SystemXmlRecordItemsTest, InfoLabelsInsertAtTheirNumber)
   SYSTEM_DATA round;
   round.rows.infoLabels = {sysdata::INFOLABEL{}, Label(1, "One"), Label(2, "Two")};
   const SYSTEM_DATA back = RoundTrip(round, sysxml::WriteInfoLabels, sysxml::LoadInfoLabels);
-  ASSERT_EQ(back.rows.infoLabels.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(Describe(sysdata::InfoLabelLayout(), back.rows.infoLabels[i]),
-              Describe(sysdata::InfoLabelLayout(), round.rows.infoLabels[i]))
-      << i;
+  EXPECT_EQ(Described(sysdata::InfoLabelLayout(), back.rows.infoLabels),
+            Described(sysdata::InfoLabelLayout(), round.rows.infoLabels));
 }
 
 // ---- Vouchers and PLU data print records --------------------------------------------------------
@@ -737,12 +682,12 @@ TEST(SystemXmlRecordItemsTest, VouchersWrittenOnlyWithTheirSwitch)
 {
   SYSTEM_DATA data;
   data.rows.vouchers[4] = Voucher("Ten off");
-  EXPECT_EQ(Written(data, sysxml::WriteVouchers),
-            Root(R"(<Vouchers><Record Ref="4"><Description Val="Ten off"/><ReceiptLabel Type="2"/>)"
-                 R"(<ExpiryDate Day="31" Month="12" Year="2030"/><BarcodeFormat Ref="3"/><Printer ID="1"/>)"
-                 R"(<LabelFormat Ref="9"/></Record></Vouchers>)"));
-  EXPECT_EQ(Written(SYSTEM_DATA{}, sysxml::WriteVouchers), Root("<Vouchers/>"));
-  EXPECT_EQ(Written(data, sysxml::WriteVouchers, gen::kP7000, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WriteVouchers, data),
+            R"(<Vouchers><Record Ref="4"><Description Val="Ten off"/><ReceiptLabel Type="2"/>)"
+            R"(<ExpiryDate Day="31" Month="12" Year="2030"/><BarcodeFormat Ref="3"/><Printer ID="1"/>)"
+            R"(<LabelFormat Ref="9"/></Record></Vouchers>)");
+  EXPECT_EQ(Written(sysxml::WriteVouchers, SYSTEM_DATA{}), "<Vouchers/>");
+  EXPECT_EQ(Written(sysxml::WriteVouchers, data, gen::kP7000, kLKAction), "");
 }
 
 TEST(SystemXmlRecordItemsTest, VouchersLoadByNumberWithDefaults)
@@ -770,10 +715,8 @@ TEST(SystemXmlRecordItemsTest, VouchersLoadByNumberWithDefaults)
   round.rows.vouchers[1] = Voucher("One");
   round.rows.vouchers[50] = Voucher("Fifty");
   const SYSTEM_DATA back = RoundTrip(round, sysxml::WriteVouchers, sysxml::LoadVouchers);
-  ASSERT_EQ(back.rows.vouchers.size(), 2u);
-  for (const auto& [number, v] : round.rows.vouchers)
-    EXPECT_EQ(Describe(sysdata::VoucherLayout(), back.rows.vouchers.at(number)),
-              Describe(sysdata::VoucherLayout(), v));
+  EXPECT_EQ(Described(sysdata::VoucherLayout(), back.rows.vouchers),
+            Described(sysdata::VoucherLayout(), round.rows.vouchers));
 }
 
 TEST(SystemXmlRecordItemsTest, PluDataPrintFromNumberOneOrFromZero)
@@ -785,15 +728,15 @@ TEST(SystemXmlRecordItemsTest, PluDataPrintFromNumberOneOrFromZero)
     R"(<Record Ref="3"><ExpiryDate Day="15" Month="6" Year="2026"/><BarcodeFormat Ref="2"/><Printer ID="2"/>)"
     R"(<LabelFormat Ref="7"/><ReceiptLabel Type="1"/><RequestDate1 Val="1"/><RequestDate2 Val="0"/>)"
     R"(<WeighingEnabled Val="1"/><SecurityLevel Val="9"/><Description Val="Print"/></Record>)";
-  EXPECT_EQ(Written(data, sysxml::WritePluDataPrintRecords),
-            Root("<PluDataPrintRecords>" + three + "</PluDataPrintRecords>"));
-  const std::string fromZero = Written(data, sysxml::WritePluDataPrintRecordsFromZero);
+  EXPECT_EQ(Written(sysxml::WritePluDataPrintRecords, data),
+            "<PluDataPrintRecords>" + three + "</PluDataPrintRecords>");
+  const std::string fromZero = Written(sysxml::WritePluDataPrintRecordsFromZero, data);
   EXPECT_EQ(Count(fromZero, "<Record "), 2u);
   EXPECT_NE(fromZero.find(R"(<PluDataPrintRecords><Record Ref="0">)"), std::string::npos);
   EXPECT_NE(fromZero.find(three), std::string::npos);
   // Before P6400 the converter has no PLU data print records.
-  EXPECT_EQ(Written(data, sysxml::WritePluDataPrintRecords, gen::kP6200), "<Root/>");
-  EXPECT_EQ(Written(data, sysxml::WritePluDataPrintRecordsFromZero, gen::kP6200), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WritePluDataPrintRecords, data, gen::kP6200), "");
+  EXPECT_EQ(Written(sysxml::WritePluDataPrintRecordsFromZero, data, gen::kP6200), "");
 }
 
 TEST(SystemXmlRecordItemsTest, PluDataPrintLoadByNumberWithBounds)
@@ -822,10 +765,8 @@ TEST(SystemXmlRecordItemsTest, PluDataPrintLoadByNumberWithBounds)
   round.rows.pluDataPrint[1] = PluDataPrint("One");
   round.rows.pluDataPrint[10] = PluDataPrint("Ten");
   const SYSTEM_DATA back = RoundTrip(round, sysxml::WritePluDataPrintRecords, sysxml::LoadPluDataPrintRecords);
-  ASSERT_EQ(back.rows.pluDataPrint.size(), 2u);
-  for (const auto& [number, r] : round.rows.pluDataPrint)
-    EXPECT_EQ(Describe(sysdata::PluDataPrintLayout(), back.rows.pluDataPrint.at(number)),
-              Describe(sysdata::PluDataPrintLayout(), r));
+  EXPECT_EQ(Described(sysdata::PluDataPrintLayout(), back.rows.pluDataPrint),
+            Described(sysdata::PluDataPrintLayout(), round.rows.pluDataPrint));
 }
 
 TEST(SystemXmlRecordItemsTest, ABrokenDocumentLeavesNoHalfReadRecord)
@@ -916,22 +857,19 @@ TEST(SystemXmlRecordItemsTest, TotalsBatchWriteAndRoundTrip)
     report.totals[i] = static_cast<BYTE>(i % 2 == 0 ? i / 2 % 5 : i / 2 + 1);
   data.rows.totalsBatches = {report, report};
   data.rows.totalsBatches[1].reportNumber = 1;
-  const std::string written = Written(data, sysxml::WriteTotalsBatchReport);
+  const std::string written = Written(sysxml::WriteTotalsBatchReport, data);
   EXPECT_NE(written.find(R"(<TotalsBatchReport><Record Ref="2"><Description Val="Shift"/><Security Level="4"/>)"
                          R"(<Totals><Total Ref="0" Type="0" Report="1"/><Total Ref="1" Type="1" Report="2"/>)"),
             std::string::npos)
     << written;
   EXPECT_EQ(Count(written, "<Total "), 18u);
-  EXPECT_EQ(Written(SYSTEM_DATA{}, sysxml::WriteTotalsBatchReport), "<Root/>");
-  EXPECT_EQ(Written(data, sysxml::WriteTotalsBatchReport, gen::kP7000, kLKAction), "<Root/>");
+  EXPECT_EQ(Written(sysxml::WriteTotalsBatchReport, SYSTEM_DATA{}), "");
+  EXPECT_EQ(Written(sysxml::WriteTotalsBatchReport, data, gen::kP7000, kLKAction), "");
 
   // Appended in reading order.
   const SYSTEM_DATA back = RoundTrip(data, sysxml::WriteTotalsBatchReport, sysxml::LoadTotalsBatchReport);
-  ASSERT_EQ(back.rows.totalsBatches.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i)
-    EXPECT_EQ(Describe(sysdata::TotalsBatchLayout(), back.rows.totalsBatches[i]),
-              Describe(sysdata::TotalsBatchLayout(), data.rows.totalsBatches[i]))
-      << i;
+  EXPECT_EQ(Described(sysdata::TotalsBatchLayout(), back.rows.totalsBatches),
+            Described(sysdata::TotalsBatchLayout(), data.rows.totalsBatches));
 }
 
 } // namespace

@@ -20,14 +20,12 @@
 
 namespace {
 
+using namespace tztest;
 using sysdata::SYSTEM_DATA;
 using sysxml::CSystemXmlContext;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
 
-constexpr int kLkAction = 9;
+// An action converting for the LK series from the Q family.
+constexpr int kQToLKAction = 9;
 
 struct Entry {
   std::string element;
@@ -95,14 +93,8 @@ std::string Written(int object, int form, const SYSTEM_DATA& data, int action = 
 std::string Load(SYSTEM_DATA& data, int object, int form, const std::string& inner, int action = 0)
 {
   XmlSectionFamily family(object, action);
-  std::string after;
-  ReadXml(family, Document(inner + "<Next/>"), [&] {
-    CSystemXmlContext context(family, form);
-    sysxml::LoadSecurityLevels(context, data);
-    context.Next();
-    after = family.Reader().GetValidElementName();
-  });
-  return after;
+  return Read(
+    family, inner + "<Next/>", [&](CSystemXmlContext& context) { sysxml::LoadSecurityLevels(context, data); }, form);
 }
 
 // Levels unlike their defaults: level j is (j + 3) % 10.
@@ -126,12 +118,6 @@ SYSTEM_DATA Sample(int generation, std::size_t managerStates = 1500)
   data.xml.managerV64Levels[1] = 5;
   data.xml.managerV64Levels[2] = 6;
   return data;
-}
-
-// A document that ends inside the element: the reader cannot go on.
-std::string Truncated(const std::string& inner)
-{
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>" + inner;
 }
 
 TEST(SystemXmlSecurityTest, StateNumbersAndDefaultsByGeneration)
@@ -224,7 +210,7 @@ TEST(SystemXmlSecurityTest, FromP7300ThePlainListsAreWritten)
     Entries manager;
     Append(manager, "Manager", data.rows.managerSecurity, 0);
     // The LK series changes nothing on writing.
-    EXPECT_EQ(EntriesOf(Written(object, form, data, kLkAction)), SalesList(data.salesSecurityLevels) + manager);
+    EXPECT_EQ(EntriesOf(Written(object, form, data, kQToLKAction)), SalesList(data.salesSecurityLevels) + manager);
   }
 }
 
@@ -296,7 +282,7 @@ TEST(SystemXmlSecurityTest, EachGenerationReadsBackItsOwnForm)
     const SYSTEM_DATA written = Sample(g, 3616);
     SYSTEM_DATA read;
     sysxml::InitialiseSecurity(read, g);
-    Load(read, g, g, Written(g, g, written, kLkAction), kLkAction);
+    Load(read, g, g, Written(g, g, written, kQToLKAction), kQToLKAction);
     EXPECT_EQ(read.salesSecurityLevels, written.salesSecurityLevels);
     EXPECT_EQ(read.rows.managerSecurity, written.rows.managerSecurity);
     if (g < gen::kP7300) {
@@ -326,7 +312,7 @@ TEST(SystemXmlSecurityTest, P7300ReadingP7200PutsTheValuesKeptApartIntoTheLists)
     int action;
     std::size_t managerStates;
   };
-  for (const Case& c : {Case{0, 1500}, Case{kLkAction, 1500}, Case{0, 1000}, Case{kLkAction, 1000}}) {
+  for (const Case& c : {Case{0, 1500}, Case{kQToLKAction, 1500}, Case{0, 1000}, Case{kQToLKAction, 1000}}) {
     SCOPED_TRACE(std::to_string(c.action) + "/" + std::to_string(c.managerStates));
     const SYSTEM_DATA p7200 = Sample(gen::kP7200, c.managerStates);
     SYSTEM_DATA data;
@@ -347,7 +333,7 @@ TEST(SystemXmlSecurityTest, P7300ReadingP7200PutsTheValuesKeptApartIntoTheLists)
     set(943, 9);
     set(1419, 1);
     set(1423, 9);
-    if (c.action == kLkAction)
+    if (c.action == kQToLKAction)
       for (const std::size_t state : {1000, 1008, 1017, 1035})
         set(state, 1);
     // A list of 1000 states has none of the three kept apart.
@@ -368,8 +354,8 @@ TEST(SystemXmlSecurityTest, LaterGenerationsSetTheirStatesOnReadingTheFormBefore
     std::vector<std::size_t> states; // set to 1
   };
   const Case cases[] = {
-    {gen::kP7400, kLkAction, {15, 17, 280}}, {gen::kP7400, 10, {15, 17, 280}}, {gen::kP7400, 0, {}},
-    {gen::kP7500, 0, {281}},                  {gen::kP7501, kLkAction, {281}}, {gen::kP7700, 0, {281}},
+    {gen::kP7400, kQToLKAction, {15, 17, 280}}, {gen::kP7400, 10, {15, 17, 280}}, {gen::kP7400, 0, {}},
+    {gen::kP7500, 0, {281}},                    {gen::kP7501, kQToLKAction, {281}}, {gen::kP7700, 0, {281}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.object) + "/" + std::to_string(c.action));

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -22,6 +21,7 @@
 
 namespace {
 
+using namespace tztest;
 using sysdata::ADD_LABEL;
 using sysdata::BCODES_P5000;
 using sysdata::CRATES_P6100;
@@ -29,64 +29,6 @@ using sysdata::DISCOUNT_TABLE;
 using sysdata::OPERATOR_DETAILS;
 using sysdata::SYSTEM_DATA;
 using sysxml::CSystemXmlContext;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
-
-using Writer = std::function<void(CSystemXmlContext&, const SYSTEM_DATA&)>;
-using Loader = std::function<void(CSystemXmlContext&, SYSTEM_DATA&)>;
-
-constexpr int kLK = 6; // an action that writes for the LK series: smaller limits
-
-// What the root holds, without the indentation between elements.
-std::string Body(const std::string& xml)
-{
-  std::string flat;
-  for (std::size_t i = 0; i < xml.size(); ++i) {
-    flat += xml[i];
-    if (xml[i] != '>')
-      continue;
-    std::size_t next = i + 1;
-    while (next < xml.size() && (xml[next] == ' ' || xml[next] == '\n'))
-      ++next;
-    if (next < xml.size() && xml[next] == '<')
-      i = next - 1;
-  }
-  const std::string open = "<Root>";
-  const std::size_t start = flat.find(open);
-  const std::size_t end = flat.rfind("</Root>");
-  if (start == std::string::npos || end == std::string::npos)
-    return {};
-  return flat.substr(start + open.size(), end - start - open.size());
-}
-
-std::string Written(const Writer& write, const SYSTEM_DATA& data, int action = 0)
-{
-  XmlSectionFamily family(gen::kP7000, action);
-  CSystemXmlContext context(family, gen::kP7000);
-  return Body(WriteXml(family, [&] { write(context, data); }));
-}
-
-// Loads item (the item's element) into data through family; answers the
-// element the reader stands on after the caller's step.
-std::string Loaded(XmlSectionFamily& family, const Loader& load, const std::string& item, SYSTEM_DATA& data)
-{
-  std::string after;
-  ReadXml(family, Document(item + "<After/>"), [&] {
-    CSystemXmlContext context(family, family.GetDataGeneration());
-    load(context, data);
-    context.Next();
-    after = family.Reader().GetValidElementName();
-  });
-  return after;
-}
-
-std::string Loaded(const Loader& load, const std::string& item, SYSTEM_DATA& data, int action = 0)
-{
-  XmlSectionFamily family(gen::kP7000, action);
-  return Loaded(family, load, item, data);
-}
 
 // Written, then loaded back into an empty holder.
 SYSTEM_DATA RoundTrip(const Writer& write, const Loader& load, const SYSTEM_DATA& data)
@@ -99,8 +41,9 @@ SYSTEM_DATA RoundTrip(const Writer& write, const Loader& load, const SYSTEM_DATA
   return back;
 }
 
+// text into a fixed field, a text that fills it left without a terminator.
 template <std::size_t N, class C>
-void Put(C (&field)[N], const std::string& text)
+void Fill(C (&field)[N], const std::string& text)
 {
   std::memset(field, 0, N);
   std::memcpy(field, text.data(), std::min(text.size(), N));
@@ -152,7 +95,7 @@ ADD_LABEL AddLabel(const std::string& description)
   label.formatNumber = 14;
   label.salesMessages[0] = 3;
   label.salesMessages[1] = 20;
-  Put(label.description, description);
+  Fill(label.description, description);
   return label;
 }
 
@@ -164,15 +107,15 @@ BCODES_P5000 Barcode(BYTE number, BYTE media, const std::string& format)
   entry.type = 2;
   entry.divider = 10;
   entry.decimalPlaces = 3;
-  Put(entry.format, format);
+  Fill(entry.format, format);
   return entry;
 }
 
 OPERATOR_DETAILS Operator(const std::string& name, const std::string& pin, BYTE security = 0)
 {
   OPERATOR_DETAILS op = sysdata::DefaultOperator();
-  Put(op.name, name);
-  Put(op.pin, pin);
+  Fill(op.name, name);
+  Fill(op.pin, pin);
   op.security = security;
   return op;
 }
@@ -181,7 +124,7 @@ DISCOUNT_TABLE Discount(BYTE type, const std::string& text, DWORD value, BYTE se
 {
   DISCOUNT_TABLE discount{};
   discount.type = type;
-  Put(discount.text, text);
+  Fill(discount.text, text);
   discount.value = value;
   discount.security = security;
   return discount;
@@ -209,14 +152,14 @@ TEST(SystemXmlSetupItemsTest, AddLabelStartsZeroedAndBecomesTheFirstRecord)
     ADD_LABEL expected;
   };
   ADD_LABEL onlyDescription{};
-  Put(onlyDescription.description, "Only");
+  Fill(onlyDescription.description, "Only");
   ADD_LABEL bounded{};
   bounded.barcodeEnabled = 1;
   bounded.dates[0] = {0, 0};
   bounded.dates[1] = {23, 3};
   bounded.formatNumber = 103; // L
   bounded.salesMessages[1] = 99; // A
-  Put(bounded.description, std::string(200, 'd'));
+  Fill(bounded.description, std::string(200, 'd'));
   const Case cases[] = {
     {"<AddLabel><Description Val=\"Only\"/></AddLabel>", onlyDescription},
     {"<AddLabel><BarcodeEnabled Val=\"4\"/><Dates><Date Ref=\"1\" Type=\"3\" Offset=\"100\"/></Dates>"
@@ -250,7 +193,7 @@ TEST(SystemXmlSetupItemsTest, BarcodeFormatsWriteTheNumbersUpToB)
   data.rows.barcodesP5000[5] = Barcode(12, 1, "numbered above B");
   data.rows.barcodesP5000[11] = Barcode(11, 2, "eleven");
   data.rows.barcodesP5000[13] = Barcode(13, 0, "above B");
-  EXPECT_EQ(Written(&sysxml::WriteBarcodeFormats, data, kLK),
+  EXPECT_EQ(Written(&sysxml::WriteBarcodeFormats, data, gen::kP7000, kLKAction),
             "<BarcodeFormats>"
             "<BarcodeFormat Ref=\"2\" Media=\"0\" Type=\"2\" Divider=\"10\" Places=\"3\" Val=\"22AAAAVPPPPPC\"/>"
             "<BarcodeFormat Ref=\"11\" Media=\"2\" Type=\"2\" Divider=\"10\" Places=\"3\" Val=\"eleven\"/>"
@@ -272,14 +215,14 @@ TEST(SystemXmlSetupItemsTest, BarcodeFormatLoadBoundsAndStoresAtItsNumber)
   BCODES_P5000 defaults{};
   defaults.formatNumber = 1;
   defaults.type = 3;
-  Put(defaults.format, "defaults");
+  Fill(defaults.format, "defaults");
   BCODES_P5000 bounded{};
   bounded.formatNumber = 4;
   bounded.media = 3;
   bounded.type = 14;
   bounded.divider = 7;
   bounded.decimalPlaces = 2;
-  Put(bounded.format, std::string(511, '9')); // the field's room
+  Fill(bounded.format, std::string(511, '9')); // the field's room
   EXPECT_EQ(Fields(data.rows.barcodesP5000),
             Fields(std::vector<BCODES_P5000>{BCODES_P5000{}, defaults, Barcode(2, 0, "two"), BCODES_P5000{}, bounded}));
 }
@@ -300,7 +243,8 @@ TEST(SystemXmlSetupItemsTest, BarcodeFormatPlacesDefaultFollowsTheDirectionAndWe
     family.PostInitialise(gen::kP7000, c.weightUnits, 0);
     family.SetDowngrade(c.downgrade);
     SYSTEM_DATA data;
-    Loaded(family, &sysxml::LoadBarcodeFormats, "<BarcodeFormats><BarcodeFormat Ref=\"1\"/></BarcodeFormats>", data);
+    Read(family, "<BarcodeFormats><BarcodeFormat Ref=\"1\"/></BarcodeFormats><After/>",
+         [&](CSystemXmlContext& context) { sysxml::LoadBarcodeFormats(context, data); });
     ASSERT_EQ(data.rows.barcodesP5000.size(), 2u);
     EXPECT_EQ(data.rows.barcodesP5000[1].decimalPlaces, c.places);
   }
@@ -313,17 +257,17 @@ TEST(SystemXmlSetupItemsTest, LabelMediaFormatsAreCopiedToTheSettingsOfTheConver
                           "<BarcodeFormat Ref=\"5\" Media=\"1\" Type=\"2\" Val=\"21BBBB\"/></BarcodeFormats>";
   // Without a converter there is no scale family to keep them for.
   SYSTEM_DATA alone;
-  Loaded(&sysxml::LoadBarcodeFormats, xml, alone, kLK);
+  Loaded(&sysxml::LoadBarcodeFormats, xml, alone, gen::kP7000, kLKAction);
   EXPECT_EQ(GetProfileString("LK Barcode Formats", "Barcode 4", ""), "");
   EXPECT_EQ(alone.rows.barcodesP5000.size(), 6u);
 
   std::unique_ptr<CConv_00001> converter = CreateConverter(gen::kP7000);
   ASSERT_TRUE(converter);
-  converter->Initialise(gen::kP7000, 0, kLK, 0, CConv_00001::kAllDataKinds);
-  XmlSectionFamily family(gen::kP7000, kLK);
+  converter->Initialise(gen::kP7000, 0, kLKAction, 0, CConv_00001::kAllDataKinds);
+  XmlSectionFamily family(gen::kP7000, kLKAction);
   family.SetOwner(converter.get());
   SYSTEM_DATA data;
-  Loaded(family, &sysxml::LoadBarcodeFormats, xml, data);
+  Read(family, xml + "<After/>", [&](CSystemXmlContext& context) { sysxml::LoadBarcodeFormats(context, data); });
   EXPECT_EQ(GetProfileString("LK Barcode Formats", "Barcode 4", ""), "221AAAA");
   EXPECT_EQ(GetProfileString("LK Barcode Formats", "Barcode 5", ""), "") << "only label media";
   EXPECT_EQ(Fields(data.rows.barcodesP5000), Fields(alone.rows.barcodesP5000));
@@ -336,7 +280,7 @@ TEST(SystemXmlSetupItemsTest, TaxRatesAndTaresWriteUpToTheirHighestReference)
   SYSTEM_DATA data;
   data.taxRates = {0, 1750, 4294967295u, 500, 600}; // the LK series' highest is 3
   data.storedTares = {0, 25, 0, -1, 9}; // 0 is no tare
-  EXPECT_EQ(Written(&sysxml::WriteTaxRates, data, kLK),
+  EXPECT_EQ(Written(&sysxml::WriteTaxRates, data, gen::kP7000, kLKAction),
             "<TaxRates><TaxRate Ref=\"0\" Val=\"0\"/><TaxRate Ref=\"1\" Val=\"1750\"/>"
             "<TaxRate Ref=\"2\" Val=\"4294967295\"/><TaxRate Ref=\"3\" Val=\"500\"/></TaxRates>");
   EXPECT_EQ(Written(&sysxml::WriteStoredTares, data),
@@ -419,10 +363,10 @@ TEST(SystemXmlSetupItemsTest, OperatorsWriteTheOnesThatAreNotDefault)
   SYSTEM_DATA data;
   data.operators = {Operator("Ann", "1234", 3), sysdata::DefaultOperator(), Operator("", "", 1)};
   // A PIN field without its terminator goes out with 8 characters.
-  Put(data.operators[2].pin, "123456789");
+  Fill(data.operators[2].pin, "123456789");
   data.operators.resize(30, Operator("Beyond O", ""));
   EXPECT_EQ(Written(&sysxml::WriteOperatorDetails, SYSTEM_DATA{}), "<OperatorDetails/>");
-  const std::string written = Written(&sysxml::WriteOperatorDetails, data, kLK);
+  const std::string written = Written(&sysxml::WriteOperatorDetails, data, gen::kP7000, kLKAction);
   EXPECT_EQ(written.substr(0, written.find("<Operator Number=\"3\"")),
             "<OperatorDetails>"
             "<Operator Number=\"0\" Mode=\"0\" LogState=\"1\" Security=\"3\" Name=\"Ann\" PIN=\"1234\"/>"
@@ -440,7 +384,7 @@ TEST(SystemXmlSetupItemsTest, OperatorsLoadAsNewRecordsAtTheirNumber)
          "<OperatorDetails><Operator Name=\"First\"/>"
          "<Operator Number=\"3\" Mode=\"4\" LogState=\"7\" Security=\"12\" Name=\"ABCDEFGHIJKLMNOPQRS\" PIN=\"123456789\"/>"
          "<Operator Number=\"250\" PIN=\"9\"/></OperatorDetails>",
-         data, kLK);
+         data, gen::kP7000, kLKAction);
   OPERATOR_DETAILS bounded = Operator("ABCDEFGHIJKLMNOP", "12345678", 9);
   bounded.mode = 1;
   bounded.logState = 2;
@@ -458,7 +402,7 @@ TEST(SystemXmlSetupItemsTest, DiscountsWriteTheTypedOnesBelowTheCount)
   SYSTEM_DATA data;
   data.discounts = {Discount(1, "Staff", 10, 2), Discount(0, "untyped", 5, 1), Discount(2, "Fixed", 2147483647u, 9)};
   data.discounts.resize(12, Discount(1, "beyond", 1, 1)); // the LK series has 10
-  const std::string written = Written(&sysxml::WriteDiscountRecords, data, kLK);
+  const std::string written = Written(&sysxml::WriteDiscountRecords, data, gen::kP7000, kLKAction);
   EXPECT_EQ(written.substr(0, written.find("<Record Ref=\"3\"")),
             "<DiscountRecords>"
             "<Record Ref=\"0\" Type=\"1\" Text=\"Staff\" Val=\"10\" Security=\"2\"/>"

@@ -18,13 +18,10 @@
 
 namespace {
 
+using namespace tztest;
 using sysdata::SYSTEM_DATA;
 using sysdata::XML_SYSTEM_SETUP;
 using sysxml::CSystemXmlContext;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
 
 // A set-up whose every setting differs from its default and initial value.
 XML_SYSTEM_SETUP Sample()
@@ -95,20 +92,8 @@ std::string Written(int object, int form, const XML_SYSTEM_SETUP& setup)
 std::string Load(SYSTEM_DATA& data, int object, int form, const std::string& inner, int action = 0)
 {
   XmlSectionFamily family(object, action);
-  std::string after;
-  ReadXml(family, Document(inner + "<Next/>"), [&] {
-    CSystemXmlContext context(family, form);
-    sysxml::LoadSystemSetup(context, data);
-    context.Next();
-    after = family.Reader().GetValidElementName();
-  });
-  return after;
-}
-
-// A document that ends inside the element: the reader cannot go on.
-std::string Truncated(const std::string& inner)
-{
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>" + inner;
+  return Read(
+    family, inner + "<Next/>", [&](CSystemXmlContext& context) { sysxml::LoadSystemSetup(context, data); }, form);
 }
 
 TEST(SystemXmlSetupTest, TableIsSoundAndSizesTheHostRecordByGeneration)

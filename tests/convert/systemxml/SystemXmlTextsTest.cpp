@@ -16,64 +16,10 @@
 
 namespace {
 
+using namespace tztest;
 using sysdata::SCROLL_MESSAGE;
 using sysdata::SYSTEM_DATA;
 using sysxml::CSystemXmlContext;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
-
-using Writer = std::function<void(CSystemXmlContext&, const SYSTEM_DATA&)>;
-using Loader = std::function<void(CSystemXmlContext&, SYSTEM_DATA&)>;
-
-constexpr int kLK = 6; // an action that writes for the LK series: smaller limits
-
-// What the root holds, without the indentation between elements.
-std::string Body(const std::string& xml)
-{
-  std::string flat;
-  for (std::size_t i = 0; i < xml.size(); ++i) {
-    flat += xml[i];
-    if (xml[i] != '>')
-      continue;
-    std::size_t next = i + 1;
-    while (next < xml.size() && (xml[next] == ' ' || xml[next] == '\n'))
-      ++next;
-    if (next < xml.size() && xml[next] == '<')
-      i = next - 1;
-  }
-  const std::string open = "<Root>";
-  const std::size_t start = flat.find(open);
-  const std::size_t end = flat.rfind("</Root>");
-  if (start == std::string::npos || end == std::string::npos)
-    return {};
-  return flat.substr(start + open.size(), end - start - open.size());
-}
-
-std::string Written(const Writer& write, const SYSTEM_DATA& data, int generation = gen::kP7000, int action = 0,
-                    int form = -1)
-{
-  XmlSectionFamily family(generation, action);
-  CSystemXmlContext context(family, form < 0 ? generation : form);
-  return Body(WriteXml(family, [&] { write(context, data); }));
-}
-
-// Loads item (the item's element) into data; answers the element the
-// reader stands on after the caller's step.
-std::string Loaded(const Loader& load, const std::string& item, SYSTEM_DATA& data, int generation = gen::kP7000,
-                   int action = 0)
-{
-  XmlSectionFamily family(generation, action);
-  std::string after;
-  ReadXml(family, Document(item + "<After/>"), [&] {
-    CSystemXmlContext context(family, generation);
-    load(context, data);
-    context.Next();
-    after = family.Reader().GetValidElementName();
-  });
-  return after;
-}
 
 SCROLL_MESSAGE Scroll(BYTE number, BYTE type, BYTE direction, BYTE logo, const std::string& text)
 {
@@ -99,14 +45,6 @@ std::vector<decltype(Fields(SCROLL_MESSAGE{}))> Fields(const std::vector<SCROLL_
   return out;
 }
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
-
 // ---- Texts ----------------------------------------------------------------------------------------
 
 TEST(SystemXmlTextsTest, WritesTheListsInOrderWithinTheLimits)
@@ -125,7 +63,7 @@ TEST(SystemXmlTextsTest, WritesTheListsInOrderWithinTheLimits)
   data.departmentNames[30] = "Deli"; // names go out whole, whatever D is
   data.xml.reportMessages = {"Report"}; // not in the P7000 form
 
-  EXPECT_EQ(Written(&sysxml::WriteTexts, data, gen::kP7000, kLK),
+  EXPECT_EQ(Written(&sysxml::WriteTexts, data, gen::kP7000, kLKAction),
             "<Texts>"
             "<SignOn Ref=\"0\" Val=\"Welcome\"/>"
             "<StoreName Ref=\"0\" Val=\"\"/>"
@@ -244,7 +182,7 @@ TEST(SystemXmlTextsTest, LoadBoundsEveryValueAndText)
            "<SalesMessages><SalesMessage Ref=\"0\" Val=\"" + longText + "\"/></SalesMessages>"
            "<GroupNames><GroupName Ref=\"0\" Val=\"" + longText + "\"/></GroupNames>"
            "<SignOn Val=\"" + longText + "\"/></Texts>",
-         data, gen::kP7000, kLK);
+         data, gen::kP7000, kLKAction);
   ASSERT_EQ(data.rows.scrollMessagesP6000.size(), 6u) << "the LK series' S is 5";
   EXPECT_EQ(Fields(data.rows.scrollMessagesP6000[5]), Fields(Scroll(5, 1, 3, 255, longText.substr(0, 400))));
   EXPECT_EQ(data.salesMessages.at(0), longText.substr(0, 200));
@@ -319,7 +257,7 @@ TEST(SystemXmlTextsTest, AssignmentsWriteOneMachineForEachOfTheFirstM)
   EXPECT_EQ(Written(&sysxml::WriteScrollAssign, data),
             "<ScrollAssign><Machine Ref=\"0\" Val=\"7\"/><Machine Ref=\"1\" Val=\"8\"/></ScrollAssign>");
   // The LK series' M is 10; no assignments still write the list.
-  EXPECT_EQ(Count(Written(&sysxml::WriteDepartmentAssign, data, gen::kP7000, kLK), "<Machine "), 10u);
+  EXPECT_EQ(Count(Written(&sysxml::WriteDepartmentAssign, data, gen::kP7000, kLKAction), "<Machine "), 10u);
   EXPECT_EQ(Written(&sysxml::WriteDepartmentAssign, SYSTEM_DATA{}), "<DepartmentAssign/>");
 }
 
@@ -330,7 +268,7 @@ TEST(SystemXmlTextsTest, AssignmentsLoadByMachineWithTheirDefaultsAndBounds)
   EXPECT_EQ(Loaded(&sysxml::LoadDepartmentAssign,
                    "<DepartmentAssign><Machine Val=\"5\"/><Machine Ref=\"2\" Val=\"200\"/>"
                    "<Machine Ref=\"90\" Val=\"3\"/></DepartmentAssign>",
-                   data, gen::kP7000, kLK),
+                   data, gen::kP7000, kLKAction),
             "After");
   // Without Ref machine 0; values up to D (9); machines up to M (10).
   std::vector<BYTE> departments(11, 0);
@@ -342,7 +280,7 @@ TEST(SystemXmlTextsTest, AssignmentsLoadByMachineWithTheirDefaultsAndBounds)
 
   EXPECT_EQ(Loaded(&sysxml::LoadScrollAssign,
                    "<ScrollAssign><Machine Val=\"2\"/><Machine Ref=\"1\" Val=\"99\"/></ScrollAssign>", data,
-                   gen::kP7000, kLK),
+                   gen::kP7000, kLKAction),
             "After");
   // Without Ref machine M; values up to S (5).
   std::vector<BYTE> scrolls(11, 0);

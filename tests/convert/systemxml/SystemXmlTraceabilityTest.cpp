@@ -11,65 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace sysdata;
-using tztest::Document;
-using tztest::ReadXml;
-using tztest::WriteXml;
-using tztest::XmlSectionFamily;
-
-// The root's content without the indentation between elements.
-std::string Body(const std::string& xml)
-{
-  std::string flat;
-  std::size_t i = 0;
-  while (i < xml.size()) {
-    flat += xml[i];
-    if (xml[i++] != '>')
-      continue;
-    std::size_t next = i;
-    while (next < xml.size() && (xml[next] == ' ' || xml[next] == '\n'))
-      ++next;
-    if (next < xml.size() && xml[next] == '<')
-      i = next;
-  }
-  const std::size_t from = flat.find("<Root>");
-  const std::size_t to = flat.rfind("</Root>");
-  if (from == std::string::npos || to == std::string::npos)
-    return flat.find("<Root/>") != std::string::npos ? std::string() : flat;
-  return flat.substr(from + 6, to - from - 6);
-}
-
-// The body write gives for a family of generation (and action).
-std::string Written(XmlSectionFamily& family, const std::function<void(sysxml::CSystemXmlContext&)>& write)
-{
-  return Body(WriteXml(family, [&] {
-    sysxml::CSystemXmlContext context(family, family.Generation());
-    write(context);
-  }));
-}
-
-// Reads inner (the root's content) with load, which gets the reader on the
-// first element; name is the element the reader stands on after load and
-// the caller's step.
-std::string Read(XmlSectionFamily& family, const std::string& inner,
-                 const std::function<void(sysxml::CSystemXmlContext&)>& load)
-{
-  std::string after;
-  ReadXml(family, Document(inner), [&] {
-    sysxml::CSystemXmlContext context(family, family.Generation());
-    load(context);
-    context.Next();
-    after = family.Reader().GetValidElementName();
-  });
-  return after;
-}
+using namespace tztest;
 
 CARCASS_REF Ref(WORD number, const char* name)
 {
@@ -260,12 +210,11 @@ TEST(SystemXmlTraceabilityTest, RecordsBeyondTheHighestPanelAreLeftOut)
   owned.converter->Limits().maxTraceabilityRecords = 10;
   SYSTEM_DATA data;
   data.traceability.records = {Record(10, "ten"), Record(11, "eleven"), Record(65535, "none"), Record(0, "zero")};
-  const std::string body =
-    Written(owned.family, [&](auto& context) { sysxml::WriteTraceRecords(context, data); });
-  EXPECT_NE(body.find("PanelNumber=\"10\""), std::string::npos);
-  EXPECT_EQ(body.find("PanelNumber=\"11\""), std::string::npos);
-  EXPECT_NE(body.find("PanelNumber=\"65535\""), std::string::npos);
-  EXPECT_NE(body.find("PanelNumber=\"0\""), std::string::npos);
+  const std::string body = Written(owned.family, [&](auto& context) { sysxml::WriteTraceRecords(context, data); });
+  // None (65535) and 0 are no panels the highest cuts.
+  const std::pair<const char*, bool> panels[] = {{"10", true}, {"11", false}, {"65535", true}, {"0", true}};
+  for (const auto& [panel, written] : panels)
+    EXPECT_EQ(body.find("PanelNumber=\"" + std::string(panel) + "\"") != std::string::npos, written) << panel;
 
   data.traceability.records.clear();
   EXPECT_EQ(Written(owned.family, [&](auto& context) { sysxml::WriteTraceRecords(context, data); }), "");
@@ -423,8 +372,7 @@ TEST(SystemXmlTraceabilityTest, SchemesBeyondTheConvertersCountAreLeftOut)
   owned.converter->Limits().maxTraceabilitySchemes = 2;
   SYSTEM_DATA data;
   data.traceability.schemes = {FullScheme(1, 0), FullScheme(2, 0), FullScheme(3, 0)};
-  const std::string body =
-    Written(owned.family, [&](auto& context) { sysxml::WriteTraceSchemes(context, data); });
+  const std::string body = Written(owned.family, [&](auto& context) { sysxml::WriteTraceSchemes(context, data); });
   EXPECT_NE(body.find("<Scheme Ref=\"2\">"), std::string::npos);
   EXPECT_EQ(body.find("<Scheme Ref=\"3\">"), std::string::npos);
   data.traceability.schemes.clear();
