@@ -9,7 +9,10 @@
 #include "convert/systemxml/SystemXmlSection.h"
 #include "convert/systemxml/SystemXmlSetup.h"
 #include "convert/systemxml/SystemXmlTraceability.h"
+#include "core/app/AppCore.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 TZ_IMPLEMENT_DYNCREATE(CSIS_P7000, CSIS_P6400)
@@ -42,11 +45,17 @@ int CSIS_P7000::OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress
     return XmlOpenFileToLoadFrom(path, progress, downgrade != 0);
   // The generation before keeps its system data in a database file.
   const int result = CSIS_P6400::OpenFileToLoadFrom(path, progress, downgrade);
-  if (result == 0) {
-    sysxml::SetupFromDatabase(Data());
+  if (result != 0)
+    return result;
+  sysxml::SetupFromDatabase(Data());
+  try {
     sysxml::SecurityFromDatabase(Data());
+  } catch (const std::invalid_argument& e) {
+    // A manager record too short for the states this generation keeps apart.
+    TZ_LOG(std::string("System data load: ") + e.what());
+    return kLoadDataError;
   }
-  return result;
+  return 0;
 }
 
 int CSIS_P7000::ConvertFile()
@@ -108,11 +117,15 @@ int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
   // The rows are written from the data in the database generation's forms;
   // the object keeps its own.
   sysdata::SYSTEM_DATA own = Data();
-  sysxml::SetupToDatabase(Data());
-  sysxml::SecurityToDatabase(Data());
   int result;
   try {
+    sysxml::SetupToDatabase(Data());
+    sysxml::SecurityToDatabase(Data());
     result = save();
+  } catch (const std::invalid_argument& e) {
+    // A manager list too short to take back the states kept apart: nothing is written.
+    TZ_LOG(std::string("System data save: ") + e.what());
+    result = 0;
   } catch (...) {
     Data() = std::move(own);
     throw;

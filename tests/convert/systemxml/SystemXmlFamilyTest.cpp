@@ -6,7 +6,7 @@
 #include "convert/systemxml/SystemXmlFamily.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "convert/systemxml/SystemXmlSecurity.h"
-#include "tests/convert/system/SystemTestSupport.h"
+#include "tests/convert/system/SystemHostTestSupport.h"
 
 #include <QFile>
 
@@ -196,6 +196,23 @@ TEST_F(SystemXmlFamily, AP6400FileGoesUpToP7700AndBackAsItWas)
       EXPECT_EQ(b[i].data, expected);
     }
   }
+}
+
+TEST_F(SystemXmlFamily, AManagerListTooShortForTheStatesKeptApartIsRefusedBothWays)
+{
+  // Saving down: nothing is written, the object keeps what it held.
+  CSIS_P7000& system = Xml(gen::kP7000);
+  system.Data().rows.managerSecurity.assign(1000, 1);
+  const std::string path = Path("short.mdb");
+  EXPECT_EQ(system.OpenFileToSaveTo(path.c_str(), nullptr, 1), 0);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+  EXPECT_EQ(system.Data().rows.managerSecurity.size(), 1000u);
+
+  // Converting up from a database file holding such a list: the load fails.
+  const std::string p6400 = Path("short6400.mdb");
+  WriteDataFile(p6400, 'S', {{"System Data", {{96, 5200, "I", QByteArray(1000, 1)}}}});
+  CSIS_P7000& up = Xml(gen::kP7000);
+  EXPECT_EQ(up.OpenFileToLoadFrom(p6400.c_str(), nullptr, 0), kLoadDataError);
 }
 
 TEST_F(SystemXmlFamily, ScrollMessagesWithGapsKeepTheirNumbersInP6400Rows)
