@@ -5,6 +5,7 @@
 #pragma once
 #include "convert/framework/EditLimits.h"
 #include "convert/layout/BlockCodec.h"
+#include "convert/system/FixedFields.h"
 #include "convert/system/SystemRecords.h"
 
 #include <cstddef>
@@ -42,19 +43,6 @@ struct BlockWrite {
   SystemNotes& notes;
 };
 
-// Puts value at index: an index at or beyond the end grows the list (new
-// entries empty), one inside it moves the entries from there one place up.
-template <class T>
-void InsertAt(std::vector<T>& list, std::size_t index, const T& value, const T& empty = T{})
-{
-  if (index >= list.size()) {
-    list.resize(index, empty);
-    list.push_back(value);
-  } else {
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), value);
-  }
-}
-
 // The fields around the records.
 bool ReadNumber3(BlockRead& read, WORD& number);
 bool ReadNumber5(BlockRead& read, WORD& number);
@@ -71,14 +59,6 @@ template <class Values>
 void WriteRecord(BlockWrite& write, const reclayout::Layout& layout, const Values& values)
 {
   reclayout::WriteBlock(write.out, layout, values, write.writeGeneration);
-}
-
-// Copies a text into a fixed field, cut to the field and NUL-terminated.
-void CopyText(char* field, std::size_t size, const std::string& text);
-template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text)
-{
-  CopyText(field, N, text);
 }
 
 } // namespace sysdata

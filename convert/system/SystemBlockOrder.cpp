@@ -170,13 +170,4 @@ void WriteNumber(BlockWrite& write, DWORD value, BYTE width)
   write.out.SendBinaryToAscii(value, width);
 }
 
-void CopyText(char* field, std::size_t size, const std::string& text)
-{
-  if (size == 0)
-    return;
-  const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), n);
-}
-
 } // namespace sysdata

@@ -1,5 +1,6 @@
 // Carcass, AI and nutrient records as rows (SystemCarcassRows.h).
 #include "convert/system/SystemCarcassRows.h"
+#include "convert/system/FixedFields.h"
 #include "convert/system/SystemNutrientRows.h"
 
 #include <array>
@@ -45,13 +46,6 @@ constexpr std::size_t kPanelRows = 256;                   // the index is a byte
 constexpr std::size_t kAITextAt = kRecord;                // 21
 constexpr std::size_t kAITextField = kAITextChars + 1;    // 31
 constexpr std::size_t kAINumberAt = kAITextAt + kAITextField; // 52
-
-// The text of a fixed field, which need not hold a NUL.
-template <std::size_t N>
-std::string FieldText(const char (&field)[N])
-{
-  return std::string(field, strnlen(field, N));
-}
 
 // Copies into a fixed field and notes what did not fit.
 template <std::size_t N>

@@ -4,6 +4,7 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/layout/BinaryCodec.h"
 #include "convert/system/SystemDatabaseLayouts.h"
+#include "convert/system/FixedFields.h"
 #include "convert/system/SystemRowsP4100.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ constexpr WORD kCvn6400 = 6400;
 // For writers: saving down (readers of older rows convert up).
 bool Down(const RowContext& context) { return context.rowGeneration < context.dataGeneration; }
 
-std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 
 

@@ -1,5 +1,6 @@
 // Security levels of the block-file generations (see SystemSecurity.h).
 #include "convert/system/SystemSecurity.h"
+#include "convert/system/FixedFields.h"
 
 #include "convert/framework/GenerationIndexes.h"
 #include "core/datafile/DCUFields.h"
@@ -48,16 +49,6 @@ std::size_t ValuesIn(std::size_t length) { return length / 3; }
 BYTE ValueAt(const BYTE* data, std::size_t index)
 {
   return static_cast<BYTE>(ReadAsciiToBinary(data + index * 3, 3));
-}
-
-void InsertAt(std::vector<BYTE>& list, std::size_t index, BYTE value)
-{
-  if (index >= list.size()) {
-    list.resize(index + 1, 0);
-    list[index] = value;
-  } else {
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), value);
-  }
 }
 
 void SetAt(std::vector<BYTE>& list, std::size_t index, BYTE value)

@@ -1,5 +1,6 @@
 // Traceability rows (SystemTraceRows.h).
 #include "convert/system/SystemTraceRows.h"
+#include "convert/system/FixedFields.h"
 
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/layout/BinaryCodec.h"
@@ -46,14 +47,6 @@ std::size_t TextAtInRow(int rowGeneration)
 {
   return kTraceRecordAt + TraceRecordSize(rowGeneration) - (rowGeneration >= gen::kP6000 ? kTraceLongTextChars + 1
                                                                                         : kTraceTextChars + 1);
-}
-
-template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text)
-{
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, 0, N - n);
 }
 
 std::string FieldString(const char* field, std::size_t size)

@@ -4,6 +4,7 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/layout/BinaryCodec.h"
 #include "convert/system/SystemBlockIO.h"
+#include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
@@ -47,7 +48,7 @@ void WriteMixAndMatchRecord(CXmlWriter& writer, DWORD number, const MIX_AND_MATC
 {
   writer.StartElement(xmlRecordStr);
   writer.Attribute(xmlRefStr, number);
-  const std::string description(record.description, strnlen(record.description, sizeof record.description));
+  const std::string description = sysdata::FieldText(record.description);
   writer.Attribute(xmlDescriptionStr, xmlValStr, description.c_str(), xmlKwUnicodeLabel);
   writer.Attribute(xmlTriggerStr, xmlValStr, record.triggerQuantity);
   writer.Attribute(xmlPriceStr, xmlValStr, static_cast<int>(record.price));
@@ -78,7 +79,7 @@ void LoadMixAndMatchRecord(CSystemXmlContext& context, MIX_AND_MATCH_RECORD& rec
   std::size_t free = 0;
   context.Loop([&](const std::string& name) {
     if (name == xmlDescriptionStr) {
-      sysdata::CopyText(record.description, reader.Attribute(xmlValStr, 20, xmlKwUnicodeLabel));
+      ReadScaleField(reader, xmlValStr, record.description);
     } else if (name == xmlTriggerStr) {
       reader.Attribute(xmlValStr, record.triggerQuantity, 0, 0, 999);
     } else if (name == xmlPriceStr) {

@@ -23,11 +23,6 @@ EDIT_LIMITS LimitsOf(const CHostbase& family)
   return ComputeEditLimits(GetChainPositionOfIndex(family.GetDataGeneration()), family.GetAction());
 }
 
-BYTE Below(int count)
-{
-  return static_cast<BYTE>(std::clamp(count - 1, 0, 255));
-}
-
 } // namespace
 
 CSystemXmlContext::CSystemXmlContext(CHostbase& family, int form)
@@ -38,24 +33,6 @@ CSystemXmlContext::CSystemXmlContext(CHostbase& family, int form)
       return HighestLabelFormat();
     if (name == kBarcodeFormatLimit)
       return HighestBarcodeFormat();
-    if (name == kBarcodeTypeLimit)
-      return Below(BarcodeTypes());
-    if (name == kScrollMessageLimit)
-      return HighestScrollMessage();
-    if (name == kMachineLimit)
-      return Machines();
-    if (name == kDepartmentLimit)
-      return HighestDepartment();
-    if (name == kOperatorLimit)
-      return Below(Operators());
-    if (name == kPaymentKeyLimit)
-      return PaymentKeys();
-    if (name == kSchemeLimit)
-      return TraceabilitySchemes();
-    if (name == kLogoLimit)
-      return LogoCount();
-    if (name == kAddLabelMessageLimit)
-      return HighestAddLabelSalesMessage();
     return std::nullopt;
   };
   m_step = [this] { Next(); };
@@ -141,7 +118,6 @@ BYTE CSystemXmlContext::HighestScrollMessage() const { return m_limits.maxScroll
 BYTE CSystemXmlContext::HighestSalesMessage() const { return m_limits.maxSalesMessages; }
 BYTE CSystemXmlContext::HighestAddLabelSalesMessage() const { return m_limits.maxSalesMessages; }
 BYTE CSystemXmlContext::HighestDepartment() const { return m_limits.maxDepartments; }
-BYTE CSystemXmlContext::HighestGroup() const { return m_limits.maxGroups; }
 BYTE CSystemXmlContext::HighestTaxRate() const { return m_limits.maxTaxRates; }
 BYTE CSystemXmlContext::HighestStoredTare() const { return m_limits.maxStoredTares; }
 BYTE CSystemXmlContext::Machines() const { return m_limits.maxAssignments; }
@@ -163,7 +139,6 @@ bool CSystemXmlContext::InfoLabels() const { return m_limits.infoLabels != 0; }
 bool CSystemXmlContext::Vouchers() const { return m_limits.vouchers != 0; }
 bool CSystemXmlContext::TotalsBatches() const { return m_limits.totalsBatch != 0; }
 bool CSystemXmlContext::PluDataPrint() const { return m_limits.pluDataPrintRecords != 0; }
-bool CSystemXmlContext::PackRunQuickChange() const { return m_limits.packRunQuickChange != 0; }
 bool CSystemXmlContext::MixAndMatch() const { return m_limits.mixAndMatch != 0; }
 bool CSystemXmlContext::EmailAlerts() const { return m_limits.emailAlerts != 0; }
 bool CSystemXmlContext::NutrientDefinitions() const { return m_limits.nutrientData != 0; }

@@ -65,7 +65,6 @@ public:
   BYTE HighestSalesMessage() const;
   BYTE HighestAddLabelSalesMessage() const; // A
   BYTE HighestDepartment() const;         // D
-  BYTE HighestGroup() const;
   BYTE HighestTaxRate() const;
   BYTE HighestStoredTare() const;
   BYTE Machines() const;                  // M
@@ -84,7 +83,6 @@ public:
   bool Vouchers() const;
   bool TotalsBatches() const;
   bool PluDataPrint() const;
-  bool PackRunQuickChange() const;
   bool MixAndMatch() const;
   bool EmailAlerts() const;
   bool NutrientDefinitions() const;
@@ -111,17 +109,8 @@ TZ418CNV_EXPORT void WriteSellByDates(CSystemXmlContext& context, std::span<cons
 // Offset 0..GetMaxDateOffset(the kind just read) (default 0).
 TZ418CNV_EXPORT void LoadSellByDates(CSystemXmlContext& context, std::span<SellByDate> dates, BYTE maxKind);
 
-// Names of the limits Named() knows.
+// Names of the limits Named() knows (the layout tables name them).
 inline constexpr const char* kLabelFormatLimit = "highest label format";
 inline constexpr const char* kBarcodeFormatLimit = "highest barcode format";
-inline constexpr const char* kBarcodeTypeLimit = "highest barcode type";
-inline constexpr const char* kScrollMessageLimit = "highest scroll message";
-inline constexpr const char* kMachineLimit = "highest machine";
-inline constexpr const char* kDepartmentLimit = "highest department";
-inline constexpr const char* kOperatorLimit = "highest operator";
-inline constexpr const char* kPaymentKeyLimit = "highest payment key";
-inline constexpr const char* kSchemeLimit = "highest traceability scheme";
-inline constexpr const char* kLogoLimit = "highest logo";
-inline constexpr const char* kAddLabelMessageLimit = "highest add-label sales message";
 
 } // namespace sysxml

@@ -3,6 +3,7 @@
 
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/SystemNutrientRows.h"
+#include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "convert/systemxml/SystemXmlTraceability.h"
 #include "platform/xml/XmlReader.h"
@@ -17,8 +18,10 @@ namespace sysxml {
 namespace {
 
 using namespace sysdata;
-using fixedtext::CopyText;
-using fixedtext::FieldText;
+using sysdata::CopyText;
+using sysdata::FieldText;
+using sysdata::InsertAt;
+using sysdata::SetAtGrow;
 using names::xmlAlertDetailStr;
 using names::xmlAlertDetailsStr;
 using names::xmlAuthenticationStr;
@@ -67,38 +70,6 @@ constexpr DWORD kMaxThreshold = 9999;
 constexpr std::size_t kResetEmptyDefinitions = 24;
 // Vitamin A, Vitamin C, Calcium and Iron in the default table.
 constexpr std::array<std::size_t, 4> kLocaleRelativeDefaults = {12, 17, 22, 23};
-
-template <class T>
-void SetAtGrow(std::vector<T>& list, std::size_t index, T value)
-{
-  if (index >= list.size())
-    list.resize(index + 1);
-  list[index] = std::move(value);
-}
-
-// Puts value at index; the entries from there move up, and an index beyond
-// the end grows the list with empty entries first.
-template <class T>
-void InsertAt(std::vector<T>& list, std::size_t index, T value)
-{
-  if (index >= list.size()) {
-    list.resize(index);
-    list.push_back(std::move(value));
-  } else {
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
-  }
-}
-
-void WriteScaleText(CXmlWriter& writer, const char* element, const std::string& text)
-{
-  writer.Attribute(element, xmlValStr, text.c_str(), xmlKwUnicodeLabel);
-}
-
-template <std::size_t N>
-void ReadScaleField(const CXmlReader& reader, const char* attribute, char (&field)[N])
-{
-  CopyText(field, reader.Attribute(attribute, static_cast<int>(N - 1), xmlKwUnicodeLabel));
-}
 
 void WriteDefinition(CXmlWriter& writer, std::size_t number, const EDITOR_NUTRIENT& definition)
 {
@@ -157,7 +128,7 @@ void LoadDefinition(CSystemXmlContext& context, SYSTEM_DATA& data)
       });
     }
   });
-  SetAtGrow(data.nutrientDefinitions, number, std::move(definition));
+  SetAtGrow(data.nutrientDefinitions, number, definition);
 }
 
 void LoadServer(const CXmlReader& reader, EMAIL_DETAILS_STRUC& details)
@@ -369,7 +340,7 @@ void LoadNutrientTexts(CSystemXmlContext& context, SYSTEM_DATA& data)
       return;
     BYTE number = 1;
     reader.Attribute(xmlNumberStr, number, 1, 1, kHighestNutrient);
-    InsertAt(data.rows.nutrientTexts, number, reader.Attribute(xmlValStr, kNutrientTextChars, xmlKwUnicodeLabel));
+    InsertAt(data.rows.nutrientTexts, std::size_t{number}, ReadScaleText(reader, xmlValStr, kNutrientTextChars));
   });
 }
 

@@ -172,37 +172,26 @@ void CSIS_P7000::DowngradeSave()
 
 void CSIS_P7000::WriteDocument(bool older)
 {
+  // The family's own sections are written in the form the save asks for;
+  // the frame's older flag is for the other families.
+  using Writer = void (*)(sysxml::CSystemXmlContext&, const sysdata::SYSTEM_DATA&);
+  const auto own = [this](Writer write) {
+    return [this, write](bool) {
+      sysxml::CSystemXmlContext context(*this, WriteForm());
+      write(context, Data());
+    };
+  };
   sysxml::CXmlDataFile file(*this);
-  file.SetOwnSection(sysxml::DataFileSection::System, [this](bool o) { WriteSystemSection(o); }, {});
-  file.SetOwnSection(sysxml::DataFileSection::Traceability, [this](bool o) { WriteTraceabilitySection(o); }, {});
-  file.SetOwnSection(sysxml::DataFileSection::Nutrient, [this](bool o) { WriteNutrientSection(o); }, {});
-  file.SetOwnSection(sysxml::DataFileSection::EmailAlert, [this](bool o) { WriteEmailAlertSection(o); }, {});
+  using sysxml::DataFileSection;
+  file.SetOwnSection(DataFileSection::System, own(&sysxml::WriteSystemSection), {});
+  file.SetOwnSection(DataFileSection::Traceability, own(&sysxml::WriteTraceabilitySection), {});
+  const Writer nutrients = [](sysxml::CSystemXmlContext& context, const sysdata::SYSTEM_DATA& data) {
+    sysxml::WriteNutrientSection(context, data);
+  };
+  file.SetOwnSection(DataFileSection::Nutrient, own(nutrients), {});
+  file.SetOwnSection(DataFileSection::EmailAlert, own(&sysxml::WriteEmailAlertSection), {});
   const int flags = GetOwner() != nullptr ? GetOwner()->GetDataKindFlags() : CConv_00001::kAllDataKinds;
   file.WriteSections(flags, older);
-}
-
-void CSIS_P7000::WriteSystemSection(bool)
-{
-  sysxml::CSystemXmlContext context(*this, WriteForm());
-  sysxml::WriteSystemSection(context, Data());
-}
-
-void CSIS_P7000::WriteTraceabilitySection(bool)
-{
-  sysxml::CSystemXmlContext context(*this, WriteForm());
-  sysxml::WriteTraceabilitySection(context, Data());
-}
-
-void CSIS_P7000::WriteNutrientSection(bool)
-{
-  sysxml::CSystemXmlContext context(*this, WriteForm());
-  sysxml::WriteNutrientSection(context, Data());
-}
-
-void CSIS_P7000::WriteEmailAlertSection(bool)
-{
-  sysxml::CSystemXmlContext context(*this, WriteForm());
-  sysxml::WriteEmailAlertSection(context, Data());
 }
 
 // ---- The later generations -------------------------------------------------------

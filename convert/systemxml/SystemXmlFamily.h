@@ -81,10 +81,6 @@ protected:
   int SaveDatabaseForm(const std::function<int()>& save);
 
 private:
-  void WriteSystemSection(bool older);
-  void WriteTraceabilitySection(bool older);
-  void WriteNutrientSection(bool older);
-  void WriteEmailAlertSection(bool older);
   int ReceiveWithFlags(int dataKinds, CHComms* comms, const char* path);
   int SendWithFlags(int dataKinds, CHComms* comms, const char* path,
                     int (CSIS_P6400::*databaseSend)(CHComms*, const char*));

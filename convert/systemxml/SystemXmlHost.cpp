@@ -50,22 +50,17 @@ public:
 
   int Exchange(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request, long minimumAnswer) override
   {
-    // A link that is gone takes no further request.
-    if (m_lost != 0)
-      return m_lost;
-    m_family.SendBuffer() = request;
-    const int result = m_family.HostCommsSend(cvn, tableId, action, minimumAnswer, 0, true);
-    Note(result, action);
-    return result;
+    return ExchangeWithFixedPart(cvn, tableId, action, request, minimumAnswer, 0);
   }
 
   int ExchangeWithFixedPart(WORD cvn, WORD tableId, BYTE action, const std::vector<BYTE>& request,
                             long minimumAnswer, std::size_t fixedPart) override
   {
+    // A link that is gone takes no further request.
     if (m_lost != 0)
       return m_lost;
     m_family.SendBuffer() = request;
-    const std::size_t data = request.size() > CHostbase::kCommandHeaderSize ? request.size() - CHostbase::kCommandHeaderSize : 0;
+    const std::size_t data = request.size() - std::min(request.size(), std::size_t{CHostbase::kCommandHeaderSize});
     const auto prefix = static_cast<BYTE>(std::min({fixedPart, data, std::size_t{0xFF}}));
     const int result = m_family.HostCommsSend(cvn, tableId, action, minimumAnswer, prefix, true);
     Note(result, action);

@@ -162,15 +162,6 @@ std::vector<BYTE> TextRequest(BYTE index, const std::string& text)
   return request;
 }
 
-// Sets the entry at index, the list growing with empty entries.
-template <class T>
-void SetAt(std::vector<T>& list, std::size_t index, const T& value, const T& empty = T{})
-{
-  if (index >= list.size())
-    list.resize(index + 1, empty);
-  list[index] = value;
-}
-
 void Append(std::vector<BYTE>& request, const std::vector<BYTE>& bytes)
 {
   request.insert(request.end(), bytes.begin(), bytes.end());
@@ -206,7 +197,7 @@ int ReceiveFirstText(ISystemXmlLink& link, const XmlHostScope& scope, WORD table
 {
   XmlHostItem item(link, scope, table);
   if (item.Query(KeyRequest(R + 1, R, 0), 2) == 0)
-    SetAt(lines, item.Reply(R + 1)[R], item.ReplyText(R + 1));
+    sysdata::SetAtGrow(lines, item.Reply(R + 1)[R], item.ReplyText(R + 1));
   return item.Result();
 }
 
@@ -226,7 +217,7 @@ int ReceiveNumberedTexts(ISystemXmlLink& link, const XmlHostScope& scope, WORD t
   XmlHostItem item(link, scope, table);
   for (int n = 0; n <= last; ++n)
     if (item.QueryInLoop(KeyRequest(R + 1, R, static_cast<BYTE>(n)), 2) == 0)
-      SetAt(lines, static_cast<std::size_t>(n), item.ReplyText(R + 1));
+      sysdata::SetAtGrow(lines, static_cast<std::size_t>(n), item.ReplyText(R + 1));
   return item.Result();
 }
 
@@ -257,7 +248,8 @@ int ReceiveValues(ISystemXmlLink& link, const XmlHostScope& scope, WORD table, B
       continue;
     std::vector<BYTE> reply = item.Reply(kValueRequest);
     swap(reply, item.ByteOrder());
-    SetAt(values, static_cast<std::size_t>(n), static_cast<Value>(sysdata::GetOrdered32(reply.data() + R, kPcOrder)));
+    const auto value = static_cast<Value>(sysdata::GetOrdered32(reply.data() + R, kPcOrder));
+    sysdata::SetAtGrow(values, static_cast<std::size_t>(n), value);
   }
   return item.Result();
 }
@@ -568,7 +560,7 @@ int ReceiveScrollMessages(ISystemXmlLink& link, const XmlHostScope& scope, SYSTE
     message.logo = reply[R + 3];
     std::copy_n(reply.begin() + kScrollTextAt, sizeof message.text, message.text);
     EndText(message.text);
-    SetAt(data.rows.scrollMessagesP6000, static_cast<std::size_t>(n), message);
+    sysdata::SetAtGrow(data.rows.scrollMessagesP6000, static_cast<std::size_t>(n), message);
   }
   return item.Result();
 }
@@ -614,7 +606,7 @@ int ReceiveAddLabel(ISystemXmlLink& link, const XmlHostScope& scope, SYSTEM_DATA
     if (UnpackFromScale(sysdata::AddLabelLayout(), std::span(reply).subspan(kAddLabelAt), label, scope.generation,
                         &SwapAddLabelEndian, item.ByteOrder())) {
       EndText(label.description);
-      SetAt(data.addLabels, 0, label);
+      sysdata::SetAtGrow(data.addLabels, 0, label);
     }
   }
   return item.Result();
@@ -659,7 +651,7 @@ int ReceiveBarcodeFormats(ISystemXmlLink& link, const XmlHostScope& scope, SYSTE
     format.divider = reply[R + 3];
     format.decimalPlaces = reply[R + 4];
     sysdata::CopyText(format.format, item.ReplyText(kBarcodeTextAt));
-    SetAt(data.rows.barcodesP5000, format.formatNumber, format);
+    sysdata::SetAtGrow(data.rows.barcodesP5000, format.formatNumber, format);
   }
   return item.Result();
 }
@@ -725,7 +717,7 @@ int ReceiveCurrencyRates(ISystemXmlLink& link, const XmlHostScope& scope, SYSTEM
     sysdata::CRATES_P6100 rate{};
     if (reclayout::UnpackRecord(sysdata::CratesP6100Layout(), std::span(reply).subspan(R), rate, scope.generation,
                                 kPcOrder))
-      SetAt(data.rows.currencyRatesP6100, rate.rateNumber, rate);
+      sysdata::SetAtGrow(data.rows.currencyRatesP6100, rate.rateNumber, rate);
   }
   return item.Result();
 }
@@ -785,7 +777,7 @@ int ReceiveOperatorDetails(ISystemXmlLink& link, const XmlHostScope& scope, SYST
       continue;
     EndText(op.name);
     op.pin[sizeof op.pin - 1] = 0;
-    SetAt(data.operators, static_cast<std::size_t>(n), op, sysdata::DefaultOperator());
+    sysdata::SetAtGrow(data.operators, static_cast<std::size_t>(n), op, sysdata::DefaultOperator());
   }
   return item.Result();
 }
@@ -815,7 +807,7 @@ int ReceiveDiscountRecords(ISystemXmlLink& link, const XmlHostScope& scope, SYST
                          scope.generation, &SwapDiscountEndian, item.ByteOrder()))
       continue;
     EndText(discount.text);
-    SetAt(data.discounts, static_cast<std::size_t>(n), discount);
+    sysdata::SetAtGrow(data.discounts, static_cast<std::size_t>(n), discount);
   }
   return item.Result();
 }

@@ -3,6 +3,7 @@
 
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/SystemBlockIO.h"
+#include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
@@ -26,24 +27,7 @@ using names::xmlOpenDrawerStr;
 
 constexpr LONG kLongMax = 2147483647;
 
-// The characters of a fixed field up to its NUL (or its end).
-template <std::size_t N>
-std::string Text(const char (&field)[N])
-{
-  return std::string(field, strnlen(field, N));
-}
-
-// A scale text of at most maxChars characters into a fixed field.
-template <std::size_t N>
-void ReadText(const CXmlReader& reader, const char* name, int maxChars, char (&field)[N])
-{
-  sysdata::CopyText(field, reader.Attribute(name, maxChars, xmlKwUnicodeLabel));
-}
-
-void WriteText(CXmlWriter& writer, const char* element, const std::string& text)
-{
-  writer.Attribute(element, xmlValStr, text.c_str(), xmlKwUnicodeLabel);
-}
+using sysdata::FieldText;
 
 // ---- Payment keys ---------------------------------------------------------------------------
 
@@ -79,7 +63,7 @@ void LoadPaymentKey(CSystemXmlContext& context, sysdata::PAYMENT_KEY& key)
   const BYTE types = GetNumberOfPaymentKeyTypes(context.Form());
   context.Loop([&](const std::string& name) {
     if (name == xmlDescriptionStr)
-      ReadText(reader, xmlValStr, 16, k.description);
+      ReadScaleField(reader, xmlValStr, k.description, 16);
     else if (name == xmlTypeStr)
       reader.Attribute(xmlTypeStr, k.type, d.type, 0, types);
     else if (name == xmlConversionRateStr)
@@ -217,18 +201,12 @@ void LoadPackRunLevel(CSystemXmlContext& context, sysdata::PACK_RUN_LEVEL& level
 
 void WriteExpiryDate(CXmlWriter& writer, const WORD* date)
 {
-  writer.StartElement(xmlExpiryDateStr);
-  writer.Attribute(xmlDayStr, static_cast<int>(date[0]));
-  writer.Attribute(xmlMonthStr, static_cast<int>(date[1]));
-  writer.Attribute(xmlYearStr, static_cast<int>(date[2]));
-  writer.EndElement();
+  WriteDayMonthYear(writer, xmlExpiryDateStr, date[0], date[1], date[2]);
 }
 
 void ReadExpiryDate(const CXmlReader& reader, WORD* date)
 {
-  reader.Attribute(xmlDayStr, date[0], 1, 1, 31);
-  reader.Attribute(xmlMonthStr, date[1], 1, 1, 12);
-  reader.Attribute(xmlYearStr, date[2], 0, 0, 65535);
+  ReadDayMonthYear(reader, date[0], date[1], date[2], 1);
 }
 
 void WritePluDataPrintFrom(CSystemXmlContext& context, const SYSTEM_DATA& data, int first)
@@ -251,7 +229,7 @@ void WritePluDataPrintFrom(CSystemXmlContext& context, const SYSTEM_DATA& data, 
     writer.Attribute(xmlRequestDate2Str, xmlValStr, record.requestDate2);
     writer.Attribute(xmlWeighingEnabledStr, xmlValStr, record.weighingEnabled);
     writer.Attribute(xmlSecurityLevelStr, xmlValStr, record.securityLevel);
-    WriteText(writer, xmlDescriptionStr, Text(record.description));
+    WriteScaleText(writer, xmlDescriptionStr, FieldText(record.description));
     writer.EndElement();
     context.Written();
   }
@@ -288,7 +266,7 @@ void WritePaymentKeyRecords(CSystemXmlContext& context, const SYSTEM_DATA& data)
       continue;
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, entry.keyNumber);
-    WriteText(writer, xmlDescriptionStr, Text(k.description));
+    WriteScaleText(writer, xmlDescriptionStr, FieldText(k.description));
     writer.Attribute(xmlTypeStr, xmlTypeStr, k.type);
     writer.Attribute(xmlConversionRateStr, xmlValStr, static_cast<int>(k.conversionRate));
     writer.Attribute(xmlFactorStr, xmlValStr, static_cast<int>(k.factor));
@@ -340,7 +318,7 @@ void WritePromoBatchRecords(CSystemXmlContext& context, const SYSTEM_DATA& data)
       continue;
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, static_cast<int>(i));
-    writer.Attribute(xmlNameStr, Text(record.name).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlNameStr, FieldText(record.name).c_str(), xmlKwUnicodeLabel);
     WriteDateTime(writer, xmlStartStr, record.times + kStartAt);
     WriteDateTime(writer, xmlEndStr, record.times + kEndAt);
     writer.StartElement(xmlSelectedDaysStr);
@@ -362,7 +340,7 @@ void LoadPromoBatchRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
     sysdata::PROMO_RECORD record{};
     BYTE ref = 0;
     reader.Attribute(xmlRefStr, ref, 99, 1, 99);
-    ReadText(reader, xmlNameStr, 20, record.name);
+    ReadScaleField(reader, xmlNameStr, record.name, 20);
     context.Loop([&](const std::string& child) {
       if (child == xmlStartStr) {
         ReadDateTime(reader, record.times + kStartAt);
@@ -398,9 +376,9 @@ void WriteAccountFileRecords(CSystemXmlContext& context, const SYSTEM_DATA& data
   writer.StartElement(xmlAccountFileRecordsStr);
   for (const sysdata::ACCOUNT_RECORD& record : data.accountRecords) {
     writer.StartElement(xmlRecordStr);
-    writer.Attribute(xmlRefStr, Text(record.reference).c_str(), xmlKwUnicodeLabel);
-    writer.Attribute(xmlNameStr, Text(record.name).c_str(), xmlKwUnicodeLabel);
-    writer.Attribute(xmlStatusStr, Text(record.status).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlRefStr, FieldText(record.reference).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlNameStr, FieldText(record.name).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlStatusStr, FieldText(record.status).c_str(), xmlKwUnicodeLabel);
     writer.EndElement();
   }
   writer.EndElement();
@@ -413,9 +391,9 @@ void LoadAccountFileRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
     if (name != xmlRecordStr)
       return;
     sysdata::ACCOUNT_RECORD record{};
-    ReadText(reader, xmlRefStr, 8, record.reference);
-    ReadText(reader, xmlNameStr, 16, record.name);
-    ReadText(reader, xmlStatusStr, 6, record.status);
+    ReadScaleField(reader, xmlRefStr, record.reference, 8);
+    ReadScaleField(reader, xmlNameStr, record.name, 16);
+    ReadScaleField(reader, xmlStatusStr, record.status, 6);
     data.accountRecords.push_back(record);
   });
 }
@@ -433,9 +411,9 @@ void WritePackRunStore(CSystemXmlContext& context, const SYSTEM_DATA& data)
     const sysdata::PACK_RUN_STORE& record = list[i];
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, static_cast<int>(record.number));
-    WriteText(writer, xmlDescriptionStr, Text(record.description));
+    WriteScaleText(writer, xmlDescriptionStr, FieldText(record.description));
     writer.Attribute(xmlTypeStr, xmlRefStr, record.typeNumber);
-    writer.Attribute(xmlCustomerStr, xmlRefStr, Text(record.customer).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlCustomerStr, xmlRefStr, FieldText(record.customer).c_str(), xmlKwUnicodeLabel);
     writer.Attribute(xmlOriginStr, xmlRefStr, static_cast<int>(record.originNumber));
     writer.Attribute(xmlLevelCountStr, xmlValStr, record.levelCount);
     writer.StartElement(xmlLevelsStr);
@@ -459,11 +437,11 @@ void LoadPackRunStore(CSystemXmlContext& context, SYSTEM_DATA& data)
     record.numberAgain = record.number;
     context.Loop([&](const std::string& child) {
       if (child == xmlDescriptionStr) {
-        ReadText(reader, xmlValStr, 20, record.description);
+        ReadScaleField(reader, xmlValStr, record.description, 20);
       } else if (child == xmlTypeStr) {
         reader.Attribute(xmlRefStr, record.typeNumber, 0, 0, 2);
       } else if (child == xmlCustomerStr) {
-        ReadText(reader, xmlRefStr, 8, record.customer);
+        ReadScaleField(reader, xmlRefStr, record.customer, 8);
       } else if (child == xmlOriginStr) {
         reader.Attribute(xmlRefStr, record.originNumber, 0, 0, 9999);
       } else if (child == xmlLevelCountStr) {
@@ -548,7 +526,7 @@ void WriteInfoLabels(CSystemXmlContext& context, const SYSTEM_DATA& data)
     writer.Attribute(xmlRefStr, label.labelNumber);
     writer.Attribute(xmlFormatNumberStr, xmlRefStr, label.formatNumber);
     writer.Attribute(xmlPrinterStr, xmlIDStr, label.printerId);
-    WriteText(writer, xmlTextStr, Text(label.text));
+    WriteScaleText(writer, xmlTextStr, FieldText(label.text));
     writer.EndElement();
     context.Written();
   }
@@ -570,7 +548,7 @@ void LoadInfoLabels(CSystemXmlContext& context, SYSTEM_DATA& data)
       else if (child == xmlPrinterStr)
         reader.Attribute(xmlIDStr, label.printerId, 0, 0, 2);
       else if (child == xmlTextStr)
-        ReadText(reader, xmlValStr, 30, label.text);
+        ReadScaleField(reader, xmlValStr, label.text, 30);
     });
     sysdata::InsertAt(data.rows.infoLabels, label.labelNumber, label);
   });
@@ -587,7 +565,7 @@ void WriteVouchers(CSystemXmlContext& context, const SYSTEM_DATA& data)
   for (const auto& [number, voucher] : data.rows.vouchers) {
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, number);
-    WriteText(writer, xmlDescriptionStr, Text(voucher.description));
+    WriteScaleText(writer, xmlDescriptionStr, FieldText(voucher.description));
     writer.Attribute(xmlReceiptLabelStr, xmlTypeStr, voucher.receiptLabelType);
     WriteExpiryDate(writer, voucher.expiry);
     writer.Attribute(xmlBarcodeFormatStr, xmlRefStr, voucher.barcodeFormat);
@@ -610,7 +588,7 @@ void LoadVouchers(CSystemXmlContext& context, SYSTEM_DATA& data)
     reader.Attribute(xmlRefStr, ref, 50, 1, 50);
     context.Loop([&](const std::string& child) {
       if (child == xmlDescriptionStr)
-        ReadText(reader, xmlValStr, 200, voucher.description);
+        ReadScaleField(reader, xmlValStr, voucher.description, 200);
       else if (child == xmlReceiptLabelStr)
         reader.Attribute(xmlTypeStr, voucher.receiptLabelType, 0, 0, 2);
       else if (child == xmlExpiryDateStr)
@@ -640,7 +618,7 @@ void WriteTotalsBatchReport(CSystemXmlContext& context, const SYSTEM_DATA& data)
   for (const sysdata::TOTALS_BATCH_WITH_REF& report : data.rows.totalsBatches) {
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, report.reportNumber);
-    WriteText(writer, xmlDescriptionStr, Text(report.description));
+    WriteScaleText(writer, xmlDescriptionStr, FieldText(report.description));
     writer.Attribute(xmlSecurityStr, xmlLevelStr, report.securityLevel);
     writer.StartElement(xmlTotalsStr);
     for (BYTE pair = 0; pair < 9; ++pair) {
@@ -667,7 +645,7 @@ void LoadTotalsBatchReport(CSystemXmlContext& context, SYSTEM_DATA& data)
     reader.Attribute(xmlRefStr, report.reportNumber, 5, 1, 5);
     context.Loop([&](const std::string& child) {
       if (child == xmlDescriptionStr) {
-        ReadText(reader, xmlValStr, 20, report.description);
+        ReadScaleField(reader, xmlValStr, report.description, 20);
       } else if (child == xmlSecurityStr) {
         reader.Attribute(xmlLevelStr, report.securityLevel, 1, 0, 9);
       } else if (child == xmlTotalsStr) {
@@ -728,7 +706,7 @@ void LoadPluDataPrintRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
       else if (child == xmlSecurityLevelStr)
         reader.Attribute(xmlValStr, record.securityLevel, 0, 0, 9);
       else if (child == xmlDescriptionStr)
-        ReadText(reader, xmlValStr, 200, record.description);
+        ReadScaleField(reader, xmlValStr, record.description, 200);
     });
     // Stored only once read whole.
     data.rows.pluDataPrint[ref] = record;

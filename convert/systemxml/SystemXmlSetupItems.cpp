@@ -6,6 +6,7 @@
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/Hostbase.h"
 #include "convert/system/SystemRowsP5000.h"
+#include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "core/barcode/BarcodeFormats.h"
 #include "platform/xml/XmlReader.h"
@@ -22,6 +23,10 @@ namespace sysxml {
 
 namespace {
 
+using sysdata::CopyText;
+using sysdata::FieldText;
+using sysdata::SetAtGrow;
+
 // Not in the shared name lists yet.
 using names::xmlRecordStr;
 
@@ -35,32 +40,6 @@ constexpr BYTE kHighestTaxRateRef = 9;
 constexpr BYTE kHighestStoredTareRef = 39;
 constexpr BYTE kHighestDiscountRef = 20;
 constexpr LONG kLargestAmount = 2147483647;
-
-// Set-at-grow: a reference past the end grows the list with fill.
-template <class T>
-void StoreAt(std::vector<T>& list, std::size_t index, const T& value, const T& fill = T{})
-{
-  if (index >= list.size())
-    list.resize(index + 1, fill);
-  list[index] = value;
-}
-
-// Cut to the field, the rest of it zero.
-template <class C, std::size_t N>
-void CopyField(C (&field)[N], const std::string& text)
-{
-  static_assert(sizeof(C) == 1);
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, 0, N - n);
-}
-
-template <class C>
-std::string FieldText(const C* field, std::size_t most)
-{
-  const char* text = reinterpret_cast<const char*>(field);
-  return std::string(text, strnlen(text, most));
-}
 
 BYTE HighestBelow(BYTE count)
 {
@@ -91,7 +70,7 @@ void WriteAddLabel(CSystemXmlContext& context, const sysdata::SYSTEM_DATA& data)
     writer.EndElement();
   }
   writer.EndElement();
-  writer.Attribute(xmlDescriptionStr, xmlValStr, FieldText(label.description, sizeof label.description).c_str(),
+  writer.Attribute(xmlDescriptionStr, xmlValStr, FieldText(label.description).c_str(),
                    xmlKwUnicodeLabel);
   writer.EndElement();
   context.Written();
@@ -124,7 +103,7 @@ void LoadAddLabel(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
         reader.Attribute(xmlValStr, label.salesMessages[ref], highestMessage, 0, highestMessage);
       });
     } else if (name == xmlDescriptionStr) {
-      CopyField(label.description, reader.Attribute(xmlValStr, kDescriptionChars, xmlKwUnicodeLabel));
+      CopyText(label.description, reader.Attribute(xmlValStr, kDescriptionChars, xmlKwUnicodeLabel));
     }
   });
   if (data.addLabels.empty())
@@ -152,7 +131,7 @@ void WriteBarcodeFormats(CSystemXmlContext& context, const sysdata::SYSTEM_DATA&
     writer.Attribute(xmlTypeStr, format.type);
     writer.Attribute(names::xmlDividerStr, format.divider);
     writer.Attribute(names::xmlPlacesStr, format.decimalPlaces);
-    writer.Attribute(xmlValStr, FieldText(format.format, sizeof format.format).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(xmlValStr, FieldText(format.format).c_str(), xmlKwUnicodeLabel);
     writer.EndElement();
     context.Written();
   }
@@ -179,11 +158,11 @@ void LoadBarcodeFormats(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     reader.Attribute(xmlTypeStr, format.type, 3, 0, highestType);
     reader.Attribute(names::xmlDividerStr, format.divider, 0, 0, 255);
     reader.Attribute(names::xmlPlacesStr, format.decimalPlaces, defaultPlaces, 0, 255);
-    CopyField(format.format, reader.Attribute(xmlValStr, kBarcodeFormatChars, xmlKwUnicodeLabel));
+    CopyText(format.format, reader.Attribute(xmlValStr, kBarcodeFormatChars, xmlKwUnicodeLabel));
     if (format.media == 0 && owner != nullptr)
       SaveBarcodeFormatToRegistry(CFileConvert::GetOutHeaderType(owner->GetAction()), format.format,
                                   format.formatNumber, format.type);
-    StoreAt(data.rows.barcodesP5000, format.formatNumber, format);
+    SetAtGrow(data.rows.barcodesP5000, format.formatNumber, format);
   });
 }
 
@@ -214,7 +193,7 @@ void LoadTaxRates(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     reader.Attribute(xmlRefStr, ref, 0, 0, kHighestTaxRateRef);
     DWORD rate = 0;
     reader.Attribute(xmlValStr, rate, 0, 0, 0xFFFFFFFFu);
-    StoreAt(data.taxRates, ref, rate);
+    SetAtGrow(data.taxRates, ref, rate);
   });
 }
 
@@ -245,7 +224,7 @@ void LoadStoredTares(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     reader.Attribute(xmlRefStr, ref, 0, 0, kHighestStoredTareRef);
     LONG tare = 0;
     reader.Attribute(xmlValStr, tare, 0, 0, kLargestAmount);
-    StoreAt(data.storedTares, ref, tare);
+    SetAtGrow(data.storedTares, ref, tare);
   });
 }
 
@@ -284,7 +263,7 @@ void LoadCurrencyRates(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     reader.Attribute(names::xmlSeparatorStr, rate.separator, 0, 0, 1);
     reader.Attribute(xmlValStr, rate.rate, 100, 1, kLargestAmount);
     // The scale keeps one rate, whatever its reference.
-    StoreAt(data.rows.currencyRatesP6100, 0, rate);
+    SetAtGrow(data.rows.currencyRatesP6100, 0, rate);
   });
 }
 
@@ -310,8 +289,8 @@ void WriteOperatorDetails(CSystemXmlContext& context, const sysdata::SYSTEM_DATA
     writer.Attribute(xmlModeStr, op.mode);
     writer.Attribute(names::xmlLogStateStr, op.logState);
     writer.Attribute(names::xmlSecurityStr, op.security);
-    writer.Attribute(names::xmlNameStr, FieldText(op.name, sizeof op.name).c_str(), xmlKwUnicodeLabel);
-    writer.Attribute(names::xmlPINStr, FieldText(op.pin, kPinChars).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(names::xmlNameStr, FieldText(op.name).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(names::xmlPINStr, FieldText(op.pin).substr(0, kPinChars).c_str(), xmlKwUnicodeLabel);
     writer.EndElement();
     context.Written();
   }
@@ -331,10 +310,10 @@ void LoadOperatorDetails(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     reader.Attribute(xmlModeStr, op.mode, 0, 0, 1);
     reader.Attribute(names::xmlLogStateStr, op.logState, 1, 0, 2);
     reader.Attribute(names::xmlSecurityStr, op.security, 0, 0, 9);
-    CopyField(op.name, reader.Attribute(names::xmlNameStr, kOperatorNameChars, xmlKwUnicodeLabel));
-    CopyField(op.pin, reader.Attribute(names::xmlPINStr, kPinChars, xmlKwUnicodeLabel));
+    CopyText(op.name, reader.Attribute(names::xmlNameStr, kOperatorNameChars, xmlKwUnicodeLabel));
+    CopyText(op.pin, reader.Attribute(names::xmlPINStr, kPinChars, xmlKwUnicodeLabel));
     // Operators the file skips are default ones.
-    StoreAt(data.operators, number, op, sysdata::DefaultOperator());
+    SetAtGrow(data.operators, number, op, sysdata::DefaultOperator());
   });
 }
 
@@ -352,7 +331,7 @@ void WriteDiscountRecords(CSystemXmlContext& context, const sysdata::SYSTEM_DATA
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, static_cast<int>(i));
     writer.Attribute(xmlTypeStr, discount.type);
-    writer.Attribute(names::xmlTextStr, FieldText(discount.text, sizeof discount.text).c_str(), xmlKwUnicodeLabel);
+    writer.Attribute(names::xmlTextStr, FieldText(discount.text).c_str(), xmlKwUnicodeLabel);
     writer.Attribute(xmlValStr, discount.value);
     writer.Attribute(names::xmlSecurityStr, discount.security);
     writer.EndElement();
@@ -371,10 +350,10 @@ void LoadDiscountRecords(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     BYTE ref = 0;
     reader.Attribute(xmlRefStr, ref, 0, 0, kHighestDiscountRef);
     reader.Attribute(xmlTypeStr, discount.type, 0, 0, 2);
-    CopyField(discount.text, reader.Attribute(names::xmlTextStr, kDiscountTextChars, xmlKwUnicodeLabel));
+    CopyText(discount.text, reader.Attribute(names::xmlTextStr, kDiscountTextChars, xmlKwUnicodeLabel));
     reader.Attribute(xmlValStr, discount.value, 0, 0, static_cast<DWORD>(kLargestAmount));
     reader.Attribute(names::xmlSecurityStr, discount.security, 1, 0, 9);
-    StoreAt(data.discounts, ref, discount);
+    SetAtGrow(data.discounts, ref, discount);
   });
 }
 

@@ -3,6 +3,7 @@
 #include "convert/systemxml/SystemXmlTexts.h"
 
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
@@ -18,33 +19,15 @@ namespace sysxml {
 
 namespace {
 
+using sysdata::CopyText;
+using sysdata::FieldText;
+using sysdata::SetAtGrow;
+
 constexpr int kMessageChars = 200; // sign-on, sign-off, store name, sales and report messages
 constexpr int kNameChars = 20;     // group and department names
 constexpr int kScrollChars = 400;
 constexpr int kTrainingChars = 16;
 constexpr BYTE kHighestTextRef = 99;
-
-// Set-at-grow: a reference past the end grows the list with empty entries.
-template <class T>
-void StoreAt(std::vector<T>& list, std::size_t index, T value)
-{
-  if (index >= list.size())
-    list.resize(index + 1);
-  list[index] = std::move(value);
-}
-
-template <std::size_t N>
-void CopyField(char (&field)[N], const std::string& text)
-{
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, 0, N - n);
-}
-
-std::string FieldText(const char* field, std::size_t size)
-{
-  return std::string(field, strnlen(field, size));
-}
 
 // ---- Writers ----
 
@@ -89,7 +72,7 @@ void WriteScrollMessages(CSystemXmlContext& context, const std::vector<sysdata::
   const std::size_t end = std::min<std::size_t>(messages.size(), context.HighestScrollMessage() + 1u);
   for (std::size_t i = 0; i < end; ++i) {
     const sysdata::SCROLL_MESSAGE& message = messages[i];
-    const std::string text = FieldText(message.text, sizeof message.text);
+    const std::string text = FieldText(message.text);
     if (text.empty())
       continue;
     writer.StartElement(names::xmlScrollMessageStr);
@@ -125,7 +108,7 @@ void LoadSingleText(CXmlReader& reader, std::vector<std::string>& texts)
 {
   BYTE ref = 0;
   reader.Attribute(xmlRefStr, ref, 0, 0, 0);
-  StoreAt(texts, ref, reader.Attribute(xmlValStr, kMessageChars, xmlKwUnicodeLabel));
+  SetAtGrow(texts, ref, reader.Attribute(xmlValStr, kMessageChars, xmlKwUnicodeLabel));
 }
 
 void LoadTextList(CSystemXmlContext& context, const char* entry, std::vector<std::string>& texts, BYTE defaultRef,
@@ -137,7 +120,7 @@ void LoadTextList(CSystemXmlContext& context, const char* entry, std::vector<std
       return;
     BYTE ref = 0;
     reader.Attribute(xmlRefStr, ref, defaultRef, 0, kHighestTextRef);
-    StoreAt(texts, ref, reader.Attribute(xmlValStr, maxChars, xmlKwUnicodeLabel));
+    SetAtGrow(texts, ref, reader.Attribute(xmlValStr, maxChars, xmlKwUnicodeLabel));
   });
 }
 
@@ -153,8 +136,8 @@ void LoadScrollMessages(CSystemXmlContext& context, std::vector<sysdata::SCROLL_
     reader.Attribute(xmlTypeStr, message.type, 0, 0, 1);
     reader.Attribute(names::xmlDirectionStr, message.direction, 0, 0, 3);
     reader.Attribute(xmlLogoStr, message.logo, 0, 0, 255);
-    CopyField(message.text, reader.Attribute(xmlValStr, kScrollChars, xmlKwUnicodeLabel));
-    StoreAt(messages, message.number, message);
+    CopyText(message.text, reader.Attribute(xmlValStr, kScrollChars, xmlKwUnicodeLabel));
+    SetAtGrow(messages, message.number, message);
   });
 }
 
@@ -170,7 +153,7 @@ void LoadAssignments(CSystemXmlContext& context, std::vector<BYTE>& assignments,
     reader.Attribute(xmlRefStr, machine, defaultMachine, 0, machines);
     BYTE value = 0;
     reader.Attribute(xmlValStr, value, 0, 0, highestValue);
-    StoreAt(assignments, machine, value);
+    SetAtGrow(assignments, machine, value);
   });
 }
 
@@ -218,7 +201,7 @@ void LoadTexts(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     } else if (holdsReportMessage && name == names::xmlReportMsgStr) {
       WORD ref = 0;
       reader.Attribute(xmlRefStr, ref, 0, 0, 0);
-      StoreAt(data.xml.reportMessages, ref, reader.Attribute(xmlValStr, kMessageChars, xmlKwUnicodeLabel));
+      SetAtGrow(data.xml.reportMessages, ref, reader.Attribute(xmlValStr, kMessageChars, xmlKwUnicodeLabel));
     }
   });
 }

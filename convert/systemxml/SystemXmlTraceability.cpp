@@ -2,6 +2,7 @@
 // traceability records and AI tables.
 #include "convert/systemxml/SystemXmlTraceability.h"
 
+#include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
@@ -14,8 +15,9 @@ namespace sysxml {
 namespace {
 
 using namespace sysdata;
-using fixedtext::CopyText;
-using fixedtext::FieldText;
+using sysdata::CopyText;
+using sysdata::FieldText;
+using sysdata::SetAtGrow;
 using names::xmlAITableStr;
 using names::xmlAITablesStr;
 using names::xmlBarcodeStr;
@@ -86,21 +88,7 @@ CarcassList ListOfType(int type)
   return type >= 0 && type < kCarcassTypes ? kCarcassLists[type] : nullptr;
 }
 
-// Puts value at index; an index beyond the end grows the list with empty entries.
-template <class T>
-void SetAtGrow(std::vector<T>& list, std::size_t index, const T& value)
-{
-  if (index >= list.size())
-    list.resize(index + 1);
-  list[index] = value;
-}
-
 // ---- writers
-
-void WriteText(CXmlWriter& writer, const char* element, const std::string& text)
-{
-  writer.Attribute(element, xmlValStr, text.c_str(), xmlKwUnicodeLabel);
-}
 
 void WriteScheme(CSystemXmlContext& context, const TRACE_SCHEME_WITH_REF& entry)
 {
@@ -108,15 +96,15 @@ void WriteScheme(CSystemXmlContext& context, const TRACE_SCHEME_WITH_REF& entry)
   const TRAC_SCHEME_STRUCT& scheme = entry.scheme;
   writer.StartElement(xmlSchemeStr);
   writer.Attribute(xmlRefStr, entry.number);
-  WriteText(writer, xmlNameStr, FieldText(scheme.name));
+  WriteScaleText(writer, xmlNameStr, FieldText(scheme.name));
   writer.Attribute(xmlEmulationStr, xmlValStr, scheme.emulation);
   writer.Attribute(xmlReceiptStr, xmlValStr, scheme.receipt);
   writer.Attribute(xmlCounterStr, xmlValStr, scheme.counter);
   writer.Attribute(xmlRetainedLotStr, names::xmlNumberStr, scheme.retainedLot);
   writer.Attribute(xmlPresetModeStr, xmlValStr, scheme.presetMode);
-  WriteText(writer, xmlFormatStr, FieldText(scheme.format));
-  WriteText(writer, xmlBarcodeStr, FieldText(scheme.barcode));
-  WriteText(writer, xmlCustomBarcodeStr, FieldText(scheme.customBarcode));
+  WriteScaleText(writer, xmlFormatStr, FieldText(scheme.format));
+  WriteScaleText(writer, xmlBarcodeStr, FieldText(scheme.barcode));
+  WriteScaleText(writer, xmlCustomBarcodeStr, FieldText(scheme.customBarcode));
   writer.Attribute(xmlLifeStr, xmlValStr, static_cast<int>(scheme.life));
   writer.Attribute(xmlLogoTypeStr, xmlTypeStr, scheme.logoType);
   writer.Attribute(xmlLogoStr, xmlRefStr, scheme.logoNumber);
@@ -132,11 +120,7 @@ void WriteScheme(CSystemXmlContext& context, const TRACE_SCHEME_WITH_REF& entry)
 
 void WriteDate(CXmlWriter& writer, const char* element, const VELDRA_DATE& date)
 {
-  writer.StartElement(element);
-  writer.Attribute(xmlDayStr, static_cast<int>(date.day));
-  writer.Attribute(xmlMonthStr, static_cast<int>(date.month));
-  writer.Attribute(xmlYearStr, static_cast<int>(date.year));
-  writer.EndElement();
+  WriteDayMonthYear(writer, element, date.day, date.month, date.year);
 }
 
 void WriteRecord(CSystemXmlContext& context, const TRACE_RECORD_WITH_REF& entry)
@@ -145,30 +129,18 @@ void WriteRecord(CSystemXmlContext& context, const TRACE_RECORD_WITH_REF& entry)
   const TRACE_RECORD& record = entry.record;
   writer.StartElement(xmlRecordStr);
   writer.Attribute(xmlPanelNumberStr, static_cast<int>(entry.panel));
-  WriteText(writer, xmlLotNumberStr, FieldText(record.lot));
+  WriteScaleText(writer, xmlLotNumberStr, FieldText(record.lot));
   writer.Attribute(xmlGTINStr, xmlValStr, record.gtin);
   writer.Attribute(xmlWeightStr, xmlValStr, record.weight);
   WriteDate(writer, xmlSlaughterDateStr, record.slaughter);
   writer.Attribute(xmlSchemeStr, xmlRefStr, record.scheme);
   writer.Attribute(xmlWastageStr, xmlValStr, static_cast<int>(record.wastage));
   WriteDate(writer, xmlExpiryDateStr, record.expiry);
-  WriteText(writer, xmlTextStr, FieldText(record.text));
+  WriteScaleText(writer, xmlTextStr, FieldText(record.text));
   writer.EndElement();
 }
 
 // ---- loaders
-
-std::string ReadText(const CXmlReader& reader, const char* attribute, std::size_t maxChars)
-{
-  return reader.Attribute(attribute, static_cast<int>(maxChars), xmlKwUnicodeLabel);
-}
-
-// Reads the text attribute into a fixed field, cut to the field.
-template <std::size_t N>
-void ReadField(const CXmlReader& reader, const char* attribute, char (&field)[N])
-{
-  CopyText(field, ReadText(reader, attribute, N - 1));
-}
 
 void LoadScheme(CSystemXmlContext& context, TRACEABILITY_DATA& data)
 {
@@ -179,7 +151,7 @@ void LoadScheme(CSystemXmlContext& context, TRACEABILITY_DATA& data)
   TRAC_SCHEME_STRUCT& scheme = entry.scheme;
   context.Loop([&](const std::string& name) {
     if (name == xmlNameStr)
-      ReadField(reader, xmlValStr, scheme.name);
+      ReadScaleField(reader, xmlValStr, scheme.name);
     else if (name == xmlEmulationStr)
       reader.Attribute(xmlValStr, scheme.emulation, 0, 0, 3);
     else if (name == xmlReceiptStr)
@@ -191,11 +163,11 @@ void LoadScheme(CSystemXmlContext& context, TRACEABILITY_DATA& data)
     else if (name == xmlPresetModeStr)
       reader.Attribute(xmlValStr, scheme.presetMode, 0, 0, 1);
     else if (name == xmlFormatStr)
-      ReadField(reader, xmlValStr, scheme.format);
+      ReadScaleField(reader, xmlValStr, scheme.format);
     else if (name == xmlBarcodeStr)
-      ReadField(reader, xmlValStr, scheme.barcode);
+      ReadScaleField(reader, xmlValStr, scheme.barcode);
     else if (name == xmlCustomBarcodeStr)
-      ReadField(reader, xmlValStr, scheme.customBarcode);
+      ReadScaleField(reader, xmlValStr, scheme.customBarcode);
     else if (name == xmlLifeStr)
       reader.Attribute(xmlValStr, scheme.life, 0, 0, kMaxLife);
     else if (name == xmlLogoTypeStr)
@@ -227,9 +199,7 @@ void LoadScheme(CSystemXmlContext& context, TRACEABILITY_DATA& data)
 
 void LoadDate(const CXmlReader& reader, VELDRA_DATE& date)
 {
-  reader.Attribute(xmlDayStr, date.day, 0, 0, 31);
-  reader.Attribute(xmlMonthStr, date.month, 0, 0, 12);
-  reader.Attribute(xmlYearStr, date.year, 0, 0, 65535);
+  ReadDayMonthYear(reader, date.day, date.month, date.year, 0);
 }
 
 void LoadRecord(CSystemXmlContext& context, TRACEABILITY_DATA& data)
@@ -240,7 +210,7 @@ void LoadRecord(CSystemXmlContext& context, TRACEABILITY_DATA& data)
   TRACE_RECORD& record = entry.record;
   context.Loop([&](const std::string& name) {
     if (name == xmlLotNumberStr)
-      ReadField(reader, xmlValStr, record.lot);
+      ReadScaleField(reader, xmlValStr, record.lot);
     else if (name == xmlGTINStr)
       reader.Attribute(xmlValStr, record.gtin, 0, 0, kMaxGtin);
     else if (name == xmlWeightStr)
@@ -254,7 +224,7 @@ void LoadRecord(CSystemXmlContext& context, TRACEABILITY_DATA& data)
     else if (name == xmlExpiryDateStr)
       LoadDate(reader, record.expiry);
     else if (name == xmlTextStr)
-      ReadField(reader, xmlValStr, record.text);
+      ReadScaleField(reader, xmlValStr, record.text);
   });
   data.records.push_back(entry);
 }
@@ -279,7 +249,7 @@ void LoadTable(CSystemXmlContext& context, SYSTEM_DATA& data)
       return;
     CARCASS_REF entry{};
     reader.Attribute(xmlIDStr, entry.number, kMaxTableEntry, 0, kMaxTableEntry);
-    CopyText(entry.name, ReadText(reader, xmlTextStr, kCarcassNameChars));
+    CopyText(entry.name, ReadScaleText(reader, xmlTextStr, kCarcassNameChars));
     SetAtGrow(*list, entry.number, entry);
   });
 }
@@ -461,7 +431,7 @@ void LoadTraceTableNames(CSystemXmlContext& context, SYSTEM_DATA& data)
     BYTE ref = 1;
     reader.Attribute(xmlRefStr, ref, 1, 1, kTableNamesWritten);
     SetAtGrow(data.traceability.tableNames, ref - 1u,
-              ReadText(reader, xmlDescriptionStr, kTraceTableNameChars));
+              ReadScaleText(reader, xmlDescriptionStr, kTraceTableNameChars));
   });
 }
 
@@ -481,7 +451,7 @@ void LoadTraceDataNames(CSystemXmlContext& context, SYSTEM_DATA& data)
       return;
     CARCASS_CODE_DATA entry{};
     DataNameRefFromText(reader.Attribute(xmlRefStr, kDataNameRefChars, xmlKwUnicodeLabel), entry.reference);
-    ReadField(reader, xmlNameStr, entry.name);
+    ReadScaleField(reader, xmlNameStr, entry.name);
     reader.Attribute(xmlMandatoryStr, entry.flag, 0, 0, 1);
     data.traceability.codeData.push_back(entry);
   });
@@ -502,7 +472,7 @@ void LoadAITables(CSystemXmlContext& context, SYSTEM_DATA& data)
     if (name != xmlAITableStr)
       return;
     AI_TABLE_STRUCT entry{};
-    ReadField(reader, xmlRefStr, entry.text);
+    ReadScaleField(reader, xmlRefStr, entry.text);
     reader.Attribute(xmlValStr, entry.number, kMaxTableEntry, 0, kMaxTableEntry);
     data.rows.aiEntries.push_back(entry);
   });

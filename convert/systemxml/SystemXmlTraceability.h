@@ -62,26 +62,6 @@ TZ418CNV_EXPORT void LoadAITables(CSystemXmlContext& context, sysdata::SYSTEM_DA
 TZ418CNV_EXPORT const std::vector<sysdata::CARCASS_REF>* TraceTableOfType(const sysdata::SYSTEM_DATA& data, int type);
 TZ418CNV_EXPORT std::vector<sysdata::CARCASS_REF>* TraceTableOfType(sysdata::SYSTEM_DATA& data, int type);
 
-// Fixed text fields of the records; a namespace of their own, so that a
-// section's local helpers of the same names cannot clash with them.
-namespace fixedtext {
-
-// A fixed text field's text: up to its NUL, and never beyond the field.
-template <std::size_t N>
-std::string FieldText(const char (&field)[N])
-{
-  return std::string(field, std::find(field, field + N, '\0'));
-}
-// A text into a fixed field: cut to the field, the rest of it zero.
-template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text)
-{
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::fill(std::copy_n(text.begin(), n, field), field + N, '\0');
-}
-
-} // namespace fixedtext
-
 // A data name's reference as the file writes it: the first character, then
 // "." and the second when the second is "2" or above ("5.3", "A").
 TZ418CNV_EXPORT std::string DataNameRefText(const char (&reference)[2]);

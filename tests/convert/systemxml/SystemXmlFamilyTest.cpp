@@ -79,18 +79,10 @@ SYSTEM_DATA SampleXmlSystem(int generation)
   return d;
 }
 
-std::string ReadText(const std::string& path)
-{
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return file.readAll().toStdString();
-}
-
 // The document without its creation time.
-std::string Body(const std::string& path)
+std::string Body(const std::string& text)
 {
-  return std::regex_replace(ReadText(path), std::regex("CreateDate=\"[^\"]*\""), "CreateDate=\"\"");
+  return std::regex_replace(text, std::regex("CreateDate=\"[^\"]*\""), "CreateDate=\"\"");
 }
 
 // An element or an attribute of that name.
@@ -152,8 +144,8 @@ TEST_F(SystemXmlFamily, EveryGenerationLoadsAndSavesItsOwnFileUnchanged)
     system.Data() = SampleXmlSystem(generation);
     const std::string written = Save(system, "own.xml");
     const std::string again = Resaved(generation, written, "again.xml");
-    EXPECT_EQ(FirstDifference(Body(again), Body(written)), "");
-    EXPECT_TRUE(Holds(ReadText(written), xmlSystemFileStr));
+    EXPECT_EQ(FirstDifference(Body(ReadAll(again)), Body(ReadAll(written))), "");
+    EXPECT_TRUE(Holds(ReadAll(written), xmlSystemFileStr));
     m_converters.clear();
   }
 }
@@ -278,8 +270,8 @@ TEST_F(SystemXmlFamily, EachOlderFormLeavesOutWhatItCannotHold)
     SCOPED_TRACE(c.generation);
     CSIS_P7000& system = Xml(c.generation);
     system.Data() = SampleXmlSystem(c.generation);
-    const std::string own = ReadText(Save(system, "own.xml"));
-    const std::string older = ReadText(Save(system, "older.xml", 1));
+    const std::string own = ReadAll(Save(system, "own.xml"));
+    const std::string older = ReadAll(Save(system, "older.xml", 1));
     for (const char* element : c.kept)
       EXPECT_TRUE(Holds(older, element)) << element;
     for (const char* element : c.left) {
@@ -303,11 +295,11 @@ TEST_F(SystemXmlFamily, TheFlagsAndSwitchesChooseTheSections)
   CSIS_P7000& system = Xml(gen::kP7300, 0, CConv_00001::kDataKindSystem | CConv_00001::kDataKindNutri);
   system.Data() = SampleXmlSystem(gen::kP7300);
   system.GetOwner()->Limits().nutrientData = 0;
-  EXPECT_EQ(sections(ReadText(Save(system, "a.xml"))), std::vector<std::string>{xmlSystemFileStr});
+  EXPECT_EQ(sections(ReadAll(Save(system, "a.xml"))), std::vector<std::string>{xmlSystemFileStr});
   system.GetOwner()->Limits().nutrientData = 1;
   const std::string nutri = Path("nutri.xml");
   ASSERT_EQ(system.OpenFileToSaveJustNutri(nutri.c_str(), nullptr, 0), 1);
-  EXPECT_EQ(sections(ReadText(nutri)), std::vector<std::string>{xmlNutrientFileStr});
+  EXPECT_EQ(sections(ReadAll(nutri)), std::vector<std::string>{xmlNutrientFileStr});
 }
 
 TEST_F(SystemXmlFamily, UnusualDocumentsLoadWhatTheyHoldAndBrokenOnesNothing)
@@ -316,10 +308,7 @@ TEST_F(SystemXmlFamily, UnusualDocumentsLoadWhatTheyHoldAndBrokenOnesNothing)
                              std::string(xmlNameSpaceURIStr) + "\">";
   const auto write = [&](const std::string& name, const std::string& inner, bool close = true) {
     const std::string path = Path(name.c_str());
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::WriteOnly);
-    const std::string text = header + inner + (close ? "</Root>\n" : "");
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    WriteAll(path, header + inner + (close ? "</Root>\n" : ""));
     return path;
   };
   const std::string texts = "<SystemFile><Texts><SignOn Ref=\"0\" Val=\"Hello\"/></Texts></SystemFile>";

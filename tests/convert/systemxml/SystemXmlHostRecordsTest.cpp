@@ -295,7 +295,7 @@ TEST_F(SystemXmlHostRecordsTest, AddLabelGoesCutAfterItsTextWithOffsetsInTheScal
   label.formatNumber = 5;
   label.salesMessages[0] = 6;
   label.salesMessages[1] = 7;
-  Put(label.description, "Label");
+  sysdata::CopyText(label.description, "Label");
   data.addLabels = {label};
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
@@ -393,11 +393,11 @@ TEST_F(SystemXmlHostRecordsTest, AMissingOperatorGoesAsZerosLoggedOff)
   ScriptedXmlLink link;
   limits.maxOperators = 3;
   sysdata::OPERATOR_DETAILS first = sysdata::DefaultOperator();
-  Put(first.name, "Ann");
+  sysdata::CopyText(first.name, "Ann");
   first.pin[0] = '1';
   first.security = 4;
   sysdata::OPERATOR_DETAILS third = first;
-  Put(third.name, "Cy");
+  sysdata::CopyText(third.name, "Cy");
   data.operators = {first, sysdata::DefaultOperator(), third, first};
   sysxml::SendOperatorDetails(link, Scope(), data);
   const std::vector<std::vector<BYTE>> sent = link.Of(60, 'U');
@@ -419,10 +419,10 @@ TEST_F(SystemXmlHostRecordsTest, DiscountsAndPaymentKeysEchoBackInEitherOrder)
   limits.maxDiscounts = 21;
   limits.maxPaymentKeys = 5;
   sysdata::DISCOUNT_TABLE discount{2, {}, 0x01020304, 3};
-  Put(discount.text, "Ten off");
+  sysdata::CopyText(discount.text, "Ten off");
   sysdata::PAYMENT_KEY key{};
   key.keyNumber = 4;
-  Put(key.key.description, "Card");
+  sysdata::CopyText(key.key.description, "Card");
   key.key.type = 2;
   key.key.conversionRate = 0x0A0B0C0D;
   key.key.maximum = -2;
@@ -537,7 +537,7 @@ sysdata::BCODES_P5000 Barcode(BYTE number, const char* text)
   format.type = 2;
   format.divider = 3;
   format.decimalPlaces = 4;
-  Put(format.format, text);
+  sysdata::CopyText(format.format, text);
   return format;
 }
 
@@ -571,7 +571,7 @@ TEST_F(SystemXmlHostRecordsTest, PromotionsGoValidWithTheirDayByteReversed)
 {
   limits.promoBatches = 1;
   sysdata::PROMO_RECORD valid{};
-  Put(valid.name, "Spring");
+  sysdata::CopyText(valid.name, "Spring");
   const WORD times[12] = {1, 3, 2024, 8, 30, 0, 31, 5, 2024, 20, 0, 0};
   std::copy(std::begin(times), std::end(times), valid.times);
   valid.days = 0x03;
@@ -608,9 +608,9 @@ TEST_F(SystemXmlHostRecordsTest, AccountNumbersAreReadMostSignificantByteFirstWh
 {
   limits.accountFiles = 1;
   sysdata::ACCOUNT_RECORD record{};
-  Put(record.reference, "REF1");
-  Put(record.name, "Customer");
-  Put(record.status, "OK");
+  sysdata::CopyText(record.reference, "REF1");
+  sysdata::CopyText(record.name, "Customer");
+  sysdata::CopyText(record.status, "OK");
   std::vector<BYTE> answer = With(Zeros(53), 18, {0x00, 0x07});
   std::memcpy(answer.data() + 20, record.reference, sizeof record.reference);
   std::memcpy(answer.data() + 29, record.name, sizeof record.name);
@@ -645,7 +645,7 @@ sysdata::PACK_RUN_STORE PackRun(WORD number)
   sysdata::PACK_RUN_STORE run{};
   run.number = number;
   run.numberAgain = number;
-  Put(run.description, "Run");
+  sysdata::CopyText(run.description, "Run");
   run.value = 0x0102030405060708ULL;
   run.levelCount = 3;
   run.levels[1].tare = 250;
@@ -805,7 +805,7 @@ TEST_F(SystemXmlHostRecordsTest, VouchersGoByNumberWithTheirDatesInTheScalesOrde
   limits.vouchers = 1;
   sysdata::VOUCHER_STRUCT voucher{};
   voucher.expiry[0] = 0x0102;
-  Put(voucher.description, "Voucher");
+  sysdata::CopyText(voucher.description, "Voucher");
   data.rows.vouchers[9] = voucher;
   sysxml::SendVouchers(link, Scope(), data);
   const std::vector<std::vector<BYTE>> sent = link.Of(112, 'U');
@@ -850,7 +850,7 @@ TEST_F(SystemXmlHostRecordsTest, MixAndMatchNumbersRunFromOneUntilAQueryFails)
   record.price = 250;
   record.pluCount = 1;
   record.products[0] = 0x0500000000000123ULL;
-  Put(record.description, "Three for two");
+  sysdata::CopyText(record.description, "Three for two");
   for (const char order : {'N', 'I'}) {
     SCOPED_TRACE(order);
     ScriptedXmlLink link(order);

@@ -10,8 +10,6 @@
 #include "convert/systemxml/SystemXmlSecurity.h"
 #include "tests/convert/system/SystemHostTestSupport.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace {
@@ -20,14 +18,6 @@ using namespace tztest;
 
 constexpr int kSystemAndTrace = CConv_00001::kDataKindSystem;
 constexpr int kAllKinds = CConv_00001::kAllDataKinds & ~CConv_00001::kDataKindKeyboards;
-
-std::string ReadText(const std::string& path)
-{
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return file.readAll().toStdString();
-}
 
 // The table ids in the order they were first asked for, with the action.
 std::vector<int> Order(const std::vector<HostPacket>& packets, BYTE action)
@@ -117,7 +107,7 @@ TEST_F(SystemXmlHost, AReceiveAsksEachGenerationsItemsInOrderAndWritesWhatCame)
       EXPECT_EQ(p.header.cvn, sysxml::XmlHostRecordVersion(static_cast<WORD>(p.header.command), generation))
         << p.header.command;
     }
-    const std::string text = ReadText(path);
+    const std::string text = ReadAll(path);
     EXPECT_NE(text.find("<SignOn Ref=\"0\" Val=\"Hello from the scale\"/>"), std::string::npos);
     EXPECT_NE(text.find("<TaxRate Ref=\"0\" Val=\"1750\"/>"), std::string::npos);
     // The set-up is written only when the scale gave it.
@@ -192,12 +182,9 @@ TEST_F(SystemXmlHost, ASendGoesInTheFilesOrderAndClearsOnlyWhenItOverwrites)
 TEST_F(SystemXmlHost, AFileWithSectionsOfAnAbsentFamilySendsNothing)
 {
   const std::string file = Path("labels.xml");
-  QFile out(QString::fromStdString(file));
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root xmlns=\"urn:peltorundax:tz418:data\" "
+  WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root xmlns=\"urn:peltorundax:tz418:data\" "
             "FileType=\"SystemData\" Protocol=\"P7000\" FamilyName=\"Veldra Q\">"
             "<SystemFile><Texts><SignOn Ref=\"0\" Val=\"Hi\"/></Texts></SystemFile><LabelFile/></Root>\n");
-  out.close();
   CSIS_P7000& family = XmlHostFamily(gen::kP7000, kAllKinds);
   EXPECT_EQ(family.OnHostSendAll(&comms, file.c_str()), kHostKindAbsent);
   EXPECT_TRUE(Packets().empty());

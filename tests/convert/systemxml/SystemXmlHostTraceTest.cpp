@@ -104,9 +104,9 @@ TEST_F(SystemXmlHostTraceTest, AlertAnswersGiveAtMostTwentySlots)
 TEST_F(SystemXmlHostTraceTest, EmailDetailsCarryThePasswordAsHeld)
 {
   ScriptedXmlLink link('N');
-  Put(data.emailAlerts.details.serverName, "mail");
+  sysdata::CopyText(data.emailAlerts.details.serverName, "mail");
   data.emailAlerts.details.port = 25;
-  Put(data.emailAlerts.details.password, "\x11scrambled");
+  sysdata::CopyText(data.emailAlerts.details.password, "\x11scrambled");
   sysxml::SendEmailDetails(link, Scope(), data);
   EXPECT_TRUE(link.sent.empty()); // the switch is off
 
@@ -134,12 +134,12 @@ sysdata::TRACE_RECORD_WITH_REF TraceRecord(WORD panel, const char* text)
 {
   sysdata::TRACE_RECORD_WITH_REF entry{};
   entry.panel = panel;
-  Put(entry.record.lot, "LOT");
+  sysdata::CopyText(entry.record.lot, "LOT");
   entry.record.gtin = 0x0102030405060708ULL;
   entry.record.weight = 1500;
   entry.record.slaughter = {2, 3, 2024};
   entry.record.scheme = 1;
-  Put(entry.record.text, text);
+  sysdata::CopyText(entry.record.text, text);
   return entry;
 }
 
@@ -298,7 +298,7 @@ TEST_F(SystemXmlHostTraceTest, SchemesGoUpToTheConvertersNumber)
   limits.maxTraceabilitySchemes = 2;
   sysdata::TRACE_SCHEME_WITH_REF scheme{};
   scheme.number = 3;
-  Put(scheme.scheme.name, "Beef");
+  sysdata::CopyText(scheme.scheme.name, "Beef");
   scheme.scheme.life = 0x0102;
   scheme.scheme.wastage = 0x0304;
   scheme.scheme.expiryDateOperation = 5;

@@ -112,7 +112,7 @@ sysdata::PAYMENT_KEY CardKey()
 {
   sysdata::PAYMENT_KEY key{};
   key.keyNumber = 2;
-  Put(key.key.description, "Card");
+  sysdata::CopyText(key.key.description, "Card");
   key.key.type = 6;
   key.key.conversionRate = 100;
   key.key.factor = 250;
@@ -247,7 +247,7 @@ TEST(SystemXmlRecordItemsTest, PaymentKeysRoundTrip)
   SYSTEM_DATA data;
   sysdata::PAYMENT_KEY cheque = CardKey();
   cheque.keyNumber = 5;
-  Put(cheque.key.description, "Cheque");
+  sysdata::CopyText(cheque.key.description, "Cheque");
   cheque.key.type = 5;
   cheque.key.separator = 1;
   cheque.key.preset = 12345;
@@ -293,7 +293,7 @@ TEST(SystemXmlRecordItemsTest, PaymentKeysRoundTrip)
 sysdata::PROMO_RECORD Promotion(const char* name, std::array<WORD, 6> start, std::array<WORD, 6> end, BYTE days)
 {
   sysdata::PROMO_RECORD record{};
-  Put(record.name, name);
+  sysdata::CopyText(record.name, name);
   std::copy(start.begin(), start.end(), record.times);
   std::copy(end.begin(), end.end(), record.times + 6);
   record.days = days;
@@ -407,11 +407,11 @@ TEST(SystemXmlRecordItemsTest, AccountsWrittenWithTheirSwitchAndReadInOrder)
 {
   SYSTEM_DATA data;
   sysdata::ACCOUNT_RECORD a{};
-  Put(a.reference, "12345678");
-  Put(a.name, "Smith & Sons");
-  Put(a.status, "OPEN");
+  sysdata::CopyText(a.reference, "12345678");
+  sysdata::CopyText(a.name, "Smith & Sons");
+  sysdata::CopyText(a.status, "OPEN");
   sysdata::ACCOUNT_RECORD b{};
-  Put(b.reference, "9");
+  sysdata::CopyText(b.reference, "9");
   data.accountRecords = {a, b};
   EXPECT_EQ(Written(sysxml::WriteAccountFileRecords, data),
             R"(<AccountFileRecords><Record Ref="12345678" Name="Smith &amp; Sons" Status="OPEN"/>)"
@@ -443,9 +443,9 @@ sysdata::PACK_RUN_STORE PackRun(WORD number)
   sysdata::PACK_RUN_STORE run{};
   run.number = number;
   run.numberAgain = number;
-  Put(run.description, "Chicken");
+  sysdata::CopyText(run.description, "Chicken");
   run.typeNumber = 2;
-  Put(run.customer, "CUST0001");
+  sysdata::CopyText(run.customer, "CUST0001");
   run.originNumber = 9999;
   run.levelCount = 3;
   for (BYTE l = 0; l < 3; ++l) {
@@ -597,7 +597,7 @@ sysdata::INFOLABEL Label(BYTE number, const char* text)
   label.labelNumber = number;
   label.formatNumber = 4;
   label.printerId = 2;
-  Put(label.text, text);
+  sysdata::CopyText(label.text, text);
   return label;
 }
 
@@ -656,7 +656,7 @@ sysdata::VOUCHER_STRUCT Voucher(const char* description)
   voucher.printerId = 1;
   voucher.labelFormat = 9;
   voucher.receiptLabelType = 2;
-  Put(voucher.description, description);
+  sysdata::CopyText(voucher.description, description);
   return voucher;
 }
 
@@ -674,7 +674,7 @@ sysdata::PLU_DATA_PRINT_RECORD PluDataPrint(const char* description)
   record.requestDate2 = 0;
   record.weighingEnabled = 1;
   record.securityLevel = 9;
-  Put(record.description, description);
+  sysdata::CopyText(record.description, description);
   return record;
 }
 
@@ -851,7 +851,7 @@ TEST(SystemXmlRecordItemsTest, TotalsBatchWriteAndRoundTrip)
   SYSTEM_DATA data;
   sysdata::TOTALS_BATCH_WITH_REF report{};
   report.reportNumber = 2;
-  Put(report.description, "Shift");
+  sysdata::CopyText(report.description, "Shift");
   report.securityLevel = 4;
   for (BYTE i = 0; i < 18; ++i)
     report.totals[i] = static_cast<BYTE>(i % 2 == 0 ? i / 2 % 5 : i / 2 + 1);

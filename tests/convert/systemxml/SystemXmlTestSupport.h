@@ -6,6 +6,7 @@
 #pragma once
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/Hostbase.h"
+#include "convert/system/FixedFields.h"
 #include "convert/system/SystemRecords.h"
 #include "convert/systemxml/SystemXmlContext.h"
 #include "platform/xml/XmlNames.h"
@@ -217,14 +218,6 @@ inline std::size_t Count(const std::string& text, const std::string& what)
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++n;
   return n;
-}
-
-// text into a fixed field, cut to leave room for its terminator.
-template <std::size_t N>
-void Put(char (&field)[N], const char* text)
-{
-  std::strncpy(field, text, N - 1);
-  field[N - 1] = 0;
 }
 
 } // namespace tztest

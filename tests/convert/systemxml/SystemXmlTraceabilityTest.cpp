@@ -171,7 +171,7 @@ TEST(SystemXmlTraceabilityTest, DataNamesWriteTheGenerationsNumberAndAppendOnRea
     CARCASS_CODE_DATA& entry = data.traceability.codeData[i];
     entry.reference[0] = '5';
     entry.reference[1] = static_cast<char>('0' + i % 10);
-    sysxml::fixedtext::CopyText(entry.name, "Name " + std::to_string(i));
+    sysdata::CopyText(entry.name, "Name " + std::to_string(i));
     entry.flag = static_cast<BYTE>(i % 2);
   }
   const std::string body = Written(family, [&](auto& context) { sysxml::WriteTraceDataNames(context, data); });
