@@ -35,8 +35,11 @@ function(tz_add_program name)
   target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
 endfunction()
 
-# One GoogleTest executable per source folder; tests are discovered when ctest runs,
-# so the build never starts a test binary.
+# One GoogleTest executable per source folder, run by ctest in shards: a
+# process per test case spent most of a run starting processes (sanitizers,
+# Qt), so each shard runs its share of the cases in one process. A failing
+# shard's output names the cases that failed.
+set(TZ_TEST_SHARDS 4 CACHE STRING "Processes each test executable is split into")
 function(tz_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -48,9 +51,11 @@ function(tz_add_test_suite name)
   endif()
   target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
   target_link_libraries(${name} PRIVATE tztestsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-               TIMEOUT 120)
+  math(EXPR last "${TZ_TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.shard${index} COMMAND ${name})
+    set_tests_properties(${name}.shard${index} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${TZ_TEST_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()

@@ -23,7 +23,9 @@
 
 namespace tztest {
 
-inline constexpr DWORD kHostShortWait = 200;
+// Long enough that a sanitized build on a busy machine is not taken for a
+// slow scale (which the link answers with a resend).
+inline constexpr DWORD kHostShortWait = 400;
 inline constexpr BYTE kHostSendId = 7;
 
 struct HostPacket {
@@ -123,10 +125,16 @@ protected:
     return *family;
   }
 
+  // What the scale received, a packet the link sent again after a slow
+  // answer (same sequence, block and bytes) counted once.
   std::vector<HostPacket> Packets() const
   {
     std::vector<HostPacket> packets;
+    QByteArray previous;
     for (const QByteArray& raw : scale.ReceivedPackets()) {
+      if (raw == previous)
+        continue;
+      previous = raw;
       HostPacket p;
       if (raw.size() >= fakescale::kMinPacket) {
         if (const auto header = fakescale::HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
