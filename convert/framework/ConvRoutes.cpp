@@ -148,6 +148,8 @@ constexpr SingleFamilyFile kSingleFamilyFiles[] = {
   {'P', FamilySlot::PLU},
   {'B', FamilySlot::System},
   {'C', FamilySlot::System},
+  {'F', FamilySlot::Formats},
+  {'D', FamilySlot::Machine},
 };
 
 } // namespace

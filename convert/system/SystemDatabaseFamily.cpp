@@ -5,6 +5,9 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/keyboard/KeyboardFamily.h"
+#include "convert/label/FormatFamily.h"
+#include "convert/logo/LogoFamily.h"
 #include "convert/plu/PluFamily.h"
 #include "core/datafile/CancelException.h"
 #include "core/store/FileSystem.h"
@@ -149,28 +152,44 @@ void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
   const CConv_00001* owner = GetOwner();
   const int flags = (owner ? owner->GetDataKindFlags() : CConv_00001::kDataKindSystem) & 0xFF;
   using T = sysdata::SystemTable;
-  const struct {
-    int flag;
-    T table;
-  } ownTables[] = {
-    {CConv_00001::kDataKindSystem, T::System},
-    {CConv_00001::kDataKindCarcass, T::Carcass},
-    {CConv_00001::kDataKindNutri, T::Nutri},
-    {CConv_00001::kDataKindEmailAlerts, T::Email},
+  const auto ownTable = [&](int flag, T kind) {
+    if ((flags & flag) == 0)
+      return;
+    OpenNewTable(table, sysdata::TableName(kind), false);
+    WriteTableRows(kind);
   };
-  for (const auto& own : ownTables) {
-    // Files of the generations before P5000 have no e-mail table.
-    if ((flags & own.flag) == 0 || (own.table == T::Email && GetWriteGeneration() < gen::kP5000))
-      continue;
-    OpenNewTable(table, sysdata::TableName(own.table), false);
-    WriteTableRows(own.table);
+  // The tables in the order a scale is sent them: the file's table order is
+  // the order of a send.
+  ownTable(CConv_00001::kDataKindSystem, T::System);
+  ownTable(CConv_00001::kDataKindCarcass, T::Carcass);
+  ownTable(CConv_00001::kDataKindNutri, T::Nutri);
+  if (owner != nullptr) {
+    if ((flags & CConv_00001::kDataKindPLU) != 0)
+      if (auto* plu = dynamic_cast<CPLU_00001*>(owner->GetPLUBaseClass())) {
+        OpenNewTable(table, kPluTable, false);
+        plu->SavePLUDataToFile(Row(), GetOutputEndian());
+      }
+    if ((flags & CConv_00001::kDataKindLogos) != 0)
+      if (auto* logos = dynamic_cast<CLGO_00001*>(owner->GetLogoBaseClass())) {
+        OpenNewTable(table, kLogoTable, false);
+        logos->SaveLGODataToFile(Row(), static_cast<char>(GetOutputEndian()));
+      }
+    if ((flags & CConv_00001::kDataKindFormats) != 0)
+      if (auto* formats = dynamic_cast<CFMT_00001*>(owner->GetFormatBaseClass())) {
+        OpenNewTable(table, kFormatTable, false);
+        formats->SaveLBLDataToFile(Row(), GetOutputEndian());
+      }
   }
-  if ((flags & CConv_00001::kDataKindPLU) != 0 && owner != nullptr) {
-    if (auto* plu = dynamic_cast<CPLU_00001*>(owner->GetPLUBaseClass())) {
-      OpenNewTable(table, kPluTable, false);
-      plu->SavePLUDataToFile(Row(), GetOutputEndian());
+  // Files of the generations before P5000 have no e-mail table.
+  if (GetWriteGeneration() >= gen::kP5000)
+    ownTable(CConv_00001::kDataKindEmailAlerts, T::Email);
+  if ((flags & CConv_00001::kDataKindKeyboards) != 0 && GetWriteGeneration() >= gen::kP5200 && owner != nullptr)
+    if (auto* keyboards = dynamic_cast<CKEY_P5200*>(owner->GetKeyboardBaseClass());
+        keyboards != nullptr && !keyboards->Bucket().empty()) {
+      OpenNewTable(table, KeyboardFileStr, true);
+      keyboards->SetDowngrade(GetDowngrade());
+      keyboards->SaveKeyboardDataToFile(Row(), GetOutputEndian());
     }
-  }
 }
 
 void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
@@ -275,6 +294,9 @@ int CSIS_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
     CHostbase* family = FamilyOfTable(name);
     if (family == nullptr)
       return kLoadDataError;
+    // The converter loads keyboards from the same file after this load.
+    if (name == KeyboardFileStr)
+      continue;
     const int result = family->BlobToInternalData(fs, progress, downgrade);
     if (result != 0)
       return result;

@@ -5,6 +5,9 @@
 #include "convert/systemxml/SystemXmlFamily.h"
 
 #include "convert/framework/Conv.h"
+#include "convert/keyboard/KeyboardXmlFamily.h"
+#include "convert/label/FormatXmlFamily.h"
+#include "convert/logo/LogoXmlFamily.h"
 #include "convert/plu/PluXmlFamily.h"
 #include "convert/system/SystemHostCatalogue.h"
 #include "convert/systemxml/SystemXmlEmailNutrient.h"
@@ -203,6 +206,35 @@ int Flags(const CSIS_P7000& family)
   return family.GetOwner() != nullptr ? family.GetOwner()->GetDataKindFlags() : CConv_00001::kAllDataKinds;
 }
 
+// The sections of other families a system file's send hands on: the family
+// reads its section, then sends what it read.
+struct SentSection {
+  const char* element;
+  FamilySlot slot;
+  int (*send)(CHostbase& family);
+};
+
+template <typename Family, int (Family::*Send)()>
+int SendWith(CHostbase& family)
+{
+  auto* own = dynamic_cast<Family*>(&family);
+  return own != nullptr ? (own->*Send)() : syshost::kNothingSent;
+}
+
+const SentSection kSentSections[] = {
+  {xmlLabelFileStr, FamilySlot::Formats, &SendWith<CFMT_P7000, &CFMT_P7000::SetLabelFiles>},
+  {xmlLogoFileStr, FamilySlot::Logos, &SendWith<CLGO_P7000, &CLGO_P7000::SetLogoFiles>},
+  {xmlKeyboardFileStr, FamilySlot::Keyboards, &SendWith<CKEY_P7000, &CKEY_P7000::SetKeyboardFiles>},
+};
+
+const SentSection* SentSectionNamed(const std::string& element)
+{
+  for (const SentSection& section : kSentSections)
+    if (element == section.element)
+      return &section;
+  return nullptr;
+}
+
 } // namespace
 
 // ---- Entry points ----------------------------------------------------------------
@@ -337,8 +369,22 @@ int CSIS_P7000::ReceiveAllData(int)
     sysxml::WriteNutrientTexts(context, data);
     writer.EndElement();
   }
-  // Logos, label formats and keyboards come from families this converter
-  // does not have yet: their sections are absent.
+  // Logos, label formats and the touch keyboards: each family asks the scale
+  // and writes its own section into the shared writer.
+  const struct {
+    int flags;
+    FamilySlot slot;
+    int which;
+  } familySections[] = {
+    {CConv_00001::kDataKindSystem | CConv_00001::kDataKindLogos, FamilySlot::Logos, -1},
+    {CConv_00001::kDataKindSystem | CConv_00001::kDataKindFormats, FamilySlot::Formats, -1},
+    {CConv_00001::kDataKindSystem | CConv_00001::kDataKindKeyboards, FamilySlot::Keyboards, 0},
+  };
+  for (const auto& section : familySections) {
+    CHostbase* family = GetOwner() != nullptr ? GetOwner()->GetFamily(section.slot) : nullptr;
+    if ((flags & section.flags) != 0 && family != nullptr && !link.Lost())
+      link.Note(family->ReceiveAllData(section.which));
+  }
   if ((flags & (CConv_00001::kDataKindSystem | CConv_00001::kDataKindEmailAlerts)) != 0 && context.EmailAlerts() &&
       !link.Lost()) {
     writer.StartElement(xmlEmailAlertFileStr);
@@ -396,6 +442,16 @@ int CSIS_P7000::SendAllData()
         plu->XmlEndDocument(loaded == 0);
         note(loaded != 0 ? loaded : plu->SetProductFiles());
         anySection = true;
+      }
+    } else if (const SentSection* section = SentSectionNamed(name)) {
+      if (CHostbase* family = GetOwner() != nullptr ? GetOwner()->GetFamily(section->slot) : nullptr) {
+        if (auto* sections = dynamic_cast<sysxml::IXmlSectionFamily*>(family)) {
+          sections->XmlBeginDocument();
+          const int loaded = sections->XmlLoadSection(name, true);
+          sections->XmlEndDocument(loaded == 0);
+          note(loaded != 0 ? loaded : section->send(*family));
+          anySection = true;
+        }
       }
     } else if (name == xmlSystemFileStr) {
       load(&sysxml::LoadSystemSection);

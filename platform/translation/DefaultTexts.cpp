@@ -76,6 +76,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {5627, "The file could not be transferred to or from the scale."},
   {5642, "The file and the scale are of different versions."},
   {6001, "Are you sure?"},
+  {6006, "This is label format"},
   {6009, "Please wait. Processing data..."},
   {6015, "PLU data"},
   {6016, "Label formats"},

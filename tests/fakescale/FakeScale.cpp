@@ -290,6 +290,16 @@ void FakeScale::SetSeriesTable(int command, const SeriesTable& series)
   m_host->tables.SetSeries(command, series);
 }
 
+void FakeScale::SetQueryScript(int command, const ScriptedQuery& script)
+{
+  m_host->tables.SetQueryScript(command, script);
+}
+
+void FakeScale::SetClearedTables(int command, const QList<int>& commands)
+{
+  m_host->tables.SetClearedTables(command, commands);
+}
+
 void FakeScale::InjectFault(Fault fault, int times)
 {
   m_host->faults.Add(fault, times);

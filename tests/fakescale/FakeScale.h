@@ -8,6 +8,7 @@
 #include "tests/fakescale/DiscoveryReply.h"
 #include "tests/fakescale/BlockLinkState.h"
 #include "tests/fakescale/Fault.h"
+#include "tests/fakescale/ScriptedQuery.h"
 #include "tests/fakescale/SeriesTable.h"
 
 #include <QByteArray>
@@ -90,6 +91,11 @@ public:
   // and read one record after another (SeriesTable.h), as a PLU store is.
   // Its records are those of SetRecord and RecordKeys, keyed by that number.
   void SetSeriesTable(int command, const SeriesTable& series);
+  // Queries of the command answered by a test's script (ScriptedQuery.h).
+  void SetQueryScript(int command, const ScriptedQuery& script);
+  // A clear of the command empties, in place of its own table, the records of
+  // these commands filed under a key that starts with the clear's prefix.
+  void SetClearedTables(int command, const QList<int>& commands);
 
   // Reboot requests (command 18, 'U') are answered with status 0 and counted;
   // SetReplyStatus(18, ...) refuses them instead, uncounted.

@@ -38,7 +38,12 @@ HostReply HostResponder::Serve(const HostHeader& request, const QByteArray& body
   case 'U':
     return Update(request, key, body.mid(prefixLength));
   case 'C':
-    m_state.tables.ClearTable(request.command);
+    if (const QList<int> cleared = m_state.tables.ClearedTables(request.command); !cleared.isEmpty()) {
+      for (const int command : cleared)
+        m_state.tables.ClearRecordsFrom(command, key);
+    } else {
+      m_state.tables.ClearTable(request.command);
+    }
     return Reply(request, key, 0);
   default:
     return Reply(request, key, kStatusBadAction);
@@ -57,7 +62,14 @@ HostReply HostResponder::Query(const HostHeader& request, const QByteArray& requ
 {
   QByteArray key = requestKey;
   std::optional<QByteArray> record;
-  if (const std::optional<SeriesTable> series = m_state.tables.Series(request.command)) {
+  bool headInKey = false;
+  if (const ScriptedQuery script = m_state.tables.QueryScript(request.command)) {
+    const ScriptedAnswer answer = script(requestKey);
+    if (answer.status != 0)
+      return Reply(request, answer.key, answer.status, {}, 1);
+    key = answer.key;
+    record = answer.record;
+  } else if (const std::optional<SeriesTable> series = m_state.tables.Series(request.command)) {
     // A series answers with the record at the key's index or after it.
     const std::optional<SeriesHit> hit =
       FindInSeries(m_state.tables, request.command, *series, requestKey, m_state.byteOrder);
@@ -65,16 +77,18 @@ HostReply HostResponder::Query(const HostHeader& request, const QByteArray& requ
       return Reply(request, requestKey, series->endStatus, {}, 1);
     key = hit->key;
     record = hit->record;
+    // A record whose head the key carries may have nothing after it.
+    headInKey = series->keyFromRecord > 0;
   } else {
     record = m_state.tables.FindRecord(request.command, key);
   }
-  if (!record || record->isEmpty())
+  if (!record || (record->isEmpty() && !headInKey))
     return Reply(request, key, m_state.tables.EmptyStatus(request.command), {}, 1);
 
   const int room = m_state.maxBlockSize - kHeaderSize - int(key.size());
   if (room < 1)
     return Reply(request, key, kStatusBadParameter);
-  const int blockCount = int((record->size() + room - 1) / room);
+  const int blockCount = qMax(1, int((record->size() + room - 1) / room));
   if (blockCount > 0xFF)  // the block count is one byte
     return Reply(request, key, kStatusInvalidData);
   if (request.blockNumber < 1 || request.blockNumber > blockCount)

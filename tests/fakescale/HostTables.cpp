@@ -123,4 +123,45 @@ std::optional<SeriesTable> HostTables::Series(int command) const
   return it->second;
 }
 
+void HostTables::SetQueryScript(int command, const ScriptedQuery& script)
+{
+  std::lock_guard lock(m_mutex);
+  if (script)
+    m_scripts[command] = script;
+  else
+    m_scripts.erase(command);
+}
+
+ScriptedQuery HostTables::QueryScript(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  const auto it = m_scripts.find(command);
+  return it == m_scripts.end() ? ScriptedQuery() : it->second;
+}
+
+void HostTables::SetClearedTables(int command, const QList<int>& commands)
+{
+  std::lock_guard lock(m_mutex);
+  if (commands.isEmpty())
+    m_clearedTables.erase(command);
+  else
+    m_clearedTables[command] = commands;
+}
+
+QList<int> HostTables::ClearedTables(int command) const
+{
+  std::lock_guard lock(m_mutex);
+  const auto it = m_clearedTables.find(command);
+  return it == m_clearedTables.end() ? QList<int>() : it->second;
+}
+
+void HostTables::ClearRecordsFrom(int command, const QByteArray& keyStart)
+{
+  std::lock_guard lock(m_mutex);
+  const auto table = m_records.find(command);
+  if (table == m_records.end())
+    return;
+  std::erase_if(table->second, [&](const auto& record) { return record.first.startsWith(keyStart); });
+}
+
 }  // namespace fakescale

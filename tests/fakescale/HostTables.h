@@ -3,6 +3,7 @@
 // Shared between the test's thread and the scale's thread.
 #pragma once
 
+#include "tests/fakescale/ScriptedQuery.h"
 #include "tests/fakescale/SeriesTable.h"
 
 #include <QByteArray>
@@ -47,6 +48,18 @@ public:
   void SetSeries(int command, const SeriesTable& series);
   std::optional<SeriesTable> Series(int command) const;
 
+  // Queries of the command answered by a script (ScriptedQuery.h); an empty
+  // script ends that.
+  void SetQueryScript(int command, const ScriptedQuery& script);
+  ScriptedQuery QueryScript(int command) const;
+
+  // A clear of the command empties, instead of its own table, the records of
+  // these commands filed under a key that starts with the clear's prefix (a
+  // scale clearing the totals of one period at once); an empty list ends that.
+  void SetClearedTables(int command, const QList<int>& commands);
+  QList<int> ClearedTables(int command) const;
+  void ClearRecordsFrom(int command, const QByteArray& keyStart);
+
 private:
   mutable std::mutex m_mutex;
   std::map<int, std::map<QByteArray, QByteArray>> m_records;
@@ -54,6 +67,8 @@ private:
   std::map<int, qint16> m_replyStatuses;
   std::map<int, qint16> m_emptyStatuses;
   std::map<int, SeriesTable> m_series;
+  std::map<int, ScriptedQuery> m_scripts;
+  std::map<int, QList<int>> m_clearedTables;
 };
 
 }  // namespace fakescale

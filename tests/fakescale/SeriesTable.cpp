@@ -7,7 +7,7 @@ namespace {
 
 int WidthOf(const SeriesTable& series)
 {
-  return series.indexWidth == 2 ? 2 : 4;
+  return series.indexWidth == 1 || series.indexWidth == 2 ? series.indexWidth : 4;
 }
 
 quint32 ReadIndex(const QByteArray& key, int at, int width, char byteOrder)
@@ -50,6 +50,13 @@ std::optional<SeriesHit> FindInSeries(const HostTables& tables, int command, con
   hit.key = key;
   WriteIndex(hit.key, series.indexOffset, width, quint32(position * stride), byteOrder);
   hit.record = tables.Record(command, keys.at(qsizetype(position)));
+  if (series.keyFromRecord > 0) {
+    const qsizetype head = qMin(qsizetype(series.keyFromRecord), hit.key.size());
+    QByteArray filled = hit.record.left(head);
+    filled.append(QByteArray(head - filled.size(), '\0'));
+    hit.key = hit.key.left(hit.key.size() - head) + filled;
+    hit.record = hit.record.mid(head);
+  }
   return hit;
 }
 

@@ -22,16 +22,21 @@ class HostTables;
 struct SeriesTable {
   int keyLength = 41;       // the command prefix
   int indexOffset = 32;     // of the record index in the key, in the scale's byte order
-  int indexWidth = 4;       // bytes of the index: 2 or 4
+  int indexWidth = 4;       // bytes of the index: 1, 2 or 4
   int selectorLength = 0;   // leading key bytes that choose the series (0: one series)
   int numberOffset = 0;     // of the number a record is filed under, in its data
   int numberWidth = 8;
   int indexStride = 1;      // between the indexes of neighbouring records (at least 1)
   qint16 endStatus = -1203; // the reply to a query past the last record
+  // Bytes at the end of the key that the reply fills from the record's
+  // first bytes, the rest of the record following as data: a scale whose
+  // reply carries the head of the record in the command prefix (0: none).
+  int keyFromRecord = 0;
 };
 
 // What a query for the key finds: the record and the key that goes back with
-// it (the request's key with the record's index).
+// it (the request's key with the record's index, and the record's head when
+// the series puts it there: record is then what follows the head).
 struct SeriesHit {
   QByteArray key;
   QByteArray record;

@@ -8,6 +8,7 @@
 #include "core/datafile/FileVersionIndex.h"
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
+#include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/system/SystemTestSupport.h"
 
 #include <QFile>
@@ -114,8 +115,8 @@ TEST_F(SystemDatabaseP5000, EveryGenerationLoadsAndSavesItsOwnFileUnchanged)
     const std::string first = Save(system, "first.mdb");
     const DatabaseFile written = ReadDatabase(first);
     EXPECT_EQ(written.tables,
-              (std::vector<std::string>{"System Data", "Carcass Data", "Nutri Defs Data", "Email Alerts Data",
-                                        "PLU Data"}));
+              (std::vector<std::string>{"System Data", "Carcass Data", "Nutri Defs Data", "PLU Data", "Logo Data",
+                                        "Label Format Data", "Email Alerts Data"}));
     const DatabaseFile again = LoadAndSave(generation, first, "again.mdb");
     for (const auto& [name, rows] : written.rows) {
       SCOPED_TRACE(name);
@@ -253,22 +254,34 @@ TEST_F(SystemDatabaseP5000, EmailAlertsHaveTheirOwnTableAndFile)
   EXPECT_EQ(loader.OpenEmailFileToLoadFrom(Path("missing.mdb").c_str(), nullptr, 1), kLoadDataError);
 }
 
-TEST_F(SystemDatabaseP5000, AKeyboardTableWithoutItsFamilyRefusesTheFile)
+// A system file carries the touch keyboards of its converter from P5200 on;
+// a converter without a keyboard family refuses such a file rather than
+// lose them with the next save.
+TEST_F(SystemDatabaseP5000, KeyboardsTravelWithTheSystemFile)
 {
-  CSIS_00002& system = System(gen::kP5200, 0, kAllKinds);
+  CSIS_00002& system = System(gen::kP5200, 0, CConv_00001::kAllDataKinds);
   system.Data() = SampleDatabaseSystem();
+  auto* keyboards = dynamic_cast<CKEY_P5200*>(system.GetOwner()->GetKeyboardBaseClass());
+  ASSERT_NE(keyboards, nullptr);
+  keyboards->Store(TouchKeyboard(7));
+  keyboards->Store(TouchKeyboard(70000));
   const std::string path = Save(system, "keys.mdb");
-  {
-    CFileSystem fs;
-    fs.OpenDB(path.c_str(), FALSE, FALSE, "");
-    CDaoTableDef table(&fs);
-    CFCRecordset row(&fs);
-    row.CreateMessageTableFields(table, "Keyboard Data", true);
-    fs.CommitDB();
-    fs.Close();
-  }
-  CSIS_00002& loader = System(gen::kP5200, 0, kAllKinds);
-  EXPECT_EQ(loader.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), kLoadDataError);
+  EXPECT_EQ(ReadDatabase(path).tables.back(), "Keyboard Data");
+
+  CSIS_00002& loader = System(gen::kP5200, 0, CConv_00001::kAllDataKinds);
+  ASSERT_EQ(loader.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), 0);
+  const auto& loaded = dynamic_cast<CKEY_P5200&>(*loader.GetOwner()->GetKeyboardBaseClass());
+  EXPECT_TRUE(SameBucket(loaded.Bucket(), keyboards->Bucket()));
+  EXPECT_EQ(ReadDatabase(Save(loader, "again.mdb")).rows, ReadDatabase(path).rows);
+
+  // Without keyboards to write there is no table.
+  CSIS_00002& empty = System(gen::kP5200, 0, CConv_00001::kAllDataKinds);
+  empty.Data() = SampleDatabaseSystem();
+  const std::vector<std::string> tables = ReadDatabase(Save(empty, "none.mdb")).tables;
+  EXPECT_EQ(std::count(tables.begin(), tables.end(), "Keyboard Data"), 0);
+
+  CSIS_00002& lacking = SystemWithout(gen::kP5200, [](ConvFamilyClasses& c) { c.keyboards = nullptr; }, CConv_00001::kAllDataKinds);
+  EXPECT_EQ(lacking.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), kLoadDataError);
 }
 
 } // namespace

@@ -41,7 +41,9 @@ TEST_F(SystemDatabase, TheFlagsChooseTheTables)
     {0x28, {"Carcass Data", "Nutri Defs Data"}},
     {0x01, {"System Data"}},
     {0x03, {"System Data", "PLU Data"}},
-    {0xFF, {"System Data", "Carcass Data", "Nutri Defs Data", "PLU Data"}},
+    {0x14, {"Logo Data", "Label Format Data"}},
+    // The other families' tables go whether or not they hold anything.
+    {0xFF, {"System Data", "Carcass Data", "Nutri Defs Data", "PLU Data", "Logo Data", "Label Format Data"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -165,7 +167,7 @@ TEST_F(SystemDatabase, FilesThatCannotBeTakenGiveAnErrorAndChangeNothing)
   system.Data() = SampleSystem(gen::k00400);
   const std::string good = Save(system, "good.mdb");
 
-  // A row cut short, and a table of a family this generation has no object for.
+  // A row cut short, and another family's row too short for its record.
   const auto rewrite = [&](const std::string& name, const std::function<void(CFileSystem&)>& change) {
     const std::string path = Path(name.c_str());
     QFile::copy(QString::fromStdString(good), QString::fromStdString(path));
@@ -190,8 +192,17 @@ TEST_F(SystemDatabase, FilesThatCannotBeTakenGiveAnErrorAndChangeNothing)
   });
   const std::string logos = rewrite("logos.mdb", [](CFileSystem& fs) {
     CDaoTableDef table(&fs);
+    table.Open("Logo Data");
     CFCRecordset row(&fs);
-    row.CreateMessageTableFields(table, "Logo Data", false);
+    row.Open(&table, dbOpenTable, 0);
+    row.AddNew();
+    row.SetRecordHeader(37, 3400, 'N', 0);
+    row.m_Data.assign(10, 1);
+    row.m_lDataSize = 10;
+    row.SetFieldDirty(&row.m_Data);
+    row.SetFieldNull(&row.m_Data, FALSE);
+    row.Update();
+    row.Close();
   });
   for (const std::string& path : {cut, logos}) {
     SCOPED_TRACE(path);

@@ -9,6 +9,8 @@
 #include "convert/system/SystemTraceHost.h"
 #include "convert/system/SystemTraceRows.h"
 #include "core/datafile/CancelException.h"
+#include "convert/keyboard/KeyboardLayouts.h"
+#include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/system/SystemHostTestSupport.h"
 
 #include <QFile>
@@ -459,15 +461,18 @@ TEST_F(SystemHostLinkP5000, TheEmailAlertsFileComesAndGoes)
   EXPECT_EQ(sent, (std::vector<std::tuple<char, int, QByteArray>>{{'U', 115, details}, {'U', 116, alerts}}));
   EXPECT_EQ(scale.Table(115), details);
 
-  // A whole receive: the e-mail alerts' table after the system data's.
+  // A whole receive: the e-mail alerts' table after the system data's, then
+  // the keyboards (none on this scale).
   const std::string whole = Path("whole.mdb");
   scale.SetTable(86, QByteArray(19, '\x05'));
   scale.SetTable(115, details);
+  scale.SetSeriesTable(keyboard::kKeyboardTable, KeyboardSeries());
   ASSERT_EQ(HostFamily(gen::kP5200, CConv_00001::kDataKindSystem | CConv_00001::kDataKindEmailAlerts |
                                          CConv_00001::kDataKindKeyboards)
               .OnHostReceiveAll(&comms, whole.c_str()),
             0);
-  EXPECT_EQ(ReadDatabase(whole).tables, (std::vector<std::string>{"System Data", "Email Alerts Data"}));
+  EXPECT_EQ(ReadDatabase(whole).tables,
+            (std::vector<std::string>{"System Data", "Email Alerts Data", "Keyboard Data"}));
   EXPECT_TRUE(m_failures.empty());
 }
 
@@ -523,10 +528,12 @@ TEST_F(SystemHostLinkP5000, AFileThatCannotGoWholeSendsNothing)
     SendTables tables;
     bool carcassOnly;
     int result;
+    bool withoutKeyboards = false;
   };
   const Case cases[] = {
     {"keyboards without their family", gen::kP5200,
-     {{"System Data", {good}}, {"Keyboard Data", {{120, 5200, "N", QByteArray(30, 'k')}}}}, false, kHostKindAbsent},
+     {{"System Data", {good}}, {"Keyboard Data", {{120, 5200, "N", QByteArray(30, 'k')}}}}, false, kHostKindAbsent,
+     true},
     {"a record without its panel number", gen::kP5000,
      {{"System Data", {good}}, {"Carcass Data", {{118, 5000, "N", QByteArray(50, 'r')}}}}, false,
      CCancelException::kHostMsgBadData},
@@ -540,7 +547,10 @@ TEST_F(SystemHostLinkP5000, AFileThatCannotGoWholeSendsNothing)
     QFile::remove(QString::fromStdString(path));
     WriteDataFile(path, c.carcassOnly ? 'B' : 'S', c.tables);
     scale.ClearReceivedPackets();
-    CSIS_P4000& family = HostFamily(c.generation, 0, 1);
+    CSIS_P4000& family =
+      c.withoutKeyboards
+        ? HostFamilyWithout(c.generation, [](ConvFamilyClasses& classes) { classes.keyboards = nullptr; }, 0, 1)
+        : HostFamily(c.generation, 0, 1);
     EXPECT_EQ(c.carcassOnly ? family.OnHostCarcassSendAll(&comms, path.c_str())
                             : family.OnHostSendAll(&comms, path.c_str()),
               c.result);

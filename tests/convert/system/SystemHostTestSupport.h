@@ -116,7 +116,19 @@ protected:
   // The system family of a converter of generation for the data kinds.
   CSIS_P4000& HostFamily(int generation, int flags, int overwrite = 0, int action = 0)
   {
-    auto* family = dynamic_cast<CSIS_P4000*>(&System(generation, action, flags));
+    return OnTheLink(System(generation, action, flags), overwrite);
+  }
+
+  // As HostFamily, on a converter without the families drop clears.
+  CSIS_P4000& HostFamilyWithout(int generation, const std::function<void(ConvFamilyClasses&)>& drop, int flags,
+                                int overwrite = 0)
+  {
+    return OnTheLink(SystemWithout(generation, drop, flags), overwrite);
+  }
+
+  CSIS_P4000& OnTheLink(CSIS_00002& system, int overwrite)
+  {
+    auto* family = dynamic_cast<CSIS_P4000*>(&system);
     if (family == nullptr)
       throw std::runtime_error("no database system family");
     family->SetCommsErrorMap(&m_failures);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -326,6 +327,7 @@ struct DatabaseRow {
   short status = 0;
   LONG dataSize = 0;
   std::vector<BYTE> data;
+  bool operator==(const DatabaseRow&) const = default;
 };
 
 struct DatabaseFile {
@@ -382,7 +384,21 @@ class SystemFixture : public CodecFiles {
 protected:
   CSIS_00002& System(int index, int action = 0, int flags = CConv_00001::kDataKindSystem)
   {
-    std::unique_ptr<CConv_00001> converter = CreateConverter(index);
+    return SystemOf(CreateConverter(index), index, action, flags);
+  }
+
+  // As System, on a converter that lacks the families drop clears (a
+  // converter of a build without them).
+  CSIS_00002& SystemWithout(int index, const std::function<void(ConvFamilyClasses&)>& drop,
+                            int flags = CConv_00001::kDataKindSystem)
+  {
+    ConvFamilyClasses classes = LookUpFamilyClasses(GetGenerationRow(index));
+    drop(classes);
+    return SystemOf(CreateConverterAt(GetChainPositionOfIndex(index), classes), index, 0, flags);
+  }
+
+  CSIS_00002& SystemOf(std::unique_ptr<CConv_00001> converter, int index, int action, int flags)
+  {
     if (!converter)
       throw std::runtime_error("no converter");
     converter->Initialise(index, 0, action, 0, flags);

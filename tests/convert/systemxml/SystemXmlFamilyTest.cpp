@@ -323,9 +323,10 @@ TEST_F(SystemXmlFamily, UnusualDocumentsLoadWhatTheyHoldAndBrokenOnesNothing)
             0);
   EXPECT_EQ(between.Data().signOnTexts, std::vector<std::string>{"Hello"});
 
-  // Label formats have no family in this converter: the file is refused
-  // rather than loaded without them.
-  CSIS_P7000& labels = Xml(gen::kP7000);
+  // A converter without a label-format family refuses the file rather than
+  // load it without them.
+  auto& labels = dynamic_cast<CSIS_P7000&>(
+    SystemWithout(gen::kP7000, [](ConvFamilyClasses& c) { c.formats = nullptr; }, kAllKinds));
   EXPECT_NE(labels.OpenFileToLoadFrom(write("labels.xml", texts + "<LabelFile><X/></LabelFile>").c_str(), nullptr, 1),
             0);
   EXPECT_TRUE(labels.Data().signOnTexts.empty());

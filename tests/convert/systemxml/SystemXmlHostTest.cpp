@@ -79,6 +79,10 @@ protected:
     limits.maxDiscounts = 1;
     limits.maxPaymentKeys = 1;
     limits.maxTraceabilitySchemes = 1;
+    limits.maxLogos = 1;
+    limits.logoLimit1 = 0;
+    limits.logoLimit2 = 0;
+    limits.maxLabelFormats = 0;
     return *family;
   }
 };
@@ -97,12 +101,14 @@ TEST_F(SystemXmlHost, AReceiveAsksEachGenerationsItemsInOrderAndWritesWhatCame)
     const std::string path = Path("received.xml");
     ASSERT_EQ(family.OnHostReceiveAll(&comms, path.c_str()), 0);
     const std::vector<HostPacket> packets = Packets();
-    // The PLU family's store (13) comes first.
+    // The PLU family's store (13) comes first; the logos (37), label formats
+    // (29) and touch keyboards (120) before the e-mail alerts, each family
+    // asking with its own record versions.
     EXPECT_EQ(Order(packets, 'Q'),
-              Joined({{13}, SystemOrder(generation), kTraceOrder, kNutrientOrder, kEmailOrder}));
+              Joined({{13}, SystemOrder(generation), kTraceOrder, kNutrientOrder, {37, 29, 120}, kEmailOrder}));
     for (const HostPacket& p : packets) {
       EXPECT_EQ(p.header.action, 'Q');
-      if (p.header.command == 13)
+      if (p.header.command == 13 || p.header.command == 37 || p.header.command == 29 || p.header.command == 120)
         continue;
       EXPECT_EQ(p.header.cvn, sysxml::XmlHostRecordVersion(static_cast<WORD>(p.header.command), generation))
         << p.header.command;
@@ -185,9 +191,28 @@ TEST_F(SystemXmlHost, AFileWithSectionsOfAnAbsentFamilySendsNothing)
   WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root xmlns=\"urn:peltorundax:tz418:data\" "
             "FileType=\"SystemData\" Protocol=\"P7000\" FamilyName=\"Veldra Q\">"
             "<SystemFile><Texts><SignOn Ref=\"0\" Val=\"Hi\"/></Texts></SystemFile><LabelFile/></Root>\n");
-  CSIS_P7000& family = XmlHostFamily(gen::kP7000, kAllKinds);
+  auto& family = dynamic_cast<CSIS_P7000&>(
+    HostFamilyWithout(gen::kP7000, [](ConvFamilyClasses& c) { c.formats = nullptr; }, kAllKinds));
   EXPECT_EQ(family.OnHostSendAll(&comms, file.c_str()), kHostKindAbsent);
   EXPECT_TRUE(Packets().empty());
+}
+
+// The sections of the other families go through their own senders, in the
+// file's order, after the family read its section.
+TEST_F(SystemXmlHost, LabelLogoAndKeyboardSectionsGoThroughTheirFamilies)
+{
+  const std::string file = Path("families.xml");
+  WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root xmlns=\"urn:peltorundax:tz418:data\" "
+                 "FileType=\"SystemData\" Protocol=\"P7000\" FamilyName=\"Veldra Q\">"
+                 "<KeyboardFile><Keyboards><Keyboard ID=\"7\" Description=\"Fruit\" Type=\"1\" "
+                 "NumberOfButtons=\"0\"/></Keyboards></KeyboardFile>"
+                 "<LabelFile><LabelFormats><LabelFormat Ref=\"3\" Rotation=\"0\" Width=\"500\" "
+                 "Description=\"Three\"><Fields/></LabelFormat></LabelFormats></LabelFile>"
+                 "<LogoFile><Logos/></LogoFile></Root>\n");
+  CSIS_P7000& family = XmlHostFamily(gen::kP7000, kAllKinds);
+  EXPECT_EQ(family.OnHostSendAll(&comms, file.c_str()), 0);
+  EXPECT_EQ(Order(Packets(), 'U'), (std::vector<int>{120, 29}));
+  EXPECT_TRUE(m_failures.empty());
 }
 
 TEST_F(SystemXmlHost, AFailedClearSendsNothing)

@@ -1,0 +1,11 @@
+// The machine-data family's XML generations: their classes.
+#include "convert/machine/MachineXmlFamily.h"
+
+TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P7000, CMAC_P6100, gen::kP7000)
+CMAC_P7000::CMAC_P7000() = default;
+TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P7100, CMAC_P7000, gen::kP7100)
+CMAC_P7100::CMAC_P7100() = default;
+TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P7200, CMAC_P7100, gen::kP7200)
+CMAC_P7200::CMAC_P7200() = default;
+TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P7300, CMAC_P7200, gen::kP7300)
+CMAC_P7300::CMAC_P7300() = default;
