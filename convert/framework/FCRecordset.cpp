@@ -5,6 +5,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 
+#include <algorithm>
+
 TZ_IMPLEMENT_DYNAMIC(CFCRecordset, CMTDaoRecordset)
 
 CFCRecordset::CFCRecordset(CDaoDatabase* pDatabase) : CMTDaoRecordset(pDatabase)
@@ -79,4 +81,28 @@ void CFCRecordset::SetHeaderFromReply(CHComms* comms, long size)
   m_nDestID = comms->GetReplyDestID();
   m_nStatus = comms->GetReplyStatus();
   m_lDataSize = static_cast<LONG>(size);
+}
+
+void CFCRecordset::AddReplyRow(CHComms* comms, const std::vector<BYTE>& reply)
+{
+  AddNew();
+  SetHeaderFromReply(comms, static_cast<long>(reply.size()));
+  m_Data = reply;
+  SetFieldDirty(&m_Data);
+  SetFieldNull(&m_Data, FALSE);
+  Update();
+}
+
+void CFCRecordset::MarkDataSet()
+{
+  m_lDataSize = static_cast<LONG>(m_Data.size());
+  SetFieldDirty(&m_Data);
+  SetFieldNull(&m_Data, FALSE);
+}
+
+std::span<const BYTE> CFCRecordset::DataBytes() const
+{
+  const std::size_t length =
+    std::min(m_Data.size(), static_cast<std::size_t>(std::max<LONG>(m_lDataSize, 0)));
+  return {m_Data.data(), length};
 }

@@ -6,6 +6,7 @@
 #include "TZ418CNV_export.h"
 #include "core/store/MTDaoRecordset.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
   void SetRecordHeader(short command, short cvn, char endian, short status);
   // The header of a row from the last reply of the host link.
   void SetHeaderFromReply(CHComms* comms, long size);
+  // A new row holding the link's last reply whole, its header from the reply.
+  void AddReplyRow(CHComms* comms, const std::vector<BYTE>& reply);
+  // Data as it stands goes into the next Update, with its size.
+  void MarkDataSet();
+  // The bytes of Data that both the column and "DataSize" give.
+  std::span<const BYTE> DataBytes() const;
 
   short m_nCommand = 0;
   short m_nCVN = 0;

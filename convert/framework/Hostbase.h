@@ -250,6 +250,10 @@ public:
   // the cancel's code.
   int XmlOnHostReceiveAll(CHComms* comms, const char* path);
   int XmlOnHostSendAll(CHComms* comms, const char* path);
+  // The send of an XML generation: an XML file through XmlOnHostSendAll, a
+  // database file of the generations before through the database send, and
+  // kHostUnsupported for any other file.
+  int XmlOrDatabaseOnHostSendAll(CHComms* comms, const char* path);
   // Lets events run, advances the progress bar, throws CCancelException on cancel.
   void XmlUIUpdate();
   // Moves the reader to the next node (none: CXmlException -7), then XmlUIUpdate.
@@ -261,6 +265,10 @@ public:
   // Opens the table and the row on it; the converter's byte-order code
   // becomes the first row's "Endian" (unchanged when the table has no rows).
   void OpenTableRead(CDaoTableDef& tableDef, const char* tableName);
+  // The version details of a database file this generation writes: the
+  // family's type letter and record value, the protocol version and the
+  // product name. Nothing without an owner.
+  void SetDatabaseVersionDetails(BYTE typeLetter, BYTE recordValue);
 
   // --- Per-table failures of a transfer ---
   // Records result for tableId in the map set by SetCommsErrorMap (first

@@ -110,3 +110,11 @@ void CHostbase::OpenTableRead(CDaoTableDef& tableDef, const char* tableName)
   if (!row.IsEOF() && !row.m_strEndian.empty() && m_owner != nullptr)
     m_owner->SetByteOrder(row.m_strEndian[0]);
 }
+
+void CHostbase::SetDatabaseVersionDetails(BYTE typeLetter, BYTE recordValue)
+{
+  if (m_owner == nullptr)
+    return;
+  m_owner->FileSystem().SetVersionDetails(typeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
+                                          GetProdName().c_str(), recordValue, "");
+}

@@ -250,3 +250,15 @@ int CHostbase::XmlOnHostSendAll(CHComms* comms, const char* path)
   m_reader.Close();
   return result;
 }
+
+int CHostbase::XmlOrDatabaseOnHostSendAll(CHComms* comms, const char* path)
+{
+  switch (VersionIsNewXmlFormat(path)) {
+  case 0:
+    return CHostbase::OnHostSendAll(comms, path);
+  case 1:
+    return XmlOnHostSendAll(comms, path);
+  default:
+    return kHostUnsupported;
+  }
+}

@@ -146,10 +146,7 @@ int CKEY_P5200::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, 
 
 void CKEY_P5200::SetFileVersionAndType()
 {
-  if (GetOwner() == nullptr)
-    return;
-  GetOwner()->FileSystem().SetVersionDetails(kFileTypeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
-                                             GetProdName().c_str(), kVersionRecordValue, "");
+  SetDatabaseVersionDetails(kFileTypeLetter, kVersionRecordValue);
 }
 
 void CKEY_P5200::SetFileVersionAndTable(CDaoTableDef& table)
@@ -182,9 +179,7 @@ void CKEY_P5200::SaveKeyboardDataToFile(CFCRecordset& rows, BYTE byteOrder)
                          static_cast<char>(byteOrder), 0);
     rows.m_Data = RowImageOf(*keyboard);
     rows.m_Data2 = keyboard->DesignFile;
-    rows.m_lDataSize = static_cast<LONG>(rows.m_Data.size());
-    rows.SetFieldDirty(&rows.m_Data);
-    rows.SetFieldNull(&rows.m_Data, FALSE);
+    rows.MarkDataSet();
     if (!rows.m_Data2.empty()) {
       rows.SetFieldDirty(&rows.m_Data2);
       rows.SetFieldNull(&rows.m_Data2, FALSE);
@@ -198,12 +193,9 @@ void CKEY_P5200::SaveKeyboardDataToFile(CFCRecordset& rows, BYTE byteOrder)
 
 std::unique_ptr<CKEY_P5200::COMBINED> CKEY_P5200::ReadKeyboardRow(const CFCRecordset& row)
 {
-  // Only the bytes both the column and its size give are the row's.
-  const std::size_t length =
-    std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
   const char order = row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
   auto keyboard = std::make_unique<COMBINED>();
-  if (!keyboard::ReadKeyboardRecord(std::span<const BYTE>(row.m_Data.data(), length), order, *keyboard))
+  if (!keyboard::ReadKeyboardRecord(row.DataBytes(), order, *keyboard))
     return nullptr;
   keyboard->DesignFile = row.m_Data2;
   return keyboard;

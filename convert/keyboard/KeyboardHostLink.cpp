@@ -103,12 +103,7 @@ int CKEY_P5200::ReceiveKind(CHComms* comms, CFCRecordset& rows, BYTE kind, long&
     if (result != 0)
       return result;
     // The reply as it came is the row; it holds at least a head (checked above).
-    rows.AddNew();
-    rows.SetHeaderFromReply(comms, static_cast<long>(ReplyBuffer().size()));
-    rows.m_Data = ReplyBuffer();
-    rows.SetFieldDirty(&rows.m_Data);
-    rows.SetFieldNull(&rows.m_Data, FALSE);
-    rows.Update();
+    rows.AddReplyRow(comms, ReplyBuffer());
     ++stored;
   }
   return result;
@@ -169,12 +164,11 @@ int CKEY_P5200::SendAllData(CHComms* comms, CFileSystem& fs)
     for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
       if (row.m_strEndian.size() != 1 || row.m_strEndian[0] != linkOrder)
         AfxThrowCancelException(CCancelException::badData, 0);
-      const std::size_t length =
-        std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
-      if (length < kButtonsAt)
+      const std::span<const BYTE> data = row.DataBytes();
+      if (data.size() < kButtonsAt)
         AfxThrowCancelException(CCancelException::badData, 0);
       rows.push_back({static_cast<WORD>(row.m_nCommand), static_cast<WORD>(row.m_nCVN), linkOrder,
-                      std::vector<BYTE>(row.m_Data.begin(), row.m_Data.begin() + static_cast<std::ptrdiff_t>(length))});
+                      std::vector<BYTE>(data.begin(), data.end())});
     }
   }
   if (rows.empty())

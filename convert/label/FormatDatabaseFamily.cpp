@@ -125,11 +125,7 @@ int CFMT_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, 
 
 void CFMT_P4000::SetFileVersionAndType()
 {
-  if (GetOwner() == nullptr)
-    return;
-  GetOwner()->FileSystem().SetVersionDetails(labelfmt::kFileTypeLetter,
-                                             GetConvVersionString(VERTYPE_PROTOCOL).c_str(), GetProdName().c_str(),
-                                             labelfmt::kVersionRecordValue, "");
+  SetDatabaseVersionDetails(labelfmt::kFileTypeLetter, labelfmt::kVersionRecordValue);
 }
 
 void CFMT_P4000::SetFileVersionAndTable(CDaoTableDef& table)
@@ -163,9 +159,7 @@ void CFMT_P4000::SaveLBLDataToFile(CFCRecordset& rows, BYTE byteOrder)
       DowngradeSave(rows, *label);
     else
       UpgradeSave(rows, *label);
-    rows.m_lDataSize = static_cast<LONG>(rows.m_Data.size());
-    rows.SetFieldDirty(&rows.m_Data);
-    rows.SetFieldNull(&rows.m_Data, FALSE);
+    rows.MarkDataSet();
     rows.Update();
     ProcessMessage();
     UpdateProgressBar();
@@ -176,10 +170,7 @@ void CFMT_P4000::SaveLBLDataToFile(CFCRecordset& rows, BYTE byteOrder)
 bool CFMT_P4000::ReadRow(FormatBucket& pending)
 {
   const CFCRecordset& row = Row();
-  // Only the bytes both the column and its size give are the row's.
-  const std::size_t length =
-    std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
-  std::unique_ptr<CLabel> label = LabelFromRecord(std::span<const BYTE>(row.m_Data.data(), length), OrderOf(row));
+  std::unique_ptr<CLabel> label = LabelFromRecord(row.DataBytes(), OrderOf(row));
   if (!label)
     return false;
   std::unique_ptr<CLabel>& held = pending[label->m_nNumber];
@@ -238,12 +229,7 @@ int CFMT_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* row, int)
     result = RecordCommsError(labelfmt::kFormatTable, result);
     if (result != 0)
       return result;
-    row->AddNew();
-    row->SetHeaderFromReply(comms, static_cast<long>(ReplyBuffer().size()));
-    row->m_Data = ReplyBuffer();
-    row->SetFieldDirty(&row->m_Data);
-    row->SetFieldNull(&row->m_Data, FALSE);
-    row->Update();
+    row->AddReplyRow(comms, ReplyBuffer());
     ProcessMessage();
     CHComms::PostUpdateMsg(GetHostWindow(), static_cast<WORD>(number), 0, labelfmt::kFormatTable);
     QueryUserQuit();

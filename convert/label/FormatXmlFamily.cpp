@@ -107,14 +107,7 @@ int CFMT_P7000::OnHostReceiveAll(CHComms* comms, const char* path)
 
 int CFMT_P7000::OnHostSendAll(CHComms* comms, const char* path)
 {
-  switch (VersionIsNewXmlFormat(path)) {
-  case 0:
-    return CFMT_P5200::OnHostSendAll(comms, path);
-  case 1:
-    return XmlOnHostSendAll(comms, path);
-  default:
-    return kHostUnsupported;
-  }
+  return XmlOrDatabaseOnHostSendAll(comms, path);
 }
 
 int CFMT_P7000::ReceiveAllData(int)

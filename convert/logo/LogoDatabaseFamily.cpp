@@ -116,10 +116,7 @@ int CLGO_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, 
 
 void CLGO_P4000::SetFileVersionAndType()
 {
-  if (GetOwner() == nullptr)
-    return;
-  GetOwner()->FileSystem().SetVersionDetails(logo::kFileTypeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
-                                             GetProdName().c_str(), logo::kVersionRecordValue, "");
+  SetDatabaseVersionDetails(logo::kFileTypeLetter, logo::kVersionRecordValue);
 }
 
 void CLGO_P4000::SetFileVersionAndTable(CDaoTableDef& table)
@@ -143,9 +140,7 @@ void CLGO_P4000::AddRow(CFCRecordset& row, std::vector<BYTE> data)
   row.SetRecordHeader(static_cast<short>(logo::kLogoTable), static_cast<short>(GetLabelLogoCVN()),
                       static_cast<char>(GetOutputEndian()), 0);
   row.m_Data = std::move(data);
-  row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
-  row.SetFieldDirty(&row.m_Data);
-  row.SetFieldNull(&row.m_Data, FALSE);
+  row.MarkDataSet();
   row.Update();
   XmlUIUpdate();
 }
@@ -207,8 +202,7 @@ std::unique_ptr<LOGOAREA> CLGO_P4000::BlobToLGOLocal()
 std::unique_ptr<LOGOAREA> CLGO_P4000::ConvertLGOFile()
 {
   const CFCRecordset& row = Row();
-  const std::size_t length = std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
-  return AreaFromRecord(std::span<const BYTE>(row.m_Data.data(), length));
+  return AreaFromRecord(row.DataBytes());
 }
 
 std::unique_ptr<LOGOAREA> CLGO_P4000::LoadLGOFile()

@@ -49,12 +49,7 @@ int CLGO_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* row, int)
     result = HostCommsSend(static_cast<WORD>(GetLabelLogoCVN()), logo::kLogoTable, 'Q', kRequestData, 0, true);
     if (result != 0)
       continue;
-    row->AddNew();
-    row->SetHeaderFromReply(comms, static_cast<long>(ReplyBuffer().size()));
-    row->m_Data = ReplyBuffer();
-    row->SetFieldDirty(&row->m_Data);
-    row->SetFieldNull(&row->m_Data, FALSE);
-    row->Update();
+    row->AddReplyRow(comms, ReplyBuffer());
     stored = true;
   }
   // A scale that lacks its last logos answers "no data" for them.
@@ -76,13 +71,11 @@ int CLGO_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
     CFCRecordsetCloser closer(Row());
     OpenTableRead(table, LogoFileStr);
     for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
-      const std::size_t length =
-        std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
-      if (length < logo::kRecordHeadSize || length - kCommandHeaderSize > 0xFFFF)
+      const std::span<const BYTE> data = row.DataBytes();
+      if (data.size() < logo::kRecordHeadSize || data.size() - kCommandHeaderSize > 0xFFFF)
         AfxThrowCancelException(CCancelException::badData, 0);
-      const auto end = row.m_Data.begin() + static_cast<std::ptrdiff_t>(length);
       requests.push_back({static_cast<WORD>(row.m_nCommand), static_cast<WORD>(row.m_nCVN),
-                          std::vector<BYTE>(row.m_Data.begin(), end)});
+                          std::vector<BYTE>(data.begin(), data.end())});
     }
   }
   if (requests.empty())

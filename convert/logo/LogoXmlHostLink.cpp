@@ -24,14 +24,7 @@ int CLGO_P7000::OnHostReceiveAll(CHComms* comms, const char* path)
 
 int CLGO_P7000::OnHostSendAll(CHComms* comms, const char* path)
 {
-  switch (VersionIsNewXmlFormat(path)) {
-  case 0:
-    return CHostbase::OnHostSendAll(comms, path);
-  case 1:
-    return XmlOnHostSendAll(comms, path);
-  default:
-    return kHostUnsupported;
-  }
+  return XmlOrDatabaseOnHostSendAll(comms, path);
 }
 
 int CLGO_P7000::ReceiveAllData(int)

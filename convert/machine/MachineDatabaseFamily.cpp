@@ -1,10 +1,31 @@
-// The machine-data family's database generations: their classes, the record
-// and the hot keys they hold, and the sizes of the tables they write.
+// The machine-data family's database generations: the classes, the save of
+// a database file (the rows of MachineRows.h, then the keyboards) and its
+// load into what the object holds.
 #include "convert/machine/MachineDatabaseFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/FCRecordset.h"
+#include "convert/keyboard/KeyboardFamily.h"
+#include "convert/machine/MachineFixedKeyboards.h"
+#include "core/app/AppCore.h"
+#include "core/barcode/BarcodeFormats.h"
+#include "core/store/FileSystem.h"
+#include "platform/dao/DaoTableDef.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+// The writer's byte of the database's version record.
+constexpr BYTE kVersionRecordValue = 45;
+
+} // namespace
 
 TZ_IMPLEMENT_DYNCREATE(CMAC_P4000, CMAC_00400)
 
 const char* const CMAC_P4000::MachineFileStr = "Machine Data";
+const char* const CMAC_P4000::KeyboardFileStr = "Keyboard Data";
 
 CMAC_P4000::CMAC_P4000()
 {
@@ -17,10 +38,243 @@ int CMAC_P4000::Generation() const
   return gen::kP4000;
 }
 
+// ---- Generations -------------------------------------------------------------------
+
+int CMAC_P4000::GetMachParamCVN()
+{
+  return machine::TableCVN(machine::kMachineParamsTable, GetDataGeneration(), GetDowngrade() != 0);
+}
+
+int CMAC_P4000::GetHotKeyCVN()
+{
+  return machine::TableCVN(machine::kHotKeysTable, GetDataGeneration(), GetDowngrade() != 0);
+}
+
+int CMAC_P4000::GetCustomMenusCVN()
+{
+  return machine::TableCVN(machine::kCustomMenusTable, GetDataGeneration(), GetDowngrade() != 0);
+}
+
 int CMAC_P4000::GetCustomMenuSize()
 {
   return static_cast<int>(machine::CustomMenuRowSize(GetDataGeneration(), GetDowngrade() != 0));
 }
+
+machine::MACHINE_DATA CMAC_P4000::HeldTables() const
+{
+  machine::MACHINE_DATA data;
+  data.values = MachineValues();
+  data.places = MachineValuePlaces();
+  data.keys = DedicatedKeys();
+  data.operatorKeys = OperatorKeys();
+  data.menus = CustomMenus();
+  return data;
+}
+
+void CMAC_P4000::TakeTables(machine::MACHINE_DATA data)
+{
+  SetMachineValues(std::move(data.values), data.places);
+  DedicatedKeys() = std::move(data.keys);
+  OperatorKeys() = std::move(data.operatorKeys);
+  CustomMenus() = std::move(data.menus);
+}
+
+CKEY_P5200* CMAC_P4000::KeyboardFamily() const
+{
+  return GetOwner() != nullptr ? dynamic_cast<CKEY_P5200*>(GetOwner()->GetKeyboardBaseClass()) : nullptr;
+}
+
+bool CMAC_P4000::HasTable(CFileSystem& fs, const char* name)
+{
+  const short count = fs.GetTableDefCount();
+  for (short i = 0; i < count; ++i) {
+    CDaoTableDefInfo info;
+    fs.GetTableDefInfo(i, info);
+    if (info.m_strName == name)
+      return true;
+  }
+  return false;
+}
+
+machine::RowWrite CMAC_P4000::RowWriteContext() const
+{
+  return {GetDataGeneration(), GetWriteGeneration(), static_cast<char>(GetOutputEndian())};
+}
+
+// ---- Saving ------------------------------------------------------------------------
+
+int CMAC_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  SetDowngrade(downgrade);
+  // P4000 steps down to the block files.
+  if (machine::IsBlockFileGeneration(GetWriteGeneration()))
+    return CMAC_00002::OpenFileToSaveTo(path, progress, downgrade);
+  return SaveDatabaseFile(path, progress, downgrade);
+}
+
+int CMAC_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade)
+{
+  return SaveDatabaseFileWith(path, progress, downgrade, [this](CDaoTableDef& table) {
+    CFCRecordsetCloser closer(Row());
+    SetFileVersionAndTable(table);
+    SaveMACDataToFile(table);
+    UpdateProgressBar();
+  });
+}
+
+void CMAC_P4000::SetFileVersionAndType()
+{
+  SetDatabaseVersionDetails(machine::kFileTypeLetter, kVersionRecordValue);
+}
+
+void CMAC_P4000::SetFileVersionAndTable(CDaoTableDef& table)
+{
+  SetFileVersionAndType();
+  OpenNewTable(table, MachineFileStr, false);
+}
+
+void CMAC_P4000::SaveMACDataToFile(CDaoTableDef& table)
+{
+  // Written from a copy: a save leaves the object as it was.
+  machine::MACHINE_DATA data = HeldTables();
+  const machine::RowWrite write = RowWriteContext();
+  // Below the keyboards' generations the keys come back from the fixed keyboards.
+  if (write.dataGeneration >= gen::kP5200 && write.writtenGeneration < gen::kP5200)
+    DowngradeSaveKeyboardTemplate(data);
+  for (const WORD tableId : machine::TablesWritten(write.dataGeneration, write.writtenGeneration)) {
+    if (tableId == machine::kKeyboardsTable) {
+      SaveKeyboards(table, data);
+      continue;
+    }
+    if (const auto payload = machine::MachineRowPayload(tableId, data, write))
+      MACFileToBlob(tableId, machine::TableCVN(tableId, write.FormGeneration(), write.FormDowngrade()), *payload);
+    QueryUserQuit();
+  }
+}
+
+void CMAC_P4000::MACFileToBlob(WORD tableId, WORD cvn, const std::vector<BYTE>& payload)
+{
+  CFCRecordset& row = Row();
+  row.AddNew();
+  row.SetRecordHeader(static_cast<short>(tableId), static_cast<short>(cvn), static_cast<char>(GetOutputEndian()), 0);
+  // The header area carries no meaning in a written row.
+  row.m_Data.assign(machine::kRowHeaderSize, 0);
+  row.m_Data.insert(row.m_Data.end(), payload.begin(), payload.end());
+  row.MarkDataSet();
+  row.Update();
+}
+
+void CMAC_P4000::SaveKeyboards(CDaoTableDef& table, machine::MACHINE_DATA& data)
+{
+  const machine::RowWrite write = RowWriteContext();
+  // P5200 converting P5000 data builds its fixed keyboards from the operator
+  // keyboard; a file of its own holds none and keeps the keyboard family's.
+  if (write.dataGeneration == gen::kP5200 && !write.Downgrade() && !data.operatorKeys.empty()) {
+    UpgradeSaveKeyboardTemplate(table, data);
+    return;
+  }
+  const CConv_00001* owner = GetOwner();
+  if (owner == nullptr || (owner->GetDataKindFlags() & CConv_00001::kDataKindKeyboards) == 0)
+    return;
+  CKEY_P5200* keyboards = KeyboardFamily();
+  if (keyboards == nullptr || keyboards->Bucket().empty())
+    return;
+  OpenNewTable(table, KeyboardFileStr, true);
+  keyboards->SetDowngrade(GetDowngrade());
+  keyboards->SaveKeyboardDataToFile(Row(), GetOutputEndian());
+}
+
+void CMAC_P4000::UpgradeSaveKeyboardTemplate(CDaoTableDef& table, machine::MACHINE_DATA& data)
+{
+  const std::vector<keyboard::COMBINED> keyboards = machine::BuildFixedKeyboards(data.operatorKeys, data.keys);
+  if (keyboards.empty())
+    return;
+  OpenNewTable(table, KeyboardFileStr, true);
+  for (const keyboard::COMBINED& fixed : keyboards) {
+    SendBuffer() = machine::FixedKeyboardRecord(fixed, static_cast<char>(GetOutputEndian()));
+    AddToRecord();
+    QueryUserQuit();
+  }
+}
+
+void CMAC_P4000::DowngradeSaveKeyboardTemplate(machine::MACHINE_DATA& data) const
+{
+  if (const CKEY_P5200* keyboards = KeyboardFamily())
+    machine::RebuildDedicatedKeys(keyboards->Bucket(), data.keys);
+}
+
+void CMAC_P4000::AddToRecord()
+{
+  CFCRecordset& row = Row();
+  row.AddNew();
+  row.SetRecordHeader(static_cast<short>(machine::kKeyboardsTable), static_cast<short>(machine::kFixedKeyboardCVN),
+                      static_cast<char>(GetOutputEndian()), 0);
+  row.m_nDestID = machine::kFixedKeyboardDestination;
+  row.m_Data = SendBuffer();
+  row.MarkDataSet();
+  row.Update();
+}
+
+// ---- Loading -----------------------------------------------------------------------
+
+bool CMAC_P4000::BlobToMACLocal(const CFCRecordset& row, bool convert, machine::MACHINE_DATA& data) const
+{
+  const std::span<const BYTE> bytes = row.DataBytes();
+  // A row without its header area is no row of a host table.
+  if (bytes.size() < machine::kRowHeaderSize)
+    return false;
+  machine::RowRead read;
+  read.rowGeneration = GetReadGeneration(convert);
+  read.dataGeneration = GetDataGeneration();
+  read.order = row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+  read.steps = ReadStepContext(convert);
+  return machine::ReadMachineRow(static_cast<WORD>(row.m_nCommand), bytes.subspan(machine::kRowHeaderSize), read,
+                                 data);
+}
+
+int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
+{
+  SetProgress(progress);
+  SetDowngrade(downgrade);
+  // The flag says the file is of the family's own generation.
+  const bool convert = downgrade == 0;
+  machine::MACHINE_DATA data = HeldTables();
+  bool machineParamsRead = false;
+  {
+    CDaoTableDef table(&fs);
+    CFCRecordsetCloser closer(Row());
+    OpenTableRead(table, MachineFileStr);
+    for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
+      if (!BlobToMACLocal(row, convert, data)) {
+        TZ_LOG("Machine data load: the row of table " + std::to_string(row.m_nCommand) +
+               " is too short for its generation; nothing was loaded.");
+        return kLoadDataError;
+      }
+      machineParamsRead |= row.m_nCommand == machine::kMachineParamsTable;
+      ProcessMessage();
+      UpdateProgressBar();
+      QueryUserQuit();
+    }
+  }
+  // The converters of P5200 to P6400 load a machine file's keyboards after
+  // this load; an XML generation reading P6400 hands them on itself.
+  if (GetDataGeneration() >= gen::kP7000 && HasTable(fs, KeyboardFileStr)) {
+    CKEY_P5200* keyboards = KeyboardFamily();
+    // Without the family the keyboards would be lost with the next save.
+    if (keyboards == nullptr)
+      return kLoadDataError;
+    const int result = keyboards->BlobToInternalData(fs, progress, downgrade);
+    if (result != 0)
+      return result;
+  }
+  const BYTE barcode = data.params.m_nLabelBarcode;
+  TakeTables(std::move(data));
+  if (machineParamsRead && machine::RowReadKeepsBarcodeReference(GetDataGeneration(), convert))
+    SaveMachineBarcodeRefToRegistry(barcode);
+  return 0;
+}
+
+// ---- The classes -------------------------------------------------------------------
 
 TZ_IMPLEMENT_DYNCREATE(CMAC_P4100, CMAC_P4000)
 
@@ -36,10 +290,37 @@ int CMAC_P4100::GetHotKeySize()
   return static_cast<int>(machine::HotKeyTableSize(GetDataGeneration(), GetDowngrade() != 0));
 }
 
+machine::MACHINE_DATA CMAC_P4100::HeldTables() const
+{
+  machine::MACHINE_DATA data = CMAC_P4000::HeldTables();
+  data.params = m_machineParams;
+  data.hotKeys = m_hotKeys;
+  return data;
+}
+
+void CMAC_P4100::TakeTables(machine::MACHINE_DATA data)
+{
+  m_machineParams = data.params;
+  m_hotKeys = std::move(data.hotKeys);
+  CMAC_P4000::TakeTables(std::move(data));
+}
+
 TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P5000, CMAC_P4100, gen::kP5000)
 CMAC_P5000::CMAC_P5000() = default;
+
 TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P5200, CMAC_P5000, gen::kP5200)
 CMAC_P5200::CMAC_P5200() = default;
+
+BYTE CMAC_P5200::OldFuncToNew(BYTE code)
+{
+  return machine::OldFuncToNew(code);
+}
+
+bool CMAC_P5200::IsFunctionOrNumeric(int type)
+{
+  return machine::IsFunctionOrNumeric(type);
+}
+
 TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P5300, CMAC_P5200, gen::kP5300)
 CMAC_P5300::CMAC_P5300() = default;
 TZ_IMPLEMENT_MACHINE_CLASS(CMAC_P6000, CMAC_P5300, gen::kP6000)

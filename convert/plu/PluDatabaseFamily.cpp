@@ -110,10 +110,7 @@ int CPLU_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, 
 
 void CPLU_P4000::SetFileVersionAndType()
 {
-  if (GetOwner() == nullptr)
-    return;
-  GetOwner()->FileSystem().SetVersionDetails(plu::kFileTypeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
-                                             GetProdName().c_str(), kVersionRecordValue, "");
+  SetDatabaseVersionDetails(plu::kFileTypeLetter, kVersionRecordValue);
 }
 
 void CPLU_P4000::SetFileVersionAndTable(CDaoTableDef& table)
@@ -149,9 +146,7 @@ void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
     rows.SetRecordHeader(static_cast<short>(plu::kPluTable), static_cast<short>(cvn), static_cast<char>(byteOrder),
                          0);
     rows.m_Data = RowImageOf(*bucket.at(number));
-    rows.m_lDataSize = static_cast<LONG>(rows.m_Data.size());
-    rows.SetFieldDirty(&rows.m_Data);
-    rows.SetFieldNull(&rows.m_Data, FALSE);
+    rows.MarkDataSet();
     rows.Update();
     ProcessMessage();
     UpdateProgressBar();
@@ -165,11 +160,8 @@ std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(const CFCRecordset& row, bool conv
   // The handler of the first database generation has no rows of the one before.
   context.from = std::max(context.from, static_cast<int>(gen::kP4000));
   const int rowGeneration = gensteps::LayoutGeneration(plu::PluSteps(), context);
-  // Only the bytes both the column and its size give are the row's.
-  const std::size_t length =
-    std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
   std::unique_ptr<CPLUItem> record = NewRecord();
-  if (!plu::ReadRowImage(std::span<const BYTE>(row.m_Data.data(), length), rowGeneration, OrderOf(row), *record))
+  if (!plu::ReadRowImage(row.DataBytes(), rowGeneration, OrderOf(row), *record))
     return nullptr;
   const reclayout::Layout& table = plu::PluRecordLayout();
   if (context.from != context.to)

@@ -111,12 +111,7 @@ int CPLU_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* rows, int)
     if (result != 0)
       break;
     const std::vector<BYTE>& reply = ReplyBuffer();
-    rows->AddNew();
-    rows->SetHeaderFromReply(comms, static_cast<long>(reply.size()));
-    rows->m_Data = reply;
-    rows->SetFieldDirty(&rows->m_Data);
-    rows->SetFieldNull(&rows->m_Data, FALSE);
-    rows->Update();
+    rows->AddReplyRow(comms, reply);
     ++received;
 
     // The next record is the one after the index the scale gave this one.
@@ -153,11 +148,10 @@ int CPLU_P4000::SendAllData(CHComms* comms, CFileSystem& fs)
     // A row's numbers are in its own byte order: it must be the scale's.
     if (row.m_strEndian.size() != 1 || row.m_strEndian[0] != order)
       AfxThrowCancelException(CCancelException::badData, 0);
-    const std::size_t length =
-      std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
-    if (length < plu::kCommandAreaSize)
+    const std::span<const BYTE> data = row.DataBytes();
+    if (data.size() < plu::kCommandAreaSize)
       AfxThrowCancelException(CCancelException::badData, 0);
-    SendBuffer().assign(row.m_Data.begin(), row.m_Data.begin() + static_cast<std::ptrdiff_t>(length));
+    SendBuffer().assign(data.begin(), data.end());
     const int recordResult = HostCommsSend(static_cast<WORD>(row.m_nCVN), static_cast<WORD>(row.m_nCommand), 'U', -1,
                                            plu::kSearchKeySize, true);
     // Every record goes; the first failure is the send's.

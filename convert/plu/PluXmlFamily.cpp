@@ -95,14 +95,7 @@ int CPLU_P7000::OnHostReceiveAll(CHComms* comms, const char* path)
 
 int CPLU_P7000::OnHostSendAll(CHComms* comms, const char* path)
 {
-  switch (VersionIsNewXmlFormat(path)) {
-  case 0:
-    return CPLU_P6000::OnHostSendAll(comms, path);
-  case 1:
-    return XmlOnHostSendAll(comms, path);
-  default:
-    return kHostUnsupported;
-  }
+  return XmlOrDatabaseOnHostSendAll(comms, path);
 }
 
 TZ_IMPLEMENT_DYNCREATE(CPLU_P7100, CPLU_P7000)

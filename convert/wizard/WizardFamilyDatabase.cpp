@@ -68,10 +68,7 @@ int CWIZ_P4000::SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, 
 
 void CWIZ_P4000::SetFileVersionAndType()
 {
-  if (GetOwner() == nullptr)
-    return;
-  GetOwner()->FileSystem().SetVersionDetails(wizard::kFileTypeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
-                                             GetProdName().c_str(), wizard::kVersionRecordValue, "");
+  SetDatabaseVersionDetails(wizard::kFileTypeLetter, wizard::kVersionRecordValue);
 }
 
 void CWIZ_P4000::SetFileVersionAndTable(CDaoTableDef& table)
@@ -90,9 +87,7 @@ void CWIZ_P4000::SaveWIZDataToFile()
     DowngradeSave();
   else
     UpgradeSave();
-  row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
-  row.SetFieldDirty(&row.m_Data);
-  row.SetFieldNull(&row.m_Data, FALSE);
+  row.MarkDataSet();
   row.Update();
 }
 
@@ -175,12 +170,7 @@ int CWIZ_P4000::ReceiveAllData(CHComms* comms, CFCRecordset* row, int)
   result = RecordCommsError(wizard::kWizardTable, result);
   if (result != 0)
     return result;
-  row->AddNew();
-  row->SetHeaderFromReply(comms, static_cast<long>(ReplyBuffer().size()));
-  row->m_Data = ReplyBuffer();
-  row->SetFieldDirty(&row->m_Data);
-  row->SetFieldNull(&row->m_Data, FALSE);
-  row->Update();
+  row->AddReplyRow(comms, ReplyBuffer());
   return 0;
 }
 

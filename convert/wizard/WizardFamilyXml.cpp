@@ -28,14 +28,7 @@ int CWIZ_P7000::OnHostReceiveAll(CHComms* comms, const char* path)
 
 int CWIZ_P7000::OnHostSendAll(CHComms* comms, const char* path)
 {
-  switch (VersionIsNewXmlFormat(path)) {
-  case 0:
-    return CHostbase::OnHostSendAll(comms, path);
-  case 1:
-    return XmlOnHostSendAll(comms, path);
-  default:
-    return kHostUnsupported;
-  }
+  return XmlOrDatabaseOnHostSendAll(comms, path);
 }
 
 int CWIZ_P7000::OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade)

@@ -13,6 +13,7 @@
 #include "core/host/HComms.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/WizardTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
@@ -465,11 +466,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(scale.StartHostProtocol(0));
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
     scale.SetByteOrder('N');
     comms.SetTargetEndian('N');
   }

@@ -6,6 +6,7 @@
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
 #include "tests/convert/WizardTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
 
@@ -33,33 +34,13 @@ QByteArray ScaleRecord(char order, int generation = wizard::kGenP6000)
   return ToBytes(reclayout::PackRecord(wizard::WizardLayout(), SampleWizardValues(), generation, order), 21);
 }
 
-struct Packet {
-  HostHeader header;
-  QByteArray body;
-};
-
-Packet Decode(const QByteArray& raw)
-{
-  Packet p;
-  if (raw.size() >= fakescale::kMinPacket) {
-    if (const auto header = HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
-      p.header = *header;
-    p.body = raw.mid(fakescale::kMinPacket);
-  }
-  return p;
-}
-
 class WizardHostTest : public WizardFixture {
 protected:
   void SetUp() override
   {
     WizardFixture::SetUp();
     ASSERT_TRUE(scale.StartHostProtocol(0));
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
   }
 
   void UseByteOrder(char order)
@@ -91,14 +72,14 @@ protected:
   {
     const QList<QByteArray> packets = scale.ReceivedPackets();
     ASSERT_EQ(packets.size(), 2);
-    const Packet update = Decode(packets[0]);
+    const HostPacket update = DecodeHostPacket(packets[0]);
     EXPECT_EQ(update.header.command, kWizardTable);
     EXPECT_EQ(update.header.action, 'U');
     EXPECT_EQ(update.header.cvn, cvn);
     EXPECT_EQ(update.header.destinationId, 253);
     EXPECT_EQ(update.header.byteOrder, order);
     EXPECT_EQ(update.body, record);
-    const Packet reboot = Decode(packets[1]);
+    const HostPacket reboot = DecodeHostPacket(packets[1]);
     EXPECT_EQ(reboot.header.command, fakescale::kRebootCommand);
     EXPECT_EQ(reboot.header.action, 'U');
     EXPECT_EQ(reboot.header.cvn, 4000);
@@ -127,7 +108,7 @@ TEST_F(WizardHostTest, DatabaseReceiveKeepsTheScaleRecordAsOneRow)
 
     const QList<QByteArray> packets = scale.ReceivedPackets();
     ASSERT_EQ(packets.size(), 1);
-    const Packet request = Decode(packets[0]);
+    const HostPacket request = DecodeHostPacket(packets[0]);
     EXPECT_EQ(request.header.action, 'Q');
     EXPECT_EQ(request.header.command, kWizardTable);
     EXPECT_EQ(request.header.cvn, 6000);

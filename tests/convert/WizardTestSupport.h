@@ -7,7 +7,9 @@
 #include "convert/wizard/WizardFamily.h"
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "tests/core/datafile/DCUFileTestSupport.h"
+#include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +177,7 @@ inline int LoadBlocksInto(CConv_00001& converter, const std::string& path, int c
 }
 
 // The one row of a wizard database file, and the file's version details.
-struct WizardRow {
+struct WizardRow : DatabaseVersionDetails {
   bool found = false;
   short command = 0;
   short cvn = 0;
@@ -185,40 +187,23 @@ struct WizardRow {
   LONG dataSize = 0;
   std::vector<BYTE> data;
   long rows = 0;
-  BYTE type = 0;
-  std::string protocol;
-  std::string product;
-  BYTE value = 0;
 };
 
 inline WizardRow ReadWizardRow(const std::string& path)
 {
   WizardRow out;
-  CFileSystem fs;
-  try {
-    fs.OpenDB(path.c_str(), FALSE, TRUE, "");
-    std::string writtenAt;
-    fs.GetVersionDetails(path.c_str(), out.type, out.protocol, out.product, writtenAt, out.value);
-    CDaoTableDef table(&fs);
-    table.Open(CWIZ_P4000::WizardFileStr);
-    CFCRecordset row(&fs);
-    row.Open(&table, dbOpenTable, 0);
-    out.rows = row.GetRecordCount();
-    if (!row.IsEOF()) {
-      out.found = true;
-      out.command = row.m_nCommand;
-      out.cvn = row.m_nCVN;
-      out.endian = row.m_strEndian;
-      out.srcId = row.m_nSrcID;
-      out.destId = row.m_nDestID;
-      out.dataSize = row.m_lDataSize;
-      out.data = row.m_Data;
-    }
-    row.Close();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "reading " << path << ": " << e.what();
-  }
-  fs.Close();
+  ReadDatabaseTable(path, CWIZ_P4000::WizardFileStr, out, [&out](const CFCRecordset& row) {
+    if (out.rows++ > 0)
+      return;
+    out.found = true;
+    out.command = row.m_nCommand;
+    out.cvn = row.m_nCVN;
+    out.endian = row.m_strEndian;
+    out.srcId = row.m_nSrcID;
+    out.destId = row.m_nDestID;
+    out.dataSize = row.m_lDataSize;
+    out.data = row.m_Data;
+  });
   return out;
 }
 
@@ -272,14 +257,7 @@ protected:
   }
 
   // Every entry of the test's folder, hidden ones included.
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return tztest::FolderEntries(m_dir.path()); }
 
   RecordingPrompt m_prompt;
   std::unique_ptr<CConv_00001> m_converter;

@@ -12,6 +12,16 @@
 
 namespace tztest {
 
+// Every entry of the folder, hidden ones included.
+inline std::set<std::string> FolderEntries(const QString& folder)
+{
+  std::set<std::string> names;
+  const QStringList list = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : list)
+    names.insert(name.toStdString());
+  return names;
+}
+
 class DataFileTest : public ::testing::Test {
 protected:
   std::string Path(const std::string& name) const
@@ -37,15 +47,7 @@ protected:
   }
 
   // Every entry of the folder, hidden ones included.
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    const QStringList list =
-      QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : list)
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return FolderEntries(m_dir.path()); }
 
   QTemporaryDir m_dir;
 };

@@ -7,6 +7,7 @@
 #include "core/host/HComms.h"
 #include "platform/xml/XmlReader.h"
 #include "tests/convert/keyboard/KeyboardTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
 
@@ -25,22 +26,6 @@ using fakescale::FakeScale;
 using fakescale::HostHeader;
 
 constexpr DWORD kShortWait = 300;
-
-struct Packet {
-  HostHeader header;
-  QByteArray body;
-};
-
-Packet Decode(const QByteArray& raw)
-{
-  Packet p;
-  if (raw.size() >= fakescale::kMinPacket) {
-    if (const auto header = HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
-      p.header = *header;
-    p.body = raw.mid(fakescale::kMinPacket);
-  }
-  return p;
-}
 
 // The scale's record of a keyboard: its head and buttons (what follows the key).
 QByteArray ScaleRecord(const COMBINED& k, char order)
@@ -61,11 +46,7 @@ protected:
   {
     KeyboardFixture::SetUp();
     ASSERT_TRUE(scale.StartHostProtocol(0));
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
   }
 
   void UseByteOrder(char order)
@@ -94,11 +75,11 @@ protected:
   }
 
   // The requests of a transfer, one per record (the later blocks of a reply left out).
-  std::vector<Packet> Requests()
+  std::vector<HostPacket> Requests()
   {
-    std::vector<Packet> requests;
+    std::vector<HostPacket> requests;
     for (const QByteArray& raw : scale.ReceivedPackets()) {
-      Packet p = Decode(raw);
+      HostPacket p = DecodeHostPacket(raw);
       if (p.header.blockNumber == 1)
         requests.push_back(p);
     }
@@ -132,7 +113,7 @@ TEST_F(KeyboardHost, DatabaseReceiveKeepsEachReplyAsARow)
     EXPECT_TRUE(m_failures.empty());
 
     // Fixed keyboards from index 0 until the scale has no further one, then the touch keyboards.
-    const std::vector<Packet> requests = Requests();
+    const std::vector<HostPacket> requests = Requests();
     ASSERT_EQ(requests.size(), 5u);
     const int destinations[] = {253, 253, 254, 254, 254};
     const int indexes[] = {0, 1, 0, 1, 2};
@@ -190,7 +171,7 @@ TEST_F(KeyboardHost, XmlReceiveWritesTheSectionOfWhatCame)
     const std::string path = Path("received.xml");
     ASSERT_EQ(Connected(gen::kP7300, 'N', c.scaleType).OnHostReceiveAll(&comms, path.c_str()), 0);
     EXPECT_EQ(Requests().size(), c.requests);
-    for (const Packet& p : Requests())
+    for (const HostPacket& p : Requests())
       EXPECT_EQ(p.body.size(), 55) << "the whole request after the header is prefix";
     XMLPROGRAMINFO info;
     ASSERT_TRUE(CXmlReader::GetProgramInfo(path.c_str(), info, nullptr, 0));
@@ -287,7 +268,7 @@ TEST_F(KeyboardHost, DatabaseSendPutsHeadsThenTheirButtons)
       {120, 255, head(touch)},          {119, 255, button(touch, 1)},     {119, 255, button(touch, 2)},
       {119, 255, button(touch, 3)},     {119, 255, button(touch, 4)},     {119, 255, button(touch, 5)},
     };
-    const std::vector<Packet> sent = Requests();
+    const std::vector<HostPacket> sent = Requests();
     ASSERT_EQ(sent.size(), expected.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
       SCOPED_TRACE(i);
@@ -311,7 +292,7 @@ TEST_F(KeyboardHost, AButtonRecordOnTheWire)
   const std::string path = Path("one.mdb");
   ASSERT_EQ(saver.OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);
   ASSERT_EQ(Connected(gen::kP5200, 'N').OnHostSendAll(&comms, path.c_str()), 0);
-  const std::vector<Packet> sent = Requests();
+  const std::vector<HostPacket> sent = Requests();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].body, QByteArray::fromHex("00000002" "01" "0001" "0c" "09" "0102030405060708") +
                             QByteArray(31, '\0') + QByteArray(8, '\0'));
@@ -375,7 +356,7 @@ TEST_F(KeyboardHost, XmlSendPutsEachHeadUnderItsKind)
   scale.ClearReceivedPackets();
   ASSERT_EQ(Connected(gen::kP7300, 'H').OnHostSendAll(&comms, path.c_str()), 0);
 
-  const std::vector<Packet> sent = Requests();
+  const std::vector<HostPacket> sent = Requests();
   // Fixed: its head and keys 1 and 19; touch: its head and positions 1 to 5.
   ASSERT_EQ(sent.size(), 9u);
   EXPECT_EQ(sent[0].body.left(10), KeyBytes(MaxRangeKey(kFixedKind), 'H'));
@@ -384,7 +365,7 @@ TEST_F(KeyboardHost, XmlSendPutsEachHeadUnderItsKind)
   EXPECT_EQ(sent[3].body.left(10), KeyBytes(MaxRangeKey(kTouchKind), 'H'));
   EXPECT_EQ(sent[3].header.destinationId, 255);
   std::vector<int> positions;
-  for (const Packet& p : sent)
+  for (const HostPacket& p : sent)
     if (p.header.command == kButtonTable)
       positions.push_back(quint8(p.body[5]) | (quint8(p.body[6]) << 8));
   EXPECT_EQ(positions, (std::vector<int>{1, 19, 1, 2, 3, 4, 5}));
@@ -425,7 +406,7 @@ TEST_F(KeyboardHost, ResetsClearTheFixedKeyboardsOfTheirCode)
     scale.SetReplyStatus(kKeyboardTable, c.status);
     CKEY_P5200& family = Connected(c.index, 'N');
     EXPECT_EQ(family.OnHostDeleteAll(&comms, c.code), c.result);
-    const std::vector<Packet> sent = Requests();
+    const std::vector<HostPacket> sent = Requests();
     ASSERT_EQ(sent.size(), c.cleared.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
       EXPECT_EQ(sent[i].header.action, 'C');

@@ -14,6 +14,7 @@
 #include "platform/vertz418/VersionTables.h"
 #include "tests/core/datafile/DCUFileTestSupport.h"
 #include "tests/fakescale/SeriesTable.h"
+#include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
 #include "core/host/HComms.h"
 
@@ -278,14 +279,7 @@ protected:
   }
 
   // Every entry of the test's folder, hidden ones included.
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return tztest::FolderEntries(m_dir.path()); }
 
   RecordingPrompt m_prompt;
   std::unique_ptr<CConv_00001> m_converter;

@@ -10,6 +10,7 @@
 #include "core/datafile/FileVersionIndex.h"
 #include "core/host/HComms.h"
 #include "tests/convert/label/LabelTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
 
@@ -42,12 +43,8 @@ protected:
     LabelFixture::SetUp();
     ASSERT_TRUE(scale.StartHostProtocol(0));
     scale.SetPrefixLength(kFormatTable, 1);
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
     comms.SetPacketRetries(1);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
   }
 
   void UseByteOrder(char order)

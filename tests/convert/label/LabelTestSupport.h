@@ -12,7 +12,9 @@
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/vertz418/VersionTables.h"
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "tests/convert/WizardTestSupport.h"
+#include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -123,61 +125,25 @@ struct FormatRow {
   std::vector<BYTE> data;
 };
 
-struct FormatFile {
+struct FormatFile : DatabaseVersionDetails {
   bool read = false;
-  BYTE type = 0;
-  std::string protocol;
-  std::string product;
-  BYTE value = 0;
   std::vector<FormatRow> rows;
 };
 
 inline FormatFile ReadFormatFile(const std::string& path)
 {
   FormatFile out;
-  CFileSystem fs;
-  try {
-    fs.OpenDB(path.c_str(), FALSE, TRUE, "");
-    std::string writtenAt;
-    fs.GetVersionDetails(path.c_str(), out.type, out.protocol, out.product, writtenAt, out.value);
-    CDaoTableDef table(&fs);
-    table.Open(CFMT_P4000::LabelFormatFileStr);
-    CFCRecordset row(&fs);
-    row.Open(&table, dbOpenTable, 0);
-    for (; !row.IsEOF(); row.MoveNext())
-      out.rows.push_back(FormatRow{row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID,
-                                   row.m_lDataSize, row.m_Data});
-    row.Close();
-    out.read = true;
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "reading " << path << ": " << e.what();
-  }
-  fs.Close();
+  out.read = ReadDatabaseTable(path, CFMT_P4000::LabelFormatFileStr, out, [&out](const CFCRecordset& row) {
+    out.rows.push_back(FormatRow{row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID,
+                                 row.m_lDataSize, row.m_Data});
+  });
   return out;
 }
 
 // A "Label Format Data" file of the version index with the rows as they are.
 inline void WriteFormatFile(const std::string& path, int versionIndex, const std::vector<FormatRow>& rows)
 {
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails('F', GetAVersionShort(versionIndex, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-  CDaoTableDef table(&fs);
-  CFCRecordset row(&fs);
-  row.CreateMessageTableFields(table, CFMT_P4000::LabelFormatFileStr, false);
-  row.Open(&table, dbOpenTable, 0);
-  for (const FormatRow& r : rows) {
-    row.AddNew();
-    row.SetRecordHeader(r.command, r.cvn, 'N', 0);
-    row.m_strEndian = r.endian;
-    row.m_Data = r.data;
-    row.m_lDataSize = r.dataSize;
-    row.SetFieldDirty(&row.m_Data);
-    row.SetFieldNull(&row.m_Data, FALSE);
-    row.Update();
-  }
-  row.Close();
-  fs.CommitDB();
+  WriteDatabaseTable(path, 'F', versionIndex, CFMT_P4000::LabelFormatFileStr, rows);
 }
 
 // A JR8845 file of kind: the 29-character header, then each block (letter,
@@ -281,14 +247,7 @@ protected:
   }
 
   // Every entry of the test's folder, hidden ones included.
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return tztest::FolderEntries(m_dir.path()); }
 
   RecordingPrompt m_prompt;
   std::unique_ptr<CConv_00001> m_converter;

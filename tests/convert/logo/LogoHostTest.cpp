@@ -6,6 +6,7 @@
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
 #include "tests/convert/logo/LogoTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
 
@@ -21,11 +22,6 @@ using fakescale::HostHeader;
 constexpr DWORD kShortWait = 200;
 constexpr int kTable = 37;
 constexpr int kHNAction = 3;
-
-struct Packet {
-  HostHeader header;
-  QByteArray body; // after the command header
-};
 
 // The record a scale keeps of a logo: the host record after the header.
 QByteArray ScaleRecord(const CLogoBmp& logo)
@@ -44,11 +40,7 @@ protected:
     scale.SetPrefixLength(kTable, 1);
     scale.SetEmptyStatus(kTable, static_cast<qint16>(CHComms::kNoData));
     comms.SetTargetEndian('N');
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
   }
 
   template <class Family = CLGO_P4000>
@@ -67,16 +59,11 @@ protected:
     }
   }
 
-  std::vector<Packet> Packets() const
+  std::vector<HostPacket> Packets() const
   {
-    std::vector<Packet> packets;
-    for (const QByteArray& raw : scale.ReceivedPackets()) {
-      Packet p;
-      if (const auto header = HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
-        p.header = *header;
-      p.body = raw.mid(fakescale::kMinPacket);
-      packets.push_back(p);
-    }
+    std::vector<HostPacket> packets;
+    for (const QByteArray& raw : scale.ReceivedPackets())
+      packets.push_back(DecodeHostPacket(raw));
     return packets;
   }
 
@@ -101,7 +88,7 @@ TEST_F(LogoHostTest, EveryReferenceIntoADatabaseFile)
   const std::string path = Path("received.db");
   EXPECT_EQ(family.OnHostReceiveAll(&comms, path.c_str()), 0);
 
-  const std::vector<Packet> packets = Packets();
+  const std::vector<HostPacket> packets = Packets();
   ASSERT_EQ(packets.size(), 103u);
   for (std::size_t r = 0; r < packets.size(); ++r) {
     EXPECT_EQ(packets[r].header.action, 'Q');
@@ -161,7 +148,7 @@ TEST_F(LogoHostTest, ADatabaseFileSentRowByRow)
     const QByteArray record = ScaleRecord(logo);
     EXPECT_EQ(scale.Record(kTable, record.left(1)), record.mid(1)) << int(logo.Reference);
   }
-  for (const Packet& p : Packets()) {
+  for (const HostPacket& p : Packets()) {
     EXPECT_EQ(p.header.action, 'U');
     EXPECT_EQ(p.header.destinationId, 255);
     EXPECT_EQ(p.header.cvn, 3400);
@@ -190,7 +177,7 @@ TEST_F(LogoHostTest, DeletingAllLogos)
   // Every reference cleared: the delete-all's own result.
   EXPECT_EQ(Connected(gen::kP5200).OnHostDeleteAll(&comms, 0), kHostDataDeleted);
   ASSERT_EQ(scale.RequestCount(), 103);
-  const std::vector<Packet> packets = Packets();
+  const std::vector<HostPacket> packets = Packets();
   EXPECT_EQ(packets.back().header.action, 'C');
   EXPECT_EQ(static_cast<BYTE>(packets.back().body[0]), 102);
   EXPECT_TRUE(scale.RecordKeys(kTable).isEmpty());
@@ -214,7 +201,7 @@ TEST_F(LogoHostTest, TheXmlGenerationsReceiveIntoAnXmlFile)
   EXPECT_EQ(family.OnHostReceiveAll(&comms, path.c_str()), 0);
   // maxLogos + both limits references, each asked with usage 0.
   ASSERT_EQ(scale.RequestCount(), family.GetTotalLogoCount());
-  for (const Packet& p : Packets()) {
+  for (const HostPacket& p : Packets()) {
     EXPECT_EQ(p.header.cvn, 7200);
     EXPECT_EQ(p.body.at(1), 0);
   }

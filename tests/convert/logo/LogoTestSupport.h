@@ -10,6 +10,7 @@
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/vertz418/VersionTables.h"
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "tests/convert/WizardTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,61 +155,25 @@ struct LogoRow {
   std::vector<BYTE> data;
 };
 
-struct LogoFile {
+struct LogoFile : DatabaseVersionDetails {
   bool read = false;
-  BYTE type = 0;
-  std::string protocol;
-  std::string product;
-  BYTE value = 0;
   std::vector<LogoRow> rows;
 };
 
 inline LogoFile ReadLogoFile(const std::string& path)
 {
   LogoFile out;
-  CFileSystem fs;
-  try {
-    fs.OpenDB(path.c_str(), FALSE, TRUE, "");
-    std::string writtenAt;
-    fs.GetVersionDetails(path.c_str(), out.type, out.protocol, out.product, writtenAt, out.value);
-    CDaoTableDef table(&fs);
-    table.Open(CLGO_P4000::LogoFileStr);
-    CFCRecordset row(&fs);
-    row.Open(&table, dbOpenTable, 0);
-    for (; !row.IsEOF(); row.MoveNext())
-      out.rows.push_back(LogoRow{row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID,
-                                 row.m_nStatus, row.m_lDataSize, row.m_Data});
-    row.Close();
-    out.read = true;
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "reading " << path << ": " << e.what();
-  }
-  fs.Close();
+  out.read = ReadDatabaseTable(path, CLGO_P4000::LogoFileStr, out, [&out](const CFCRecordset& row) {
+    out.rows.push_back(LogoRow{row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID,
+                               row.m_nStatus, row.m_lDataSize, row.m_Data});
+  });
   return out;
 }
 
 // A "Logo Data" file of the version index with the rows given as they are.
 inline void WriteLogoFile(const std::string& path, int versionIndex, const std::vector<LogoRow>& rows)
 {
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails('L', GetAVersionShort(versionIndex, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-  CDaoTableDef table(&fs);
-  CFCRecordset row(&fs);
-  row.CreateMessageTableFields(table, CLGO_P4000::LogoFileStr, false);
-  row.Open(&table, dbOpenTable, 0);
-  for (const LogoRow& r : rows) {
-    row.AddNew();
-    row.SetRecordHeader(r.command, r.cvn, 'N', 0);
-    row.m_strEndian = r.endian;
-    row.m_Data = r.data;
-    row.m_lDataSize = r.dataSize;
-    row.SetFieldDirty(&row.m_Data);
-    row.SetFieldNull(&row.m_Data, FALSE);
-    row.Update();
-  }
-  row.Close();
-  fs.CommitDB();
+  WriteDatabaseTable(path, 'L', versionIndex, CLGO_P4000::LogoFileStr, rows);
 }
 
 // Hands the blocks of a block file to a converter as the front door does: a

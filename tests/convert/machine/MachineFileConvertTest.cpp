@@ -3,6 +3,8 @@
 // damaged file or one holding another kind's blocks gives its error and
 // leaves everything as it was.
 #include "convert/framework/FileConvert.h"
+#include "convert/keyboard/KeyboardFamily.h"
+#include "convert/machine/MachineRows.h"
 #include "core/barcode/BarcodeFormats.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "tests/convert/machine/MachineTestSupport.h"
@@ -143,4 +145,153 @@ TEST_F(MachineFileConvertTest, DamagedFilesAndOtherKindsBlocksAreRefusedAndChang
   // The same file whole converts.
   WriteBlocks(Path("in"), gen::k00340, {{'G', 0, g00340}, {'H', 0, h00340}});
   EXPECT_EQ(Convert(Path("in"), Path("out"), gen::k00350), 1);
+}
+
+namespace {
+
+// A converter of index that has loaded the machine-data file at path (a
+// file of its own generation).
+std::unique_ptr<CConv_00001> LoadedConverter(const std::string& path, int index)
+{
+  std::unique_ptr<CConv_00001> converter = CreateConverter(index);
+  converter->Initialise(index, 0, 1, 0, CConv_00001::kAllDataKinds);
+  converter->SetHeaderParamsAll('D', 0, index);
+  converter->SetOutputParamsAll('N', nullptr, 0);
+  EXPECT_EQ(converter->OpenFileToLoadFrom(path.c_str(), 'D', nullptr, 1), 0) << path;
+  return converter;
+}
+
+// Machine data whose keys the fixed keyboards carry at their own numbers:
+// the operator entries at 19 and 70 name the dedicated keys 9 and 45, which
+// keyboards 2 and 3 give back from those positions.
+void Walker(CMAC_00002& machine)
+{
+  // Every position of the largest layout: 00400's files carry them all.
+  machine.SetMachineValues(machine::MachineValuesFromRecord(SampleParams(), 42), machine::MachineValuesRead(gen::kP4000));
+  machine.DedicatedKeys().assign(60, machine::DEDICATED_KEY{});
+  machine.DedicatedKeys()[9] = {12, 777};
+  machine.DedicatedKeys()[45] = {13, 888};
+  machine.OperatorKeys().assign(234, machine::OPERATOR_KEY{4, 211, 0});
+  machine.OperatorKeys()[19] = {3, 9, 0};
+  machine.OperatorKeys()[70] = {3, 45, 0};
+  for (std::size_t i = 0; i < machine.CustomMenus().size(); ++i)
+    machine.CustomMenus()[i] = static_cast<BYTE>(i % 3 == 0);
+}
+
+} // namespace
+
+TEST_F(MachineFileConvertTest, AFileWalksThroughEveryDatabaseAndXmlGenerationAndBack)
+{
+  const std::string first = WriteMachineFile("00400", gen::k00400, &Walker);
+  const BlockFileContent start = ReadBlockFile(first);
+  ASSERT_EQ(start.result, CDCUFile::kDiskDone);
+
+  // Up: the block/database border, the fixed keyboards of P5200, the database/XML border.
+  const std::string top = Path("top");
+  ASSERT_EQ(Convert(first, top, gen::kP7700), 1);
+  EXPECT_EQ(GetFileVersionIndex(top, "D", nullptr, nullptr), gen::kP7700);
+  {
+    const std::unique_ptr<CConv_00001> converter = LoadedConverter(top, gen::kP7700);
+    auto* machine = dynamic_cast<CMAC_P4100*>(converter->GetMachineBaseClass());
+    ASSERT_NE(machine, nullptr);
+    machine::MACHINE_PARAMS expected = SampleParams();
+    // What the block files never carried, and what the later generations added.
+    expected.m_nPassportBarcode = 0;
+    expected.m_nPrintkeySetup = 0;
+    expected.m_nLabelPrintSpeed = expected.m_nReceiptPrintSpeed = expected.m_nPrinter2PrintSpeed = 100;
+    expected.m_nDisplayLogo = 0;
+    expected.m_nDisplayLogoID = 0;
+    const DWORD touch[] = {1, 1, 1, 4, 4}; // 10 read back within the XML range
+    std::copy(std::begin(touch), std::end(touch), std::begin(expected.m_nTouchScreenID));
+    expected.m_nReceiptBarcodeHeight = 20;
+    expected.m_nLabelPromoMode = 0;
+    expected.m_nLabelTakenMessage = 1;
+    expected.m_nTearBarFitted = 1;
+    EXPECT_TRUE(SameParams(machine->MachineParams(), expected));
+    std::vector<BYTE> menus(28, 0);
+    for (std::size_t i = 0; i < 23; ++i)
+      menus[i] = static_cast<BYTE>(i % 3 == 0);
+    EXPECT_EQ(machine->CustomMenus(), menus);
+    auto* keyboards = dynamic_cast<CKEY_P5200*>(converter->GetKeyboardBaseClass());
+    ASSERT_NE(keyboards, nullptr);
+    ASSERT_EQ(keyboards->Bucket().size(), 3u);
+    const keyboard::COMBINED& three = *keyboards->Bucket().at(keyboard::KeyboardBucketKey(3, 3));
+    ASSERT_GT(three.Buttons.size(), 70u);
+    EXPECT_EQ(three.Buttons[70].Type, 13);
+    EXPECT_EQ(three.Buttons[70].Val, 888u);
+    EXPECT_EQ(three.Buttons[1].Type, 46);
+  }
+
+  // Down again to the block files: the keys come back from the keyboards.
+  const std::string back = Path("back");
+  ASSERT_EQ(Convert(top, back, gen::k00400), 1);
+  EXPECT_EQ(GetFileVersionIndex(back, "D", nullptr, nullptr), gen::k00400);
+  const BlockFileContent down = ReadBlockFile(back);
+  EXPECT_EQ(down.versionName, start.versionName);
+  const std::vector<Bytes> values = BlocksOf(down, 'G');
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].substr(0, 11 + 41 * 3), BlocksOf(start, 'G').at(0));
+  EXPECT_EQ(values[0].substr(11 + 41 * 3), "000000000000000") << "the five values past the positions";
+  EXPECT_EQ(BlocksOf(down, 'H'), BlocksOf(start, 'H'));
+  const std::vector<Bytes> keys = BlocksOf(down, 'N');
+  ASSERT_GE(keys.size(), 46u);
+  EXPECT_EQ(keys[9], "009" + DigitsOf(12, 3) + DigitsOf(777, 19));
+  EXPECT_EQ(keys[45], "045" + DigitsOf(13, 3) + DigitsOf(888, 19));
+  EXPECT_EQ(keys[10], "010" + DigitsOf(0, 3) + DigitsOf(0, 19));
+  EXPECT_TRUE(BlocksOf(down, 'Y').empty()) << "the operator keyboard stays behind in the fixed keyboards";
+}
+
+TEST_F(MachineFileConvertTest, TheDatabaseAndXmlBordersBothWays)
+{
+  // Block files and P4000: one step up and back gives the same blocks.
+  const std::string block = WriteMachineFile("00400", gen::k00400, &Walker);
+  const std::string p4000 = Path("p4000");
+  ASSERT_EQ(Convert(block, p4000, gen::kP4000), 1);
+  EXPECT_EQ(GetFileVersionIndex(p4000, "D", nullptr, nullptr), gen::kP4000);
+  const std::string again = Path("again");
+  ASSERT_EQ(Convert(p4000, again, gen::k00400), 1);
+  const BlockFileContent start = ReadBlockFile(block);
+  const BlockFileContent end = ReadBlockFile(again);
+  ASSERT_EQ(BlocksOf(end, 'N').size(), BlocksOf(start, 'N').size());
+  EXPECT_EQ(BlocksOf(end, 'N'), BlocksOf(start, 'N'));
+  EXPECT_EQ(BlocksOf(end, 'Y'), BlocksOf(start, 'Y'));
+  EXPECT_EQ(BlocksOf(end, 'H'), BlocksOf(start, 'H'));
+  EXPECT_EQ(BlocksOf(end, 'G').at(0).substr(0, 11 + 41 * 3), BlocksOf(start, 'G').at(0));
+
+  // P6400 and P7000: the rows come back as they were, keyboards and hot keys too.
+  const std::string p6400 = Path("p6400");
+  ASSERT_EQ(Convert(block, p6400, gen::kP6400), 1);
+  {
+    // Hot keys, which no block file carries, in the scale's order.
+    MachineDbFile file = ReadMachineDb(p6400);
+    std::vector<MachineRow> rows = file.machine;
+    std::vector<BYTE> hot(1422, 0);
+    hot[0] = 0x12;
+    hot[1] = 0x34;
+    hot[2] = 7;
+    rows.push_back(RowOf(93, 5300, hot));
+    WriteMachineDb(p6400, gen::kP6400, rows, file.keyboards);
+  }
+  const MachineDbFile before = ReadMachineDb(p6400);
+  const std::string p7000 = Path("p7000");
+  ASSERT_EQ(Convert(p6400, p7000, gen::kP7000), 1);
+  EXPECT_NE(ReadRaw(p7000).find("<ManagerHotkey Ref=\"0\" State=\"4660\" SubSequence=\"7\""), std::string::npos)
+    << "State read in the row's byte order";
+  const std::string down = Path("down");
+  ASSERT_EQ(Convert(p7000, down, gen::kP6400), 1);
+  const MachineDbFile after = ReadMachineDb(down);
+  ASSERT_TRUE(after.opened);
+  EXPECT_EQ(after.Commands(), (std::vector<short>{24, 93, 94}));
+  for (const short command : {24, 93, 94}) {
+    SCOPED_TRACE(command);
+    ASSERT_NE(before.Find(command), nullptr);
+    std::vector<BYTE> expected = before.Find(command)->Payload();
+    // Touch screens 3 and 4 (10 since P5200) are read back within the XML range 0 to 4.
+    if (command == 24)
+      expected[55 + 15] = expected[55 + 19] = 4;
+    EXPECT_EQ(after.Find(command)->Payload(), expected);
+  }
+  ASSERT_EQ(after.keyboards.size(), before.keyboards.size());
+  for (std::size_t i = 0; i < after.keyboards.size(); ++i)
+    EXPECT_EQ(after.keyboards[i].data, before.keyboards[i].data) << i;
 }

@@ -8,6 +8,7 @@
 #include "convert/framework/Generations.h"
 #include "core/barcode/BarcodeFormats.h"
 #include "core/text/AEdit.h"
+#include "tests/support/DataFileTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,14 +50,7 @@ protected:
     return record;
   }
 
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return tztest::FolderEntries(m_dir.path()); }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "convert/plu/PluDatabaseFamily.h"
 #include "convert/plu/PluRecordImage.h"
 #include "core/datafile/FileVersionIndex.h"
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "tests/convert/plu/PluTestSupport.h"
 
 #include <algorithm>
@@ -46,61 +47,25 @@ struct PluRow {
   std::vector<BYTE> data;
 };
 
-struct PluFile {
+struct PluFile : DatabaseVersionDetails {
   bool read = false;
-  BYTE type = 0;
-  std::string protocol;
-  std::string product;
-  BYTE value = 0;
   std::vector<PluRow> rows;
 };
 
 inline PluFile ReadPluFile(const std::string& path)
 {
   PluFile out;
-  CFileSystem fs;
-  try {
-    fs.OpenDB(path.c_str(), FALSE, TRUE, "");
-    std::string writtenAt;
-    fs.GetVersionDetails(path.c_str(), out.type, out.protocol, out.product, writtenAt, out.value);
-    CDaoTableDef table(&fs);
-    table.Open(CPLU_P4000::PLUFileStr);
-    CFCRecordset row(&fs);
-    row.Open(&table, dbOpenTable, 0);
-    for (; !row.IsEOF(); row.MoveNext())
-      out.rows.push_back(
-        PluRow{row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID, row.m_lDataSize, row.m_Data});
-    row.Close();
-    out.read = true;
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "reading " << path << ": " << e.what();
-  }
-  fs.Close();
+  out.read = ReadDatabaseTable(path, CPLU_P4000::PLUFileStr, out, [&out](const CFCRecordset& row) {
+    out.rows.push_back(
+      PluRow{row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID, row.m_lDataSize, row.m_Data});
+  });
   return out;
 }
 
 // A "PLU Data" file of the version index with the rows given as they are.
 inline void WritePluFile(const std::string& path, int versionIndex, const std::vector<PluRow>& rows)
 {
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails('P', GetAVersionShort(versionIndex, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-  CDaoTableDef table(&fs);
-  CFCRecordset row(&fs);
-  row.CreateMessageTableFields(table, CPLU_P4000::PLUFileStr, false);
-  row.Open(&table, dbOpenTable, 0);
-  for (const PluRow& r : rows) {
-    row.AddNew();
-    row.SetRecordHeader(r.command, r.cvn, 'N', 0);
-    row.m_strEndian = r.endian;
-    row.m_Data = r.data;
-    row.m_lDataSize = r.dataSize;
-    row.SetFieldDirty(&row.m_Data);
-    row.SetFieldNull(&row.m_Data, FALSE);
-    row.Update();
-  }
-  row.Close();
-  fs.CommitDB();
+  WriteDatabaseTable(path, 'P', versionIndex, CPLU_P4000::PLUFileStr, rows);
 }
 
 // Whether a row of the record table has a place in a file of the generation:

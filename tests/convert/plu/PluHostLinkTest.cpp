@@ -7,8 +7,10 @@
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
 #include "tests/convert/plu/PluDatabaseTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
+#include "tests/support/DataFileTest.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,22 +31,6 @@ QByteArray ToBytes(const std::vector<BYTE>& bytes, std::size_t from = 0)
   return QByteArray(reinterpret_cast<const char*>(bytes.data() + from), static_cast<qsizetype>(bytes.size() - from));
 }
 
-struct Packet {
-  HostHeader header;
-  QByteArray body;
-};
-
-Packet Decode(const QByteArray& raw)
-{
-  Packet p;
-  if (raw.size() >= fakescale::kMinPacket) {
-    if (const auto header = HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
-      p.header = *header;
-    p.body = raw.mid(fakescale::kMinPacket);
-  }
-  return p;
-}
-
 // The record index of a key, in the byte order.
 quint32 IndexOf(const QByteArray& key, char order)
 {
@@ -61,11 +47,7 @@ protected:
     PluDatabaseFixture::SetUp();
     ASSERT_TRUE(scale.StartHostProtocol(0));
     scale.SetSeriesTable(kPluTable, fakescale::SeriesTable{});
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
   }
 
   void UseByteOrder(char order)
@@ -97,22 +79,15 @@ protected:
     }
   }
 
-  std::vector<Packet> Packets() const
+  std::vector<HostPacket> Packets() const
   {
-    std::vector<Packet> packets;
+    std::vector<HostPacket> packets;
     for (const QByteArray& raw : scale.ReceivedPackets())
-      packets.push_back(Decode(raw));
+      packets.push_back(DecodeHostPacket(raw));
     return packets;
   }
 
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return tztest::FolderEntries(m_dir.path()); }
 
   // Records with short texts and no panel: one block each.
   static std::vector<std::unique_ptr<CPLUItem>> SmallRecords(int generation, int count)
@@ -174,7 +149,7 @@ TEST_F(PluHostLink, ReceiveTakesEveryRecordOfEachGenerationFollowingTheScalesInd
 
     // Each request asks for the record after the one before, by the scale's index.
     std::vector<quint32> asked;
-    for (const Packet& p : Packets()) {
+    for (const HostPacket& p : Packets()) {
       EXPECT_EQ(p.header.action, 'Q');
       EXPECT_EQ(p.header.command, kPluTable);
       EXPECT_EQ(p.header.cvn, 4000);
@@ -255,7 +230,7 @@ TEST_F(PluHostLink, SendPutsEveryRowOfEachGenerationOnTheScale)
     const std::string path = SaveRecords(c.index, "send.mdb", Samples(c.index), c.order);
     EXPECT_EQ(Connected(c.index, c.order).OnHostSendAll(&comms, path.c_str()), 0);
 
-    for (const Packet& p : Packets()) {
+    for (const HostPacket& p : Packets()) {
       EXPECT_EQ(p.header.action, 'U');
       EXPECT_EQ(p.header.command, kPluTable);
       EXPECT_EQ(p.header.cvn, c.cvn);
@@ -282,7 +257,7 @@ TEST_F(PluHostLink, OverwriteClearsTheStoreFirst)
   const std::string path = SaveRecords(gen::kP5200, "send.mdb", SmallRecords(gen::kP5200, 2));
   scale.SetRecord(kPluTable, QByteArray(8, '\x7F'), "an old record");
   EXPECT_EQ(Connected(gen::kP5200, 'N', 1).OnHostSendAll(&comms, path.c_str()), 0);
-  const std::vector<Packet> packets = Packets();
+  const std::vector<HostPacket> packets = Packets();
   ASSERT_EQ(packets.size(), 3u);
   EXPECT_EQ(packets[0].header.action, 'C');
   EXPECT_EQ(packets[0].header.cvn, 4000);

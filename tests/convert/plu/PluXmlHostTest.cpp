@@ -5,6 +5,7 @@
 // still sent; a failing clear stops the send.
 #include "core/host/HComms.h"
 #include "tests/convert/plu/PluXmlTestSupport.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
 
@@ -25,22 +26,6 @@ QByteArray ToBytes(const std::vector<BYTE>& bytes, std::size_t from = 0)
   return QByteArray(reinterpret_cast<const char*>(bytes.data() + from), static_cast<qsizetype>(bytes.size() - from));
 }
 
-struct Packet {
-  HostHeader header;
-  QByteArray body; // after the command header
-};
-
-Packet Decode(const QByteArray& raw)
-{
-  Packet p;
-  if (raw.size() >= fakescale::kMinPacket) {
-    if (const auto header = HostHeader::Decode(raw.constData() + fakescale::kLeadBytes))
-      p.header = *header;
-    p.body = raw.mid(fakescale::kMinPacket);
-  }
-  return p;
-}
-
 // A simulated scale and a link connected to it.
 struct ScaleLink {
   FakeScale scale;
@@ -52,11 +37,7 @@ struct ScaleLink {
       return false;
     scale.SetByteOrder(order);
     comms.SetTargetEndian(static_cast<BYTE>(order));
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
-    return comms.Connect("127.0.0.1", scale.HostProtocolPort()) != 0;
+    return ConnectToScale(comms, scale, kShortWait);
   }
 };
 
@@ -90,11 +71,11 @@ protected:
     }
   }
 
-  std::vector<Packet> Packets()
+  std::vector<HostPacket> Packets()
   {
-    std::vector<Packet> out;
+    std::vector<HostPacket> out;
     for (const QByteArray& raw : Scale().ReceivedPackets())
-      out.push_back(Decode(raw));
+      out.push_back(DecodeHostPacket(raw));
     return out;
   }
 
@@ -131,9 +112,9 @@ TEST_F(PluXmlHostTest, ReceivedStoreBecomesTheFilesProducts)
       ASSERT_EQ(Connected(index).OnHostReceiveAll(Comms(), path.c_str()), 0);
 
       // Three records and the end of the series.
-      const std::vector<Packet> packets = Packets();
+      const std::vector<HostPacket> packets = Packets();
       ASSERT_EQ(packets.size(), 4u);
-      for (const Packet& p : packets) {
+      for (const HostPacket& p : packets) {
         EXPECT_EQ(p.header.action, 'Q');
         EXPECT_EQ(p.header.command, kPluTable);
         EXPECT_EQ(p.header.cvn, plu::RecordVersionOf(index));
@@ -212,11 +193,11 @@ TEST_F(PluXmlHostTest, AFileIsSentRecordByRecord)
 
     CPLU_P7000& sender = Connected(kIndexP7200);
     ASSERT_EQ(sender.OnHostSendAll(Comms(), path.c_str()), 0);
-    const std::vector<Packet> packets = Packets();
+    const std::vector<HostPacket> packets = Packets();
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_EQ(packets[0].body.size() + 21, 154);
     EXPECT_EQ(packets[1].body.size() + 21, 368);
-    for (const Packet& p : packets) {
+    for (const HostPacket& p : packets) {
       EXPECT_EQ(p.header.action, 'U');
       EXPECT_EQ(p.header.cvn, 7200);
       EXPECT_EQ(p.header.byteOrder, order);
@@ -241,7 +222,7 @@ TEST_F(PluXmlHostTest, AFailedClearSendsNothing)
   CPLU_P7000& sender = Connected(kIndexP7200);
   sender.SetHostParams(nullptr, 1);
   EXPECT_EQ(sender.OnHostSendAll(Comms(), path.c_str()), -1200);
-  const std::vector<Packet> packets = Packets();
+  const std::vector<HostPacket> packets = Packets();
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0].header.action, 'C');
 }

@@ -10,6 +10,7 @@
 #include "tests/convert/system/SystemTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
+#include "tests/support/DataFileTest.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,7 +26,7 @@ namespace tztest {
 
 // Long enough that a sanitized build on a busy machine is not taken for a
 // slow scale (which the link answers with a resend).
-inline constexpr DWORD kHostShortWait = 400;
+inline constexpr DWORD kHostShortWait = 1000;
 inline constexpr BYTE kHostSendId = 7;
 
 struct HostPacket {
@@ -168,14 +169,7 @@ protected:
   }
 
   // What the test folder holds.
-  std::set<std::string> Entries() const
-  {
-    std::set<std::string> names;
-    for (const QString& name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
+  std::set<std::string> Entries() const { return tztest::FolderEntries(m_dir.path()); }
 
   fakescale::FakeScale scale;
   CHComms comms;

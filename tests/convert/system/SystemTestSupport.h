@@ -9,6 +9,7 @@
 #include "convert/framework/Generations.h"
 #include "convert/system/SystemFamily.h"
 #include "convert/system/SystemSecurity.h"
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "tests/convert/WizardTestSupport.h"
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
@@ -351,16 +352,11 @@ inline DatabaseFile ReadDatabase(const std::string& path)
       if ((info.m_lAttributes & dbSystemObject) == 0)
         out.tables.push_back(info.m_strName);
     }
-    for (const std::string& name : out.tables) {
-      CDaoTableDef table(&fs);
-      table.Open(name.c_str());
-      CFCRecordset row(&fs);
-      row.Open(&table, dbOpenTable, 0);
-      for (; !row.IsEOF(); row.MoveNext())
-        out.rows[name].push_back({row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID,
-                                  row.m_nStatus, row.m_lDataSize, row.m_Data});
-      row.Close();
-    }
+    for (const std::string& name : out.tables)
+      ForEachTableRow(fs, name.c_str(), [&rows = out.rows[name]](const CFCRecordset& row) {
+        rows.push_back({row.m_nCommand, row.m_nCVN, row.m_strEndian, row.m_nSrcID, row.m_nDestID, row.m_nStatus,
+                        row.m_lDataSize, row.m_Data});
+      });
   } catch (const std::exception& e) {
     ADD_FAILURE() << "reading " << path << ": " << e.what();
   }

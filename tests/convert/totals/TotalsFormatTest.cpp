@@ -5,6 +5,7 @@
 #include "convert/totals/TotalsNumberText.h"
 #include "convert/totals/TotalsSheets.h"
 #include "convert/totals/TotalsValueFormat.h"
+#include "tests/core/workbook/WorkbookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -150,22 +151,6 @@ TEST(TotalsValueFormatStatic, HalfHoursOfTheDay)
     {0, "00:00 - 00:29"}, {1, "00:30 - 00:59"}, {17, "08:30 - 08:59"}, {47, "23:30 - 23:59"}};
   for (const auto& [slot, text] : cases)
     EXPECT_EQ(ValueFormat::Period(slot), text);
-}
-
-std::string CDate(int year, int month, int day, int hour, int minute, int second)
-{
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  std::mktime(&tm);
-  char text[128];
-  std::strftime(text, sizeof text, "%c", &tm);
-  return text;
 }
 
 TEST(TotalsValueFormatStatic, DatesAreLocalTimesAndBadFieldsBecomeTodays)

@@ -11,8 +11,10 @@
 #include "convert/totals/TotalsLayouts.h"
 #include "core/host/HComms.h"
 #include "tests/convert/totals/TotalsSamples.h"
+#include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/HostHeader.h"
+#include "tests/core/workbook/WorkbookTestSupport.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +128,6 @@ inline std::vector<Packet> Decode(const QList<QByteArray>& raw)
 
 // The workbook as the independent reader sees it: per sheet its name and its
 // rows of [kind, value] cells ("text", "number", "datetime" in ISO form, "none").
-inline constexpr const char* kPython = "/usr/bin/python3";
 inline constexpr const char* kWorkbookReader = R"PY(
 import sys, json, datetime
 try:
@@ -161,24 +162,9 @@ for ws in book.worksheets:
 print(json.dumps(out))
 )PY";
 
-// Fails (never skips) when the reader is missing: scripts/setup.sh installs
-// it with the Debian package python3-openpyxl.
 inline void ReadWorkbook(const std::string& path, QJsonArray& sheets)
 {
-  sheets = {};
-  ASSERT_TRUE(QFile::exists(QString::fromLatin1(kPython)))
-    << kPython << " is missing; scripts/setup.sh installs it with python3-openpyxl to read workbooks back";
-  QProcess python;
-  python.start(QString::fromLatin1(kPython),
-               {QStringLiteral("-c"), QString::fromLatin1(kWorkbookReader), QString::fromStdString(path)});
-  ASSERT_TRUE(python.waitForFinished(60000)) << kPython << " did not run: " << python.errorString().toStdString();
-  ASSERT_EQ(python.exitStatus(), QProcess::NormalExit) << python.readAllStandardError().toStdString();
-  ASSERT_NE(python.exitCode(), 3) << "python3-openpyxl is not installed for " << kPython
-                                  << "; scripts/setup.sh installs it";
-  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput());
-  ASSERT_TRUE(doc.isArray());
-  sheets = doc.array();
+  RunWorkbookReader(kWorkbookReader, path, sheets);
 }
 
 inline std::vector<std::string> SheetNames(const QJsonArray& sheets)
@@ -249,12 +235,8 @@ public:
     m_savedLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(scale.StartHostProtocol(0));
-    comms.SetHostPort(scale.HostProtocolPort());
-    comms.SetWaitTimeout(kShortWait);
-    comms.SetBusyPause(1);
-    comms.SetBusyWaitTimeout(kShortWait);
     comms.SetPacketRetries(2);
-    ASSERT_NE(comms.Connect("127.0.0.1", scale.HostProtocolPort()), 0);
+    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
     UseByteOrder('N');
   }
   void TearDown() override

@@ -4,6 +4,7 @@
 #include "core/app/Log.h"
 #include "core/workbook/ExcelCellValue.h"
 #include "core/workbook/ExcelSheet.h"
+#include "tests/core/workbook/WorkbookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 // Prints the sheets as JSON: each cell's kind and value, the title cells'
 // formatting, the title row's height and the alignment of cell A2.
@@ -72,24 +71,8 @@ protected:
 
   std::string Path(const char* name = "totals.xlsx") const { return m_dir.filePath(QString::fromLatin1(name)).toStdString(); }
 
-  // The workbook as the reader sees it. A missing reader fails the test:
-  // scripts/setup.sh installs it (python3-openpyxl).
-  static void ReadBack(const std::string& path, QJsonArray& sheets)
-  {
-    sheets = {};
-    ASSERT_TRUE(QFile::exists(QString::fromLatin1(kPython)))
-      << kPython << " is missing; scripts/setup.sh installs it with python3-openpyxl to read workbooks back";
-    QProcess python;
-    python.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QString::fromLatin1(kReader), QString::fromStdString(path)});
-    ASSERT_TRUE(python.waitForFinished(60000)) << kPython << " did not run: " << python.errorString().toStdString();
-    ASSERT_EQ(python.exitStatus(), QProcess::NormalExit) << python.readAllStandardError().toStdString();
-    ASSERT_NE(python.exitCode(), 3) << "python3-openpyxl is not installed for " << kPython
-                                    << "; scripts/setup.sh installs it";
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput());
-    ASSERT_TRUE(doc.isArray());
-    sheets = doc.array();
-  }
+  // The workbook as the reader sees it.
+  static void ReadBack(const std::string& path, QJsonArray& sheets) { RunWorkbookReader(kReader, path, sheets); }
   static QJsonArray Cell(const QJsonObject& sheet, int row, int column)
   {
     return sheet[QStringLiteral("rows")].toArray()[row].toArray()[column].toArray();
@@ -109,21 +92,6 @@ std::string Repeat(const std::string& text, std::size_t times)
 
 const std::string kEAcute = "\xC3\xA9"; // two bytes, one UTF-16 unit
 const std::string kGrinning = "\xF0\x9F\x98\x80"; // four bytes, two UTF-16 units
-
-std::string CDate(int year, int month, int day, int hour, int minute, int second)
-{
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  std::mktime(&tm); // fills in the weekday that "%c" shows
-  char text[128];
-  std::strftime(text, sizeof text, "%c", &tm);
-  return text;
-}
 
 TEST_F(ExcelWorkbook, IndependentReaderSeesSheetsValuesTypesAndTitles)
 {

@@ -1,0 +1,177 @@
+// The MachineFile section: the record through its layout's XML form, the hot
+// keys and the custom menus as item elements filed by Ref.
+#include "convert/machine/MachineXmlSection.h"
+
+#include "convert/layout/XmlFields.h"
+#include "convert/machine/MachineXmlNames.h"
+#include "platform/xml/XmlNames.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace machine {
+
+namespace {
+
+using namespace machine::xmlnames;
+using M = MACHINE_PARAMS;
+
+constexpr DWORD kMostHotKey = 255;
+
+// The elements the LK series goes without.
+bool LeftOutOnLKSeries(const reclayout::FieldDef& field)
+{
+  return field.value.offset == offsetof(M, m_nLabelTakenMessage) ||
+         field.value.offset == offsetof(M, m_nTearBarFitted);
+}
+
+void WriteMachineParameters(CXmlWriter& writer, const M& params, const MachineXmlWrite& how)
+{
+  const reclayout::Layout& layout = MachineParamsLayout();
+  if (!how.lkSeries) {
+    reclayout::WriteXmlSection(writer, layout, params, how.writtenGeneration);
+    return;
+  }
+  // The same table less the rows the series goes without.
+  std::vector<reclayout::FieldDef> fields;
+  std::copy_if(layout.fields.begin(), layout.fields.end(), std::back_inserter(fields),
+               [](const reclayout::FieldDef& field) { return !LeftOutOnLKSeries(field); });
+  reclayout::Layout series = layout;
+  series.fields = fields;
+  reclayout::WriteXmlSection(writer, series, params, how.writtenGeneration);
+}
+
+void WriteHotKeys(CXmlWriter& writer, const std::vector<BYTE>& hotKeys, const MachineXmlWrite& how)
+{
+  std::vector<BYTE> table = hotKeys;
+  table.resize(HotKeyTableSize(how.dataGeneration, how.Downgrade()), 0);
+  writer.StartElement(xmlManagerHotkeysStr);
+  for (std::size_t entry = 0; entry < table.size() / kHotKeyBytes; ++entry) {
+    const HOT_KEY hot = HotKeyOf(table, entry);
+    writer.StartElement(xmlManagerHotkeyStr);
+    writer.Attribute(xmlRefStr, static_cast<int>(entry));
+    reclayout::detail::WriteXmlFields(writer, HotKeyLayout(), &hot, how.writtenGeneration, {});
+    writer.EndElement();
+  }
+  writer.EndElement();
+}
+
+void WriteCustomMenus(CXmlWriter& writer, const std::vector<BYTE>& menus, const MachineXmlWrite& how)
+{
+  const std::size_t count = std::min(CustomMenuRowSize(how.dataGeneration, how.Downgrade()), menus.size());
+  if (count == 0)
+    return;
+  writer.StartElement(xmlCustomMenusStr);
+  for (std::size_t entry = 0; entry < count; ++entry) {
+    writer.StartElement(xmlCustomMenuStr);
+    writer.Attribute(xmlRefStr, static_cast<int>(entry));
+    writer.Attribute(xmlValStr, menus[entry]);
+    writer.EndElement();
+  }
+  writer.EndElement();
+}
+
+// The items of an element of the reader, each handed to read standing on
+// its start element; leaves the reader on the element's end node.
+template <class ReadItem>
+void ReadItems(CXmlReader& reader, const char* item, const reclayout::XmlStep& step, ReadItem read)
+{
+  const int depth = reader.GetDepth();
+  step();
+  while (reader.GetDepth() > depth) {
+    if (reader.GetDepth() == depth + 1 && reader.GetValidElementName() == item)
+      read();
+    step();
+  }
+}
+
+// Every entry lands at its Ref; the table reaches to the highest one read.
+void ReadHotKeys(CXmlReader& reader, std::vector<BYTE>& hotKeys, int generation, const reclayout::XmlLimits& limits,
+                 const reclayout::XmlStep& step)
+{
+  std::size_t entries = 0;
+  ReadItems(reader, xmlManagerHotkeyStr, step, [&] {
+    DWORD ref = kMostHotKey;
+    reader.Attribute(xmlRefStr, ref, kMostHotKey, 0, kMostHotKey);
+    HOT_KEY hot{};
+    reclayout::detail::ReadXmlFields(reader, HotKeyLayout(), &hot, generation, limits, step);
+    if (hotKeys.size() < (ref + 1) * kHotKeyBytes)
+      hotKeys.resize((ref + 1) * kHotKeyBytes, 0);
+    SetHotKey(hotKeys, ref, hot);
+    entries = std::max<std::size_t>(entries, ref + 1);
+  });
+  if (entries > 0)
+    hotKeys.resize(entries * kHotKeyBytes);
+}
+
+void ReadCustomMenus(CXmlReader& reader, std::vector<BYTE>& menus, int generation, const reclayout::XmlStep& step)
+{
+  const std::size_t size = CustomMenuRowSize(generation, false);
+  if (size == 0)
+    return;
+  const auto most = static_cast<BYTE>(size - 1);
+  std::size_t entries = 0;
+  ReadItems(reader, xmlCustomMenuStr, step, [&] {
+    BYTE ref = most;
+    reader.Attribute(xmlRefStr, ref, most, 0, most);
+    BYTE value = kCustomMenuOn;
+    reader.Attribute(xmlValStr, value, kCustomMenuOn, 0, kCustomMenuOn);
+    if (menus.size() <= ref)
+      menus.resize(std::size_t{ref} + 1, 0);
+    menus[ref] = value;
+    entries = std::max<std::size_t>(entries, std::size_t{ref} + 1);
+  });
+  if (entries > 0)
+    menus.resize(entries);
+}
+
+} // namespace
+
+void CorrectMachineParamsForXml(MACHINE_PARAMS& params, const EDIT_LIMITS& limits)
+{
+  if (params.m_nPassportLabelFormat > limits.maxLabelFormats)
+    params.m_nPassportLabelFormat = limits.machineLimit3;
+  if (static_cast<int>(params.m_nSalesKeyLayout) > static_cast<int>(limits.machineLimit1) - 1)
+    params.m_nSalesKeyLayout = 0;
+  if (static_cast<int>(params.m_nManagerKeyLayout) > static_cast<int>(limits.machineLimit2) - 1)
+    params.m_nManagerKeyLayout = 0;
+}
+
+void WriteMachineFileSection(CXmlWriter& writer, const MACHINE_DATA& data, const MachineXmlWrite& how,
+                             const reclayout::XmlStep& afterParams)
+{
+  writer.StartElement(xmlMachineFileStr);
+  writer.Comment(kMachineFileComment);
+  WriteMachineParameters(writer, data.params, how);
+  if (afterParams)
+    afterParams();
+  WriteHotKeys(writer, data.hotKeys, how);
+  WriteCustomMenus(writer, data.menus, how);
+  writer.EndElement();
+}
+
+void ReadMachineFileSection(CXmlReader& reader, MACHINE_DATA& data, int readGeneration,
+                            const reclayout::XmlLimits& limits, const reclayout::XmlStep& step)
+{
+  const int depth = reader.GetDepth();
+  step();
+  while (reader.GetDepth() > depth) {
+    if (reader.GetDepth() == depth + 1) {
+      const std::string name = reader.GetValidElementName();
+      if (name == xmlMachineParametersStr)
+        reclayout::ReadXmlSection(reader, MachineParamsLayout(), &data.params, sizeof data.params, readGeneration,
+                                  limits, step);
+      else if (name == xmlManagerHotkeysStr)
+        ReadHotKeys(reader, data.hotKeys, readGeneration, limits, step);
+      else if (name == xmlCustomMenusStr)
+        ReadCustomMenus(reader, data.menus, readGeneration, step);
+    }
+    step();
+  }
+}
+
+} // namespace machine
