@@ -58,29 +58,59 @@ bool ReadDatabaseTable(const std::string& path, const char* tableName, DatabaseV
   return read;
 }
 
-// A file of the version index and type letter whose table holds the rows as
-// they are: each row's command, CVN, Endian, DataSize and Data.
+// Adds a table to the open file fs holding the rows as they are: each row's
+// command, CVN, Endian, DataSize and Data (a row type with SizeToWrite says
+// its DataSize itself), and, where the row type has them, its DestID and
+// second data column.
 template <class Row>
-void WriteDatabaseTable(const std::string& path, BYTE type, int versionIndex, const char* tableName,
-                        const std::vector<Row>& rows)
+void AddTableRows(CFileSystem& fs, const char* tableName, const std::vector<Row>& rows, bool secondData = false)
 {
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails(type, GetAVersionShort(versionIndex, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
   CDaoTableDef table(&fs);
   CFCRecordset row(&fs);
-  row.CreateMessageTableFields(table, tableName, false);
+  row.CreateMessageTableFields(table, tableName, secondData);
   row.Open(&table, dbOpenTable, 0);
   for (const Row& r : rows) {
     row.AddNew();
     row.SetRecordHeader(r.command, r.cvn, 'N', 0);
     row.m_strEndian = r.endian;
+    if constexpr (requires { r.destId; })
+      row.m_nDestID = r.destId;
     row.m_Data = r.data;
-    row.m_lDataSize = r.dataSize;
+    if constexpr (requires { r.SizeToWrite(); })
+      row.m_lDataSize = r.SizeToWrite();
+    else
+      row.m_lDataSize = r.dataSize;
     row.SetFieldDirty(&row.m_Data);
     row.SetFieldNull(&row.m_Data, FALSE);
+    if constexpr (requires { r.data2; }) {
+      row.m_Data2 = r.data2;
+      if (!r.data2.empty()) {
+        row.SetFieldDirty(&row.m_Data2);
+        row.SetFieldNull(&row.m_Data2, FALSE);
+      }
+    }
     row.Update();
   }
   row.Close();
+}
+
+// A new file at path of the version index and type letter; tables is handed
+// the open file to add its tables (AddTableRows), and the file is committed.
+template <class AddTables>
+void WriteDatabaseFile(const std::string& path, BYTE type, int versionIndex, AddTables tables)
+{
+  CFileSystem fs;
+  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
+  fs.SetVersionDetails(type, GetAVersionShort(versionIndex, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
+  tables(fs);
   fs.CommitDB();
+}
+
+// A file of the version index and type letter whose one table holds the rows
+// as they are (AddTableRows).
+template <class Row>
+void WriteDatabaseTable(const std::string& path, BYTE type, int versionIndex, const char* tableName,
+                        const std::vector<Row>& rows, bool secondData = false)
+{
+  WriteDatabaseFile(path, type, versionIndex, [&](CFileSystem& fs) { AddTableRows(fs, tableName, rows, secondData); });
 }

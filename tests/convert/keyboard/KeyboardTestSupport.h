@@ -2,6 +2,7 @@
 // keyboard family, sample keyboards, and the rows of a "Keyboard Data" table
 // as a save left them (or as a test writes them).
 #pragma once
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
 #include "convert/framework/GenerationIndexes.h"
@@ -174,6 +175,8 @@ struct KeyboardRow {
   LONG dataSize = -1; // -1: the length of data
   std::vector<BYTE> data;
   std::vector<BYTE> data2;
+
+  LONG SizeToWrite() const { return dataSize < 0 ? static_cast<LONG>(data.size()) : dataSize; }
 };
 
 // Every row of the keyboard table of a database file, and its version details.
@@ -221,30 +224,7 @@ inline KeyboardFile ReadKeyboardFile(const std::string& path)
 // Writes a keyboard database file of generation index with the rows given.
 inline void WriteKeyboardFile(const std::string& path, const std::vector<KeyboardRow>& rows, int index = gen::kP6400)
 {
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails('G', GetAVersionShort(index, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-  CDaoTableDef table(&fs);
-  CFCRecordset row(&fs);
-  row.CreateMessageTableFields(table, CKEY_P5200::KeyboardFileStr, true);
-  row.Open(&table, dbOpenTable, 0);
-  for (const KeyboardRow& r : rows) {
-    row.AddNew();
-    row.SetRecordHeader(r.command, r.cvn, r.endian.empty() ? 'N' : r.endian[0], 0);
-    row.m_strEndian = r.endian;
-    row.m_Data = r.data;
-    row.m_Data2 = r.data2;
-    row.m_lDataSize = r.dataSize < 0 ? static_cast<LONG>(r.data.size()) : r.dataSize;
-    row.SetFieldDirty(&row.m_Data);
-    row.SetFieldNull(&row.m_Data, FALSE);
-    if (!r.data2.empty()) {
-      row.SetFieldDirty(&row.m_Data2);
-      row.SetFieldNull(&row.m_Data2, FALSE);
-    }
-    row.Update();
-  }
-  row.Close();
-  fs.CommitDB();
+  WriteDatabaseTable(path, 'G', index, CKEY_P5200::KeyboardFileStr, rows, true);
 }
 
 // A converter of a version index, initialised, with its keyboard family.

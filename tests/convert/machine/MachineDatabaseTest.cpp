@@ -395,7 +395,7 @@ TEST_F(MachineDatabaseTest, DamagedFilesGiveTheirErrorAndChangeNothing)
     CFileSystem fs;
     fs.CreateDB(Path("other.mdb").c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
     fs.SetVersionDetails('D', GetAVersionShort(gen::kP5000, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-    AddRows(fs, "Wizard Data", {RowOf(17, 4000, Payload(10, 1))}, false);
+    AddTableRows(fs, "Wizard Data", std::vector<MachineRow>{RowOf(17, 4000, Payload(10, 1))});
     fs.CommitDB();
   }
   WriteAll(Path("text.mdb"), "not a database");

@@ -3,6 +3,7 @@
 // blocks a save left on disk, the rows of a database file (read back, or
 // written by a test) and sample machine data.
 #pragma once
+#include "tests/convert/DatabaseFileTestSupport.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
 #include "convert/framework/GenerationIndexes.h"
@@ -87,6 +88,8 @@ struct MachineRow {
   LONG dataSize = -1; // -1: the length of data
   std::vector<BYTE> data;
   std::vector<BYTE> data2;
+
+  LONG SizeToWrite() const { return dataSize < 0 ? static_cast<LONG>(data.size()) : dataSize; }
 
   // What follows the 21-byte header area.
   std::vector<BYTE> Payload() const
@@ -179,42 +182,16 @@ inline MachineDbFile ReadMachineDb(const std::string& path)
   return out;
 }
 
-inline void AddRows(CFileSystem& fs, const char* table, const std::vector<MachineRow>& rows, bool second)
-{
-  CDaoTableDef def(&fs);
-  CFCRecordset row(&fs);
-  row.CreateMessageTableFields(def, table, second);
-  row.Open(&def, dbOpenTable, 0);
-  for (const MachineRow& r : rows) {
-    row.AddNew();
-    row.SetRecordHeader(r.command, r.cvn, r.endian.empty() ? 'N' : r.endian[0], 0);
-    row.m_strEndian = r.endian;
-    row.m_nDestID = r.destId;
-    row.m_Data = r.data;
-    row.m_Data2 = r.data2;
-    row.m_lDataSize = r.dataSize < 0 ? static_cast<LONG>(r.data.size()) : r.dataSize;
-    row.SetFieldDirty(&row.m_Data);
-    row.SetFieldNull(&row.m_Data, FALSE);
-    if (!r.data2.empty()) {
-      row.SetFieldDirty(&row.m_Data2);
-      row.SetFieldNull(&row.m_Data2, FALSE);
-    }
-    row.Update();
-  }
-  row.Close();
-}
 
 // Writes a machine-data database file of generation index with the rows given.
 inline void WriteMachineDb(const std::string& path, int index, const std::vector<MachineRow>& rows,
                            const std::vector<MachineRow>& keyboards = {})
 {
-  CFileSystem fs;
-  fs.CreateDB(path.c_str(), CHostbase::kDatabaseLocale, CHostbase::kDatabaseOptions);
-  fs.SetVersionDetails('D', GetAVersionShort(index, VERTYPE_PROTOCOL), "Veldra Q", 45, "");
-  AddRows(fs, CMAC_P4000::MachineFileStr, rows, false);
-  if (!keyboards.empty())
-    AddRows(fs, CMAC_P4000::KeyboardFileStr, keyboards, true);
-  fs.CommitDB();
+  WriteDatabaseFile(path, 'D', index, [&](CFileSystem& fs) {
+    AddTableRows(fs, CMAC_P4000::MachineFileStr, rows);
+    if (!keyboards.empty())
+      AddTableRows(fs, CMAC_P4000::KeyboardFileStr, keyboards, true);
+  });
 }
 
 // Machine parameters that differ in every field, within every XML bound of
