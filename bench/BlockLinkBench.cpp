@@ -3,7 +3,7 @@
 // same bytes (the peer sends the file when asked, or takes it and answers with
 // one byte). The ratio of the two is the link's own cost: the byte-by-byte
 // machines, the check bytes, the working file, one send per block.
-#include "comms/DCUTcp.h"
+#include "comms/link/DCUTcp.h"
 #include "tests/fakescale/BlockFile.h"
 #include "tests/fakescale/FakeScale.h"
 

@@ -3,8 +3,8 @@
 // The sweep sends its 254 enquiries one every 10 ms, so the last one leaves
 // 2540 ms after the start and 2530 ms after the first. It runs for real
 // against 127.0.1.1 to 127.0.1.254 (loopback only; nothing answers there).
-#include "comms/ScaleIPID.h"
-#include "comms/UDPServiceSocket.h"
+#include "comms/discovery/ScaleIPID.h"
+#include "comms/discovery/UDPServiceSocket.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,0 +1,340 @@
+// The receive and send machines of the block-file link, its time-outs and the
+// remote messages.
+#include "comms/link/DCUBase.h"
+
+#include "platform/file/File.h"
+#include "platform/waits/Waits.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace dculink;
+
+TZ_IMPLEMENT_DYNAMIC(CDCUBase, CObject)
+
+BYTE CDCUBase::ReadWriteProtocolLayer(BYTE c)
+{
+  if (m_state == kReceiveFailed || m_state == kSendFailed)
+    return kCodeNothing;
+  NoteActivity();
+
+  switch (m_state) {
+  case kIdle:
+    if (c == ESC) {
+      if (++m_count > 5)
+        Fail(kReceiveFailed, kErrBadRequest);
+    } else if ((c == DC1 || c == DC2) && m_count >= 2) {
+      // A start code that does not match what the PC prepared is not for us.
+      if (c == DC2 && m_mode == DC2)
+        m_state = kAfterDC2;
+      else if (c == DC1 && m_mode == DC1)
+        m_state = kSendStart;
+      m_count = 0;
+    } else {
+      Fail(kReceiveFailed, kErrBadRequest);
+    }
+    break;
+  case kAfterDC2:
+    m_check = 0;
+    if (c == SOH) {
+      m_state = kHeader;
+      m_count = 0;
+    } else {
+      Fail(kReceiveFailed, kErrBadStart);
+    }
+    break;
+  case kHeader:
+    m_check ^= c;
+    if (c == STX) {
+      m_state = kBlock;
+      m_count = 0;
+    } else if (NonCommsChar(c)) {
+      if (m_count >= kMaxHeaderChars)
+        Fail(kReceiveFailed, kErrHeaderTooLong);
+      else
+        ++m_count;
+    } else {
+      Fail(kReceiveFailed, kErrBadCharInHeader);
+    }
+    break;
+  case kBlock:
+    m_check ^= c;
+    if (c == ETX) {
+      m_state = kCheckAfterETX;
+    } else if (c == ETB) {
+      m_state = kCheckAfterETB;
+    } else if (NonCommsChar(c)) {
+      if (m_count >= kMaxBlockChars)
+        Fail(kReceiveFailed, kErrBlockTooLong);
+      else
+        ++m_count;
+    } else {
+      Fail(kReceiveFailed, kErrBadCharInBlock);
+    }
+    break;
+  case kCheckAfterETB:
+    if (c == m_check)
+      m_state = kExpectSTX;
+    else
+      Fail(kReceiveFailed, kErrCheckByte);
+    break;
+  case kExpectSTX:
+    if (c == STX) {
+      m_check = 0;
+      m_count = 0;
+      m_state = kBlock;
+    } else {
+      Fail(kReceiveFailed, kErrBadStartOfNext);
+    }
+    break;
+  case kCheckAfterETX:
+    if (c == m_check)
+      m_state = kExpectDC4;
+    else
+      Fail(kReceiveFailed, kErrCheckByte);
+    break;
+  case kExpectDC4:
+    if (c != DC4)
+      Fail(kReceiveFailed, kErrNoDC4);
+    else if (SendAChar(ACK))
+      m_state = kReceived;
+    else
+      Fail(kReceiveFailed, kErrCharRefused);
+    break;
+  case kSent:
+    if (c == DC3)
+      m_state = kSendComplete;
+    else
+      Fail(kSendFailed, kErrNoDC3);
+    break;
+  default:
+    break;
+  }
+
+  if (m_mode == DC1)
+    return m_state;
+  return ReceiveCode();
+}
+
+inline BYTE CDCUBase::ReceiveCode()
+{
+  switch (m_state) {
+  case kHeader:
+  case kBlock:
+    return m_count == 0 ? kCodeFrame : kCodeData;
+  case kCheckAfterETB:
+  case kCheckAfterETX:
+  case kExpectDC4:
+    return kCodeFrame;
+  case kAfterDC2:
+    return kCodeStarted;
+  case kExpectSTX:
+    return kCodeBlockChecked;
+  case kReceived:
+    m_state = kIdle;
+    m_count = 0;
+    return kCodeFileReceived;
+  case kReceiveFailed:
+    return kCodeFailed;
+  default:
+    return kCodeNothing;
+  }
+}
+
+inline int CDCUBase::ReadWorkingFileByte()
+{
+  if (!m_file)
+    return CFile::kEndOfFile;
+  return m_file->GetByte();
+}
+
+BYTE CDCUBase::CheckAndSendDataByte()
+{
+  if (m_state < kSendStart || m_state > kSendCheckAfterETX)
+    return m_state;
+  const int next = ReadWorkingFileByte();
+  if (next == CFile::kEndOfFile) {
+    // A file that ends before its final check byte cannot be sent whole.
+    Fail(kSendFailed, kErrWorkingFile);
+    return m_state;
+  }
+  BYTE c = static_cast<BYTE>(next);
+
+  switch (m_state) {
+  case kSendStart:
+    m_check = 0;
+    if (c == SOH) {
+      m_state = kSendHeader;
+      m_count = 0;
+      m_headerPatched = false;
+    } else {
+      Fail(kSendFailed, kErrBadStart);
+    }
+    break;
+  case kSendHeader:
+    if (c == STX) {
+      m_check ^= c;
+      m_state = kSendBlock;
+      m_count = 0;
+    } else if (NonCommsChar(c)) {
+      if (m_count > kMaxHeaderChars) {
+        Fail(kSendFailed, kErrHeaderTooLong);
+      } else if (++m_count == kPatchedHeaderChar) {
+        // The scale reads update or overwrite from this character; the file
+        // on disk keeps its own.
+        m_patchedChar = c;
+        m_patchLetter = m_fileMode;
+        m_headerPatched = true;
+        c = m_fileMode;
+      }
+      if (m_state != kSendFailed)
+        m_check ^= c;
+    } else {
+      Fail(kSendFailed, kErrBadCharInHeader);
+    }
+    break;
+  case kSendBlock:
+    m_check ^= c;
+    if (c == ETX) {
+      m_state = kSendCheckAfterETX;
+    } else if (c == ETB) {
+      m_state = kSendCheckAfterETB;
+    } else if (NonCommsChar(c)) {
+      if (m_count > kMaxBlockChars)
+        Fail(kSendFailed, kErrBlockTooLong);
+      else
+        ++m_count;
+    } else {
+      Fail(kSendFailed, kErrBadCharInBlock);
+    }
+    break;
+  case kSendCheckAfterETB:
+  case kSendCheckAfterETX:
+    if (m_headerPatched) {
+      // The first check byte covers the header: it must match what is sent.
+      c = static_cast<BYTE>(c ^ m_patchedChar ^ m_patchLetter);
+      m_headerPatched = false;
+    }
+    if (c == m_check)
+      m_state = m_state == kSendCheckAfterETB ? kSendExpectSTX : kSent;
+    else
+      Fail(kSendFailed, kErrCheckByte);
+    break;
+  case kSendExpectSTX:
+    if (c == STX) {
+      m_check = 0;
+      m_count = 0;
+      m_state = kSendBlock;
+    } else {
+      Fail(kSendFailed, kErrBadStartOfNext);
+    }
+    break;
+  default:
+    break;
+  }
+
+  if (m_state == kSendFailed)
+    return m_state;
+  if (!SendAChar(c)) {
+    Fail(kSendFailed, kErrCharRefused);
+    return m_state;
+  }
+  CountProcessedByte();
+  const BYTE state = m_state;
+  // The scale's answer is timed from the last character sent.
+  if (state == kSent)
+    NoteActivity();
+  if (SuitableTimeDelay(kProgressIntervalMs))
+    ReportStep(kStepSendProgress, static_cast<LPARAM>(m_bytesProcessed.load()));
+  return state;
+}
+
+
+long long CDCUBase::MsUntilTimeOut() const
+{
+  DWORD limit = 0;
+  if (m_state >= kAfterDC2 && m_state <= kExpectDC4)
+    limit = m_receiveTimeout;
+  else if (m_state == kSent)
+    limit = m_answerTimeout;
+  if (limit == 0)
+    return -1;
+  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - m_lastActivity).count();
+  return std::max<long long>(0, static_cast<long long>(limit) - passed);
+}
+
+BYTE CDCUBase::CheckTimeOut()
+{
+  if (MsUntilTimeOut() != 0)
+    return kCodeNothing;
+  if (m_state == kSent) {
+    Fail(kSendFailed, kErrNoDC3InTime);
+    return kSendFailed;
+  }
+  Fail(kReceiveFailed, kErrTimedOut);
+  return kReceiveFailed;
+}
+
+int CDCUBase::SuitableTimeDelay(DWORD ms)
+{
+  const Clock::time_point now = Now();
+  if (now - m_lastNotification < std::chrono::milliseconds(ms))
+    return 0;
+  m_lastNotification = now;
+  return 1;
+}
+
+void CDCUBase::ArmWaitForChar()
+{
+  m_lastChar = 0;
+  m_waiting = true;
+  m_charArrived.Reset();
+}
+
+void CDCUBase::SetLastChar(BYTE c)
+{
+  m_lastChar = c;
+  m_charArrived.Set();
+}
+
+char CDCUBase::WaitForChar(char expected, UINT ms)
+{
+  m_waiting = true;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const BYTE last = m_lastChar.load();
+    if (last == static_cast<BYTE>(expected) || last == NAK || m_cancel.load())
+      break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+      break;
+    if (WaitOnSingleEventAndYield(&m_charArrived, static_cast<DWORD>(left)) == WAIT_QUIT_MET)
+      break;
+  }
+  // Later bytes belong to the receive machine again.
+  m_waiting = false;
+  return static_cast<char>(m_lastChar.load());
+}
+
+void CDCUBase::CreateRemoteMessage(long code, WORD /*arg*/)
+{
+  m_remoteMessage.fill(0);
+  if (code < 0 || code >= kFirstUnsentRemoteCode)
+    return;
+  std::snprintf(m_remoteMessage.data(), m_remoteMessage.size(), "%c%c%04d%c", DEL, STX, static_cast<int>(code), ETX);
+}
+
+BOOL CDCUBase::ReportStep(UINT code, LPARAM value)
+{
+  if (m_ended)
+    return FALSE;
+  if (code == kStepReceived || code == kStepSent || code == kStepReceiveError || code == kStepSendError)
+    m_ended = true;
+  return PostMessageToMain(code, value);
+}
+
+WORD CDCUBase::GetLinkError() const
+{
+  return m_state == kReceiveFailed || m_state == kSendFailed ? m_count : 0;
+}
+

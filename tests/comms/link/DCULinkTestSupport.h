@@ -1,0 +1,79 @@
+// A link engine driven by a test: bytes go in through the receive machine,
+// the bytes it emits are recorded, and time is a clock the test moves.
+#pragma once
+#include "comms/link/DCUBase.h"
+#include "tests/fakescale/BlockFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace tztest {
+
+class ScriptedLink : public CDCUBase {
+public:
+  ScriptedLink() { SetClock([this] { return now; }); }
+  explicit ScriptedLink(QObject* ownerWindow) : CDCUBase(ownerWindow) { SetClock([this] { return now; }); }
+
+  int SendAChar(BYTE c) override
+  {
+    if (refuseAt >= 0 && static_cast<int>(sent.size()) >= refuseAt)
+      return 0;
+    sent.push_back(c);
+    return 1;
+  }
+
+  // Every byte through the receive machine; the codes it returned.
+  std::vector<int> Feed(const QByteArray& bytes)
+  {
+    std::vector<int> codes;
+    for (char c : bytes)
+      codes.push_back(ReadWriteProtocolLayer(static_cast<BYTE>(c)));
+    return codes;
+  }
+
+  // Runs the send machine until it leaves its sending states.
+  BYTE SendAll()
+  {
+    while (GetState() >= dculink::kSendStart && GetState() <= dculink::kSendCheckAfterETX)
+      CheckAndSendDataByte();
+    return GetState();
+  }
+
+  QByteArray Sent() const { return QByteArray(reinterpret_cast<const char*>(sent.data()), qsizetype(sent.size())); }
+
+  void Advance(int ms) { now += std::chrono::milliseconds(ms); }
+
+  using CDCUBase::GetReceiveIndex;
+  using CDCUBase::LifeToken;
+  using CDCUBase::ResetReceiveBuffer;
+  using CDCUBase::SetCancelFlag;
+  using CDCUBase::StoreReceivedByte;
+
+  Clock::time_point now = Clock::time_point() + std::chrono::hours(1);
+  std::vector<BYTE> sent;
+  int refuseAt = -1; // refuse every character from this many sent on
+};
+
+// A file in a temporary folder.
+struct TempFile {
+  QTemporaryDir dir;
+  std::string Path(const char* name = "link.dat") const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+  std::string Write(const QByteArray& bytes, const char* name = "link.dat") const
+  {
+    QFile file(QString::fromStdString(Path(name)));
+    if (file.open(QIODevice::WriteOnly))
+      file.write(bytes);
+    return Path(name);
+  }
+  QByteArray Read(const char* name = "link.dat") const
+  {
+    QFile file(QString::fromStdString(Path(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+} // namespace tztest
