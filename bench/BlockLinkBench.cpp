@@ -1,8 +1,13 @@
-// Block-file link throughput: files received from and sent to the simulated
-// scale over loopback through CDCUTcp, beside a plain TCP copy of the very
-// same bytes (the peer sends the file when asked, or takes it and answers with
-// one byte). The ratio of the two is the link's own cost: the byte-by-byte
-// machines, the check bytes, the working file, one send per block.
+// Block-file link throughput: files received from and sent to a scale over
+// loopback through CDCUTcp, beside a plain TCP copy of the very same bytes
+// (the peer sends the file when asked, or takes it and answers with one byte).
+//
+// BM_BlockLinkOverPlainCopy runs both against peers that do the least they
+// can: the block-link peer speaks the link's start and end characters and
+// counts the file's bytes as the plain peer does, so the ratio of the two is
+// the link's own cost: the machines, the check bytes, the working file, one
+// send per block. BM_BlockLink runs the link against the simulated scale,
+// which also checks every byte it takes on its own side.
 #include "comms/link/DCUTcp.h"
 #include "tests/fakescale/BlockFile.h"
 #include "tests/fakescale/FakeScale.h"
@@ -53,15 +58,13 @@ public:
   LPARAM value = 0;
 };
 
-// One connection to the simulated scale and a link per transfer, as owners use it.
+// One connection to a scale and a link per transfer, as owners use it.
 class LinkClient {
 public:
-  explicit LinkClient(const QByteArray& file) : m_file(file)
+  LinkClient(const QByteArray& file, quint16 port) : m_file(file)
   {
-    m_scale.SetBlockFile(file);
-    m_scale.StartBlockLink();
-    m_socket.SetScalePorts(CDCUSocket::kTextCommandPort, m_scale.BlockLinkPort());
-    m_connected = m_socket.Connect("127.0.0.1", m_scale.BlockLinkPort()) != 0;
+    m_socket.SetScalePorts(CDCUSocket::kTextCommandPort, port);
+    m_connected = port != 0 && m_socket.Connect("127.0.0.1", port) != 0;
     QFile out(m_dir.filePath(QStringLiteral("out.dat")));
     m_connected = m_connected && out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
   }
@@ -82,24 +85,50 @@ public:
     }
     while (!owner.ended)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (direction == kToScale)
-      m_scale.ClearBlockLog(); // the scale keeps every file it took
+    // A received file is complete at its last check byte; the scale's DC4
+    // that follows belongs to this link, not to the next one on the connection.
+    while (owner.success && link.GetState() == dculink::kExpectDC4)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Owners receive into a new file; emptying an old one would time the
+    // file system's truncation instead.
+    if (direction == kFromScale)
+      QFile::remove(m_dir.filePath(QStringLiteral("in.dat")));
     return owner.success && owner.value == m_file.size();
   }
 
 private:
   QByteArray m_file;
-  fakescale::FakeScale m_scale;
   CDCUSocket m_socket;
   QTemporaryDir m_dir;
   bool m_connected = false;
 };
 
-// The plain copy's peer, on a thread of its own: 'R' asks for the file; 'S'
-// and the file's bytes give it the file, answered with 'K'.
-class PlainPeer {
+// The simulated scale with its block-link port.
+class SimulatedScale {
 public:
-  explicit PlainPeer(const QByteArray& file) : m_file(file)
+  explicit SimulatedScale(const QByteArray& file)
+  {
+    m_scale.SetBlockFile(file);
+    m_scale.StartBlockLink();
+  }
+  quint16 Port() const { return m_scale.BlockLinkPort(); }
+  void Forget() { m_scale.ClearBlockLog(); } // the scale keeps every file it took
+
+private:
+  fakescale::FakeScale m_scale;
+};
+
+// The least a peer does, on a thread of its own. Plain: 'R' asks for the
+// file; 'S' and the file's bytes give it the file, answered with 'K'. Block
+// link: a remote message (DEL STX four digits ETX NUL) with an odd code asks
+// for the file, which comes as ESC ESC DC2, the file and DC4 (the PC's ACK is
+// passed over); with an even code the peer answers ESC ESC DC1, takes the
+// file's bytes and answers DC3.
+class Peer {
+public:
+  enum Protocol { kPlain, kBlockLink };
+
+  Peer(const QByteArray& file, Protocol protocol) : m_file(file), m_protocol(protocol)
   {
     m_thread.start();
     m_context.moveToThread(&m_thread);
@@ -113,7 +142,7 @@ public:
       },
       Qt::BlockingQueuedConnection);
   }
-  ~PlainPeer()
+  ~Peer()
   {
     QThread* caller = QThread::currentThread();
     QMetaObject::invokeMethod(
@@ -141,17 +170,39 @@ private:
           m_taking -= n;
           i += n - 1;
           if (m_taking == 0)
-            socket->write("K", 1);
-        } else if (bytes[i] == 'R') {
-          socket->write(m_file);
-        } else if (bytes[i] == 'S') {
-          m_taking = m_file.size();
+            socket->write(m_protocol == kPlain ? "K" : "\x13", 1);
+        } else if (m_protocol == kPlain) {
+          if (bytes[i] == 'R')
+            socket->write(m_file);
+          else if (bytes[i] == 'S')
+            m_taking = m_file.size();
+        } else if (bytes[i] == '\x7f') {
+          m_message = QByteArray(1, bytes[i]);
+        } else if (m_message.isEmpty()) {
+          // The PC's ACK after the file, passed over.
+        } else if (bytes[i] != '\0') {
+          m_message += bytes[i];
+        } else if (m_message.size() == 7) {
+          // The code's last digit says which way the file goes.
+          if ((m_message[5] - '0') % 2 == 1) {
+            socket->write("\x1b\x1b\x12", 3);
+            socket->write(m_file);
+            socket->write("\x14", 1);
+          } else {
+            socket->write("\x1b\x1b\x11", 3);
+            m_taking = m_file.size();
+          }
+          m_message.clear();
+        } else {
+          m_message.clear();
         }
       }
     });
   }
 
   QByteArray m_file;
+  Protocol m_protocol;
+  QByteArray m_message;
   QThread m_thread;
   QObject m_context;
   QTcpServer* m_server = nullptr;
@@ -161,7 +212,7 @@ private:
 
 class PlainClient {
 public:
-  explicit PlainClient(const QByteArray& file) : m_file(file), m_peer(file)
+  explicit PlainClient(const QByteArray& file) : m_file(file), m_peer(file, Peer::kPlain)
   {
     m_socket.connectToHost(QHostAddress::LocalHost, m_peer.Port());
     m_connected = m_socket.waitForConnected(5000);
@@ -193,7 +244,7 @@ public:
 
 private:
   QByteArray m_file;
-  PlainPeer m_peer;
+  Peer m_peer;
   QTcpSocket m_socket;
   char m_buffer[65536];
   bool m_connected = false;
@@ -208,16 +259,19 @@ void BM_BlockLink(benchmark::State& state)
 {
   const auto direction = static_cast<Direction>(state.range(0));
   const QByteArray file = File(static_cast<int>(state.range(1)));
-  LinkClient client(file);
+  SimulatedScale scale(file);
+  LinkClient client(file, scale.Port());
   if (!client.Connected()) {
     state.SkipWithError("no connection to the simulated scale");
     return;
   }
-  for (auto _ : state)
+  for (auto _ : state) {
     if (!client.Transfer(direction)) {
       state.SkipWithError("transfer failed");
       return;
     }
+    scale.Forget();
+  }
   SetByteCounters(state, file.size());
 }
 
@@ -244,7 +298,8 @@ void BM_BlockLinkOverPlainCopy(benchmark::State& state)
 {
   const auto direction = static_cast<Direction>(state.range(0));
   const QByteArray file = File(static_cast<int>(state.range(1)));
-  LinkClient link(file);
+  Peer peer(file, Peer::kBlockLink);
+  LinkClient link(file, peer.Port());
   PlainClient plain(file);
   if (!link.Connected() || !plain.Connected()) {
     state.SkipWithError("no connection");
@@ -274,7 +329,7 @@ void BM_BlockLinkOverPlainCopy(benchmark::State& state)
 void FileSizes(benchmark::internal::Benchmark* bench)
 {
   for (const int64_t direction : {kFromScale, kToScale})
-    for (const int64_t size : {10000, 100000, 1000000})
+    for (const int64_t size : {10000, 100000, 1000000, 8000000})
       bench->Args({direction, size});
   bench->ArgNames({"to_scale", "bytes"})->UseRealTime();
 }

@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fontconfig
   python3-openpyxl
   iputils-ping iproute2
+  tftpd-hpa
 )
 
 missing=()

@@ -79,6 +79,13 @@ bool ParseInetAddr(const std::string& text, DWORD& address)
   return true;
 }
 
+bool IsWholeInetAddr(const std::string& text)
+{
+  // ParseInetAddr stops only at a blank; any other character fails it.
+  DWORD address = 0;
+  return ParseInetAddr(text, address) && text.find_first_of(" \t\n\v\f\r") == std::string::npos;
+}
+
 DWORD NumericIPAddress(const std::string& text)
 {
   DWORD address = 0;

@@ -15,6 +15,9 @@
 // for anything else and for a part out of its range.
 TZCOMMS_EXPORT bool ParseInetAddr(const std::string& text, DWORD& address);
 
+// True when the text is an address for ParseInetAddr and nothing follows it.
+TZCOMMS_EXPORT bool IsWholeInetAddr(const std::string& text);
+
 // The number of an address text; 0xFFFFFFFF (255.255.255.255) for text that
 // is not an address, so such records sort last.
 TZCOMMS_EXPORT DWORD NumericIPAddress(const std::string& text);

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,10 @@ int ScalePort(std::string_view reply)
 
 bool AddressPasses(const std::string& text, unsigned options)
 {
+  // inet_addr would take "10.1.1.5 x" too, but the text is what is kept and
+  // later connected to.
+  if (!IsWholeInetAddr(text))
+    return false;
   if (IsPlausibleScaleAddress(text))
     return true;
   DWORD address = 0;
@@ -112,21 +118,57 @@ void Addresses(std::string_view reply, unsigned options, CScaleIPID& record)
     record.m_strIP2 = std::move(second);
 }
 
-// The second-interface word. Only the text before the first GS block counts:
-// an asset id is free text and may hold "IF2" itself.
+// [start, end) of a text inside the reply.
+using ValueSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Where the value of each "ASSET_ID" block lies: blocks start after a GS with
+// "{key}", and a value runs from the closing brace up to the next GS (or the end).
+ValueSpans AssetIdValues(std::string_view reply)
+{
+  ValueSpans values;
+  auto separator = reply.find(kGroupSeparator);
+  while (separator != std::string_view::npos) {
+    const auto start = separator + 1;
+    separator = reply.find(kGroupSeparator, start);
+    const auto end = separator == std::string_view::npos ? reply.size() : separator;
+    const std::string_view block = reply.substr(start, end - start);
+    if (block.empty() || block.front() != '{')
+      continue;
+    const auto brace = block.find('}');
+    if (brace == std::string_view::npos || block.substr(1, brace - 1) != kAssetKey)
+      continue;
+    values.emplace_back(start + brace + 1, end);
+  }
+  return values;
+}
+
+// The reply less the asset ids' values: an asset id is free text and may
+// hold "IF2" itself. The GS characters stay, so no word forms across a gap.
+std::string WithoutAssetIds(std::string_view reply, const ValueSpans& values)
+{
+  std::string rest;
+  std::size_t from = 0;
+  for (const auto& [start, end] : values) {
+    rest.append(reply.substr(from, start - from));
+    from = end;
+  }
+  rest.append(reply.substr(from));
+  return rest;
+}
+
+// The second-interface word, anywhere in the reply but inside an asset id.
 bool Interfaces(std::string_view reply, CScaleIPID& record)
 {
-  const std::string_view head = reply.substr(0, reply.find(kGroupSeparator));
-  if (Contains(head, "EIF2")) {
+  if (Contains(reply, "EIF2")) {
     record.m_nInterface = kScaleInterfaceEthernet;
     record.m_nInterface2 = kScaleInterfaceOne;
-  } else if (Contains(head, "RIF2")) {
+  } else if (Contains(reply, "RIF2")) {
     record.m_nInterface = kScaleInterfaceOne;
     record.m_nInterface2 = kScaleInterfaceEthernet;
-  } else if (Contains(head, "DIF2")) {
+  } else if (Contains(reply, "DIF2")) {
     record.m_nInterface = kScaleInterfaceEthernet;
     record.m_nInterface2 = kScaleInterfaceUnknown;
-  } else if (Contains(head, "IF2")) {
+  } else if (Contains(reply, "IF2")) {
     return false;
   } else {
     record.m_nInterface = kScaleInterfaceOne;
@@ -134,21 +176,12 @@ bool Interfaces(std::string_view reply, CScaleIPID& record)
   return true;
 }
 
-// Blocks start after a GS with "{key}"; the last ASSET_ID block's value counts.
-void AssetId(std::string_view reply, CScaleIPID& record)
+// When several asset ids are given, the last one counts.
+void AssetId(std::string_view reply, const ValueSpans& values, CScaleIPID& record)
 {
-  auto separator = reply.find(kGroupSeparator);
-  while (separator != std::string_view::npos) {
-    const auto start = separator + 1;
-    separator = reply.find(kGroupSeparator, start);
-    const std::string_view block =
-      reply.substr(start, separator == std::string_view::npos ? std::string_view::npos : separator - start);
-    if (block.empty() || block.front() != '{')
-      continue;
-    const auto brace = block.find('}');
-    if (brace == std::string_view::npos || block.substr(1, brace - 1) != kAssetKey)
-      continue;
-    record.m_strAssetID = std::string(TrimRight(block.substr(brace + 1)));
+  if (!values.empty()) {
+    const auto& [start, end] = values.back();
+    record.m_strAssetID = std::string(TrimRight(reply.substr(start, end - start)));
   }
 }
 
@@ -179,8 +212,9 @@ int GetScaleDetailsFromString(CScaleIPID* record, const std::string& replyText, 
   if (hello == std::string_view::npos)
     return 0;
 
+  const auto assetIds = AssetIdValues(reply);
   CScaleIPID parsed = *record;
-  if (!Interfaces(reply, parsed))
+  if (!Interfaces(WithoutAssetIds(reply, assetIds), parsed))
     return 0;
   const auto kindAt = hello + kHello.size();
   parsed.m_cReplyKind = kindAt < reply.size() ? static_cast<BYTE>(reply[kindAt]) : 0;
@@ -189,7 +223,7 @@ int GetScaleDetailsFromString(CScaleIPID* record, const std::string& replyText, 
   parsed.m_nScaleFamily = Family(parsed.m_strVersion, reply);
   parsed.m_nScalePort = ScalePort(reply);
   Addresses(reply, options, parsed);
-  AssetId(reply, parsed);
+  AssetId(reply, assetIds, parsed);
   *record = std::move(parsed);
   return 1;
 }

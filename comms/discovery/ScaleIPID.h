@@ -66,8 +66,10 @@ enum : unsigned {
 };
 
 // Fills the record from the reply: 1 accepted, 0 rejected (no "Hello from ",
-// or an "IF2" word other than "EIF2", "RIF2", "DIF2" before the first GS
-// block). A rejected reply leaves the record unchanged.
+// or an "IF2" word other than "EIF2", "RIF2", "DIF2" anywhere outside the
+// values of "ASSET_ID" blocks). An address is kept only when its text is a
+// plausible address and nothing else. A rejected reply leaves the record
+// unchanged.
 TZCOMMS_EXPORT int GetScaleDetailsFromString(CScaleIPID* record, const std::string& reply,
                                              unsigned options = 0);
 // The text between the first "[" and the next "]", blanks trimmed from both

@@ -131,7 +131,8 @@ public:
   // addresses were found.
   int MarkDuplicateIPsAndIF(int checkAddresses);
   // Groups the trusted records that are listed or of interface kind 1 by
-  // scale port; portsDiffer (may be null) tells whether their ports lie in
+  // scale port; every trusted record's port has a group, which may stay
+  // empty. portsDiffer (may be null) tells whether their ports lie in
   // different hundreds. The groups live until the next change of the list.
   const CPortMap& UpdatePortList(bool* portsDiffer);
   void RemovePortList();

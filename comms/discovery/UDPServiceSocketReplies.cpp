@@ -180,16 +180,15 @@ const CPortMap& CUDPServiceSocket::UpdatePortList(bool* portsDiffer)
     } else if (port / 100 != referenceHundreds) {
       differ = true;
     }
-    // A scale seen twice shows under the reply of its first interface only;
-    // a port with no scale to show gets no group.
-    if (!record->m_nListed && record->m_nInterface != kScaleInterfaceOne)
-      continue;
+    // Every port met gets its group, even one left empty: a scale seen
+    // twice shows under the reply of its first interface only.
     auto& group = m_ports[port];
     if (!group) {
       group = std::make_unique<portD>();
       group->m_dwPort = port;
     }
-    group->m_scales.InsertSorted(record.get());
+    if (record->m_nListed || record->m_nInterface == kScaleInterfaceOne)
+      group->m_scales.InsertSorted(record.get());
   }
   if (portsDiffer)
     *portsDiffer = differ;

@@ -6,17 +6,59 @@
 #include "platform/waits/Waits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 using namespace dculink;
 
 TZ_IMPLEMENT_DYNAMIC(CDCUBase, CObject)
 
+namespace {
+
+// The run of data characters at the start of data (up to count) and their
+// XOR. Eight bytes are looked at together: a word with no byte below ETB + 1
+// (where all comms characters are) is data throughout; only words with such a
+// byte are gone through one byte at a time.
+std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
+{
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kBelow = kOnes * (ETB + 1);
+  std::uint64_t wide = 0;
+  BYTE narrow = 0;
+  std::size_t i = 0;
+  for (;;) {
+    while (i + 8 <= count) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      if (((word - kBelow) & ~word & kHighBits) != 0)
+        break;
+      wide ^= word;
+      i += 8;
+    }
+    const std::size_t stop = std::min(count, i + 8);
+    for (; i < stop; ++i) {
+      if (!CDCUBase::NonCommsChar(data[i]))
+        break;
+      narrow ^= data[i];
+    }
+    if (i != stop || i == count)
+      break;
+  }
+  wide ^= wide >> 32;
+  wide ^= wide >> 16;
+  wide ^= wide >> 8;
+  xorOfRun = static_cast<BYTE>(narrow ^ static_cast<BYTE>(wide));
+  return i;
+}
+
+} // namespace
+
 BYTE CDCUBase::ReadWriteProtocolLayer(BYTE c)
 {
   if (m_state == kReceiveFailed || m_state == kSendFailed)
     return kCodeNothing;
-  NoteActivity();
 
   switch (m_state) {
   case kIdle:
@@ -143,9 +185,62 @@ inline BYTE CDCUBase::ReceiveCode()
 
 inline int CDCUBase::ReadWorkingFileByte()
 {
-  if (!m_file)
+  if (m_readPos == m_readEnd && !FillReadAhead())
     return CFile::kEndOfFile;
-  return m_file->GetByte();
+  return m_readAhead[m_readPos++];
+}
+
+std::size_t CDCUBase::ReadDataRun(const BYTE* data, std::size_t count)
+{
+  std::size_t room = 0;
+  if (m_state == kHeader)
+    room = DataRoom(kMaxHeaderChars);
+  else if (m_state == kBlock)
+    room = DataRoom(kMaxBlockChars);
+  if (room == 0)
+    return 0;
+  BYTE check = 0;
+  const std::size_t run = DataRun(data, std::min(count, room), check);
+  m_check ^= check;
+  m_count = static_cast<WORD>(m_count + run);
+  return run;
+}
+
+BYTE CDCUBase::CheckAndSendData()
+{
+  // The send machine takes one more data character than the receive machine
+  // does; the 23rd header character is patched on its way, one at a time.
+  std::size_t room = 0;
+  if (m_state == kSendHeader) {
+    room = DataRoom(kMaxHeaderChars + 1);
+    if (m_count < kPatchedHeaderChar)
+      room = std::min<std::size_t>(room, kPatchedHeaderChar - 1 - m_count);
+  } else if (m_state == kSendBlock) {
+    room = DataRoom(kMaxBlockChars + 1);
+  }
+  if (room == 0 || (m_readPos == m_readEnd && !FillReadAhead()))
+    return CheckAndSendDataByte();
+  BYTE check = 0;
+  const BYTE* run = m_readAhead.data() + m_readPos;
+  const std::size_t length = DataRun(run, std::min(room, m_readEnd - m_readPos), check);
+  if (length == 0)
+    return CheckAndSendDataByte();
+  m_readPos += length;
+  m_check ^= check;
+  m_count = static_cast<WORD>(m_count + length);
+  const std::size_t sent = SendChars(run, length);
+  CountProcessedBytes(sent);
+  if (sent != length)
+    Fail(kSendFailed, kErrCharRefused);
+  return m_state;
+}
+
+std::size_t CDCUBase::SendChars(const BYTE* data, std::size_t count)
+{
+  for (std::size_t i = 0; i < count; ++i)
+    if (!SendAChar(data[i]))
+      return i;
+  return count;
 }
 
 BYTE CDCUBase::CheckAndSendDataByte()
@@ -241,11 +336,14 @@ BYTE CDCUBase::CheckAndSendDataByte()
   }
   CountProcessedByte();
   const BYTE state = m_state;
-  // The scale's answer is timed from the last character sent.
-  if (state == kSent)
-    NoteActivity();
-  if (SuitableTimeDelay(kProgressIntervalMs))
-    ReportStep(kStepSendProgress, static_cast<LPARAM>(m_bytesProcessed.load()));
+  // The clock is read once per block, not per byte: progress needs no finer
+  // steps, and the scale's answer is timed from the last block sent.
+  if (state == kSendExpectSTX || state == kSent) {
+    if (state == kSent)
+      NoteActivity();
+    if (SuitableTimeDelay(kProgressIntervalMs))
+      ReportStep(kStepSendProgress, static_cast<LPARAM>(m_bytesProcessed.load()));
+  }
   return state;
 }
 

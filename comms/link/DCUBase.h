@@ -2,12 +2,16 @@
 // either sends one block data file to the PC or asks the PC for one. The
 // engine knows no transport. A transport (TCP, serial) derives from it and
 //   - feeds every received byte to the receive machine (ReadWriteProtocolLayer)
-//     and acts on the code it returns,
-//   - runs the send machine (CheckAndSendDataByte) in its WriteDiskData loop
-//     once the scale has asked for the PC's file,
-//   - carries the bytes the engine emits (SendAChar),
-//   - feeds time: CheckTimeOut() ends a receive that has stalled and a sent
-//     file that the scale does not answer; MsUntilTimeOut() says when to look,
+//     and acts on the code it returns; the data characters of a header or
+//     block may go in runs (ReadDataRun), with the same result,
+//   - runs the send machine (CheckAndSendData, or CheckAndSendDataByte one
+//     byte at a time) in its WriteDiskData loop once the scale has asked for
+//     the PC's file,
+//   - carries the bytes the engine emits (SendAChar, SendChars for runs),
+//   - feeds time: NoteActivity() once per received chunk; CheckTimeOut() ends
+//     a receive that has stalled and a sent file that the scale does not
+//     answer; MsUntilTimeOut() says when to look. The machines read the clock
+//     once per block at most, never per byte,
 //   - reports the engine's steps to the owner through ReportStep, which lets
 //     exactly one end step (5, 6, 9 or 10) through per link.
 // Tests drive the engine the same way, with a clock of their own (SetClock).
@@ -45,6 +49,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CFile;
 class QObject;
@@ -169,6 +174,8 @@ public:
   // the DC4 after it), and longest wait for the scale's answer to a sent file.
   static constexpr DWORD kDefaultReceiveTimeout = 30000;
   static constexpr DWORD kDefaultAnswerTimeout = 30000;
+  // The sent file is read from disk in pieces of this size.
+  static constexpr std::size_t kReadAheadSize = 65536;
 
   // No owner: notifications are dropped.
   CDCUBase();
@@ -206,6 +213,21 @@ public:
   // The send machine: reads, checks and sends the next byte of the working
   // file; the new state. Outside the send states (13 to 18) nothing happens.
   BYTE CheckAndSendDataByte();
+
+  // Runs of data characters, for transports that move a chunk at a time; the
+  // result is exactly that of the calls per character.
+  // Receive: the data characters at the start of data that the machine takes
+  // inside a header or block (each XORed into the check byte and counted, code
+  // 10 each), up to the first comms character or the header's or block's
+  // limit. How many were taken; 0 in any other state.
+  std::size_t ReadDataRun(const BYTE* data, std::size_t count);
+  // Send: one step of the send machine: the run of data characters that
+  // follows inside a header or block goes to SendChars at once; anything else
+  // is one CheckAndSendDataByte. The new state.
+  BYTE CheckAndSendData();
+  // Sends data characters of a header or block; how many the transport took
+  // (the engine's own: SendAChar for each, up to the first refused).
+  virtual std::size_t SendChars(const BYTE* data, std::size_t count);
   // Time: ends a stalled receive (state 21, error 20) or an unanswered sent
   // file (state 22, error 22) once its time is over. The receive code of the
   // failure (21 or 22), else 9.
@@ -268,8 +290,8 @@ public:
   void SetAnswerTimeout(DWORD ms) { m_answerTimeout = ms; }
   DWORD GetAnswerTimeout() const { return m_answerTimeout; }
   // The clock of the machines' time-outs and progress pacing (null: the
-  // system's). Its time is read per byte, so the system's is its cheap coarse
-  // clock (a few milliseconds fine, against time-outs of seconds).
+  // system's). The system's is its cheap coarse clock (a few milliseconds
+  // fine, against time-outs of seconds).
   void SetClock(std::function<Clock::time_point()> clock);
 
   // "DCU Settings" of the user's profile.
@@ -314,6 +336,8 @@ protected:
     CountProcessedByte();
     return true;
   }
+  // A run of them at once; false, storing nothing, when they do not fit.
+  bool StoreReceivedBytes(const BYTE* data, std::size_t count);
   void ResetReceiveBuffer() { m_receiveIndex = 0; }
   std::size_t GetReceiveIndex() const { return m_receiveIndex; }
   const BYTE* GetReceiveBuffer() const { return m_receiveBuffer.data(); }
@@ -333,21 +357,29 @@ protected:
     m_state = state;
     m_count = error;
   }
-  // Marks the start of the wait for the scale's next character.
+  // Marks the start of the wait for the scale's next character: a transport
+  // calls it once per received chunk.
   void NoteActivity() { m_lastActivity = Now(); }
   // Alive while the link is: a transport checks it after a call that may
   // have let its owner destroy the link (a direct notification, event processing).
   std::weak_ptr<void> LifeToken() const { return m_life; }
   Clock::time_point Now() const { return m_clock(); }
   // One more byte processed. Only the feeding thread counts; others read.
-  void CountProcessedByte()
+  void CountProcessedByte() { CountProcessedBytes(1); }
+  void CountProcessedBytes(std::size_t count)
   {
-    m_bytesProcessed.store(m_bytesProcessed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_bytesProcessed.store(m_bytesProcessed.load(std::memory_order_relaxed) + static_cast<DWORD>(count),
+                           std::memory_order_relaxed);
   }
 
 private:
   void Construct();
   int ReadWorkingFileByte();
+  // Refills the read-ahead from the working file; false at its end or when it
+  // cannot be read.
+  bool FillReadAhead();
+  // How many data characters may still follow in the current header or block.
+  std::size_t DataRoom(WORD limit) const { return m_count < limit ? limit - m_count : 0; }
   // Receive-side result in mode DC2.
   BYTE ReceiveCode();
 
@@ -375,6 +407,9 @@ private:
   std::size_t m_receiveIndex = 0;
   std::array<BYTE, kReceiveBufferSize> m_receiveBuffer{};
   std::unique_ptr<CFile> m_file;
+  std::vector<BYTE> m_readAhead; // of the sent file
+  std::size_t m_readPos = 0;
+  std::size_t m_readEnd = 0;
   std::atomic<bool> m_cancel{false};
   IDCUOwnerThread* m_ownerThread = nullptr;
   CAppMessageTarget m_ownerWindow;

@@ -9,6 +9,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
 
+#include <algorithm>
 #include <ctime>
 
 using namespace dculink;
@@ -17,8 +18,8 @@ namespace {
 
 constexpr const char* kSettingsSection = "DCU Settings";
 
-// The machines read the time per byte: the coarse monotonic clock costs a
-// fraction of the precise one and shares its origin.
+// The links read the time per chunk and per block: the coarse monotonic clock
+// costs a fraction of the precise one and shares its origin.
 CDCUBase::Clock::time_point SystemNow()
 {
 #if defined(__linux__)
@@ -112,6 +113,7 @@ BYTE CDCUBase::WriteDiskData() { return kSendFailed; }
 int CDCUBase::OpenDCUFileRead(const std::string& name, int deleteAfter)
 {
   m_mode = DC1;
+  m_readPos = m_readEnd = 0;
   m_bytesProcessed = 0;
   m_workingFileName = name;
   m_deleteOnDestroy = false;
@@ -129,6 +131,7 @@ int CDCUBase::OpenDCUFileRead(const std::string& name, int deleteAfter)
 int CDCUBase::OpenDCUFileWrite(const std::string& name)
 {
   m_mode = DC2;
+  m_readPos = m_readEnd = 0;
   m_bytesProcessed = 0;
   m_workingFileName = name;
   m_deleteOnDestroy = false;
@@ -161,6 +164,31 @@ bool CDCUBase::WriteReceiveBuffer()
     TzLog(std::string("Block link: ") + error.what());
     return false;
   }
+}
+
+bool CDCUBase::StoreReceivedBytes(const BYTE* data, std::size_t count)
+{
+  if (count > m_receiveBuffer.size() - m_receiveIndex)
+    return false;
+  std::copy(data, data + count, m_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(m_receiveIndex));
+  m_receiveIndex += count;
+  CountProcessedBytes(count);
+  return true;
+}
+
+bool CDCUBase::FillReadAhead()
+{
+  m_readPos = m_readEnd = 0;
+  if (!m_file)
+    return false;
+  if (m_readAhead.empty())
+    m_readAhead.resize(kReadAheadSize);
+  try {
+    m_readEnd = m_file->Read(m_readAhead.data(), static_cast<UINT>(m_readAhead.size()));
+  } catch (const CFileException& error) {
+    TzLog(std::string("Block link: ") + error.what());
+  }
+  return m_readEnd > 0;
 }
 
 bool CDCUBase::FlushWorkingFile()

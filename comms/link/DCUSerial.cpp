@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <array>
 #include <string>
 
 using namespace dculink;
@@ -84,7 +85,23 @@ int CDCUSerial::SetupPort()
 
 int CDCUSerial::SendAChar(BYTE c)
 {
-  return m_transport.PutChar(c, GetCharTimeout()) ? 1 : 0;
+  // Only the read thread runs the machines; a character from elsewhere goes at once.
+  const BYTE state = m_transport.IsReadThread() ? GetState() : BYTE{kIdle};
+  if (state < kSendHeader || state > kSent)
+    return m_transport.PutChar(c, GetCharTimeout()) ? 1 : 0;
+  m_block.push_back(c);
+  if (state != kSendExpectSTX && state != kSent)
+    return 1;
+  // The block's check byte has been taken: the block goes to the port whole.
+  const bool taken = m_transport.PutBytes(m_block.data(), m_block.size(), GetCharTimeout());
+  m_block.clear();
+  return taken ? 1 : 0;
+}
+
+std::size_t CDCUSerial::SendChars(const BYTE* data, std::size_t count)
+{
+  m_block.insert(m_block.end(), data, data + count);
+  return count;
 }
 
 int CDCUSerial::SendRemoteDCUMessage(long code, WORD arg)
@@ -101,17 +118,10 @@ int CDCUSerial::SendRemoteDCUMessage(long code, WORD arg)
   if (deleteLogos)
     ArmWaitForChar();
   const std::string message = GetRemoteMessage();
-  bool sent = true;
-  for (char c : message) {
-    if (!SendAChar(static_cast<BYTE>(c))) {
-      sent = false;
-      break;
-    }
-  }
-  // The line changes next and its buffers are cleared: the message must have
-  // left the port by then.
-  if (sent)
-    sent = m_transport.WaitWritten(GetCharTimeout());
+  // The line changes next: the message must have left the port by then.
+  const bool sent =
+      m_transport.PutBytes(reinterpret_cast<const BYTE*>(message.data()), message.size(), GetCharTimeout()) &&
+      m_transport.WaitWritten(GetCharTimeout());
   QThread::msleep(kRemoteMessagePauseMs);
   if (deleteLogos) {
     // Also without a message sent: the wait is what ends the waiting flag.
@@ -120,8 +130,20 @@ int CDCUSerial::SendRemoteDCUMessage(long code, WORD arg)
     const UINT step = acknowledged ? kStepAcknowledged : kStepNotAcknowledged;
     m_transport.RunOnReadThread([&] { ReportStep(step, 0); });
   }
-  SetCommsToDCUDefault(TRUE);
+  SwitchBackToDCULine();
   return sent ? 1 : 0;
+}
+
+void CDCUSerial::SwitchBackToDCULine()
+{
+  m_transport.RunOnReadThread([this] {
+    // What a scale that has already started sent is the transfer's, and a
+    // send under way must not lose its bytes: nothing is cleared then.
+    const bool begun = GetState() != kIdle || GetCount() != 0 || HasEnded();
+    const CSerialLineSettings line = serial::DCULine(serial::BaudRate(GetBaudRateIndex()), true);
+    if (!m_transport.ApplyLineSettings(line, !begun))
+      TzLog("Serial block link: the port did not take its line settings");
+  });
 }
 
 void CDCUSerial::CancelProcess()
@@ -171,8 +193,21 @@ int CDCUSerial::OpenDCUFileRead(const std::string& name, int deleteAfter)
 
 BYTE CDCUSerial::WriteDiskData()
 {
-  while (GetState() >= kSendStart && GetState() <= kSendCheckAfterETX && !IsCancelled())
-    CheckAndSendDataByte();
+  m_block.clear();
+  while (GetState() >= kSendStart && GetState() <= kSendCheckAfterETX && !IsCancelled()) {
+    // Between blocks the owner's requests are served: the switch back to the
+    // block-link line after a remote message must not wait for the whole file.
+    if (CheckAndSendData() == kSendExpectSTX)
+      m_transport.RunQueuedWork();
+  }
+  m_block.clear();
+  // The scale's answer is timed from when the file has left the port.
+  if (GetState() == kSent && !IsCancelled()) {
+    if (m_transport.WaitWritten(GetCharTimeout()))
+      NoteActivity();
+    else if (!IsCancelled())
+      Fail(kSendFailed, kErrCharRefused);
+  }
   if (IsCancelled())
     ReportStep(kStepReceiveError, kErrCancelled);
   return GetState();
@@ -180,19 +215,39 @@ BYTE CDCUSerial::WriteDiskData()
 
 void CDCUSerial::OnReadable()
 {
-  BYTE c = 0;
-  while (m_transport.ReadByte(c)) {
-    // A wait for a single answer takes the byte; one read's worth only, the
-    // bytes drained after a processed byte belong to the machine.
-    if (IsWaiting()) {
-      SetLastChar(c);
-      continue;
-    }
-    ProcessInput(c);
-    while (m_transport.ReadByte(c))
-      ProcessInput(c);
+  std::array<BYTE, 4096> chunk;
+  while (const std::size_t got = m_transport.ReadBytes(chunk.data(), chunk.size())) {
+    NoteActivity();
+    std::size_t taken = 0;
+    // A wait for a single answer takes what arrives while it runs; the rest
+    // of a read belongs to the machine once a byte has gone there.
+    while (taken < got && IsWaiting())
+      SetLastChar(chunk[taken++]);
+    ProcessChunk(chunk.data() + taken, got - taken);
   }
   ArmTimeOut();
+}
+
+void CDCUSerial::ProcessChunk(const BYTE* data, std::size_t count)
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    // The data characters of a header or block go in one step.
+    if (!IsCancelled()) {
+      if (const std::size_t run = ReadDataRun(data + i, count - i)) {
+        if (!StoreReceivedBytes(data + i, run)) {
+          // Cannot happen within the machine's limits; fail rather than overrun.
+          Fail(kReceiveFailed, kErrBlockTooLong);
+          WriteReceivedFile();
+          EndWithError(kStepReceiveError);
+          return;
+        }
+        i += run;
+        if (i == count)
+          break;
+      }
+    }
+    ProcessInput(data[i]);
+  }
 }
 
 void CDCUSerial::ArmTimeOut()

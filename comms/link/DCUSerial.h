@@ -2,13 +2,20 @@
 // a usable network address. The port is served by the link's two threads
 // (CSerialTransport): the read thread feeds every received byte to the
 // receive machine, runs the send loop when the scale asks for the PC's file,
-// feeds time to the engine and reports the steps; the write thread writes the
-// characters handed to it. A received file is collected in memory and written
-// to the working file once, when it is complete or has failed.
+// feeds time to the engine and reports the steps; the write thread writes
+// what is handed to it: a sent file one block at a time (the header with the
+// first block), each in one write that the driver paces (CTS), and single
+// characters (the ACK after a received file). A received file is collected in
+// memory and written to the working file once, when it is complete (after the
+// scale's DC4 has been answered) or has failed.
 //
-// Before a remote message the port is switched to the scale's console line,
-// afterwards back to the block-link line (on a pseudo-terminal only the bytes
-// count; see CSerialLine).
+// Before a remote message the port is switched to the scale's console line;
+// 200 ms after the message has left, back to the block-link line, with both
+// port buffers cleared, before the scale starts the transfer. A scale that
+// has started already by then keeps what it sent: once a transfer has begun
+// the line is switched back without clearing anything (the read thread serves
+// the switch between two blocks of a send). On a pseudo-terminal only the
+// bytes count; see CSerialLine.
 //
 // Threads: the owner's thread constructs the link, sets it up, opens the
 // working file, sends remote messages, cancels and destroys it. Everything
@@ -57,8 +64,10 @@ public:
   int InitCommsInterface();
 
   // Hands one character to the write thread; 0 when it was not taken within
-  // the character time-out or the link is stopped.
+  // the character time-out or the link is stopped. The characters of a sent
+  // file are gathered per block and handed over at the block's end.
   int SendAChar(BYTE c) override;
+  std::size_t SendChars(const BYTE* data, std::size_t count) override;
   // Sends the remote message of the code on the scale's console line. 1 when
   // all 7 characters went out; 0 when one was refused, and for codes without
   // a message (below 0, 18 and up), for which nothing is sent.
@@ -98,6 +107,9 @@ public:
 private:
   void ConstructWorking(int hnScale);
   void OnReadable();
+  void ProcessChunk(const BYTE* data, std::size_t count);
+  // Back to the block-link line after a remote message (see above).
+  void SwitchBackToDCULine();
   void OnTimer();
   void OnStopped();
   void OnLineLost();
@@ -112,6 +124,7 @@ private:
 
   CSerialTransport m_transport;
   std::vector<BYTE> m_memoryFile; // read thread only
+  std::vector<BYTE> m_block;      // the block being sent, read thread only
   bool m_settingsOnly = false;
   std::atomic<bool> m_destroying{false};
   DWORD m_ackTimeout = kDefaultAckTimeout;

@@ -30,7 +30,7 @@ CDCUTcp::CDCUTcp(CDCUSocket* socket, IDCUOwnerThread* ownerThread) : CDCUBase(ow
 void CDCUTcp::Construct()
 {
   SetPacing(kTcpPacing);
-  m_batch.reserve(kSendBatchSize);
+  m_batch.reserve(kSendGatherSize + kSendBatchSize);
   m_context = std::make_unique<QObject>();
   m_timer = new QTimer(m_context.get());
   m_timer->setSingleShot(true);
@@ -65,15 +65,20 @@ bool CDCUTcp::Report(UINT step, LPARAM value)
 {
   const std::weak_ptr<void> life = LifeToken();
   ReportStep(step, value);
-  return !life.expired();
+  // An owner that cancelled in its handler gets nothing more but the cancel.
+  return !life.expired() && !IsCancelled();
 }
 
 void CDCUTcp::ProcessPendingRead(const BYTE* data, UINT count, std::string& /*peer*/, UINT& /*port*/)
 {
   // While the file goes out the send machine takes no bytes; the scale's
   // answer is read once the send is over.
-  if (HasEnded() || m_sending)
+  if (m_sending)
     return;
+  if (HasEnded()) {
+    TakeTrailingDC4(data, static_cast<int>(count));
+    return;
+  }
   if (IsCancelled()) {
     if (m_socket)
       m_socket->Close();
@@ -85,7 +90,23 @@ void CDCUTcp::ProcessPendingRead(const BYTE* data, UINT count, std::string& /*pe
     ReplyHandler(data, static_cast<int>(count));
     return;
   }
+  // The time of the scale's last character is taken once per chunk.
+  NoteActivity();
   MessageHandler(data, static_cast<int>(count));
+}
+
+void CDCUTcp::TakeTrailingDC4(const BYTE* data, int count)
+{
+  // A received file ended at its last check byte; the scale's DC4 still gets
+  // its ACK. Nothing else is taken or reported any more.
+  const std::weak_ptr<void> life = LifeToken();
+  for (int i = 0; i < count && GetState() == kExpectDC4 && !IsCancelled(); ++i) {
+    const BYTE code = ReadWriteProtocolLayer(data[i]);
+    if (life.expired())
+      return;
+    if (code == kCodeFailed)
+      SetState(kSendStart);
+  }
 }
 
 void CDCUTcp::ReplyHandler(const BYTE* data, int count)
@@ -120,6 +141,18 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
 {
   const std::weak_ptr<void> life = LifeToken();
   for (int i = 0; i < count; ++i) {
+    // The data characters of a header or block go in one step.
+    if (const std::size_t run = ReadDataRun(data + i, static_cast<std::size_t>(count - i))) {
+      if (!StoreReceivedBytes(data + i, run)) {
+        // Cannot happen within the machine's limits; fail rather than overrun.
+        Fail(kReceiveFailed, kErrBlockTooLong);
+        EndReceiveFailure();
+        return;
+      }
+      i += static_cast<int>(run);
+      if (i == count)
+        break;
+    }
     const BYTE c = data[i];
     const BYTE before = GetState();
     const BYTE code = ReadWriteProtocolLayer(c);
@@ -141,8 +174,8 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
         return;
       }
       if (code == kCodeBlockChecked || (code == kCodeFrame && GetState() == kExpectDC4)) {
-        // A checked block goes to disk; the last one is flushed, so the file
-        // is whole on disk before the scale's DC4 is answered.
+        // A checked block goes to disk. The last one is flushed: the file is
+        // whole on disk when it is reported complete.
         const bool last = GetState() == kExpectDC4;
         if (!WriteReceiveBuffer() || (last && !FlushWorkingFile())) {
           Fail(kReceiveFailed, kErrWorkingFile);
@@ -152,10 +185,14 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
         if ((last || SuitableTimeDelay(kProgressIntervalMs)) &&
             !Report(kStepReceiveProgress, static_cast<LPARAM>(GetBytesProcessed())))
           return;
+        // The file is complete once its last check byte matched; the DC4
+        // that follows (in this chunk or a later one) is only answered.
+        if (last && !Report(kStepReceived, static_cast<LPARAM>(GetBytesProcessed())))
+          return;
       }
       break;
     case kCodeFileReceived:
-      Report(kStepReceived, static_cast<LPARAM>(GetBytesProcessed()));
+      // The scale's DC4 has been answered; the file was reported at its check byte.
       return;
     case 3:
     case kCodeFailed:
@@ -199,17 +236,20 @@ BYTE CDCUTcp::WriteDiskData()
 {
   const std::weak_ptr<void> life = LifeToken();
   m_batch.clear();
+  m_frameStart = 0;
+  m_frameLimit = m_socket ? static_cast<std::size_t>(std::max(m_socket->GetBufferLen(), 0)) : 0;
   m_sending = true;
-  // Events run at most every 50 ms; looking for that time once per few bytes
-  // is as good as once per byte.
-  constexpr unsigned kBytesPerLook = 64;
-  unsigned untilLook = kBytesPerLook;
+  // Events run at most every 50 ms; looking for that time once per few
+  // steps (a step is a run of data or a frame character) is as good as once
+  // per step.
+  constexpr unsigned kStepsPerLook = 16;
+  unsigned untilLook = kStepsPerLook;
   while (GetState() >= kSendStart && GetState() <= kSendCheckAfterETX && !IsCancelled()) {
-    const BYTE state = CheckAndSendDataByte();
+    const BYTE state = CheckAndSendData();
     if (life.expired())
       return kSendFailed;
     if (--untilLook == 0 || state == kSendExpectSTX) {
-      untilLook = kBytesPerLook;
+      untilLook = kStepsPerLook;
       YieldToWindows(kProgressIntervalMs);
       if (life.expired())
         return kSendFailed;
@@ -217,6 +257,7 @@ BYTE CDCUTcp::WriteDiskData()
   }
   m_sending = false;
   m_batch.clear();
+  m_frameStart = 0;
   if (IsCancelled()) {
     SetLinkEnded();
     Fail(kSendFailed, kErrCancelled);
@@ -232,16 +273,49 @@ int CDCUTcp::SendAChar(BYTE c)
   // Outside a file being sent (the ACK that answers DC4) a character goes at once.
   if (state < kSendHeader || state > kSent)
     return m_socket->SendMsg(&c, 1) ? 1 : 0;
-  if (m_batch.size() >= kSendBatchSize)
+  if (m_batch.size() - m_frameStart >= kSendBatchSize)
     return 0;
   m_batch.push_back(c);
   if (state != kSendExpectSTX && state != kSent)
     return 1;
-  // The block's check byte has been taken: the block goes out whole or not at all.
-  const bool whole = m_batch.size() <= static_cast<std::size_t>(std::max(m_socket->GetBufferLen(), 0)) &&
-                     m_socket->SendMsg(m_batch.data(), static_cast<int>(m_batch.size()));
-  m_batch.clear();
-  return whole ? 1 : 0;
+  // The block's check byte has been taken: a block the socket could not send
+  // whole on its own (longer than its buffer length) fails.
+  if (m_batch.size() - m_frameStart > m_frameLimit) {
+    m_batch.clear();
+    m_frameStart = 0;
+    return 0;
+  }
+  m_frameStart = m_batch.size();
+  // Whole blocks are gathered into fewer sends; the last one goes at once.
+  if (state != kSent && m_batch.size() < kSendGatherSize)
+    return 1;
+  return SendBatch() ? 1 : 0;
+}
+
+bool CDCUTcp::SendBatch()
+{
+  // The socket sends at most its buffer length at once; for the gathered
+  // blocks it is raised and then given back. The socket outlives the link,
+  // which the events processed while sending may have let its owner destroy.
+  CDCUSocket* socket = m_socket;
+  const int bufferLen = socket->GetBufferLen();
+  const int size = static_cast<int>(m_batch.size());
+  socket->SetBufferLen(std::max(bufferLen, size));
+  m_frameStart = 0;
+  std::vector<BYTE> batch;
+  batch.swap(m_batch);
+  const bool sent = socket->SendMsg(batch.data(), size) != FALSE;
+  socket->SetBufferLen(bufferLen);
+  return sent;
+}
+
+std::size_t CDCUTcp::SendChars(const BYTE* data, std::size_t count)
+{
+  // Data of a header or block only joins the batch; the block's end sends it.
+  const std::size_t room = kSendBatchSize - std::min(kSendBatchSize, m_batch.size() - m_frameStart);
+  const std::size_t taken = std::min(count, room);
+  m_batch.insert(m_batch.end(), data, data + taken);
+  return taken;
 }
 
 int CDCUTcp::SendRemoteDCUMessage(long code, WORD arg)
@@ -267,10 +341,15 @@ int CDCUTcp::SendRemoteDCUMessage(long code, WORD arg)
 void CDCUTcp::CancelProcess()
 {
   SetCancelFlag();
-  // A running send sees the flag itself; otherwise the end is reported from
-  // the event loop, not from inside the caller.
-  if (!m_sending && !HasEnded())
-    QTimer::singleShot(0, m_context.get(), [this] { ReportCancel(); });
+  // A running send sees the flag itself and ends the link. Otherwise nothing
+  // is running that could still be stopping: the link has ended at once (an
+  // owner may wait for that without pumping events), and the step is reported
+  // from the event loop, not from inside the caller.
+  if (!m_sending) {
+    SetLinkEnded();
+    if (!HasEnded())
+      QTimer::singleShot(0, m_context.get(), [this] { ReportCancel(); });
+  }
   if (m_socket)
     m_socket->Close();
 }
@@ -280,7 +359,7 @@ void CDCUTcp::ReportCancel()
   if (HasEnded() || m_sending)
     return;
   SetLinkEnded();
-  Report(GetMode() == DC1 && GetState() >= kSendStart ? kStepSendError : kStepReceiveError, kErrCancelled);
+  ReportStep(GetMode() == DC1 && GetState() >= kSendStart ? kStepSendError : kStepReceiveError, kErrCancelled);
 }
 
 void CDCUTcp::ConnectionEnded(std::string& /*peer*/, UINT& /*port*/)

@@ -242,6 +242,14 @@ bool CSerialLine::ReadByte(BYTE& c)
   return true;
 }
 
+std::size_t CSerialLine::Read(BYTE* data, std::size_t count)
+{
+  if (!IsOpen() || count == 0 || m_port->bytesAvailable() <= 0)
+    return 0;
+  const qint64 got = m_port->read(reinterpret_cast<char*>(data), static_cast<qint64>(count));
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
 qint64 CSerialLine::BytesWaiting() const
 {
   return IsOpen() ? m_port->bytesAvailable() : 0;
@@ -265,16 +273,27 @@ std::string CSerialLine::ErrorString() const
 
 bool WriteSerialByte(qintptr handle, BYTE c, const std::function<bool()>& stopped)
 {
+  return WriteSerialBytes(handle, &c, 1, stopped);
+}
+
+bool WriteSerialBytes(qintptr handle, const BYTE* data, std::size_t count, const std::function<bool()>& stopped,
+                      const std::function<void(std::size_t)>& progress)
+{
 #if defined(Q_OS_UNIX)
   const int fd = static_cast<int>(handle);
   if (fd < 0)
     return false;
-  for (;;) {
+  std::size_t done = 0;
+  while (done < count) {
     if (stopped && stopped())
       return false;
-    const ssize_t written = ::write(fd, &c, 1);
-    if (written == 1)
-      return true;
+    const ssize_t written = ::write(fd, data + done, count - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+      if (progress)
+        progress(static_cast<std::size_t>(written));
+      continue;
+    }
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
       return false;
     // The output queue is full: wait for room in short steps, so a stop is seen.
@@ -284,11 +303,14 @@ bool WriteSerialByte(qintptr handle, BYTE c, const std::function<bool()>& stoppe
     if (room.revents & (POLLERR | POLLNVAL))
       return false;
   }
+  return true;
 #else
   // Windows: an overlapped WriteFile on the port's handle belongs here.
   (void)handle;
-  (void)c;
+  (void)data;
+  (void)count;
   (void)stopped;
+  (void)progress;
   return false;
 #endif
 }

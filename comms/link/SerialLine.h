@@ -20,6 +20,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,9 @@ public:
 
   // Reads one byte that has already arrived, without waiting; false when none.
   bool ReadByte(BYTE& c);
+  // Reads what has already arrived, at most count bytes, without waiting;
+  // how many.
+  std::size_t Read(BYTE* data, std::size_t count);
   qint64 BytesWaiting() const;
 
   // For the link's read thread: what the port reports as readable.
@@ -117,7 +121,12 @@ private:
   CSerialLineSettings m_applied;
 };
 
-// Writes one byte to a native descriptor, waiting while the driver's output
-// queue is full (a real port held by CTS) until it takes it, stopped()
-// answers true (checked every few milliseconds) or the write fails.
+// Writes bytes to a native descriptor, waiting while the driver's output
+// queue is full (a real port held by CTS: the driver paces the line) until it
+// has taken them all, stopped() answers true (checked every few milliseconds)
+// or a write fails. progress hears how many bytes each write took. True when
+// all were taken.
+TZCOMMS_EXPORT bool WriteSerialBytes(qintptr handle, const BYTE* data, std::size_t count,
+                                     const std::function<bool()>& stopped,
+                                     const std::function<void(std::size_t)>& progress = {});
 TZCOMMS_EXPORT bool WriteSerialByte(qintptr handle, BYTE c, const std::function<bool()>& stopped);

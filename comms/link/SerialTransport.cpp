@@ -41,6 +41,12 @@ void CSerialTransport::RunOnReadThread(const std::function<void()>& work)
     m_jobs.push_back(job);
   }
   QMetaObject::invokeMethod(m_context.get(), [this] { RunJobs(); }, Qt::QueuedConnection);
+  // A read thread waiting for the write thread takes the work meanwhile.
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_workWaiting = true;
+  }
+  m_signal.notify_all();
   std::unique_lock<std::mutex> lock(m_jobLock);
   m_jobDone.wait(lock, [&] { return job->done; });
 }
@@ -65,6 +71,13 @@ void CSerialTransport::RunJobs()
   }
 }
 
+void CSerialTransport::RunQueuedWork()
+{
+  // Once stopped, the shutdown's own work must wait for the task to end.
+  if (IsReadThread() && !IsStopped())
+    RunJobs();
+}
+
 bool CSerialTransport::IsReadThread() const
 {
   return m_readThread && QThread::currentThread() == m_readThread.get();
@@ -78,6 +91,7 @@ bool CSerialTransport::Open(int portIndex, const CSerialLineSettings& settings)
     m_stop = false;
     m_writeRequest = false;
     m_writeDone = true;
+    m_bytes.clear();
   }
   m_stoppedReported = false;
 
@@ -182,17 +196,30 @@ bool CSerialTransport::ReadByte(BYTE& c)
   return IsReadThread() && m_line && !IsStopped() && m_line->ReadByte(c);
 }
 
+std::size_t CSerialTransport::ReadBytes(BYTE* data, std::size_t count)
+{
+  if (!IsReadThread() || !m_line || IsStopped())
+    return 0;
+  return m_line->Read(data, count);
+}
+
 bool CSerialTransport::WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs)
 {
   const bool pump = !IsReadThread();
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto timeout = std::chrono::milliseconds(timeoutMs);
+  Clock::time_point deadline = Clock::now() + timeout;
   std::unique_lock<std::mutex> lock(m_lock);
+  std::uint64_t written = m_written;
   for (;;) {
     if (m_stop)
       return false;
     if (ready())
       return true;
     const Clock::time_point now = Clock::now();
+    if (m_written != written) {
+      written = m_written;
+      deadline = now + timeout;
+    }
     if (now >= deadline)
       return false;
     if (pump) {
@@ -200,13 +227,20 @@ bool CSerialTransport::WaitUntil(const std::function<bool()>& ready, DWORD timeo
       lock.unlock();
       YieldToWindows(50);
       lock.lock();
+    } else if (m_workWaiting) {
+      // The read thread takes no new bytes here, but the owner's work (a
+      // line switch) need not wait for the write thread.
+      m_workWaiting = false;
+      lock.unlock();
+      RunJobs();
+      lock.lock();
     } else {
       m_signal.wait_until(lock, deadline);
     }
   }
 }
 
-bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
+bool CSerialTransport::PutBytes(const BYTE* data, std::size_t count, DWORD timeoutMs)
 {
   if (!m_started)
     return false;
@@ -216,7 +250,7 @@ bool CSerialTransport::PutChar(BYTE c, DWORD timeoutMs)
         if (!m_writeDone)
           return false;
         m_writeDone = false;
-        m_char = c;
+        m_bytes.assign(data, data + count);
         m_writeRequest = true;
         m_signal.notify_all();
         return true;
@@ -235,17 +269,23 @@ bool CSerialTransport::WaitWritten(DWORD timeoutMs)
 
 void CSerialTransport::WriteLoop()
 {
+  std::vector<BYTE> bytes;
   for (;;) {
-    BYTE c = 0;
     {
       std::unique_lock<std::mutex> lock(m_lock);
       m_signal.wait(lock, [this] { return m_stop || m_writeRequest; });
       if (m_stop)
         return;
       m_writeRequest = false;
-      c = m_char;
+      bytes.swap(m_bytes);
     }
-    const bool written = WriteSerialByte(m_writeHandle, c, [this] { return IsStopped(); });
+    const bool written = WriteSerialBytes(
+        m_writeHandle, bytes.data(), bytes.size(), [this] { return IsStopped(); },
+        [this](std::size_t count) {
+          std::lock_guard<std::mutex> guard(m_lock);
+          m_written += count;
+          m_signal.notify_all();
+        });
     if (written) {
       std::lock_guard<std::mutex> guard(m_lock);
       m_writeDone = true;
@@ -282,13 +322,14 @@ bool CSerialTransport::IsStopped() const
   return m_stop;
 }
 
-bool CSerialTransport::ApplyLineSettings(const CSerialLineSettings& settings)
+bool CSerialTransport::ApplyLineSettings(const CSerialLineSettings& settings, bool clear)
 {
   bool ok = false;
   RunOnReadThread([&] {
     if (m_line) {
       ok = m_line->Apply(settings);
-      ok = m_line->Clear() && ok;
+      if (clear)
+        ok = m_line->Clear() && ok;
     }
   });
   return ok;

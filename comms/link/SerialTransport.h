@@ -4,14 +4,16 @@
 //
 // Hand-over between the threads is by three events, as the link's design has
 // them: stop (manual reset), write request (auto reset) and write done (auto
-// reset, initially set). A character is put only when the write thread has
-// finished the previous one; a failed write leaves "write done" clear, so the
-// next PutChar times out.
+// reset, initially set). Bytes are put (a character, or a whole block in one
+// hand-over, which the write thread writes in one go and the driver paces)
+// only when the write thread has finished the previous ones; a failed write
+// leaves "write done" clear, so the next PutBytes times out.
 //
 // Threads: Open, Start, the port operations and Shutdown are called from one
 // thread, the owner's; the port operations run on the read thread while the
-// owner waits. PutChar may be called from the owner's thread and from the read
-// thread (inside the read handler); Stop from either.
+// owner waits (a read thread busy with a long task serves them between its
+// steps: RunQueuedWork). PutBytes may be called from the owner's thread and
+// from the read thread (inside the read handler); Stop from either.
 #pragma once
 #include "TzComms_export.h"
 #include "comms/link/SerialLine.h"
@@ -19,10 +21,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QObject;
 class QThread;
@@ -62,16 +67,22 @@ public:
 
   // On the read thread: a byte that has already arrived, without waiting.
   bool ReadByte(BYTE& c);
+  // On the read thread: what has already arrived, at most count bytes; how many.
+  std::size_t ReadBytes(BYTE* data, std::size_t count);
   bool IsReadThread() const;
 
   // Waits until the write thread is ready, the transport is stopped or the
-  // time passes, then hands c over. True when handed over. The caller's events
-  // are processed meanwhile, except on the read thread, which must not take
-  // new bytes while it is in the middle of one.
+  // time passes, then hands the bytes over in one piece. True when handed
+  // over. The time runs from the call, and again from each write of the
+  // previous bytes (a slow line that moves is not timed out). The caller's
+  // events are processed meanwhile, except on the read thread, which must not
+  // take new bytes while it is in the middle of one (it runs the work handed
+  // to it with RunOnReadThread, though).
   // False at once when not started.
-  bool PutChar(BYTE c, DWORD timeoutMs);
-  // Waits, as PutChar does, until the write thread has written the last
-  // character handed to it and the driver has sent it. False when stopped,
+  bool PutBytes(const BYTE* data, std::size_t count, DWORD timeoutMs);
+  bool PutChar(BYTE c, DWORD timeoutMs) { return PutBytes(&c, 1, timeoutMs); }
+  // Waits, as PutBytes does, until the write thread has written the last
+  // bytes handed to it and the driver has sent them. False when stopped,
   // when the write failed or the time passed.
   bool WaitWritten(DWORD timeoutMs);
 
@@ -87,10 +98,13 @@ public:
   // Runs work on the read thread and waits for it (directly when called
   // there). Nothing happens when the transport is not open.
   void RunOnReadThread(const std::function<void()>& work);
+  // On the read thread, in the middle of a long task: runs the work other
+  // threads are waiting for now.
+  void RunQueuedWork();
 
   // Port operations, run on the read thread. ApplyLineSettings clears both
-  // buffers afterwards. False when the port is not open.
-  bool ApplyLineSettings(const CSerialLineSettings& settings);
+  // buffers afterwards unless told not to. False when the port is not open.
+  bool ApplyLineSettings(const CSerialLineSettings& settings, bool clear = true);
   bool ClearBuffers();
   bool SetRts(bool set);
   CSerialLineSettings Requested();
@@ -139,5 +153,7 @@ private:
   bool m_stop = false;         // manual reset
   bool m_writeRequest = false; // auto reset
   bool m_writeDone = true;     // auto reset, initially set
-  BYTE m_char = 0;             // handed from PutChar to the write thread
+  std::vector<BYTE> m_bytes;   // handed from PutBytes to the write thread
+  std::uint64_t m_written = 0; // bytes the write thread has written, for the waits
+  bool m_workWaiting = false;  // RunOnReadThread has handed work over
 };

@@ -197,6 +197,12 @@ void CConv_00001::SetOutputParamsAll(char byteOrder, CGradProgressCtrl* progress
   }
 }
 
+void CConv_00001::SetCommsErrorMapAll(CommsErrorMap* map)
+{
+  for (CHostbase* family : m_families)
+    family->SetCommsErrorMap(map);
+}
+
 void CConv_00001::StopFileProcessingAll()
 {
   for (CHostbase* family : m_families)

@@ -13,6 +13,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/Generations.h"
+#include "convert/framework/NetFileStat.h"
 #include "core/store/FileSystem.h"
 #include "platform/runtimeclass/RuntimeClass.h"
 #include "platform/types/WinTypes.h"
@@ -90,6 +91,8 @@ public:
   void SetHeaderParamsAll(BYTE letter, int scaleType, int versionIndex);
   void SetOutputParamsAll(char byteOrder, CGradProgressCtrl* progress, int downgrade);
   void StopFileProcessingAll();
+  // Every family records its host tables' failures in map (null: nowhere).
+  void SetCommsErrorMapAll(CommsErrorMap* map);
 
   // In creation order; owned by the converter.
   const std::vector<CHostbase*>& Families() const { return m_families; }

@@ -15,6 +15,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/ConversionRules.h"
+#include "convert/framework/NetFileStat.h"
 #include "core/datafile/DCUError.h"
 #include "core/datafile/DCUFile.h"
 
@@ -110,6 +111,9 @@ public:
   int OnHostKeyboardReset(long selection);
   // Header and output settings of every family for a receive of letter.
   void SetupReceive(BYTE letter);
+  // Host transfers record each failed table in map (null: nowhere); the map
+  // must outlive the transfers.
+  void SetCommsErrorMap(CommsErrorMap* map) { m_commsErrorMap = map; }
   // Aborts the connection's waits and asks every family to stop; any thread.
   void StopHostTransfer();
   // Asks the codec and every family to stop; the work ends at its next check.
@@ -245,4 +249,5 @@ private:
   // The block being uploaded was refused by its family.
   bool m_blockRefused = false;
   std::atomic<bool> m_quitRequested{false};
+  CommsErrorMap* m_commsErrorMap = nullptr;
 };

@@ -90,6 +90,8 @@ CHostbase* CFileConvert::HostFamily(const HostRoute& route) const
     return nullptr;
   if (route.gate && m_converter->Limits().*route.gate == 0)
     return nullptr;
+  // A system transfer also runs the other families' tables: all record.
+  m_converter->SetCommsErrorMapAll(m_commsErrorMap);
   return m_converter->GetFamily(route.family);
 }
 

@@ -96,13 +96,40 @@ int CExSocket::Connect(const std::string& host, UINT port)
   m_connectTime = static_cast<DWORD>(
     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   if (end != WaitEnd::Done || m_socket->state() != QAbstractSocket::ConnectedState) {
+    m_lastSocketError = SocketErrorNumber(m_socket->error(), end == WaitEnd::Timeout);
     m_socket->abort();
     return 0;
   }
+  m_lastSocketError = 0;
   m_peerPort = m_socket->peerPort();
   m_peerAddress = m_socket->peerAddress().toString().toStdString();
   SleepAndYield(10);
   return 1;
+}
+
+int CExSocket::SocketErrorNumber(int qtError, bool timedOut)
+{
+  // The system's numbers, which the texts of socket errors are keyed by.
+  if (timedOut)
+    return 10060;
+  switch (static_cast<QAbstractSocket::SocketError>(qtError)) {
+  case QAbstractSocket::ConnectionRefusedError:
+    return 10061;
+  case QAbstractSocket::RemoteHostClosedError:
+    return 10054;
+  case QAbstractSocket::HostNotFoundError:
+    return 11001;
+  case QAbstractSocket::SocketTimeoutError:
+    return 10060;
+  case QAbstractSocket::NetworkError:
+    return 10065;
+  case QAbstractSocket::SocketAccessError:
+    return 10013;
+  case QAbstractSocket::SocketResourceError:
+    return 10055;
+  default:
+    return 10050;
+  }
 }
 
 bool CExSocket::Attach(qintptr descriptor)

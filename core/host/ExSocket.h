@@ -113,6 +113,9 @@ public:
   const std::string& GetCPUType() const { return m_cpuType; }
   // Milliseconds the last Connect took.
   DWORD GetConnectTime() const { return m_connectTime; }
+  // Why the last Connect failed, as the system's socket error number
+  // (10061 refused, 10060 timed out, ...); 0 after a success.
+  int GetLastSocketError() const { return m_lastSocketError; }
 
 protected:
   // New data or the peer's close; see the top of the file.
@@ -132,6 +135,8 @@ protected:
   qint64 BytesWaiting() const;
 
 private:
+  static int SocketErrorNumber(int qtError, bool timedOut);
+
   enum class WaitEnd { Done, Abort, Timeout, Quit };
   struct ActiveWait;
 
@@ -153,6 +158,7 @@ private:
   std::atomic<bool> m_abort{false};
   std::string m_cpuType;
   DWORD m_connectTime = 0;
+  int m_lastSocketError = 0;
   int m_bufferLen = kDefaultBufferLen;
   DWORD m_waitTimeout = kDefaultWaitTimeout;
   DWORD m_connectTimeout = kDefaultConnectTimeout;

@@ -109,6 +109,7 @@ int CFileSystem::CreateDB(const char* path, const char* locale, int options)
   }
   m_strFileName = path;
   try {
+    UseScratchWrites();
     BeginTrans();
   } catch (...) {
     DiscardCreation();
@@ -125,6 +126,10 @@ int CFileSystem::CommitDB()
   CommitTrans();
   CMTDaoDatabase::Close();
   std::error_code ec;
+  if (!SyncFile(m_strTempName.c_str())) {
+    DiscardCreation();
+    FileFailure(m_strFileName, EIO);
+  }
   fs::rename(m_strTempName, m_strFileName, ec);
   if (ec) {
     DiscardCreation();

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -107,13 +112,18 @@ void CDaoDatabase::Create(const char* name, const char*, int)
   sqlite3* handle = nullptr;
   try {
     handle = OpenHandle(name, SQLITE_OPEN_READWRITE);
-    const std::string setup = "PRAGMA application_id = " +
+    // A new file is written without waiting for the disk and made durable
+    // once, when its frame is complete.
+    const std::string setup = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA application_id = " +
                               std::to_string(static_cast<std::int32_t>(kDaoApplicationId)) +
                               "; PRAGMA user_version = " + std::to_string(kDaoLayoutVersion) +
-                              "; PRAGMA synchronous = FULL; CREATE TABLE " + QuoteIdentifier(kPropertiesTable) +
+                              "; CREATE TABLE " + QuoteIdentifier(kPropertiesTable) +
                               " (\"Name\" TEXT PRIMARY KEY NOT NULL, \"Type\" INTEGER NOT NULL,"
-                              " \"Flags\" INTEGER NOT NULL, \"Value\" BLOB);";
+                              " \"Flags\" INTEGER NOT NULL, \"Value\" BLOB);"
+                              " PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;";
     ExecuteOwnSql(handle, setup.c_str());
+    if (!SyncFile(name))
+      ThrowFileError(name, EIO);
   } catch (...) {
     sqlite3_close_v2(handle);
     std::error_code ignored;
@@ -264,6 +274,26 @@ void CDaoDatabase::BeginTrans()
   // A writable database takes the write lock at once and keeps it to the end.
   ExecuteOwnSql(Handle(), m_bReadOnly ? "BEGIN;" : "BEGIN IMMEDIATE;");
   m_bInTransaction = true;
+}
+
+void CDaoDatabase::UseScratchWrites()
+{
+  ExecuteOwnSql(Handle(), "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;");
+}
+
+bool CDaoDatabase::SyncFile(const char* path)
+{
+#ifdef _WIN32
+  (void)path;
+  return true;
+#else
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0)
+    return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+#endif
 }
 
 void CDaoDatabase::CommitTrans()

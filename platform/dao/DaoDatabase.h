@@ -69,6 +69,13 @@ public:
   void CommitTrans();
   void Rollback();
   BOOL IsInTransaction() const { return m_bInTransaction; }
+  // For a new file that replaces its target only once complete: the engine
+  // keeps its journal in memory and does not wait for the disk, so the owner
+  // makes the finished file durable once (SyncFile) before it takes its place.
+  // A rollback still works; a crash leaves only the scratch file.
+  void UseScratchWrites();
+  // Waits until the file at path is on the disk; false when it could not.
+  static bool SyncFile(const char* path);
 
   // Database properties: named values kept in the file. Creating a property
   // whose name exists gives kAlreadyExists. ddl marks a property that only

@@ -1,7 +1,9 @@
 #include "platform/messages/AppMessageTarget.h"
 #include "platform/messages/AppMessage.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
 #include <mutex>
 
@@ -71,4 +73,24 @@ bool CAppMessageTarget::PostWithReceiverAsWParam(UINT message, LPARAM lParam) co
 {
   std::lock_guard<std::mutex> guard(m_state->lock);
   return PostAppMessage(m_state->receiver, message, reinterpret_cast<WPARAM>(m_state->receiver), lParam);
+}
+
+bool CAppMessageTarget::Call(std::function<void(QObject* receiver)> call) const
+{
+  QObject* direct = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    QObject* receiver = m_state->receiver;
+    if (!receiver)
+      return false;
+    if (receiver->thread() != QThread::currentThread()) {
+      // Queued under the lock: the receiver cannot start dying meanwhile.
+      return QMetaObject::invokeMethod(
+        receiver, [call = std::move(call), receiver] { call(receiver); }, Qt::QueuedConnection);
+    }
+    direct = receiver;
+  }
+  // Only this thread can destroy a receiver that lives on it.
+  call(direct);
+  return true;
 }

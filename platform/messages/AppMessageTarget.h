@@ -7,6 +7,7 @@
 #include "tz418L1_export.h"
 #include "platform/types/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -33,6 +34,11 @@ public:
   // The same with wParam = the receiver's address, as a window passes its own
   // handle with a message.
   bool PostWithReceiverAsWParam(UINT message, LPARAM lParam) const;
+  // Runs call with the receiver: at once when the receiver lives on the
+  // calling thread, else queued to the receiver's thread (Qt drops it when the
+  // receiver dies first; the call's captures are released either way). False
+  // when there is no receiver (any more).
+  bool Call(std::function<void(QObject* receiver)> call) const;
 
 private:
   struct State;

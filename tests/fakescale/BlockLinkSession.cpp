@@ -162,26 +162,26 @@ void BlockLinkSession::ServeRemote(const QByteArray& message)
   if (code == 15)
     Queue({QByteArray(1, ACK)});
   else if (ScaleSends(code))
-    SendFile(fault);
+    SendFile(fault, code);
   else if (ScaleTakes(code))
-    ReceiveFile(fault);
+    ReceiveFile(fault, code);
 }
 
 void BlockLinkSession::StartSending()
 {
-  SendFile(m_state.faults.Take());
+  SendFile(m_state.faults.Take(), 0);
 }
 
 void BlockLinkSession::StartReceiving()
 {
-  ReceiveFile(m_state.faults.Take());
+  ReceiveFile(m_state.faults.Take(), 0);
 }
 
-void BlockLinkSession::SendFile(BlockFault fault)
+void BlockLinkSession::SendFile(BlockFault fault, int remoteCode)
 {
   if (fault == BlockFault::Silent)
     return;
-  QByteArray file = m_state.FileToSend();
+  QByteArray file = m_state.FileToSend(remoteCode);
   if (fault == BlockFault::BadCheckByte) {
     const qsizetype at = FirstCheckByte(file);
     if (at >= 0)
@@ -189,21 +189,30 @@ void BlockLinkSession::SendFile(BlockFault fault)
   }
   Queue({StartSequence(fault, DC2)});
   if (fault == BlockFault::StallMidFile || fault == BlockFault::DropMidFile) {
-    QueueInPieces(file.left(file.size() / 2));
-    if (fault == BlockFault::DropMidFile)
+    const qsizetype half = file.size() / 2;
+    QueueInPieces(file.left(half));
+    if (fault == BlockFault::DropMidFile) {
       Drop();
-    return;
+      return;
+    }
+    const int stallMs = m_state.stallMs.load();
+    if (stallMs <= 0)
+      return;
+    // A busy scale carries on where it stopped.
+    QueueInPieces(file.mid(half), stallMs);
+  } else {
+    QueueInPieces(file);
   }
-  QueueInPieces(file);
   Queue({QByteArray(1, fault == BlockFault::WrongEndByte ? '?' : DC4)});
   m_awaitingAck = true;
 }
 
-void BlockLinkSession::ReceiveFile(BlockFault fault)
+void BlockLinkSession::ReceiveFile(BlockFault fault, int remoteCode)
 {
   if (fault == BlockFault::Silent)
     return;
   m_fault = fault;
+  m_receiveCode = remoteCode;
   m_input = Input::Receiving;
   m_frame = Frame::ExpectSOH;
   m_file.clear();
@@ -264,7 +273,7 @@ void BlockLinkSession::FeedReceiving(char c)
 void BlockLinkSession::FinishReceiving(bool framingBroken)
 {
   m_input = Input::Idle;
-  m_state.AddReceivedFile(std::exchange(m_file, {}));
+  m_state.AddReceivedFile(m_receiveCode, std::exchange(m_file, {}));
   char answer = framingBroken || m_checkFailed ? NAK : DC3;
   switch (m_fault) {
   case BlockFault::NakAfterFile: answer = NAK; break;
@@ -280,16 +289,16 @@ void BlockLinkSession::Drop()
   Queue({QByteArray(), 0, true});
 }
 
-void BlockLinkSession::QueueInPieces(const QByteArray& bytes)
+void BlockLinkSession::QueueInPieces(const QByteArray& bytes, int firstPauseMs)
 {
   const int size = m_state.writeSize.load();
   if (size <= 0) {
-    Queue({bytes});
+    Queue({bytes, firstPauseMs});
     return;
   }
   const int pause = m_state.writePauseMs.load();
   for (qsizetype at = 0; at < bytes.size(); at += size)
-    Queue({bytes.mid(at, size), at == 0 ? 0 : pause});
+    Queue({bytes.mid(at, size), at == 0 ? firstPauseMs : pause});
 }
 
 void BlockLinkSession::Queue(Piece piece)

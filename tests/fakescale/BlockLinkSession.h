@@ -4,12 +4,14 @@
 // starts.
 //
 // The scale sends a file after a remote message asking for one (codes 1, 3,
-// 5, 7, 11, 12, 17): ESC ESC DC2, the file, DC4, and it counts the PC's ACK.
-// It takes a file after codes 2, 4, 6, 8, 10, 13, 16: ESC ESC DC1, then it
-// reads the PC's file, checks its framing and check bytes and answers DC3
-// (good) or NAK. Code 15 (delete all logos) is answered with ACK. A remote
-// message is DEL STX, four digits, ETX; a NUL that follows it at once (as over
-// TCP) is taken as part of it. Text commands end with a NUL.
+// 5, 7, 11, 12, 17): ESC ESC DC2, the code's file, DC4, and it counts the
+// PC's ACK. It takes a file after codes 2, 4, 6, 8, 10, 13, 16: ESC ESC DC1,
+// then it reads the PC's file, keeps it with the code, checks its framing and
+// check bytes and answers DC3 (good) or NAK. Code 15 (delete all logos) is
+// answered with ACK. A remote message is DEL STX, four digits, ETX; a NUL that
+// follows it at once (as over TCP) is taken as part of it. Text commands end
+// with a NUL; every ":WHICHVERSION:" is answered, the rest (":WIZARDMODE:"
+// before a restore) are only logged.
 //
 // Lives on the scale's thread; bytes come in through Feed and go out through
 // the writer given, in order, with the pauses the state asks for.
@@ -50,13 +52,14 @@ private:
   void FeedReceiving(char c);
   void ServeCommand(const QByteArray& command);
   void ServeRemote(const QByteArray& message);
-  void SendFile(BlockFault fault);
-  void ReceiveFile(BlockFault fault);
+  // remoteCode: what asked for the transfer (0: the scale's own doing).
+  void SendFile(BlockFault fault, int remoteCode);
+  void ReceiveFile(BlockFault fault, int remoteCode);
   void FinishReceiving(bool framingBroken);
 
   using Piece = PacedPiece;
   void Queue(Piece piece);
-  void QueueInPieces(const QByteArray& bytes);
+  void QueueInPieces(const QByteArray& bytes, int firstPauseMs = 0);
 
   BlockLinkState& m_state;
   Writer m_write;
@@ -66,6 +69,7 @@ private:
   bool m_remoteJustEnded = false;
   bool m_awaitingAck = false;
   BlockFault m_fault = BlockFault::None;
+  int m_receiveCode = 0;
   Frame m_frame = Frame::ExpectSOH;
   char m_check = 0;
   bool m_checkFailed = false;

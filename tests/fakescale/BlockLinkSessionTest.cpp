@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace fakescale::test {
 namespace {
 
@@ -127,6 +131,122 @@ TEST_F(BlockLinkSessionTest, DropsTheLineWhenTold)
   EXPECT_FALSE(closed);
   session.Feed(QByteArray(1, SOH));
   EXPECT_TRUE(closed);
+}
+
+TEST_F(BlockLinkSessionTest, AnswersEveryVersionQueryOfTheConversation)
+{
+  // The PC asks once as a framed command, then again bare, runs a transfer
+  // and asks once more: every query gets the whole reply.
+  const QByteArray file = MakeBlockFile("HEADER", {"one"});
+  state.SetFileToSend(file);
+  const QByteArray reply = versionreply::DefaultReply();
+  session.Feed(QByteArray(":WHICHVERSION:\0\0\0", 17));
+  session.Feed(QByteArray(":WHICHVERSION:\0", 15));
+  EXPECT_EQ(written, reply + reply);
+  session.Feed(Remote("0005"));
+  session.Feed(QByteArray(1, ACK) + QByteArray(":WHICHVERSION:\0", 15));
+  EXPECT_EQ(written, reply + reply + QByteArray(2, ESC) + DC2 + file + DC4 + reply);
+  EXPECT_EQ(state.Acks(), 1);
+  EXPECT_EQ(state.Commands().size(), 3);
+}
+
+TEST_F(BlockLinkSessionTest, WizardModeLeavesTheFollowingTransferAlone)
+{
+  // ":WIZARDMODE:" is logged, not answered, and does not use up a fault meant
+  // for the transfer that follows it, even in the same arrival.
+  const QByteArray file = MakeBlockFile("HEADER", {"one", "two"});
+  struct Case {
+    const char* name;
+    BlockFault fault;
+    char answer;
+  };
+  for (const Case& c :
+       {Case{"plain", BlockFault::None, DC3}, Case{"fault kept", BlockFault::NakAfterFile, NAK}}) {
+    SCOPED_TRACE(c.name);
+    BlockLinkState fresh;
+    fresh.faults.Add(c.fault, 1);
+    QByteArray out;
+    BlockLinkSession scale(fresh, [&](const QByteArray& bytes) { out += bytes; }, [] {});
+    scale.Feed(QByteArray(":WIZARDMODE:\0\0\0", 15) + Remote("0006"));
+    EXPECT_EQ(out, QByteArray(2, ESC) + DC1);
+    scale.Feed(file);
+    EXPECT_EQ(out, QByteArray(2, ESC) + DC1 + c.answer);
+    EXPECT_EQ(fresh.Commands(), QList<QByteArray>{QByteArray(":WIZARDMODE:\0", 13)});
+    EXPECT_EQ(fresh.ReceivedFilesByCode(), (QList<ReceivedBlockFile>{{remotecode::kTakeMachineData, file}}));
+  }
+}
+
+TEST_F(BlockLinkSessionTest, SendsTheFileOfTheCodeThatAsks)
+{
+  const QByteArray common = MakeBlockFile("COMMON", {"any"});
+  const QByteArray machine = MakeBlockFile("MACHINE", {"mac"});
+  const QByteArray system = MakeBlockFile("SYSTEM", {"sis", "more"});
+  state.SetFileToSend(common);
+  state.SetFileToSend(remotecode::kSendMachineData, machine);
+  state.SetFileToSend(remotecode::kSendSystemData, system);
+  struct Case {
+    const char* digits;
+    QByteArray file;
+  };
+  // A backup's three requests; wizard data has no file of its own here.
+  for (const Case& c :
+       {Case{"0005", machine}, Case{"0003", system}, Case{"0012", common}, Case{"0001", common}}) {
+    SCOPED_TRACE(c.digits);
+    written.clear();
+    session.Feed(Remote(c.digits));
+    session.Feed(QByteArray(1, ACK));
+    EXPECT_EQ(written, QByteArray(2, ESC) + DC2 + c.file + DC4);
+  }
+  EXPECT_EQ(state.Acks(), 4);
+
+  written.clear();
+  session.StartSending();
+  EXPECT_EQ(written, QByteArray(2, ESC) + DC2 + common + DC4);
+
+  // An empty file gives the code back to the common one.
+  state.SetFileToSend(remotecode::kSendMachineData, {});
+  EXPECT_EQ(state.FileToSend(remotecode::kSendMachineData), common);
+  EXPECT_EQ(state.FileToSend(remotecode::kSendSystemData), system);
+}
+
+TEST_F(BlockLinkSessionTest, KeepsEachReceivedFileWithItsCode)
+{
+  // A restore's three files, then one the scale asked for itself.
+  const QByteArray machine = MakeBlockFile("MACHINE", {"mac"});
+  const QByteArray system = MakeBlockFile("SYSTEM", {"sis", "more"});
+  const QByteArray wizard = MakeBlockFile("WIZARD", {"aod"});
+  const QByteArray own = MakeBlockFile("OWN", {"plu"});
+  session.Feed(Remote("0006") + machine);
+  session.Feed(Remote("0004") + system);
+  session.Feed(Remote("0013") + wizard);
+  session.StartReceiving();
+  session.Feed(own);
+  EXPECT_EQ(written, QByteArray(QByteArray(2, ESC) + DC1 + DC3).repeated(4));
+  const QList<ReceivedBlockFile> expected{{remotecode::kTakeMachineData, machine},
+                                          {remotecode::kTakeSystemData, system},
+                                          {remotecode::kTakeWizardData, wizard},
+                                          {0, own}};
+  EXPECT_EQ(state.ReceivedFilesByCode(), expected);
+  EXPECT_EQ(state.ReceivedFiles(), (QList<QByteArray>{machine, system, wizard, own}));
+  state.ClearLogs();
+  EXPECT_TRUE(state.ReceivedFilesByCode().isEmpty());
+}
+
+TEST_F(BlockLinkSessionTest, StalledFileGoesOnAfterItsPause)
+{
+  const QByteArray file = MakeBlockFile("HEADER", {"one", "two", "three"});
+  state.SetFileToSend(file);
+  state.stallMs = 20;
+  state.faults.Add(BlockFault::StallMidFile, 1);
+  session.Feed(Remote("0001"));
+  // Nothing more goes out until the pause is over.
+  EXPECT_EQ(written, QByteArray(2, ESC) + DC2 + file.left(file.size() / 2));
+  const QDeadlineTimer deadline(5000);
+  while (!written.endsWith(DC4) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  EXPECT_EQ(written, QByteArray(2, ESC) + DC2 + file + DC4);
 }
 
 }  // namespace

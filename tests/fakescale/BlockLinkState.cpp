@@ -55,19 +55,38 @@ void BlockLinkState::SetFileToSend(const QByteArray& file)
   m_fileToSend = file;
 }
 
-QByteArray BlockLinkState::FileToSend() const
+void BlockLinkState::SetFileToSend(int remoteCode, const QByteArray& file)
 {
   std::lock_guard lock(m_mutex);
-  return m_fileToSend;
+  if (file.isEmpty())
+    m_filesByCode.erase(remoteCode);
+  else
+    m_filesByCode[remoteCode] = file;
 }
 
-void BlockLinkState::AddReceivedFile(const QByteArray& file)
+QByteArray BlockLinkState::FileToSend(int remoteCode) const
 {
   std::lock_guard lock(m_mutex);
-  m_receivedFiles.append(file);
+  const auto own = m_filesByCode.find(remoteCode);
+  return own != m_filesByCode.end() ? own->second : m_fileToSend;
+}
+
+void BlockLinkState::AddReceivedFile(int remoteCode, const QByteArray& file)
+{
+  std::lock_guard lock(m_mutex);
+  m_receivedFiles.append({remoteCode, file});
 }
 
 QList<QByteArray> BlockLinkState::ReceivedFiles() const
+{
+  std::lock_guard lock(m_mutex);
+  QList<QByteArray> files;
+  for (const ReceivedBlockFile& received : m_receivedFiles)
+    files.append(received.bytes);
+  return files;
+}
+
+QList<ReceivedBlockFile> BlockLinkState::ReceivedFilesByCode() const
 {
   std::lock_guard lock(m_mutex);
   return m_receivedFiles;

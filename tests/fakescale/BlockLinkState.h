@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -23,7 +24,8 @@ enum class BlockFault {
   OneEsc,              // one ESC before the start code
   BadCheckByte,        // the sent file's first check byte is wrong
   WrongEndByte,        // '?' instead of the DC4 after the sent file
-  StallMidFile,        // the sent file stops halfway; the connection stays
+  StallMidFile,        // the sent file stops halfway, for good or for stallMs;
+                       // the connection stays
   DropMidFile,         // the sent file stops halfway and the connection is closed
   NakAfterFile,        // a received file is answered with NAK
   StrayAfterFile,      // a received file is answered with '?'
@@ -42,6 +44,24 @@ private:
   std::deque<std::pair<BlockFault, int>> m_faults;
 };
 
+// Remote message codes of a backup (the scale sends) and a restore (it takes).
+namespace remotecode {
+inline constexpr int kSendSystemData = 3;
+inline constexpr int kTakeSystemData = 4;
+inline constexpr int kSendMachineData = 5;
+inline constexpr int kTakeMachineData = 6;
+inline constexpr int kSendWizardData = 12;
+inline constexpr int kTakeWizardData = 13;
+}  // namespace remotecode
+
+// A file a PC sent, with the remote code that asked the scale to take it
+// (0: the scale started the transfer itself).
+struct ReceivedBlockFile {
+  int remoteCode = 0;
+  QByteArray bytes;
+  bool operator==(const ReceivedBlockFile&) const = default;
+};
+
 class BlockLinkState {
 public:
   BlockLinkState();
@@ -50,14 +70,19 @@ public:
   std::atomic<int> writeSize{0};        // bytes per write of a sent file; 0 whole
   std::atomic<int> writePauseMs{0};     // between those writes
   std::atomic<int> splitPauseMs{50};    // between the pieces of a split reply
+  std::atomic<int> stallMs{0};          // StallMidFile resumes after this; 0 never
 
   void SetVersionReply(const QByteArray& reply);  // empty: no reply
   QByteArray VersionReply() const;
+  // The file every request sends unless its remote code has one of its own.
   void SetFileToSend(const QByteArray& file);
-  QByteArray FileToSend() const;
+  // The file for one remote code; empty: the code sends the common one again.
+  void SetFileToSend(int remoteCode, const QByteArray& file);
+  QByteArray FileToSend(int remoteCode = 0) const;
 
-  void AddReceivedFile(const QByteArray& file);
+  void AddReceivedFile(int remoteCode, const QByteArray& file);
   QList<QByteArray> ReceivedFiles() const;
+  QList<ReceivedBlockFile> ReceivedFilesByCode() const;
   void LogCommand(const QByteArray& command);
   QList<QByteArray> Commands() const;
   void LogRemoteMessage(const QByteArray& message);
@@ -71,7 +96,8 @@ private:
   mutable std::mutex m_mutex;
   QByteArray m_versionReply;
   QByteArray m_fileToSend;
-  QList<QByteArray> m_receivedFiles;
+  std::map<int, QByteArray> m_filesByCode;
+  QList<ReceivedBlockFile> m_receivedFiles;
   QList<QByteArray> m_commands;
   QList<QByteArray> m_remoteMessages;
   int m_acks = 0;

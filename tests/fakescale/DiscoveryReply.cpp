@@ -10,10 +10,16 @@ QByteArray DiscoveryReply::Text(const QHostAddress& own) const
   text += kind;
   text += ' ' + cpu + " [" + firmware + "] Scale Port = " + QByteArray::number(scalePort) + " (" +
           (address.isEmpty() ? own.toString().toLatin1() : address) + ')';
-  if (secondLetter)
-    text += ", " + QByteArray(1, secondLetter) + "IF2=(" + secondAddress + ')';
-  if (!assetId.isEmpty())
-    text += " \x1D{ASSET_ID}" + assetId;
+  const QByteArray second =
+    secondLetter ? ", " + QByteArray(1, secondLetter) + "IF2=(" + secondAddress + ')' : QByteArray();
+  if (blocksFirst && !assetId.isEmpty()) {
+    // The next GS ends the asset id's value.
+    text += " \x1D{ASSET_ID}" + assetId + '\x1D' + second;
+  } else {
+    text += second;
+    if (!assetId.isEmpty())
+      text += " \x1D{ASSET_ID}" + assetId;
+  }
   text += "\r\n";
   return text;
 }

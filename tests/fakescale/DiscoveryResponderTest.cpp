@@ -83,6 +83,11 @@ TEST_F(Discovery, ReplyTextCarriesEveryConfiguredField)
   EXPECT_EQ(replies[0].data(),
             "Hello from Q NS9360  [Veldra LK v77.00] Scale Port = 24672 (10.1.1.5), EIF2=(10.2.1.5) "
             "\x1D{ASSET_ID}SHOP-7\r\n");
+  // Blocks first: a GS ends the asset id before the second interface.
+  reply.blocksFirst = true;
+  EXPECT_EQ(reply.Text(scale.Address()),
+            "Hello from Q NS9360  [Veldra LK v77.00] Scale Port = 24672 (10.1.1.5) \x1D{ASSET_ID}SHOP-7\x1D, "
+            "EIF2=(10.2.1.5)\r\n");
 
   reply.raw = "anything at all";
   scale.SetDiscoveryReply(reply);

@@ -204,6 +204,21 @@ void FakeScale::DropTextConnections()
   });
 }
 
+void FakeScale::ClearTextReply(const QByteArray& verb)
+{
+  m_text->ClearReply(verb);
+}
+
+TextCommandFirmware& FakeScale::Firmware()
+{
+  return m_text->firmware;
+}
+
+const TextCommandFirmware& FakeScale::Firmware() const
+{
+  return m_text->firmware;
+}
+
 void FakeScale::OnScaleThread(const std::function<void()>& work) const
 {
   // Blocking on our own thread would never return.
@@ -357,9 +372,24 @@ QByteArray FakeScale::BlockFile() const
   return m_block->FileToSend();
 }
 
+void FakeScale::SetBlockFile(int remoteCode, const QByteArray& file)
+{
+  m_block->SetFileToSend(remoteCode, file);
+}
+
+QByteArray FakeScale::BlockFile(int remoteCode) const
+{
+  return m_block->FileToSend(remoteCode);
+}
+
 QList<QByteArray> FakeScale::ReceivedBlockFiles() const
 {
   return m_block->ReceivedFiles();
+}
+
+QList<ReceivedBlockFile> FakeScale::ReceivedBlockFilesByCode() const
+{
+  return m_block->ReceivedFilesByCode();
 }
 
 QList<QByteArray> FakeScale::BlockCommands() const
@@ -396,6 +426,11 @@ void FakeScale::SetBlockWriteSize(int bytes, int pauseMs)
 {
   m_block->writeSize = qMax(0, bytes);
   m_block->writePauseMs = qMax(0, pauseMs);
+}
+
+void FakeScale::SetBlockStall(int milliseconds)
+{
+  m_block->stallMs = qMax(0, milliseconds);
 }
 
 void FakeScale::StartBlockSend()

@@ -10,6 +10,7 @@
 #include "tests/fakescale/Fault.h"
 #include "tests/fakescale/ScriptedQuery.h"
 #include "tests/fakescale/SeriesTable.h"
+#include "tests/fakescale/TextCommandFirmware.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -126,6 +127,13 @@ public:
   void ClearReceivedCommands();
   int TextConnectionCount() const;
   void DropTextConnections();  // the scale ends every text-command connection
+  // Back to the scale's own answer to a verb (":WHICHEXE:": its program's word).
+  void ClearTextReply(const QByteArray& verb);
+  // The firmware side of the text commands: the program that runs, the two
+  // images, the PC's TFTP server, restart time, TFTP faults and the log of
+  // transfers (TextCommandFirmware.h). Safe to use from the test's thread.
+  TextCommandFirmware& Firmware();
+  const TextCommandFirmware& Firmware() const;
 
   // Version query and block-file link. 0 picks a free port; false as for the
   // host protocol.
@@ -137,8 +145,15 @@ public:
   // byte, sent as they are); by default a small PLU file.
   void SetBlockFile(const QByteArray& file);
   QByteArray BlockFile() const;
+  // The file sent for one remote code (a backup asks with 5 for machine data,
+  // 3 for system data, 12 for wizard data; see remotecode); codes without one
+  // send SetBlockFile's. Empty: the code sends that one again.
+  void SetBlockFile(int remoteCode, const QByteArray& file);
+  QByteArray BlockFile(int remoteCode) const;
   // Files the PCs sent, exactly as they arrived (SOH to the last check byte).
   QList<QByteArray> ReceivedBlockFiles() const;
+  // The same with the remote code that asked the scale to take each.
+  QList<ReceivedBlockFile> ReceivedBlockFilesByCode() const;
   // Text commands on the block-link port and remote messages, exact bytes.
   QList<QByteArray> BlockCommands() const;
   QList<QByteArray> RemoteMessages() const;
@@ -148,6 +163,9 @@ public:
   void ClearBlockFaults();
   // A sent file goes out in writes of `bytes` (0: whole), `pauseMs` apart.
   void SetBlockWriteSize(int bytes, int pauseMs = 0);
+  // A file stalled by StallMidFile goes on after this pause; 0 (the default):
+  // it never does.
+  void SetBlockStall(int milliseconds);
   // Transfers started at the scale itself, to every connected PC.
   void StartBlockSend();
   void StartBlockReceive();

@@ -4,9 +4,10 @@
 //
 // A scale on a serial line answers after a turnaround: after a remote message
 // it first has to switch its own line from the console settings to the
-// block-link settings, and the PC, which clears its buffers when it switches
-// back, would lose anything sent sooner. So whatever the scale sends in answer
-// to the PC's bytes waits that long; what follows it keeps its order.
+// block-link settings, and the PC switches back 200 ms after the message. So
+// whatever the scale sends in answer to the PC's bytes waits that long; what
+// follows it keeps its order. A turnaround of 0 plays a scale that starts at
+// once, before the PC has switched back.
 //
 // Dropping the conversation (a fault's "close the connection") leaves the
 // line silent: a serial line has nothing to close, so the scale forgets the

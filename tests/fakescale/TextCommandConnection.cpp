@@ -1,11 +1,16 @@
 #include "tests/fakescale/TextCommandConnection.h"
 
+#include "tests/fakescale/TextCommandReplies.h"
 #include "tests/fakescale/TextCommandState.h"
+#include "tests/fakescale/TftpClient.h"
+#include "tests/fakescale/TftpJobs.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace fakescale {
 namespace {
@@ -34,9 +39,9 @@ constexpr qsizetype kMaxCommand = 65536;
 
 }  // namespace
 
-TextCommandConnection::TextCommandConnection(QTcpSocket* socket, TextCommandState& state,
+TextCommandConnection::TextCommandConnection(QTcpSocket* socket, TextCommandState& state, TftpJobs& jobs,
                                              QObject* parent)
-    : QObject(parent), m_socket(socket), m_state(state),
+    : QObject(parent), m_socket(socket), m_state(state), m_jobs(jobs),
       m_writer(this, [this](const QByteArray& bytes) { m_socket->write(bytes); m_socket->flush(); },
                [this] { m_socket->disconnectFromHost(); })
 {
@@ -80,7 +85,8 @@ void TextCommandConnection::OnReadyRead()
     }
     const QByteArray command = m_received.left(*size);
     m_received.remove(0, *size);
-    Serve(command, command.left(command.indexOf('\0')));
+    if (command.size() > 1)
+      Serve(command, command.left(command.indexOf('\0')));
   }
 }
 
@@ -114,10 +120,80 @@ void TextCommandConnection::Serve(const QByteArray& command, const QByteArray& v
     Drop();
     return;
   }
+  if (verb == ":FILENAME:") {
+    Transfer(command, fault);
+    return;
+  }
+  if (m_state.firmware.Restart(verb)) {
+    Q_EMIT RestartRequested();
+    return;
+  }
+  if (verb == ":WHICHEXE:" && !m_state.HasReply(verb)) {
+    Reply(m_state.firmware.ProgramWord(), fault);
+    return;
+  }
   Reply(m_state.Reply(verb), fault);
   // The scale ends the session when the PC says goodbye.
   if (verb == ":CLOSE:")
     Drop();
+}
+
+void TextCommandConnection::Transfer(const QByteArray& command, Fault fault)
+{
+  TextCommandFirmware& firmware = m_state.firmware;
+  const QList<QByteArray> fields = command.split('\0');  // verb, how, name, ""
+  const QByteArray how = fields.value(1);
+  TftpTransfer record;
+  record.name = fields.value(2);
+  if (how == ":GET:") {
+    record.kind = TftpTransfer::Kind::Get;
+    record.image = firmware.FetchTarget();
+  } else if (how == ":PUTBOOT:" || how == ":PUTAPP:") {
+    record.kind = TftpTransfer::Kind::Put;
+    record.image = how == ":PUTBOOT:" ? ScaleImage::BootLoader : ScaleImage::Application;
+  } else {
+    Reply(textreply::kTftpStatusError, fault);
+    return;
+  }
+  if (firmware.TakeTftpError()) {
+    record.error = QStringLiteral("TFTP error set by the test");
+    firmware.LogTransfer(record);
+    Reply(textreply::kTftpStatusError, fault);
+    return;
+  }
+
+  struct Outcome {
+    TftpOutcome result;
+    QByteArray file;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const QHostAddress server = firmware.TftpAddress();
+  const quint16 port = firmware.TftpPort();
+  const int timeoutMs = firmware.tftpTimeoutMs;
+  if (record.kind == TftpTransfer::Kind::Put)
+    outcome->file = firmware.Image(record.image);
+  auto work = [outcome, server, port, timeoutMs, record](const std::atomic<bool>& cancel) {
+    if (server.isNull() || port == 0)
+      outcome->result = {false, QStringLiteral("no TFTP server known")};
+    else if (record.kind == TftpTransfer::Kind::Get)
+      outcome->result = TftpGet(server, port, record.name, timeoutMs, cancel, outcome->file);
+    else
+      outcome->result = TftpPut(server, port, record.name, outcome->file, timeoutMs, cancel);
+  };
+  // The connection may be gone when the transfer ends; the scale still keeps
+  // what it fetched.
+  QPointer<TextCommandConnection> self(this);
+  auto done = [&firmware, self, outcome, record, fault]() mutable {
+    record.ok = outcome->result.ok;
+    record.error = outcome->result.error;
+    record.bytes = record.ok ? outcome->file.size() : 0;
+    if (record.ok && record.kind == TftpTransfer::Kind::Get)
+      firmware.SetImage(record.image, outcome->file);
+    firmware.LogTransfer(record);
+    if (self && !self->m_closing)
+      self->Reply(record.ok ? textreply::kTftpStatusOk : textreply::kTftpStatusError, fault);
+  };
+  m_jobs.Run(std::move(work), std::move(done));
 }
 
 void TextCommandConnection::Reply(const QByteArray& reply, Fault fault)

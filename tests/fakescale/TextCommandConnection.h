@@ -1,7 +1,11 @@
 // One PC connected to the simulated scale's text-command port. Commands may
 // arrive in pieces or several at once, so bytes are collected and only whole
 // commands are served; replies go out strictly in order, split or joined when
-// a fault says so.
+// a fault says so. Lone NULs between commands are the empty arguments of the
+// PC's three-field frames (":CONNECT:" and two empty fields): they are no
+// commands of their own. The firmware commands (":WHICHEXE:", the restarts,
+// ":FILENAME:") are the firmware's (TextCommandFirmware.h); a transfer runs
+// on the scale's TFTP jobs and is answered when it ends.
 #pragma once
 
 #include "tests/fakescale/PacedWriter.h"
@@ -19,12 +23,13 @@ class QTcpSocket;
 namespace fakescale {
 
 class TextCommandState;
+class TftpJobs;
 
 class TextCommandConnection : public QObject {
   Q_OBJECT
 public:
   // Takes the socket over.
-  TextCommandConnection(QTcpSocket* socket, TextCommandState& state, QObject* parent);
+  TextCommandConnection(QTcpSocket* socket, TextCommandState& state, TftpJobs& jobs, QObject* parent);
   ~TextCommandConnection() override;
 
   // Bytes the scale sends of its own accord (a transfer status, a display frame).
@@ -34,12 +39,16 @@ public:
 
 Q_SIGNALS:
   void Closed();
+  // A restart command came: the scale ends every connection.
+  void RestartRequested();
 
 private:
   void OnReadyRead();
   // Size of the first command in the buffer once it is whole.
   std::optional<qsizetype> WholeCommandSize() const;
   void Serve(const QByteArray& command, const QByteArray& verb);
+  // ":FILENAME:" with ":GET:", ":PUTBOOT:" or ":PUTAPP:" and a name.
+  void Transfer(const QByteArray& command, Fault fault);
   void Reply(const QByteArray& reply, Fault fault);
 
   using Piece = PacedPiece;
@@ -47,6 +56,7 @@ private:
 
   QTcpSocket* m_socket;
   TextCommandState& m_state;
+  TftpJobs& m_jobs;
   QByteArray m_received;
   QByteArray m_heldReplies;  // go out together with the next reply
   PacedWriter m_writer;

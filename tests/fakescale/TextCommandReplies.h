@@ -11,6 +11,9 @@ inline constexpr char kConnectedOk[] = "Message from Scale - Connected OK.";
 inline constexpr char kWideExe[] = ":WIDEEXE:";
 inline constexpr char kNarrowExe[] = ":NARROWEXE:";
 inline constexpr char kLkAppExe[] = ":LKAPPEXE:";
+inline constexpr char kErrorExe[] = ":ERROREXE:";
+inline constexpr char kTftpStatusOk[] = ":TFTP_STATUS_OK:";
+inline constexpr char kTftpStatusError[] = ":TFTP_STATUS_ERROR:";
 
 // ":CPU:cc:ss" and a NUL: 11 bytes.
 inline QByteArray Cpu(int code, int subType)

@@ -1,6 +1,7 @@
 #include "tests/fakescale/TextCommandServer.h"
 
 #include "tests/fakescale/TextCommandConnection.h"
+#include "tests/fakescale/TextCommandState.h"
 
 #include <QTcpSocket>
 
@@ -10,11 +11,18 @@ TextCommandServer::TextCommandServer(TextCommandState& state, QObject* parent)
     : QObject(parent), m_state(state)
 {
   connect(&m_server, &QTcpServer::newConnection, this, &TextCommandServer::Accept);
+  m_restartTimer.setSingleShot(true);
+  connect(&m_restartTimer, &QTimer::timeout, this, [this] { Listen(m_address, m_port); });
 }
 
 bool TextCommandServer::Listen(const QHostAddress& address, quint16 port)
 {
-  return m_server.listen(address, port);
+  m_restartTimer.stop();
+  if (!m_server.listen(address, port))
+    return false;
+  m_address = address;
+  m_port = m_server.serverPort();
+  return true;
 }
 
 quint16 TextCommandServer::Port() const
@@ -30,6 +38,7 @@ void TextCommandServer::CloseListener()
   while (m_server.waitForNewConnection(0, &timedOut) && !timedOut) {
   }
   m_server.close();
+  m_restartTimer.stop();
 }
 
 void TextCommandServer::Broadcast(const QByteArray& bytes)
@@ -52,9 +61,22 @@ int TextCommandServer::ConnectionCount() const
 void TextCommandServer::Accept()
 {
   while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-    auto* connection = new TextCommandConnection(socket, m_state, this);
+    auto* connection = new TextCommandConnection(socket, m_state, m_jobs, this);
     connect(connection, &TextCommandConnection::Closed, connection, &QObject::deleteLater);
+    connect(connection, &TextCommandConnection::RestartRequested, this, &TextCommandServer::Restart);
   }
+}
+
+void TextCommandServer::Restart()
+{
+  // The port closes first, so a PC that sees its connection end finds it
+  // closed; those not yet accepted are reset.
+  const int restartMs = m_state.firmware.restartMs;
+  if (restartMs > 0 && m_server.isListening()) {
+    m_server.close();
+    m_restartTimer.start(restartMs);
+  }
+  DropConnections();
 }
 
 }  // namespace fakescale

@@ -1,10 +1,14 @@
 // The simulated scale's text-command port: accepts PCs and serves each on its
-// own connection. Lives on the scale's thread.
+// own connection. Lives on the scale's thread. A restart command ends every
+// connection and, for the firmware's restart time, refuses new ones.
 #pragma once
+
+#include "tests/fakescale/TftpJobs.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace fakescale {
 
@@ -17,7 +21,8 @@ public:
 
   bool Listen(const QHostAddress& address, quint16 port);
   quint16 Port() const;
-  // Closes the port, so new connections are refused; connected PCs stay.
+  // Closes the port, so new connections are refused; connected PCs stay. A
+  // restart under way then no longer opens it again.
   void CloseListener();
 
   void Broadcast(const QByteArray& bytes);
@@ -26,9 +31,14 @@ public:
 
 private:
   void Accept();
+  void Restart();
 
   TextCommandState& m_state;
   QTcpServer m_server;
+  QHostAddress m_address;
+  quint16 m_port = 0;
+  QTimer m_restartTimer;
+  TftpJobs m_jobs;  // last: transfers end before the connections go
 };
 
 }  // namespace fakescale

@@ -3,15 +3,21 @@
 #include "tests/fakescale/TextCommandReplies.h"
 
 namespace fakescale {
+namespace {
 
-TextCommandState::TextCommandState()
+// A PPC852T scale running its application (":WHICHEXE:" is the firmware's).
+std::map<QByteArray, QByteArray> DefaultReplies()
 {
-  // A PPC852T scale running its application.
-  m_replies[":CONNECT:"] = textreply::kConnectedOk;
-  m_replies[":WHICHEXE:"] = textreply::kWideExe;
-  m_replies[":CPUTYPE:"] = textreply::Cpu(8, 3);
-  m_replies[":COMPILE_DATE:"] = textreply::CompiledDate("01.02.2009");
+  return {
+      {":CONNECT:", textreply::kConnectedOk},
+      {":CPUTYPE:", textreply::Cpu(8, 3)},
+      {":COMPILE_DATE:", textreply::CompiledDate("01.02.2009")},
+  };
 }
+
+}  // namespace
+
+TextCommandState::TextCommandState() : m_replies(DefaultReplies()) {}
 
 void TextCommandState::SetReply(const QByteArray& verb, const QByteArray& reply)
 {
@@ -24,6 +30,23 @@ QByteArray TextCommandState::Reply(const QByteArray& verb) const
   std::lock_guard lock(m_mutex);
   const auto found = m_replies.find(verb);
   return found == m_replies.end() ? QByteArray() : found->second;
+}
+
+bool TextCommandState::HasReply(const QByteArray& verb) const
+{
+  std::lock_guard lock(m_mutex);
+  return m_replies.count(verb) != 0;
+}
+
+void TextCommandState::ClearReply(const QByteArray& verb)
+{
+  const std::map<QByteArray, QByteArray> defaults = DefaultReplies();
+  std::lock_guard lock(m_mutex);
+  const auto found = defaults.find(verb);
+  if (found == defaults.end())
+    m_replies.erase(verb);
+  else
+    m_replies[verb] = found->second;
 }
 
 void TextCommandState::LogCommand(const QByteArray& command)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/fakescale/Fault.h"
+#include "tests/fakescale/TextCommandFirmware.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,9 +23,16 @@ public:
   std::atomic<int> splitPauseMs{50};  // between the pieces of a split reply
   std::atomic<int> splitSize{4};      // bytes per piece of a split reply
 
-  // The answer to a verb; empty: the verb gets none.
+  // Programs, images and TFTP transfers of the scale.
+  TextCommandFirmware firmware;
+
+  // The answer to a verb; empty: the verb gets none. A reply set for
+  // ":WHICHEXE:" takes the place of the running program's word until cleared.
   void SetReply(const QByteArray& verb, const QByteArray& reply);
   QByteArray Reply(const QByteArray& verb) const;
+  bool HasReply(const QByteArray& verb) const;
+  // Back to the scale's own answer (none for a verb it does not know).
+  void ClearReply(const QByteArray& verb);
 
   // Every whole command received, exactly as it came (verb, arguments, NULs).
   void LogCommand(const QByteArray& command);

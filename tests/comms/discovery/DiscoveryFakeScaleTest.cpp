@@ -253,6 +253,34 @@ TEST_F(DiscoveryOnLoopback, AScaleOnTwoInterfacesCountsOnce)
   EXPECT_EQ(Group(300), (std::vector<std::string>{"127.0.0.91"}));
 }
 
+TEST_F(DiscoveryOnLoopback, AScaleWritingItsBlocksFirstStillCountsOnce)
+{
+  // Its second-interface word follows its asset id, which may hold "IF2" too.
+  DiscoveryReply first = Reply(300, "LAB EIF2");
+  first.secondLetter = 'R';
+  first.secondAddress = "127.0.0.112";
+  first.blocksFirst = true;
+  AddScale("127.0.0.111", first);
+  DiscoveryReply second = Reply(300, "SHOP RIF2");
+  second.secondLetter = 'E';
+  second.secondAddress = "127.0.0.111";
+  second.blocksFirst = true;
+  AddScale("127.0.0.112", second);
+  Route({"127.0.0.111", "127.0.0.112"});
+  ASSERT_EQ(socket.CreateUDPService(UDPSCAN_SUBNETS), 1);
+  ASSERT_TRUE(WaitForReplies(2));
+  const CScaleIPID* viaFirst = Find("127.0.0.111");
+  const CScaleIPID* viaSecond = Find("127.0.0.112");
+  ASSERT_NE(viaFirst, nullptr);
+  ASSERT_NE(viaSecond, nullptr);
+  EXPECT_EQ(viaFirst->m_nInterface, kScaleInterfaceOne);
+  EXPECT_EQ(viaFirst->m_strAssetID, "LAB EIF2");
+  EXPECT_EQ(viaSecond->m_nInterface, kScaleInterfaceEthernet);
+  EXPECT_EQ(socket.MarkDuplicateIPsAndIF(TRUE), 0);
+  EXPECT_EQ(socket.GetScaleIPCount(), 1);
+  EXPECT_EQ(Group(300), (std::vector<std::string>{"127.0.0.111"}));
+}
+
 TEST_F(DiscoveryOnLoopback, SilentAndGarbledScalesAreNotOffered)
 {
   AddScale("127.0.0.101", Reply(300)).InjectDiscoveryFault(fakescale::Fault::Silent);

@@ -147,6 +147,24 @@ TEST_F(DiscoveryResults, ADualScaleShowsUnderItsFirstInterfaceReply)
   EXPECT_EQ(GroupAddresses(socket.UpdatePortList(nullptr), 300), (std::vector<std::string>{"10.1.1.5"}));
 }
 
+TEST_F(DiscoveryResults, APortWhoseScalesAreAllUnlistedKeepsAnEmptyGroup)
+{
+  // Each names the other as its second interface, and neither is of kind 1.
+  Reply("10.1.1.5", 400, ", EIF2=(10.2.1.5)");
+  socket.ProcessReply(ScaleReply("10.2.1.5", 400, ", DIF2=(10.1.1.5)"), "10.2.1.5");
+  Reply("10.1.1.7", 300);
+  socket.MarkDuplicateIPsAndIF(TRUE);
+  EXPECT_EQ(socket.GetScaleIPCount(), 2);
+  bool portsDiffer = false;
+  const CPortMap& groups = socket.UpdatePortList(&portsDiffer);
+  EXPECT_TRUE(portsDiffer);
+  ASSERT_EQ(groups.size(), 2u);
+  ASSERT_EQ(groups.count(400), 1u);
+  EXPECT_EQ(groups.at(400)->m_dwPort, 400u);
+  EXPECT_EQ(groups.at(400)->m_scales.GetSize(), 0);
+  EXPECT_EQ(GroupAddresses(groups, 300), (std::vector<std::string>{"10.1.1.7"}));
+}
+
 TEST_F(DiscoveryResults, UntrustedRepliesAreNeitherCountedNorGroupedNorDuplicates)
 {
   Reply("10.1.1.5", 300);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,16 @@ TEST(IPAddressText, ParsesAsInetAddrDoes)
   }
   EXPECT_EQ(NumericIPAddress("10.1.1.5"), 0x0A010105u);
   EXPECT_EQ(NumericIPAddress("no address"), 0xFFFFFFFFu);
+}
+
+TEST(IPAddressText, WholeAddressHasNothingBehindIt)
+{
+  const std::pair<const char*, bool> cases[] = {
+    {"10.1.1.5", true},   {"10.1", true},        {"10.1.1.5 x", false}, {"10.1.1.5 ", false},
+    {"10.1.1.5\r\n", false}, {"10.1.1.5\t", false}, {"10.1.1.5x", false},  {"", false},
+  };
+  for (const auto& [text, whole] : cases)
+    EXPECT_EQ(IsWholeInetAddr(text), whole) << '"' << text << '"';
 }
 
 TEST(IPAddressText, PlausibleScaleAddresses)

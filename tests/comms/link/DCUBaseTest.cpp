@@ -411,7 +411,7 @@ TEST_F(DCUBaseTest, SuitableTimeDelayPacesByTheClock)
   EXPECT_EQ(link.SuitableTimeDelay(50), 1);
 }
 
-TEST_F(DCUBaseTest, SendProgressIsReportedAtMostEvery50ms)
+TEST_F(DCUBaseTest, SendProgressIsReportedAtABlocksEndAtMostEvery50ms)
 {
   tztest::MessageRecorder owner;
   ScriptedLink link(&owner);
@@ -422,10 +422,134 @@ TEST_F(DCUBaseTest, SendProgressIsReportedAtMostEvery50ms)
   ASSERT_EQ(link.SendAll(), kSent);
   QCoreApplication::sendPostedEvents(&owner);
   const auto messages = owner.Messages();
+  // The clock is read per block: the first block's end (its check byte, the
+  // 69th character) reports; the second comes within the 50 ms.
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, WM_DCU_MESSAGE);
   EXPECT_EQ(messages[0].wParam, WPARAM(kStepSendProgress));
-  EXPECT_EQ(messages[0].lParam, 6);
+  EXPECT_EQ(messages[0].lParam, 1 + 55 + 1 + 10 + 1 + 1);
+}
+
+TEST_F(DCUBaseTest, TheClockIsReadPerChunkAndPerBlockNeverPerByte)
+{
+  int reads = 0;
+  ScriptedLink link;
+  link.SetClock([&] {
+    ++reads;
+    return link.now;
+  });
+  Receive(link);
+  reads = 0;
+  const QByteArray file = bl::MakeBlockFile(kGoldenHeader, {bl::BlockData(3000, 1), bl::BlockData(3000, 2)});
+  link.Feed(kStart + file + Bytes({DC4}));
+  EXPECT_EQ(reads, 1);
+
+  ScriptedLink sender;
+  sender.SetClock([&] {
+    ++reads;
+    return sender.now;
+  });
+  SendFrom(sender, file);
+  reads = 0;
+  ASSERT_EQ(sender.SendAll(), kSent);
+  // Two blocks: the progress pacing at each end, the answer's time at the last.
+  EXPECT_EQ(reads, 3);
+}
+
+// ---------------------------------------------------------------- runs
+
+// Every byte value a block may carry, the low ones below ETB among them.
+QByteArray EveryDataByte(int seed)
+{
+  QByteArray data;
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<BYTE>((i + seed) & 0xFF);
+    if (CDCUBase::NonCommsChar(c))
+      data.append(static_cast<char>(c));
+  }
+  return data;
+}
+
+struct RunCase {
+  const char* name;
+  QByteArray bytes;
+};
+
+// Files the machines take and refuse, with the comms characters and limits
+// at odd places, so runs of data start and stop everywhere in a word.
+std::vector<RunCase> RunCases()
+{
+  const QByteArray good = bl::MakeBlockFile(kGoldenHeader, {bl::BlockData(1000, 1), EveryDataByte(3), "x"});
+  QByteArray badFirst = good;
+  badFirst[1 + 55 + 1 + 1000 + 1] = char(badFirst[1 + 55 + 1 + 1000 + 1] ^ 0x01);
+  QByteArray badLast = good;
+  badLast[good.size() - 1] = char(badLast.back() ^ 0x20);
+  return {
+    {"golden", kGoldenFile},
+    {"every byte value", good},
+    {"many blocks", bl::MakeBlockFile(kGoldenHeader, {bl::BlockData(5000, 4), bl::BlockData(13, 5), EveryDataByte(7),
+                                                    bl::BlockData(4999, 6)})},
+    {"header of 500", "\x01" + bl::BlockData(500) + "\x02" + bl::BlockData(9)},
+    {"header of 501", bl::MakeBlockFile(bl::BlockData(501), {"b"})},
+    {"header of 502", bl::MakeBlockFile(bl::BlockData(502), {"b"})},
+    {"block of 5000", bl::MakeBlockFile("H", {bl::BlockData(5000)})},
+    {"block of 5001", bl::MakeBlockFile("H", {bl::BlockData(5001)})},
+    {"block of 5002", bl::MakeBlockFile("H", {bl::BlockData(5002)})},
+    {"short header", bl::MakeBlockFile(bl::BlockData(22), {"abc"})},
+    {"bad first check", badFirst},
+    {"bad last check", badLast},
+    {"SOH in block", "\x01" "HDR" "\x02" + bl::BlockData(13) + "\x01" + bl::BlockData(20)},
+    {"ETX in header", "\x01" + bl::BlockData(37) + "\x03" + bl::BlockData(20)},
+    {"ends early", good.left(good.size() - 1)},
+  };
+}
+
+TEST_F(DCUBaseTest, ReceivingInRunsEndsWhereByteByByteEnds)
+{
+  for (const RunCase& c : RunCases()) {
+    for (const qsizetype chunk : {qsizetype(1), qsizetype(3), qsizetype(8), qsizetype(13), qsizetype(5000)}) {
+      SCOPED_TRACE(std::string(c.name) + " in chunks of " + std::to_string(chunk));
+      ScriptedLink bytes;
+      ScriptedLink runs;
+      ASSERT_TRUE(bytes.OpenDCUFileWrite(files.Path("bytes.dat")));
+      ASSERT_TRUE(runs.OpenDCUFileWrite(files.Path("runs.dat")));
+      const QByteArray input = kStart + c.bytes + Bytes({DC4});
+      bytes.Feed(input);
+      runs.FeedInRuns(input, chunk);
+      EXPECT_EQ(runs.GetState(), bytes.GetState());
+      EXPECT_EQ(runs.GetLinkError(), bytes.GetLinkError());
+      EXPECT_EQ(runs.GetCount(), bytes.GetCount());
+      EXPECT_EQ(runs.Sent(), bytes.Sent());
+    }
+  }
+  // The cases cover both ends: a file taken whole and refusals.
+  ScriptedLink link;
+  Receive(link);
+  link.FeedInRuns(kStart + RunCases()[1].bytes + Bytes({DC4}), 4096);
+  EXPECT_EQ(link.GetState(), kIdle);
+  EXPECT_EQ(link.Sent(), Bytes({ACK}));
+}
+
+TEST_F(DCUBaseTest, SendingInRunsSendsWhatByteByByteSends)
+{
+  for (const RunCase& c : RunCases()) {
+    const std::string path = files.Write(c.bytes, "out.dat");
+    for (const int refuseAt : {-1, 10, 23, 70, 1100}) {
+      SCOPED_TRACE(std::string(c.name) + " refusing at " + std::to_string(refuseAt));
+      ScriptedLink bytes;
+      ScriptedLink runs;
+      for (ScriptedLink* link : {&bytes, &runs}) {
+        link->SetFileMode('W');
+        link->refuseAt = refuseAt;
+        ASSERT_TRUE(link->OpenDCUFileRead(path, 0));
+        link->Feed(Bytes({ESC, ESC, DC1}));
+      }
+      EXPECT_EQ(runs.SendAll(true), bytes.SendAll());
+      EXPECT_EQ(runs.Sent(), bytes.Sent());
+      EXPECT_EQ(runs.GetLinkError(), bytes.GetLinkError());
+      EXPECT_EQ(runs.GetBytesProcessed(), bytes.GetBytesProcessed());
+    }
+  }
 }
 
 // ---------------------------------------------------------------- reports

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,46 @@ public:
     return 1;
   }
 
-  // Every byte through the receive machine; the codes it returned.
+  // A received chunk, every byte through the receive machine; the codes it
+  // returned. The chunk's arrival is noted, as a transport does.
   std::vector<int> Feed(const QByteArray& bytes)
   {
+    NoteActivity();
     std::vector<int> codes;
     for (char c : bytes)
       codes.push_back(ReadWriteProtocolLayer(static_cast<BYTE>(c)));
     return codes;
   }
 
-  // Runs the send machine until it leaves its sending states.
-  BYTE SendAll()
+  // The same, in pieces of the chunk size, with the data characters of
+  // headers and blocks taken in runs as the transports take them; the
+  // codes of the bytes that went one at a time.
+  std::vector<int> FeedInRuns(const QByteArray& bytes, qsizetype chunk)
   {
-    while (GetState() >= dculink::kSendStart && GetState() <= dculink::kSendCheckAfterETX)
-      CheckAndSendDataByte();
+    std::vector<int> codes;
+    const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+      NoteActivity();
+      const auto end = static_cast<std::size_t>(std::min(bytes.size(), at + chunk));
+      for (auto i = static_cast<std::size_t>(at); i < end; ++i) {
+        i += ReadDataRun(data + i, end - i);
+        if (i < end)
+          codes.push_back(ReadWriteProtocolLayer(data[i]));
+      }
+    }
+    return codes;
+  }
+
+  // Runs the send machine until it leaves its sending states, one byte per
+  // step or (inRuns) as the transports run it.
+  BYTE SendAll(bool inRuns = false)
+  {
+    while (GetState() >= dculink::kSendStart && GetState() <= dculink::kSendCheckAfterETX) {
+      if (inRuns)
+        CheckAndSendData();
+      else
+        CheckAndSendDataByte();
+    }
     return GetState();
   }
 

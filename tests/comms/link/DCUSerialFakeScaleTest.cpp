@@ -52,12 +52,28 @@ void PrintTo(const EndStep& end, std::ostream* os)
   *os << "step " << end.step << " value " << end.value;
 }
 
+std::vector<EndStep> EndStepsOf(const tztest::MessageRecorder& recorder)
+{
+  std::vector<EndStep> ends;
+  for (const tztest::RecordedMessage& m : recorder.Messages()) {
+    const auto step = static_cast<UINT>(m.wParam);
+    if (step == kStepReceived || step == kStepSent || step == kStepReceiveError || step == kStepSendError)
+      ends.push_back({step, m.lParam});
+  }
+  return ends;
+}
+
+constexpr int kTurnaroundMs = 300;
+
 class DCUSerialFakeScaleTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
     tztest::ClearAllSettings();
     ASSERT_TRUE(scale.StartSerialBlockLink());
+    // The scale answers once the PC is back on the block-link line (200 ms
+    // after a remote message), as a scale does.
+    scale.SetSerialTurnaround(kTurnaroundMs);
     ASSERT_TRUE(serial::SetDeviceName(0, scale.SerialDevice().toStdString()));
     const QByteArray header = bl::MakeBlockHeader('P', "Veldra Q", "00350 v3.50");
     scaleFile = bl::MakeBlockFile(header, {bl::BlockData(1200, 3), bl::BlockData(5000, 4), "0007Plums"});
@@ -73,16 +89,7 @@ protected:
     return link;
   }
 
-  std::vector<EndStep> EndSteps() const
-  {
-    std::vector<EndStep> ends;
-    for (const tztest::RecordedMessage& m : owner.Messages()) {
-      const auto step = static_cast<UINT>(m.wParam);
-      if (step == kStepReceived || step == kStepSent || step == kStepReceiveError || step == kStepSendError)
-        ends.push_back({step, m.lParam});
-    }
-    return ends;
-  }
+  std::vector<EndStep> EndSteps() const { return EndStepsOf(owner); }
   bool WaitForEnd()
   {
     return tztest::ProcessEventsUntil([&] { return !EndSteps().empty(); }, 30000);
@@ -192,6 +199,94 @@ TEST_F(DCUSerialFakeScaleTest, TransfersTheScaleStartsItselfInPieces)
   }
 }
 
+// A scale that answers a remote message at once has begun its transfer
+// before the PC switches back to the block-link line 200 ms after the message;
+// the switch must not throw away what it sent, nor cut a send short. Whether
+// the scale's bytes meet the switch is a matter of timing, so each direction
+// runs several times over.
+constexpr int kImmediateRounds = 4;
+
+QByteArray FileOf20k(int seed)
+{
+  QList<QByteArray> blocks;
+  for (int i = 0; i < 5; ++i)
+    blocks.append(bl::BlockData(4000, seed + i));
+  return bl::MakeBlockFile(bl::MakeBlockHeader('P', "Veldra Q", "00350 v3.50"), blocks);
+}
+
+TEST_F(DCUSerialFakeScaleTest, AScaleThatTakesTheFileAtOnceGetsItWholeEveryTime)
+{
+  scale.SetSerialTurnaround(0);
+  const QByteArray file = FileOf20k(1);
+  for (int round = 0; round < kImmediateRounds; ++round) {
+    SCOPED_TRACE(round);
+    scale.ClearBlockLog();
+    tztest::MessageRecorder recorder;
+    auto link = std::make_unique<CDCUSerial>(&recorder, 0);
+    ASSERT_EQ(link->SetupPort(), 1);
+    ASSERT_EQ(link->OpenDCUFileRead(files.Write(file, "out.dat"), 0), 1);
+    const char letter = static_cast<char>(link->GetFileMode());
+    ASSERT_EQ(link->SendRemoteDCUMessage(4, 0), 1);
+    ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return !EndStepsOf(recorder).empty(); }));
+    link.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EndStepsOf(recorder), (std::vector<EndStep>{{kStepSent, static_cast<LPARAM>(file.size())}}));
+    EXPECT_EQ(scale.ReceivedBlockFiles(), QList<QByteArray>{OnTheWire(file, letter)});
+  }
+}
+
+TEST_F(DCUSerialFakeScaleTest, AScaleThatSendsItsFileAtOnceIsTakenWholeEveryTime)
+{
+  scale.SetSerialTurnaround(0);
+  const QByteArray file = FileOf20k(7);
+  scale.SetBlockFile(file);
+  for (int round = 0; round < kImmediateRounds; ++round) {
+    SCOPED_TRACE(round);
+    tztest::MessageRecorder recorder;
+    auto link = std::make_unique<CDCUSerial>(&recorder, 0);
+    ASSERT_EQ(link->SetupPort(), 1);
+    ASSERT_TRUE(link->OpenDCUFileWrite(files.Path("in.dat")));
+    ASSERT_EQ(link->SendRemoteDCUMessage(3, 0), 1);
+    ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return !EndStepsOf(recorder).empty(); }));
+    link.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EndStepsOf(recorder), (std::vector<EndStep>{{kStepReceived, static_cast<LPARAM>(file.size())}}));
+    EXPECT_EQ(files.Read("in.dat"), file);
+  }
+  EXPECT_TRUE(tztest::ProcessEventsUntil([&] { return scale.BlockAcks() == kImmediateRounds; }));
+}
+
+// A scale that never starts: the owner bounds the wait and may give the link
+// up at any moment, with a cancel or without, and hears nothing afterwards.
+TEST_F(DCUSerialFakeScaleTest, AWaitingLinkCanBeCancelledAndDestroyedAtOnce)
+{
+  scale.SetSerialTurnaround(0);
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+    tztest::MessageRecorder recorder;
+    auto link = std::make_unique<CDCUSerial>(&recorder, 0);
+    ASSERT_EQ(link->SetupPort(), 1);
+    ASSERT_TRUE(link->OpenDCUFileWrite(files.Path("wait.dat")));
+    scale.InjectBlockFault(BlockFault::Silent);
+    ASSERT_EQ(link->SendRemoteDCUMessage(1, 0), 1);
+    if (cancel) {
+      link->CancelProcess();
+      EXPECT_TRUE(link->WaitLinkEnded(10000));
+    }
+    link.reset();
+    QCoreApplication::processEvents();
+    const auto heard = recorder.Messages();
+    // The cancel is reported once, before the link went; then nothing comes.
+    tztest::ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(recorder.Count(), heard.size());
+    ASSERT_EQ(heard.size(), cancel ? 1u : 0u);
+    if (cancel) {
+      EXPECT_EQ(heard[0].wParam, kStepReceiveError);
+      EXPECT_EQ(heard[0].lParam, kErrCancelled);
+    }
+  }
+}
+
 struct FaultCase {
   const char* name;
   BlockFault fault;
@@ -244,14 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DCUSerialFakeScaleTest, APulledCableFailsTheSend)
 {
   scale.SetSerialTurnaround(0);
+  // Blocks go to the port whole: the file must be large for the cable to be
+  // pulled while the scale (which checks every byte) is still taking it.
   QList<QByteArray> blocks;
-  for (int i = 0; i < 60; ++i)
+  for (int i = 0; i < 2000; ++i)
     blocks.append(bl::BlockData(5000, i));
   auto link = SetUpLink();
   link->SetCharTimeout(200);
   ASSERT_EQ(link->OpenDCUFileRead(files.Write(bl::MakeBlockFile(pcFile.mid(1, 55), blocks), "big.dat"), 0), 1);
   scale.StartSerialBlockReceive();
-  ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return owner.Count() >= 2; })); // started, progress
+  ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return owner.Count() >= 1; })); // started
   scale.PullSerialCable();
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(FinalEndSteps(link), (std::vector<EndStep>{{kStepSendError, kErrCharRefused}}));

@@ -391,6 +391,17 @@ TEST_F(DCUSerialTest, ASentFileTheScaleDoesNotAnswerTimesOut)
   EXPECT_EQ(FinalEndSteps(link), (std::vector<StepSeen>{{kStepSendError, kErrNoDC3InTime}}));
 }
 
+// The file as the scale gets it: the mode letter at the header's 23rd
+// character and the first check byte following it.
+QByteArray WithModeLetter(QByteArray file, char letter)
+{
+  const qsizetype at = 1 + bl::kModeLetterIndex;
+  const qsizetype firstCheck = file.indexOf(bl::ETB) + 1;
+  file[firstCheck] = static_cast<char>(file[firstCheck] ^ file[at] ^ letter);
+  file[at] = letter;
+  return file;
+}
+
 // A file larger than the pty holds, for a scale that does not read: the send
 // loop then waits for the write thread.
 QByteArray BigFile()
@@ -407,10 +418,65 @@ TEST_F(DCUSerialTest, ACharacterTheWriteThreadCannotWriteFailsTheSend)
   link->SetCharTimeout(100);
   ASSERT_EQ(link->OpenDCUFileRead(files.Write(BigFile(), "out.dat"), 0), 1);
   ToPc(Bytes({ESC, ESC, DC1}));
-  ASSERT_TRUE(WaitForStep(kStepSendProgress));
+  // The pty fills at once; the send then waits for the port.
+  ASSERT_TRUE(WaitForStep(kStepStarted));
   pty.CloseMaster(); // the cable is pulled
   ASSERT_TRUE(WaitForStep(kStepSendError));
   EXPECT_EQ(FinalEndSteps(link), (std::vector<StepSeen>{{kStepSendError, kErrCharRefused}}));
+}
+
+// The PC switches back to the block-link line 200 ms after a remote message.
+// A scale that has started by then keeps what it sent and a send under way
+// goes on whole; the line is the block-link line afterwards all the same.
+TEST_F(DCUSerialTest, TheSwitchAfterARemoteMessageKeepsATransferThatHasBegun)
+{
+  {
+    SCOPED_TRACE("the scale takes a file");
+    // Larger than the pty holds, and not read until after the switch: the
+    // switch falls in the middle of the send.
+    const QByteArray big = BigFile();
+    auto link = SetUpLink();
+    ASSERT_EQ(link->OpenDCUFileRead(files.Write(big, "big.dat"), 0), 1);
+    QByteArray message, file;
+    std::thread scale([&] {
+      message = FromPc(7);
+      tztest::WriteFd(pty.MasterFd(), Bytes({ESC, ESC, DC1}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      file = FromPc(static_cast<int>(big.size()));
+      tztest::WriteFd(pty.MasterFd(), Bytes({DC3}));
+    });
+    EXPECT_EQ(link->SendRemoteDCUMessage(4, 0), 1);
+    EXPECT_EQ(link->GetRequestedLine(), serial::DCULine(19200, true));
+    scale.join();
+    EXPECT_EQ(message, RemoteMessage(4));
+    EXPECT_EQ(file, WithModeLetter(big, 'U'));
+    ASSERT_TRUE(WaitForStep(kStepSent));
+    EXPECT_EQ(FinalEndSteps(link), (std::vector<StepSeen>{{kStepSent, static_cast<LPARAM>(big.size())}}));
+  }
+  {
+    SCOPED_TRACE("the scale sends a file");
+    tztest::MessageRecorder recorder;
+    auto link = std::make_unique<CDCUSerial>(&recorder, 0);
+    ASSERT_EQ(link->SetupPort(), 1);
+    ASSERT_TRUE(link->OpenDCUFileWrite(files.Path("in.dat")));
+    // The file comes in pieces from the message on, across the switch.
+    const QByteArray sent = Bytes({ESC, ESC, DC2}) + kFile + Bytes({DC4});
+    std::thread scale([&] {
+      FromPc(7);
+      for (qsizetype at = 0; at < sent.size(); at += 100) {
+        tztest::WriteFd(pty.MasterFd(), sent.mid(at, 100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    EXPECT_EQ(link->SendRemoteDCUMessage(1, 0), 1);
+    scale.join();
+    EXPECT_EQ(FromPc(1), Bytes({ACK}));
+    ASSERT_TRUE(tztest::ProcessEventsUntil([&] {
+      const auto messages = recorder.Messages();
+      return !messages.empty() && messages.back().wParam == kStepReceived;
+    }));
+    EXPECT_EQ(files.Read("in.dat"), kFile);
+  }
 }
 
 // ---------------------------------------------------------------- cancel and owners
@@ -432,7 +498,8 @@ TEST_F(DCUSerialTest, CancelStopsASendLoopThatWaitsForThePort)
   auto link = SetUpLink();
   ASSERT_EQ(link->OpenDCUFileRead(files.Write(BigFile(), "big.dat"), 0), 1);
   ToPc(Bytes({ESC, ESC, DC1}));
-  ASSERT_TRUE(WaitForStep(kStepSendProgress));
+  // The pty fills at once; the send then waits for the port.
+  ASSERT_TRUE(WaitForStep(kStepStarted));
   link->CancelProcess();
   EXPECT_TRUE(link->WaitLinkEnded(10000));
   ASSERT_TRUE(WaitForStep(kStepReceiveError));

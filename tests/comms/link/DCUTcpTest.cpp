@@ -307,7 +307,6 @@ const ErrorCase kErrorCases[] = {
   {"OneEsc", BlockFault::OneEsc, {}, {}, kStepReceiveError, kErrBadRequest},
   {"SendBatchTooLarge", BlockFault::None, {}, bl::MakeBlockFile(PluHeader(), {bl::BlockData(5000)}), kStepSendError,
    kErrCharRefused},
-  {"NoDC4", BlockFault::WrongEndByte, {}, {}, kStepReceiveError, kErrNoDC4},
   {"HeaderTooLong", BlockFault::None, bl::MakeBlockFile(bl::BlockData(501), {"b"}), {}, kStepReceiveError,
    kErrHeaderTooLong},
   {"FirstNotSOH", BlockFault::None, "H" + kGoodFile, {}, kStepReceiveError, kErrBadStart},
@@ -351,6 +350,78 @@ TEST_P(DCUTcpErrorTest, EndsTheLinkOnceWithItsCode)
 INSTANTIATE_TEST_SUITE_P(Table, DCUTcpErrorTest, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file whose last check byte matched is complete at once, whatever the
+// scale sends after it; a DC4, at once or later, is still answered.
+TEST_F(DCUTcpTest, AFileFromAScaleThatEndsWithoutDC4IsComplete)
+{
+  link->SetReceiveTimeout(kShortTimeout);
+  scale.InjectBlockFault(BlockFault::WrongEndByte);
+  Receive();
+  EXPECT_EQ(link->SendRemoteDCUMessage(1, 0), 1);
+  ExpectEnd(kStepReceived, scale.BlockFile().size());
+  EXPECT_EQ(files.Read("in.dat"), scale.BlockFile());
+  // The stray byte and the time-out that would follow it change nothing.
+  tztest::ProcessEventsUntil([] { return false; }, 2 * kShortTimeout);
+  EXPECT_EQ(EndSteps(), 1);
+  EXPECT_EQ(Steps().back().code, UINT(kStepReceived));
+}
+
+// Hears the link's steps at once and reads the working file as each comes.
+class DiskOwner : public IDCUOwnerThread {
+public:
+  explicit DiskOwner(std::string path) : m_path(std::move(path)) {}
+  void OnDCUMessage(UINT code, LPARAM value) override
+  {
+    steps.push_back({code, value});
+    QFile file(QString::fromStdString(m_path));
+    onDisk = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QObject* GetDCUMessageReceiver() override { return nullptr; }
+  std::vector<Step> steps;
+  QByteArray onDisk;
+
+private:
+  std::string m_path;
+};
+
+TEST_F(DCUTcpTest, AReceivedFileIsWholeOnDiskWhenItsLastCheckByteIsTaken)
+{
+  struct Case {
+    const char* name;
+    QByteArray later; // a chunk after the one with the last check byte
+    BYTE state;       // where the link stands then
+  };
+  const Case cases[] = {
+    {"nothing follows", QByteArray(), kExpectDC4},
+    {"DC4 later", QByteArray(1, char(DC4)), kIdle}, // answered: the ACK went out
+    {"other later", "?", kSendStart},
+  };
+  const QByteArray file = bl::MakeBlockFile(PluHeader(), Blocks(3, 700));
+  std::string peer;
+  UINT port = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiskOwner worker(files.Path("in.dat"));
+    link = std::make_unique<CDCUTcp>(&socket, &worker);
+    link->SetReceiveTimeout(50);
+    ASSERT_NE(link->OpenDCUFileWrite(files.Path("in.dat")), 0);
+    const QByteArray chunk = QByteArray("\x1b\x1b\x12") + file;
+    link->ProcessPendingRead(reinterpret_cast<const BYTE*>(chunk.constData()), UINT(chunk.size()), peer, port);
+    ASSERT_FALSE(worker.steps.empty());
+    EXPECT_EQ(worker.steps.back().code, UINT(kStepReceived));
+    EXPECT_EQ(worker.steps.back().value, file.size());
+    EXPECT_EQ(worker.onDisk, file);
+    if (!c.later.isEmpty())
+      link->ProcessPendingRead(reinterpret_cast<const BYTE*>(c.later.constData()), UINT(c.later.size()), peer, port);
+    // No time-out runs for the DC4, and nothing more is reported.
+    tztest::ProcessEventsUntil([] { return false; }, 150);
+    EXPECT_EQ(worker.steps.back().code, UINT(kStepReceived));
+    EXPECT_EQ(link->GetState(), c.state);
+    EXPECT_EQ(files.Read("in.dat"), file);
+    link.reset(); // before its owner goes
+  }
+}
+
 TEST_F(DCUTcpTest, FailedReceiveKeepsWhatArrived)
 {
   const QByteArray file = bl::MakeBlockFile(PluHeader(), Blocks(10, 200));
@@ -382,6 +453,32 @@ TEST_F(DCUTcpTest, CancelDuringAReceiveEndsItWithCode24)
   link->CancelProcess();
   ExpectEnd(kStepReceiveError, kErrCancelled);
   EXPECT_TRUE(link->WaitLinkEnded(0));
+}
+
+// A scale that never starts: the owner bounds the wait and may give the link
+// up at any moment, with a cancel or without, and hears nothing afterwards.
+TEST_F(DCUTcpTest, AWaitingLinkCanBeCancelledAndDestroyedAtOnce)
+{
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+    tztest::MessageRecorder window;
+    CDCUSocket connection;
+    connection.SetScalePorts(CDCUSocket::kTextCommandPort, scale.BlockLinkPort());
+    ASSERT_TRUE(connection.Connect("127.0.0.1", scale.BlockLinkPort()));
+    auto waiting = std::make_unique<CDCUTcp>(&connection, &window);
+    ASSERT_NE(waiting->OpenDCUFileWrite(files.Path("wait.dat")), 0);
+    scale.InjectBlockFault(BlockFault::Silent);
+    ASSERT_EQ(waiting->SendRemoteDCUMessage(1, 0), 1);
+    tztest::ProcessEventsUntil([] { return false; }, 50);
+    if (cancel) {
+      waiting->CancelProcess();
+      // Nothing was running: the link has ended without the events turning.
+      EXPECT_TRUE(waiting->WaitLinkEnded(0));
+    }
+    waiting.reset();
+    tztest::ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(window.Count(), 0u);
+  }
 }
 
 TEST_F(DCUTcpTest, ScaleClosingTheConnectionEndsTheLink)

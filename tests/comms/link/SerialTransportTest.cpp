@@ -8,7 +8,9 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -111,6 +113,75 @@ TEST_F(SerialTransportTest, WritesCharactersFromTheOwnerAndFromTheReadThread)
   EXPECT_EQ(tztest::ReadFd(pty.MasterFd(), 3), QByteArray("DEL"));
   ASSERT_TRUE(tztest::WriteFd(pty.MasterFd(), QByteArray("abc")));
   EXPECT_EQ(tztest::ReadFd(pty.MasterFd(), 3), QByteArray("bcd"));
+}
+
+// More than the pty holds, so the write thread has to wait for the reader.
+QByteArray LargeBlock()
+{
+  QByteArray block;
+  for (int i = 0; i < 200000; ++i)
+    block.append(static_cast<char>(i % 253));
+  return block;
+}
+
+// Reads the block from the master side a little at a time.
+QByteArray ReadSlowly(int fd, qsizetype size)
+{
+  QByteArray got;
+  while (got.size() < size) {
+    const QByteArray piece = tztest::ReadFd(fd, static_cast<int>(std::min<qsizetype>(8192, size - got.size())), 2000);
+    if (piece.isEmpty())
+      break;
+    got += piece;
+    QThread::msleep(20);
+  }
+  return got;
+}
+
+TEST_F(SerialTransportTest, ABlockGoesOutWholeAndTimesOutOnlyWhenTheLineStops)
+{
+  CSerialTransport transport;
+  ASSERT_TRUE(transport.Open(2, serial::DCULine(9600, true)));
+  StartCollecting(transport);
+  const QByteArray block = LargeBlock();
+  ASSERT_TRUE(transport.PutBytes(reinterpret_cast<const BYTE*>(block.constData()), std::size_t(block.size()), 100));
+  // Nobody reads: the line stops.
+  EXPECT_FALSE(transport.WaitWritten(100));
+  // A line that moves, slowly, is waited for well past the time.
+  QByteArray got;
+  std::thread reader([&] { got = ReadSlowly(pty.MasterFd(), block.size()); });
+  EXPECT_TRUE(transport.WaitWritten(100));
+  reader.join();
+  EXPECT_EQ(got, block);
+}
+
+TEST_F(SerialTransportTest, ABusyReadThreadServesTheOwnersWorkWhileItWaitsToWrite)
+{
+  CSerialTransport transport;
+  ASSERT_TRUE(transport.Open(2, serial::DCULine(9600, true)));
+  const QByteArray block = LargeBlock();
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> done{false};
+  CSerialTransport::Handlers handlers;
+  // Like a send loop: the second block waits until the first has gone.
+  handlers.onReadable = [&] {
+    BYTE c = 0;
+    while (transport.ReadByte(c)) {
+      const auto* data = reinterpret_cast<const BYTE*>(block.constData());
+      transport.PutBytes(data, std::size_t(block.size()), 10000);
+      waiting = true;
+      transport.PutBytes(data, 10, 10000);
+      done = true;
+    }
+  };
+  transport.Start(std::move(handlers));
+  ASSERT_TRUE(tztest::WriteFd(pty.MasterFd(), QByteArray("g")));
+  ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return waiting.load(); }));
+  EXPECT_TRUE(transport.ApplyLineSettings(serial::QScaleConsoleLine(false), false));
+  EXPECT_EQ(transport.Requested(), serial::QScaleConsoleLine(false));
+  EXPECT_FALSE(done.load());
+  EXPECT_EQ(ReadSlowly(pty.MasterFd(), block.size()), block);
+  EXPECT_TRUE(tztest::ProcessEventsUntil([&] { return done.load(); }));
 }
 
 TEST_F(SerialTransportTest, StopEndsBothThreadsAndIsReportedOnceFromTheReadThread)

@@ -345,6 +345,9 @@ TEST_F(SystemHostLink, AReceiveWithoutRecordsOrWithAFailureMakesNoFile)
     scale.ClearReceivedPackets();
     m_failures.clear();
     c.scaleState();
+    // Only a silent scale is waited for the short time; a busy machine must
+    // not turn a slow answer into none.
+    comms.SetWaitTimeout(c.result == CHComms::kNoValidReply ? kHostShortWait : 10000);
     CSIS_P4000& family = Family(c.flags);
     const int result = c.carcassOnly ? family.OnHostCarcassReceiveAll(&comms, path.c_str())
                                      : family.OnHostReceiveAll(&comms, path.c_str());

@@ -486,8 +486,9 @@ TEST_F(FileSystemTest, NextSaveRemovesStaleTemporaryFilesOfItsTargetOnly)
     return name;
   };
 
-  // What a save killed half-way leaves: its temporary file and its journal,
-  // taken from a live save (nothing holds the copies).
+  // What a save killed half-way leaves: its temporary file, taken from a live
+  // save (nothing holds the copy), and a journal beside it as older saves
+  // kept one on disk.
   const std::string killed = ".PLU.dat.0badf00d.tmp";
   {
     CFileSystem live;
@@ -503,7 +504,7 @@ TEST_F(FileSystemTest, NextSaveRemovesStaleTemporaryFilesOfItsTargetOnly)
         temporary = Path(name);
     ASSERT_FALSE(temporary.empty());
     copyTo(temporary, killed);
-    copyTo(temporary + "-journal", killed + "-journal");
+    WriteRaw(killed + "-journal", "a journal of a save that never finished");
   }
   const std::string empty = ".PLU.dat.0badf00e.tmp"; // killed before its first write
   WriteRaw(empty, "");

@@ -1,0 +1,195 @@
+// Many scales at once: simulated scales on loopback addresses, one worker
+// each, all posted a host job, then identified and backed up over the host
+// protocol. Reports the wall time of the round for 1 and for 50 scales, the
+// peak resident memory, the threads the process had at its busiest, and the
+// CPU the workers used per scale (the scales run in this process too, so on
+// a machine of few cores the round for 50 is bound by the CPU of both ends:
+// about 1200 host exchanges per scale). The
+// fixed pauses of the jobs are shortened (they are waits, not work) so the
+// figure is the workers' and the scales' own.
+#include "comms/workers/HostSocketHandle.h"
+#include "comms/workers/UpgradeThread.h"
+#include "platform/messages/AppMessage.h"
+#include "platform/messages/CopyData.h"
+#include "platform/settings/Profile.h"
+#include "platform/vertz418/VersionTables.h"
+#include "tests/comms/workers/ScaleDataSet.h"
+#include "tests/fakescale/VersionReply.h"
+#include "bench/PeakMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace vr = fakescale::versionreply;
+
+// Counts what the workers report.
+class Window : public QObject {
+public:
+  bool event(QEvent* event) override
+  {
+    auto* message = AsAppMessage(event);
+    if (!message)
+      return QObject::event(event);
+    if (message->Message() == WM_COPYDATA) {
+      const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(message->LParam());
+      THREAD_STATUS_DATA record{};
+      std::memcpy(&record, block->lpData, sizeof record);
+      if (record.dwStatus == USTAT_SUCCESS)
+        ++successes;
+      else if (record.dwStatus != USTAT_ALIVE)
+        ++failures;
+    } else if (message->Message() == WM_HOST_FINAL_STATUS) {
+      ++finals;
+      if (message->WParam() != 0)
+        ++failures;
+    }
+    return true;
+  }
+  int successes = 0;
+  int finals = 0;
+  int failures = 0;
+};
+
+int ThreadCount()
+{
+  return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// CPU seconds the worker threads have used so far (their threads carry the
+// worker's name); the simulated scales' own threads are not counted.
+double WorkerCpuSeconds()
+{
+  double seconds = 0;
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+    if (!stat.open(QIODevice::ReadOnly))
+      continue;
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < 0 || line.mid(open + 1, close - open - 1) != "CUpgradeThread")
+      continue;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() > 12)
+      seconds += static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(ticks);
+  }
+  return seconds;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int& peakThreads)
+{
+  QElapsedTimer timer;
+  timer.start();
+  qint64 sampled = -1000;
+  while (!done()) {
+    if (timer.elapsed() > 120000)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(200);
+    if (timer.elapsed() - sampled >= 100) {
+      sampled = timer.elapsed();
+      peakThreads = std::max(peakThreads, ThreadCount());
+    }
+  }
+  return true;
+}
+
+QHostAddress Address(int n)
+{
+  return QHostAddress(QStringLiteral("127.77.%1.%2").arg(n / 200).arg(n % 200 + 2));
+}
+
+void BM_WorkersServeScales(benchmark::State& state)
+{
+  QTemporaryDir settings;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  WriteProfileInt("Settings", "Worker Wait Percent", 1);
+  const int count = static_cast<int>(state.range(0));
+  const int index = GetNearestProtocolIndex("P6000");
+
+  std::vector<std::unique_ptr<fakescale::FakeScale>> scales;
+  for (int n = 0; n < count; ++n) {
+    auto scale = std::make_unique<fakescale::FakeScale>(Address(n));
+    scale->StartHostProtocol(CHComms::kHostCommandPort);
+    scale->StartBlockLink(CDCUSocket::kVersionPort);
+    scale->StartTextCommands(CDCUSocket::kTextCommandPort);
+    scale->SetTextReply(":WHICHEXE:", ":WIDEEXE:");
+    vr::ScaleInfo info;
+    info.protocol = "P6000";
+    scale->SetVersionReply(vr::Reply("Veldra Q P6000", vr::Record(info)));
+    tztest::KeepScaleData(*scale, index);
+    scales.push_back(std::move(scale));
+  }
+
+  int peakThreads = 0;
+  double hostMs = 0, identifyMs = 0, backupMs = 0, workerCpu = 0;
+  for (auto _ : state) {
+    QTemporaryDir folder;
+    Window window;
+    std::vector<std::unique_ptr<CUpgradeThread>> workers;
+    for (int n = 0; n < count; ++n) {
+      THREAD_IP_DATA data;
+      data.hWnd = &window;
+      data.dwIPAddress = htonl(Address(n).toIPv4Address());
+      data.nVersionIndex = index;
+      data.strBackupFolder = folder.path().toStdString();
+      data.hSocket = CreateHostSocketHandle();
+      auto worker = std::make_unique<CUpgradeThread>();
+      worker->SetLocalData(&data);
+      worker->SetHostDataFile(folder.filePath(QStringLiteral("wizard%1.dat").arg(n)).toStdString());
+      worker->ResumeThread();
+      workers.push_back(std::move(worker));
+    }
+    QElapsedTimer phase;
+    phase.start();
+    for (auto& worker : workers)
+      worker->PostThreadMessage(WM_HOST_WIZARD_RECEIVE_ALL, static_cast<WPARAM>(CreateHostSocketHandle()), 0);
+    bool ok = WaitUntil([&] { return window.finals == count; }, peakThreads);
+    hostMs += phase.restart();
+    for (auto& worker : workers)
+      worker->PostThreadMessage(WM_CONNECT_TO_SCALE, 0, 0);
+    ok = ok && WaitUntil([&] { return window.successes + window.failures >= count; }, peakThreads);
+    identifyMs += phase.restart();
+    for (auto& worker : workers)
+      worker->PostThreadMessage(WM_BACKUP_DATA, 0, 0);
+    ok = ok && WaitUntil([&] { return window.successes + window.failures >= 2 * count; }, peakThreads);
+    backupMs += phase.restart();
+    workerCpu += WorkerCpuSeconds();
+    for (auto& worker : workers) {
+      worker->PostThreadMessage(WM_QUIT_THREAD, 0, 0);
+      worker->WaitForThreadEnd(10000);
+    }
+    if (!ok || window.failures != 0) {
+      state.SkipWithError("a worker did not finish its jobs");
+      break;
+    }
+  }
+  state.counters["scales"] = count;
+  state.counters["requests_per_scale"] = static_cast<double>(scales.front()->RequestCount()) / static_cast<double>(state.iterations());
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["host_job_ms"] = hostMs / rounds;
+  state.counters["worker_cpu_ms_per_scale"] = workerCpu * 1000.0 / rounds / count;
+  state.counters["identify_ms"] = identifyMs / rounds;
+  state.counters["backup_ms"] = backupMs / rounds;
+  state.counters["peak_threads"] = peakThreads;
+  state.counters["peak_rss_MB"] = tzbench::PeakResidentBytes() / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WorkersServeScales)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,154 @@
+// Backup and restore of a scale's data against simulated scales: over the
+// host protocol after identification, and the checks a restore makes before
+// anything is sent.
+#include "tests/comms/workers/ScaleDataSet.h"
+#include "tests/comms/workers/WorkerTestSupport.h"
+
+#include "convert/layout/BinaryCodec.h"
+#include "convert/framework/FileConvert.h"
+#include "core/datafile/FileVersionIndex.h"
+#include "core/host/HComms.h"
+#include "platform/vertz418/VersionTables.h"
+#include "tests/convert/WizardTestSupport.h"
+#include "tests/fakescale/VersionReply.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace tztest;
+using fakescale::FakeScale;
+namespace vr = fakescale::versionreply;
+
+
+
+// A scale of the P6000 generation on all its ports, running its application.
+class FullScale {
+public:
+  FullScale() : scale(OwnLoopbackAddress())
+  {
+    EXPECT_TRUE(scale.StartHostProtocol(CHComms::kHostCommandPort));
+    EXPECT_TRUE(scale.StartBlockLink(CDCUSocket::kVersionPort));
+    EXPECT_TRUE(scale.StartTextCommands(CDCUSocket::kTextCommandPort));
+    scale.SetTextReply(":WHICHEXE:", ":WIDEEXE:");
+    vr::ScaleInfo info;
+    info.protocol = "P6000";
+    scale.SetVersionReply(vr::Reply("Veldra Q P6000", vr::Record(info)));
+    KeepScaleData(scale, GetNearestProtocolIndex("P6000"));
+  }
+  FakeScale scale;
+};
+
+class UpgradeThreadBackupTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    UseShortWorkerWaits();
+    ASSERT_TRUE(dir.isValid());
+  }
+
+  THREAD_IP_DATA DataFor(const FakeScale& scale, const char* baseName = "")
+  {
+    THREAD_IP_DATA data;
+    data.hWnd = &window;
+    data.dwIPAddress = NetworkOrder(scale.Address());
+    data.nVersionIndex = GetNearestProtocolIndex("P6000");
+    data.strBackupFolder = dir.path().toStdString();
+    data.strBaseName = baseName;
+    data.hSocket = CreateHostSocketHandle();
+    return data;
+  }
+
+  // Posts the job and gives the one record that ends it.
+  StatusWindow::Status Run(WorkerUnderTest& worker, UINT job, WPARAM wParam = 0, int ms = 20000)
+  {
+    return RunStatusJob(worker, window, job, wParam, ms);
+  }
+
+  QTemporaryDir dir;
+  StatusWindow window;
+};
+
+TEST_F(UpgradeThreadBackupTest, AHostScaleIsIdentifiedBackedUpAndRestored)
+{
+  FullScale scale;
+  WorkerUnderTest worker(DataFor(scale.scale));
+  const StatusWindow::Status identified = Run(worker, WM_CONNECT_TO_SCALE);
+  ASSERT_EQ(identified.status, USTAT_SUCCESS) << identified.text;
+  ASSERT_EQ(worker->GetLinkKind(), kLinkHost);
+
+  const StatusWindow::Status backedUp = Run(worker, WM_BACKUP_DATA);
+  ASSERT_EQ(backedUp.status, USTAT_SUCCESS) << backedUp.text;
+  EXPECT_EQ(backedUp.phase, UPHASE_BACKUP_ENDED);
+  for (const std::string* name :
+       {&worker->GetMachineBackupName(), &worker->GetSystemBackupName(), &worker->GetWizardBackupName()})
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(*name))) << *name;
+
+  scale.scale.SetTable(kScaleWizardTable, QByteArray());
+  const StatusWindow::Status restored = Run(worker, WM_RESTORE_DATA, static_cast<WPARAM>(CreateHostSocketHandle()));
+  ASSERT_EQ(restored.status, USTAT_SUCCESS) << restored.text;
+  EXPECT_EQ(restored.phase, UPHASE_RESTORE_ENDED);
+  EXPECT_EQ(scale.scale.Table(kScaleWizardTable), ScaleWizardRecord());
+}
+
+TEST_F(UpgradeThreadBackupTest, ABackupUnderAnotherBaseNameSucceedsWithoutATransfer)
+{
+  FullScale scale;
+  WorkerUnderTest worker(DataFor(scale.scale, "shop1"));
+  const StatusWindow::Status done = Run(worker, WM_BACKUP_DATA);
+  EXPECT_EQ(done.status, USTAT_SUCCESS);
+  EXPECT_EQ(done.phase, UPHASE_BACKUP_ENDED);
+  EXPECT_TRUE(scale.scale.ReceivedPackets().isEmpty());
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(UpgradeThreadBackupTest, ARestoreWithAMissingFileFailsBeforeAnythingIsSent)
+{
+  FullScale scale;
+  WorkerUnderTest worker(DataFor(scale.scale));
+  ASSERT_EQ(Run(worker, WM_CONNECT_TO_SCALE).status, USTAT_SUCCESS);
+  ASSERT_EQ(Run(worker, WM_BACKUP_DATA).status, USTAT_SUCCESS);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(worker->GetSystemBackupName())));
+  scale.scale.ClearReceivedPackets();
+
+  const StatusWindow::Status failed = Run(worker, WM_RESTORE_DATA, static_cast<WPARAM>(CreateHostSocketHandle()));
+  EXPECT_EQ(failed.status, USTAT_FAILED);
+  EXPECT_EQ(failed.phase, UPHASE_RESTORE_ENDED);
+  EXPECT_EQ(failed.text.rfind(worker->GetSystemBackupName() + " - ", 0), 0U) << failed.text;
+  EXPECT_TRUE(scale.scale.ReceivedPackets().isEmpty());
+}
+
+TEST_F(UpgradeThreadBackupTest, AnOlderGenerationsFileIsConvertedBeforeItIsSent)
+{
+  FullScale scale;
+  WorkerUnderTest worker(DataFor(scale.scale));
+  ASSERT_EQ(Run(worker, WM_CONNECT_TO_SCALE).status, USTAT_SUCCESS);
+  ASSERT_EQ(Run(worker, WM_BACKUP_DATA).status, USTAT_SUCCESS);
+
+  // The machine data of the set, taken back to the generation before.
+  const std::string machine = worker->GetMachineBackupName();
+  const std::string older = machine + ".older";
+  const int olderIndex = GetNearestProtocolIndex("P6000") - 1;
+  {
+    CFileConvert down(machine, older, olderIndex, 0, 'N');
+    down.DisableBackups();
+    down.SuppressDialogs(1);
+    ASSERT_EQ(down.Create(0, "ABCDEFGLPS"), 1) << down.GetLastError();
+  }
+  ASSERT_EQ(GetFileVersionIndex(older, nullptr, nullptr, nullptr), olderIndex);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(machine)));
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(older), QString::fromStdString(machine)));
+  const QByteArray before = ReadWholeFile(machine);
+
+  scale.scale.SetTable(24, QByteArray());
+  const StatusWindow::Status restored = Run(worker, WM_RESTORE_DATA, static_cast<WPARAM>(CreateHostSocketHandle()));
+  ASSERT_EQ(restored.status, USTAT_SUCCESS) << restored.text;
+  EXPECT_FALSE(scale.scale.Table(24).isEmpty());
+  // The set itself is left as it was.
+  EXPECT_EQ(ReadWholeFile(machine), before);
+  EXPECT_EQ(GetFileVersionIndex(machine, nullptr, nullptr, nullptr), olderIndex);
+}
+
+} // namespace
