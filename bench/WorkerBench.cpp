@@ -1,12 +1,11 @@
 // Many scales at once: simulated scales on loopback addresses, one worker
 // each, all posted a host job, then identified and backed up over the host
-// protocol. Reports the wall time of the round for 1 and for 50 scales, the
+// protocol, with the jobs' pauses as they are and nearly without them.
+// Reports the wall time of the round for 1 and for 50 scales, the
 // peak resident memory, the threads the process had at its busiest, and the
 // CPU the workers used per scale (the scales run in this process too, so on
 // a machine of few cores the round for 50 is bound by the CPU of both ends:
-// about 1200 host exchanges per scale). The
-// fixed pauses of the jobs are shortened (they are waits, not work) so the
-// figure is the workers' and the scales' own.
+// about 1200 host exchanges per scale).
 #include "comms/workers/HostSocketHandle.h"
 #include "comms/workers/UpgradeThread.h"
 #include "platform/messages/AppMessage.h"
@@ -119,8 +118,9 @@ void BM_WorkersServeScales(benchmark::State& state)
   QTemporaryDir settings;
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-  WriteProfileInt("Settings", "Worker Wait Percent", 1);
   const int count = static_cast<int>(state.range(0));
+  const int waitPercent = static_cast<int>(state.range(1));
+  WriteProfileInt("Settings", "Worker Wait Percent", waitPercent);
   const int index = GetNearestProtocolIndex("P6000");
 
   std::vector<std::unique_ptr<fakescale::FakeScale>> scales;
@@ -190,6 +190,16 @@ void BM_WorkersServeScales(benchmark::State& state)
   state.counters["peak_threads"] = peakThreads;
   state.counters["peak_rss_MB"] = tzbench::PeakResidentBytes() / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_WorkersServeScales)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Second argument: the jobs' fixed pauses in percent (100: as the scales need
+// them; 1: nearly none, which leaves the work alone).
+BENCHMARK(BM_WorkersServeScales)
+  ->Args({1, 100})
+  ->Args({50, 100})
+  ->Args({1, 1})
+  ->Args({50, 1})
+  ->ArgNames({"scales", "wait_percent"})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime()
+  ->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Host-protocol jobs: a whole data kind moves between the worker's host data
 // file and a scale that speaks the host command protocol, through the
 // conversion facade. Every job ends with exactly one WM_HOST_FINAL_STATUS.
+#include "comms/workers/ConnectBalloon.h"
 #include "comms/workers/HostSocketHandle.h"
 #include "comms/workers/UpgradeThread.h"
 
@@ -73,7 +74,13 @@ const HostJob* FindHostJob(UINT message)
 
 int CUpgradeThread::ConnectToHost(CHComms& link)
 {
-  if (!link.Connect(m_address, CHComms::kHostCommandPort))
+  IConnectBalloon* balloon = GetConnectBalloon();
+  if (balloon)
+    balloon->Show(m_address);
+  const bool connected = link.Connect(m_address, CHComms::kHostCommandPort) != 0;
+  if (balloon)
+    balloon->Close();
+  if (!connected)
     return 0;
   CDCUSocket versionSocket(true);
   if (!versionSocket.Connect(m_address, CDCUSocket::kVersionPort))

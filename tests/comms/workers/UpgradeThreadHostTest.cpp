@@ -5,6 +5,7 @@
 #include "tests/comms/workers/WorkerTestSupport.h"
 
 #include "comms/report/HostErrorMsg.h"
+#include "comms/workers/ConnectBalloon.h"
 #include "comms/report/HostReportModel.h"
 #include "convert/layout/BinaryCodec.h"
 #include "core/host/HComms.h"
@@ -16,6 +17,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <mutex>
 
 namespace {
 
@@ -99,6 +102,46 @@ TEST_F(UpgradeThreadHostTest, WizardDataGoesFromTheScaleToAFileAndBack)
   window.finals.clear();
   ASSERT_EQ(RunJob(sender, WM_HOST_WIZARD_SEND_ALL), 0);
   EXPECT_EQ(target.scale.Table(kWizardTable), WizardRecord('N'));
+}
+
+// Records the balloon's calls from the worker's thread.
+class RecordingBalloon : public IConnectBalloon {
+public:
+  RecordingBalloon() : m_previous(SetConnectBalloon(this)) {}
+  ~RecordingBalloon() override { SetConnectBalloon(m_previous); }
+  void Show(const std::string& address) override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.push_back("show " + address);
+  }
+  void Close() override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.push_back("close");
+  }
+  std::vector<std::string> Calls() const
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
+  }
+
+private:
+  IConnectBalloon* m_previous;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_calls;
+};
+
+TEST_F(UpgradeThreadHostTest, TheBalloonShowsWhileTheHostPortIsConnected)
+{
+  RecordingBalloon balloon;
+  HostScale scale;
+  const std::string address = scale.scale.Address().toString().toStdString();
+  WorkerUnderTest worker(DataFor(scale.scale));
+  worker->SetHostDataFile(Path("x.dat"));
+  ASSERT_EQ(RunJob(worker, WM_HOST_WIZARD_RECEIVE_ALL), 0);
+  scale.scale.Stop();
+  EXPECT_EQ(RunJob(worker, WM_HOST_WIZARD_RECEIVE_ALL), -100);
+  EXPECT_EQ(balloon.Calls(), (std::vector<std::string>{"show " + address, "close", "show " + address, "close"}));
 }
 
 TEST_F(UpgradeThreadHostTest, AClosedHandleEndsTheJobBeforeAnyConnection)
