@@ -11,7 +11,7 @@ packages=(
   libxml2-dev libxml2-utils libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fontconfig
-  python3-openpyxl
+  python3-openpyxl poppler-utils
   iputils-ping iproute2
   tftpd-hpa
 )

@@ -7,6 +7,7 @@
 #include "tz418L1_export.h"
 
 #include <string>
+#include <string_view>
 
 class TZ418L1_EXPORT CAEdit {
 public:
@@ -74,6 +75,53 @@ public:
   static int GetGlyphIndex(BYTE letter);
   static bool IsArabicScaleNumAndSep(BYTE c);
   static bool IsRomanLetterOrNum(BYTE c, BYTE previous);
+
+  // --- Editing statics shared by the editor, the keyboard and the grid ---
+
+  // The editor's language; any other value given to an editor counts as Latin.
+  enum DEFAULT_MODE : BYTE { MODE_LATIN = 0, MODE_GREEK = 1, MODE_ARABIC = 2, MODE_CYRILLIC = 3 };
+  static constexpr char READ_LEFT_TO_RIGHT = '>';
+  static constexpr char READ_RIGHT_TO_LEFT = '<';
+  // Keyboard-language ids (the primary language of a layout).
+  static constexpr WORD PID_ARABIC = 0x01;
+  static constexpr WORD PID_CYRILLIC = 0x02;
+  static constexpr WORD PID_GREEK = 0x08;
+  static constexpr WORD PID_ENGLISH = 0x09;
+
+  static constexpr int NO_MOR_I_COUNT = 11;
+  // Letters with no initial or medial form: they never join the next letter.
+  static const BYTE NoMorIForm[NO_MOR_I_COUNT];
+  static const EFFECT (&effectTable)[EFFECT_COUNT];
+
+  // Stored form (tokens 0x11 NAME 0x12) to editing form (one code byte each) and back.
+  static void CompactTokens(std::string& text);
+  static void ExpandTokens(std::string& text);
+  // How much longer line is in stored form than in editing form.
+  static int GetTokenLength(std::string_view line);
+  // Row 1..6 of the effect with this code byte, 0 for any other byte.
+  static int GetEffectIndex(BYTE code);
+  static bool IsEditEffectCode(BYTE c) { return c >= 0x13 && c <= 0x18; }
+  // True for every byte an editor never inserts.
+  static bool IsAsciiControlChar(BYTE c);
+  static bool IsFontChar(BYTE c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'X'); }
+  static bool IsRomanLetterOrNum(BYTE c);
+  static bool IsArabicBaseChar(BYTE c) { return c >= 0x62 && c <= 0x85; }
+  static bool IsArabicBaseCharNoHamza(BYTE c) { return c >= 0x63 && c <= 0x85; }
+  static bool ArabicHasNoMorIForm(BYTE c);
+  // Shapes Arabic-set text held in visual order (index 0 leftmost).
+  static std::string ArabNotationLogicRTL(const std::string& text);
+
+  static bool IsCyrillicPID(WORD pid);
+  static bool IsKnownPID(WORD pid);
+  // The keyboard-language id of an editor language.
+  static WORD GetPLIDDefault(BYTE mode);
+  // The character set keys typed with layout pid give in an editor of language mode.
+  static BYTE GetCharsetByPLID(WORD pid, BYTE current, BYTE mode);
+  // Activates the layout of pid for this process (there is no system layout
+  // switch here) and returns its handle; the pid is the low byte of its high word.
+  static DWORD SetWindowsKeys(WORD pid);
+  static DWORD GetKeyboardLayout();
+  static WORD PIDOfLayout(DWORD layout) { return static_cast<WORD>((layout >> 16) & 0xFF); }
 
 private:
   // ArabicNotationLogicLTR on a text of known length (zero bytes included).

@@ -1,0 +1,30 @@
+#include "controls/print/PrintPrevPage.h"
+
+#include <QDialog>
+
+namespace {
+// The sheet around a page: the nearest dialog or window above it.
+QWidget* OwningSheet(QWidget* page)
+{
+  for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
+    if (qobject_cast<QDialog*>(w) || w->isWindow())
+      return w;
+  return nullptr;
+}
+} // namespace
+
+CPrintPrevPage::CPrintPrevPage(QWidget* parent) : QWidget(parent) {}
+
+CPrintPrevPage::~CPrintPrevPage() = default;
+
+QString CPrintPrevPage::PrintDocumentName()
+{
+  QWidget* sheet = OwningSheet(this);
+  return sheet ? sheet->windowTitle() : windowTitle();
+}
+
+QWidget* CPrintPrevPage::PreviewHiddenWidget()
+{
+  QWidget* sheet = OwningSheet(this);
+  return sheet ? sheet : this;
+}
