@@ -1,23 +1,43 @@
-// Drawing, geometry and scrolling of the grid window.
+// Drawing, geometry, scrolling and sizing of the grid window, its clipboard and drops.
 #include "controls/grid/GridCtrl.h"
 
+#include "controls/grid/InPlaceEditBase.h"
+#include "controls/widgets/ImageList.h"
+#include "platform/wndclass/WndClassRegistry.h"
+
+#include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols, QWidget* parent)
-    : QWidget(parent), CGridModel(nRows, nCols, nFixedRows, nFixedCols)
+    : QWidget(parent), CGridModel(nRows, nCols, nFixedRows, nFixedCols),
+      m_pHScroll(new QScrollBar(Qt::Horizontal, this)), m_pVScroll(new QScrollBar(Qt::Vertical, this)),
+      m_pAutoScroll(new QTimer(this))
 {
+  RegisterWindowClass();
+  for (QScrollBar* bar : {m_pHScroll, m_pVScroll}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+  }
+  connect(m_pHScroll, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollAction(SB_HORZ, action); });
+  connect(m_pVScroll, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollAction(SB_VERT, action); });
+  m_pAutoScroll->setInterval(25);
+  connect(m_pAutoScroll, &QTimer::timeout, this, &CGridCtrl::OnAutoScrollTimer);
   SetView(this);
+  setMouseTracking(true); // the dividers show their sizing cursor
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAcceptDrops(true);
@@ -26,6 +46,10 @@ CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols, QWidg
 
 CGridCtrl::~CGridCtrl()
 {
+  // An open editor goes with the grid without reporting to it.
+  for (QObject* child : children())
+    if (auto* editor = dynamic_cast<CInPlaceEditBase*>(child))
+      editor->Abandon();
   SetView(nullptr);
 }
 
@@ -72,7 +96,8 @@ int CGridCtrl::TextFlags(UINT nFormat)
     flags |= Qt::AlignRight;
   else
     flags |= Qt::AlignLeft;
-  flags |= (nFormat & DT_GRID_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+  // Cells hold one line; it sits in the middle of the row whatever its height.
+  flags |= Qt::AlignVCenter;
   return flags;
 }
 
@@ -83,6 +108,15 @@ void CGridCtrl::paintEvent(QPaintEvent*)
   // QWidget's backing store already double-buffers, as the off-screen kit did.
   QPainter dc(this);
   OnDraw(dc);
+  // The dragged divider: a 2-pixel line that inverts what lies under it.
+  if (m_nSizingLine >= 0 && (GetMouseMode() == MOUSE_SIZING_COL || GetMouseMode() == MOUSE_SIZING_ROW)) {
+    const QRect client = GetClientRect();
+    dc.setCompositionMode(QPainter::RasterOp_NotDestination);
+    if (GetMouseMode() == MOUSE_SIZING_COL)
+      dc.fillRect(QRect(m_nSizingLine, 0, 2, client.height()), Qt::black);
+    else
+      dc.fillRect(QRect(0, m_nSizingLine, client.width(), 2), Qt::black);
+  }
 }
 
 void CGridCtrl::resizeEvent(QResizeEvent* event)
@@ -97,7 +131,7 @@ void CGridCtrl::EraseBkgnd(QPainter& dc)
   GetVisibleNonFixedCellRange(&visible);
   const int fixedW = GetFixedColumnWidth();
   const int fixedH = GetFixedRowHeight();
-  dc.fillRect(rect(), GetBkColor());
+  dc.fillRect(GetClientRect(), GetBkColor());
   dc.fillRect(QRect(0, 0, fixedW, visible.bottom() + 1), GetFixedBkColor());
   dc.fillRect(QRect(0, 0, visible.right() + 1, fixedH), GetFixedBkColor());
   dc.fillRect(QRect(QPoint(fixedW, fixedH), visible.bottomRight()), GetTextBkColor());
@@ -167,9 +201,11 @@ bool CGridCtrl::DrawCell(QPainter& dc, int nRow, int nCol, QRect rect, bool bEra
   if (screen && (cell->state & GVIS_FOCUSED)) {
     if (bEraseBk)
       dc.fillRect(rect.adjusted(0, 0, 1, 1), GetTextBkColor());
+    // A stroked QRect covers one pixel more than its size: this frame runs
+    // inside the cell's grid lines, doubling them round the focus cell.
     dc.setPen(Qt::black);
     dc.setBrush(Qt::NoBrush);
-    dc.drawRect(rect.adjusted(0, 0, -1, -1));
+    dc.drawRect(rect.adjusted(0, 0, -2, -2));
     rect.adjust(1, 1, -1, -1);
   } else if (screen && (cell->state & GVIS_SELECTED)) {
     dc.fillRect(rect, pal.color(QPalette::Highlight));
@@ -182,15 +218,15 @@ bool CGridCtrl::DrawCell(QPainter& dc, int nRow, int nCol, QRect rect, bool bEra
   if (screen && (cell->state & GVIS_DROPHILITED)) {
     dc.setPen(Qt::black);
     dc.setBrush(Qt::NoBrush);
-    dc.drawRect(rect.adjusted(0, 0, -1, -1));
+    dc.drawRect(rect.adjusted(0, 0, -2, -2));
   }
   dc.setPen(text);
   dc.setFont(screen ? GetFont() : m_PrinterFont);
   rect.adjust(GetMargin(), 0, -GetMargin(), 0);
+  DrawCellImage(dc, *cell, rect);
   if (!cell->wText.empty()) {
     const QString wide = QString::fromUtf16(cell->wText.data());
-    const int align = GetDefaultLanguage() == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    dc.drawText(rect, Qt::TextSingleLine | Qt::AlignTop | align, wide);
+    dc.drawText(rect, TextFlags(GetDefaultLanguage() == 2 ? DT_GRID_RIGHT : 0), wide);
   } else {
     const QString plain = QString::fromLatin1(cell->szText.data(), static_cast<qsizetype>(cell->szText.size()));
     dc.drawText(rect, TextFlags(cell->nFormat), plain);
@@ -237,10 +273,24 @@ bool CGridCtrl::DrawFixedCell(QPainter& dc, int nRow, int nCol, QRect rect, bool
   dc.setFont(font);
   dc.setPen(GetFixedTextColor());
   rect.adjust(GetMargin(), 0, -GetMargin(), 0);
+  DrawCellImage(dc, *cell, rect);
   const QString plain = QString::fromLatin1(cell->szText.data(), static_cast<qsizetype>(cell->szText.size()));
   dc.drawText(rect, TextFlags(cell->nFormat), plain);
   dc.restore();
   return true;
+}
+
+bool CGridCtrl::HasCellImage(const CGridCell& cell) const
+{
+  return m_pImageList && cell.iImage >= 0 && cell.iImage < m_pImageList->GetImageCount();
+}
+
+void CGridCtrl::DrawCellImage(QPainter& dc, const CGridCell& cell, QRect& rect) const
+{
+  if (!HasCellImage(cell))
+    return;
+  m_pImageList->Draw(dc, cell.iImage, rect.topLeft());
+  rect.setLeft(rect.left() + m_pImageList->GetWidth() + GetMargin() + 1);
 }
 
 bool CGridCtrl::RedrawCell(int nRow, int nCol)
@@ -446,37 +496,96 @@ bool CGridCtrl::IsCellVisible(int nRow, int nCol) const
   QPoint origin;
   if (!GetCellOrigin(nRow, nCol, &origin))
     return false;
-  return origin.x() < width() && origin.y() < height();
+  const QRect client = GetClientRect();
+  return origin.x() < client.width() && origin.y() < client.height();
+}
+
+QRect CGridCtrl::GetClientRect() const
+{
+  QRect client = rect();
+  if (!m_pVScroll->isHidden())
+    client.setRight(client.right() - m_pVScroll->width());
+  if (!m_pHScroll->isHidden())
+    client.setBottom(client.bottom() - m_pHScroll->height());
+  return client;
+}
+
+int CGridCtrl::VisibleNonFixedWidth() const
+{
+  return GetClientRect().width() - GetFixedColumnWidth();
+}
+
+int CGridCtrl::VisibleNonFixedHeight() const
+{
+  return GetClientRect().height() - GetFixedRowHeight();
+}
+
+int CGridCtrl::ColumnLeft(int nCol) const
+{
+  int x = 0;
+  if (nCol < GetFixedColumnCount()) {
+    for (int c = 0; c < nCol; ++c)
+      x += GetColumnWidth(c);
+    return x;
+  }
+  x = GetFixedColumnWidth();
+  const int first = GetTopleftNonFixedCell().col;
+  for (int c = first; c < nCol; ++c)
+    x += GetColumnWidth(c);
+  for (int c = nCol; c < first; ++c)
+    x -= GetColumnWidth(c);
+  return x;
+}
+
+int CGridCtrl::RowTop(int nRow) const
+{
+  int y = 0;
+  if (nRow < GetFixedRowCount()) {
+    for (int r = 0; r < nRow; ++r)
+      y += GetRowHeight(r);
+    return y;
+  }
+  y = GetFixedRowHeight();
+  const int first = GetTopleftNonFixedCell().row;
+  for (int r = first; r < nRow; ++r)
+    y += GetRowHeight(r);
+  for (int r = nRow; r < first; ++r)
+    y -= GetRowHeight(r);
+  return y;
 }
 
 CCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* rect) const
 {
+  const int width = GetClientRect().width();
+  const int height = GetClientRect().height();
   const CCellID topLeft = GetTopleftNonFixedCell();
   int bottom = GetFixedRowHeight();
   int maxRow = topLeft.row - 1;
-  for (int r = topLeft.row; r < GetRowCount() && bottom < height(); ++r) {
+  for (int r = topLeft.row; r < GetRowCount() && bottom < height; ++r) {
     bottom += GetRowHeight(r);
     maxRow = r;
   }
   int right = GetFixedColumnWidth();
   int maxCol = topLeft.col - 1;
-  for (int c = topLeft.col; c < GetColumnCount() && right < width(); ++c) {
+  for (int c = topLeft.col; c < GetColumnCount() && right < width; ++c) {
     right += GetColumnWidth(c);
     maxCol = c;
   }
   if (rect)
-    *rect = QRect(0, 0, std::min(right, width()), std::min(bottom, height()));
+    *rect = QRect(0, 0, std::min(right, width), std::min(bottom, height));
   return {topLeft.row, topLeft.col, maxRow, maxCol};
 }
 
 CCellRange CGridCtrl::GetUnobstructedNonFixedCellRange() const
 {
+  const int width = GetClientRect().width();
+  const int height = GetClientRect().height();
   const CCellID topLeft = GetTopleftNonFixedCell();
   int bottom = GetFixedRowHeight();
   int maxRow = topLeft.row - 1;
   for (int r = topLeft.row; r < GetRowCount(); ++r) {
     bottom += GetRowHeight(r);
-    if (bottom > height())
+    if (bottom > height)
       break;
     maxRow = r;
   }
@@ -484,7 +593,7 @@ CCellRange CGridCtrl::GetUnobstructedNonFixedCellRange() const
   int maxCol = topLeft.col - 1;
   for (int c = topLeft.col; c < GetColumnCount(); ++c) {
     right += GetColumnWidth(c);
-    if (right > width())
+    if (right > width)
       break;
     maxCol = c;
   }
@@ -500,7 +609,19 @@ QSize CGridCtrl::GetCellExtent(int nRow, int nCol) const
   bold.setBold(true);
   const QFontMetrics metrics(bold);
   const QString text = QString::fromLatin1(cell->szText.data(), static_cast<qsizetype>(cell->szText.size()));
-  return {metrics.horizontalAdvance(text) + 4 * GetMargin(), metrics.height() + 2 * GetMargin()};
+  QSize extent(metrics.horizontalAdvance(text) + 4 * GetMargin(), metrics.height() + 2 * GetMargin());
+  if (HasCellImage(*cell)) {
+    extent.rwidth() += m_pImageList->GetWidth();
+    extent.setHeight(std::max(extent.height(), m_pImageList->GetHeight()));
+  }
+  return extent;
+}
+
+QSize CGridCtrl::GetThisTextExtent(const QPainter& dc, const std::string& text)
+{
+  const QFontMetrics metrics(dc.font());
+  const QString qtext = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return {metrics.horizontalAdvance(qtext), metrics.height()};
 }
 
 // ---- scrolling
@@ -509,25 +630,166 @@ void CGridCtrl::ResetScrollBars()
 {
   if (!IsRedrawAllowed())
     return;
-  const int visibleW = width() - GetFixedColumnWidth();
-  const int visibleH = height() - GetFixedRowHeight();
+  const int fixedW = GetFixedColumnWidth();
+  const int fixedH = GetFixedRowHeight();
+  int visibleW = width() - fixedW;
+  int visibleH = height() - fixedH;
   if (visibleW <= 0 || visibleH <= 0)
     return;
-  const int vMax = GetVirtualHeight() - GetFixedRowHeight() - 1;
-  const int hMax = GetVirtualWidth() - GetFixedColumnWidth() - 1;
-  m_nVScrollMax = vMax > visibleH ? vMax : 0;
-  m_nHScrollMax = hMax > visibleW ? hMax : 0;
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int contentW = GetVirtualWidth() - fixedW;
+  const int contentH = GetVirtualHeight() - fixedH;
+  // A bar takes its room from the other direction, which may then need its own.
+  bool needV = contentH > visibleH;
+  bool needH = contentW > visibleW;
+  needH = needH || (needV && contentW > visibleW - extent);
+  needV = needV || (needH && contentH > visibleH - extent);
+  if (needV)
+    visibleW -= extent;
+  if (needH)
+    visibleH -= extent;
+  m_nVScrollMax = needV ? std::max(contentH - visibleH, 0) : 0;
+  m_nHScrollMax = needH ? std::max(contentW - visibleW, 0) : 0;
   m_nVScrollPos = std::clamp(m_nVScrollPos, 0, m_nVScrollMax);
   m_nHScrollPos = std::clamp(m_nHScrollPos, 0, m_nHScrollMax);
+
+  m_pVScroll->setGeometry(width() - extent, 0, extent, height() - (needH ? extent : 0));
+  m_pHScroll->setGeometry(0, height() - extent, width() - (needV ? extent : 0), extent);
+  m_pVScroll->setVisible(needV);
+  m_pHScroll->setVisible(needH);
+  m_pVScroll->setRange(0, m_nVScrollMax);
+  m_pHScroll->setRange(0, m_nHScrollMax);
+  m_pVScroll->setPageStep(std::max(visibleH, 1));
+  m_pHScroll->setPageStep(std::max(visibleW, 1));
+  m_pVScroll->setValue(m_nVScrollPos);
+  m_pHScroll->setValue(m_nHScrollPos);
 }
 
 bool CGridCtrl::SetGridScrollPos(int nBar, int nPos, bool bRedraw)
 {
   int& pos = nBar == SB_VERT ? m_nVScrollPos : m_nHScrollPos;
   pos = std::clamp(nPos, 0, GetScrollLimit(nBar));
+  GetScrollBarCtrl(nBar)->setValue(pos);
   if (bRedraw)
     update();
   return true;
+}
+
+bool CGridCtrl::ScrollBy(int nBar, int nSBCode, int nPos)
+{
+  const bool vertical = nBar == SB_VERT;
+  const int current = GetGridScrollPos(nBar);
+  const int limit = GetScrollLimit(nBar);
+  const int count = vertical ? GetRowCount() : GetColumnCount();
+  const int fixed = vertical ? GetFixedRowCount() : GetFixedColumnCount();
+  const CCellID topLeft = GetTopleftNonFixedCell();
+  const int first = vertical ? topLeft.row : topLeft.col;
+  auto size = [&](int i) { return vertical ? GetRowHeight(i) : GetColumnWidth(i); };
+  const int page = vertical ? VisibleNonFixedHeight() : VisibleNonFixedWidth();
+  int next = current;
+  switch (nSBCode) {
+  case SB_LINEDOWN:
+    if (current < limit) {
+      int i = first;
+      while (i < count && size(i) == 0)
+        ++i;
+      if (i < count)
+        next = current + size(i);
+    }
+    break;
+  case SB_LINEUP:
+    if (current > 0) {
+      int i = first - 1;
+      while (i >= fixed && size(i) == 0)
+        --i;
+      next = i >= fixed ? current - size(i) : 0;
+    }
+    break;
+  case SB_PAGEDOWN:
+    next = current + page;
+    break;
+  case SB_PAGEUP:
+    next = current - page;
+    break;
+  case SB_THUMBPOSITION:
+  case SB_THUMBTRACK:
+    next = nPos;
+    break;
+  case SB_TOP:
+    next = 0;
+    break;
+  case SB_BOTTOM:
+    next = limit;
+    break;
+  default:
+    break;
+  }
+  next = std::clamp(next, 0, limit);
+  if (next == current)
+    return false;
+  SetGridScrollPos(nBar, next, true);
+  return true;
+}
+
+void CGridCtrl::OnHScroll(int nSBCode, int nPos)
+{
+  setFocus(Qt::OtherFocusReason);
+  if (!IsGridLocked())
+    ScrollBy(SB_HORZ, nSBCode, nPos);
+}
+
+void CGridCtrl::OnVScroll(int nSBCode, int nPos)
+{
+  setFocus(Qt::OtherFocusReason);
+  if (!IsGridLocked())
+    ScrollBy(SB_VERT, nSBCode, nPos);
+}
+
+void CGridCtrl::OnScrollAction(int nBar, int action)
+{
+  QScrollBar* bar = GetScrollBarCtrl(nBar);
+  int code = -1;
+  switch (action) {
+  case QAbstractSlider::SliderSingleStepAdd:
+    code = SB_LINEDOWN;
+    break;
+  case QAbstractSlider::SliderSingleStepSub:
+    code = SB_LINEUP;
+    break;
+  case QAbstractSlider::SliderPageStepAdd:
+    code = SB_PAGEDOWN;
+    break;
+  case QAbstractSlider::SliderPageStepSub:
+    code = SB_PAGEUP;
+    break;
+  case QAbstractSlider::SliderToMinimum:
+    code = SB_TOP;
+    break;
+  case QAbstractSlider::SliderToMaximum:
+    code = SB_BOTTOM;
+    break;
+  case QAbstractSlider::SliderMove:
+    code = SB_THUMBTRACK;
+    break;
+  default:
+    break;
+  }
+  if (code >= 0) {
+    if (nBar == SB_VERT)
+      OnVScroll(code, bar->sliderPosition());
+    else
+      OnHScroll(code, bar->sliderPosition());
+  }
+  // The grid's own steps (whole rows and columns) win over the bar's.
+  bar->setSliderPosition(GetGridScrollPos(nBar));
+}
+
+void CGridCtrl::wheelEvent(QWheelEvent* event)
+{
+  event->accept();
+  const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / -120;
+  for (int i = 0; i < std::abs(lines); ++i)
+    OnVScroll(lines > 0 ? SB_LINEDOWN : SB_LINEUP);
 }
 
 // ---- sizing
@@ -576,326 +838,45 @@ void CGridCtrl::AutoSize()
     update();
 }
 
-// ---- focus, selection, mouse and keys
-
-void CGridCtrl::EnsureVisible(int nRow, int nCol)
+void CGridCtrl::ExpandColumnsToFit()
 {
-  if (!IsRedrawAllowed() || !IsValid(nRow, nCol))
+  const int count = GetColumnCount();
+  if (count <= 0)
     return;
-  // Non-fixed offset of the cell, in the pixels the scroll positions count.
-  int top = 0;
-  for (int r = GetFixedRowCount(); r < nRow; ++r)
-    top += GetRowHeight(r);
-  int left = 0;
-  for (int c = GetFixedColumnCount(); c < nCol; ++c)
-    left += GetColumnWidth(c);
-  const int visibleH = height() - GetFixedRowHeight();
-  const int visibleW = width() - GetFixedColumnWidth();
-  if (nRow >= GetFixedRowCount()) {
-    if (top < m_nVScrollPos)
-      SetGridScrollPos(SB_VERT, top);
-    else if (top + GetRowHeight(nRow) > m_nVScrollPos + visibleH)
-      SetGridScrollPos(SB_VERT, top + GetRowHeight(nRow) - visibleH);
+  // The client area already leaves out a vertical bar that shows.
+  const int available = GetClientRect().width();
+  const int total = GetVirtualWidth();
+  if (total < available) {
+    const int spare = available - total - 1;
+    for (int c = 0; c < count; ++c)
+      SetColumnWidth(c, GetColumnWidth(c) + spare / count + (c < spare % count ? 1 : 0));
+    ResetScrollBars();
   }
-  if (nCol >= GetFixedColumnCount()) {
-    if (left < m_nHScrollPos)
-      SetGridScrollPos(SB_HORZ, left);
-    else if (left + GetColumnWidth(nCol) > m_nHScrollPos + visibleW)
-      SetGridScrollPos(SB_HORZ, left + GetColumnWidth(nCol) - visibleW);
-  }
+  if (IsRedrawAllowed())
+    update();
 }
 
-void CGridCtrl::SelectColumns(const CCellID& cell)
+void CGridCtrl::ExpandRowsToFit()
 {
-  if (cell.col < GetFixedColumnCount())
+  const int count = GetRowCount();
+  if (count <= 0)
     return;
-  SetSelectedRange(GetFixedRowCount(), std::min(m_SelectionStartCell.col, cell.col), GetRowCount() - 1,
-                   std::max(m_SelectionStartCell.col, cell.col));
+  const int available = GetClientRect().height();
+  const int total = GetVirtualHeight();
+  if (total < available) {
+    const int spare = available - total;
+    for (int r = 0; r < count; ++r)
+      SetRowHeight(r, GetRowHeight(r) + spare / count + (r < spare % count ? 1 : 0));
+    ResetScrollBars();
+  }
+  if (IsRedrawAllowed())
+    update();
 }
 
-void CGridCtrl::SelectRows(const CCellID& cell)
+void CGridCtrl::ExpandToFit()
 {
-  if (cell.row < GetFixedRowCount())
-    return;
-  SetSelectedRange(std::min(m_SelectionStartCell.row, cell.row), GetFixedColumnCount(),
-                   std::max(m_SelectionStartCell.row, cell.row), GetColumnCount() - 1);
-}
-
-void CGridCtrl::SelectCells(const CCellID& cell)
-{
-  if (cell.row < GetFixedRowCount() || cell.col < GetFixedColumnCount())
-    return;
-  SetSelectedRange(std::min(m_SelectionStartCell.row, cell.row), std::min(m_SelectionStartCell.col, cell.col),
-                   std::max(m_SelectionStartCell.row, cell.row), std::max(m_SelectionStartCell.col, cell.col));
-}
-
-void CGridCtrl::OnSelecting(const CCellID& cell)
-{
-  switch (GetMouseMode()) {
-  case 1:
-    SelectAllCells();
-    break;
-  case 2:
-    SelectColumns(cell);
-    break;
-  case 3:
-    SelectRows(cell);
-    break;
-  case 4:
-    SelectCells(cell);
-    break;
-  default:
-    break;
-  }
-}
-
-void CGridCtrl::OnFixedRowClick(const CCellID& cell)
-{
-  if (GetListMode()) {
-    if (GetHeaderSort()) {
-      m_bSortAscending = cell.col == m_nSortColumn ? !m_bSortAscending : true;
-      m_nSortColumn = cell.col;
-      SortTextItems(m_nSortColumn, m_bSortAscending);
-      update();
-    }
-    return;
-  }
-  SetMouseMode(cell.col < GetFixedColumnCount() ? 1 : 2);
-  OnSelecting(cell);
-}
-
-void CGridCtrl::OnFixedColumnClick(const CCellID& cell)
-{
-  SetMouseMode(cell.row < GetFixedRowCount() ? 1 : 3);
-  OnSelecting(cell);
-}
-
-bool CGridCtrl::OnEditCell(int nRow, int nCol, UINT nChar)
-{
-  if (!IsEditable() || !IsValid(nRow, nCol) || !IsCellVisible(nRow, nCol) || nRow < GetFixedRowCount() ||
-      nCol < GetFixedColumnCount() || GetColumnType(nCol) == 0)
-    return false;
-  const UINT type = GetCellType(nRow, nCol);
-  const bool opens = type == GVET_EDITBOX || type == GVET_LISTBOX ||
-                     (type == GVET_INTEDIT && ((nChar >= '0' && nChar <= '9') || nChar == ' ' || nChar == 1));
-  if (opens)
-    Q_EMIT editCell(nRow, nCol, nChar);
-  return opens;
-}
-
-bool CGridCtrl::event(QEvent* event)
-{
-  // The grid wants Tab: it moves between cells rather than between controls.
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      keyPressEvent(key);
-      return true;
-    }
-  }
-  return QWidget::event(event);
-}
-
-void CGridCtrl::mousePressEvent(QMouseEvent* event)
-{
-  if (event->button() != Qt::LeftButton)
-    return;
-  const CCellID pressed = GetCellFromPt(event->position().toPoint(), true);
-  m_LeftClickDownCell = pressed;
-  if (!IsValid(pressed))
-    return;
-  m_SelectionStartCell = (event->modifiers() & Qt::ShiftModifier) ? GetFocusCell() : pressed;
-  setFocus(Qt::MouseFocusReason);
-  if (IsGridLocked())
-    return;
-  if (pressed == GetFocusCell()) {
-    SetMouseMode(10);
-    return;
-  }
-  SetFocusCell(-1, -1);
-  SetFocusCell(std::max(pressed.row, GetFixedRowCount()), std::max(pressed.col, GetFixedColumnCount()));
-  if (pressed.row < GetFixedRowCount()) {
-    OnFixedRowClick(pressed);
-  } else if (pressed.col < GetFixedColumnCount()) {
-    OnFixedColumnClick(pressed);
-  } else {
-    SetMouseMode(GetListMode() ? 3 : 4);
-    OnSelecting(pressed);
-  }
-}
-
-void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
-{
-  if (IsGridLocked() || !(event->buttons() & Qt::LeftButton) || !IsValid(m_LeftClickDownCell))
-    return;
-  const int mode = GetMouseMode();
-  if (mode < 2 || mode > 4)
-    return;
-  const CCellID cell = GetCellFromPt(event->position().toPoint(), true);
-  if (!IsValid(cell))
-    return;
-  OnSelecting(cell);
-  if (cell.row >= GetFixedRowCount() && cell.col >= GetFixedColumnCount())
-    SetFocusCell(cell);
-}
-
-void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
-{
-  if (event->button() != Qt::LeftButton)
-    return;
-  const int mode = GetMouseMode();
-  if (mode == 10) {
-    OnEditCell(GetFocusCell().row, GetFocusCell().col, 1);
-  } else if (mode != 11) {
-    NotifyParent(GetFocusCell().row, GetFocusCell().col, GVN_ITEMCHANGED);
-    NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GVN_CLICK);
-    EnsureVisible(GetFocusCell());
-  }
-  SetMouseMode(0);
-  if (IsValid(m_LeftClickDownCell))
-    Q_EMIT clicked();
-}
-
-void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
-{
-  if (IsGridLocked() || GetMouseMode() != 0)
-    return;
-  const CCellID cell = GetCellFromPt(event->position().toPoint(), true);
-  if (IsValid(cell) && cell.row >= GetFixedRowCount() && cell.col >= GetFixedColumnCount())
-    OnEditCell(GetFocusCell().row, GetFocusCell().col, 1);
-}
-
-CCellID CGridCtrl::NextCellForKey(const QKeyEvent& event, bool& wrapped) const
-{
-  wrapped = false;
-  const CCellID focus = GetFocusCell();
-  CCellID next = focus;
-  const int rows = GetRowCount();
-  const int cols = GetColumnCount();
-  auto nextRow = [&](int from, int step) {
-    for (int r = from + step; r >= GetFixedRowCount() && r < rows; r += step)
-      if (GetRowHeight(r) > 0)
-        return r;
-    return -1;
-  };
-  auto nextCol = [&](int from, int step) {
-    for (int c = from + step; c >= GetFixedColumnCount() && c < cols; c += step)
-      if (GetColumnWidth(c) > 0)
-        return c;
-    return -1;
-  };
-  const bool ctrl = event.modifiers() & Qt::ControlModifier;
-  switch (event.key()) {
-  case Qt::Key_Down:
-  case Qt::Key_Up:
-    if (const int r = nextRow(focus.row, event.key() == Qt::Key_Down ? 1 : -1); r >= 0)
-      next.row = r;
-    break;
-  case Qt::Key_Right:
-  case Qt::Key_Left:
-    if (const int c = nextCol(focus.col, event.key() == Qt::Key_Right ? 1 : -1); c >= 0)
-      next.col = c;
-    break;
-  case Qt::Key_Tab:
-    if (const int c = nextCol(focus.col, 1); c >= 0) {
-      next.col = c;
-    } else if (const int r = nextRow(focus.row, 1); r >= 0) {
-      next = CCellID(r, std::max(nextCol(GetFixedColumnCount() - 1, 1), GetFixedColumnCount()));
-      wrapped = true;
-    }
-    break;
-  case Qt::Key_Backtab:
-    if (const int c = nextCol(focus.col, -1); c >= 0) {
-      next.col = c;
-    } else if (const int r = nextRow(focus.row, -1); r >= 0) {
-      next = CCellID(r, std::max(nextCol(cols, -1), GetFixedColumnCount()));
-      wrapped = true;
-    }
-    break;
-  case Qt::Key_Home:
-    if (const int c = nextCol(GetFixedColumnCount() - 1, 1); c >= 0)
-      next.col = c;
-    if (ctrl)
-      next.row = GetFixedRowCount();
-    break;
-  case Qt::Key_End:
-    if (const int c = nextCol(cols, -1); c >= 0)
-      next.col = c;
-    if (const int r = nextRow(rows, -1); ctrl && r >= 0)
-      next.row = r;
-    break;
-  default:
-    break;
-  }
-  return next;
-}
-
-void CGridCtrl::keyPressEvent(QKeyEvent* event)
-{
-  if (IsGridLocked())
-    return;
-  const CCellID focus = GetFocusCell();
-  if (!IsValid(focus)) {
-    if (event->key() == Qt::Key_Tab && GetRowCount() > GetFixedRowCount() &&
-        GetColumnCount() > GetFixedColumnCount()) {
-      SetFocusCell(GetFixedRowCount(), GetFixedColumnCount());
-      NotifyParent(GetFocusCell().row, GetFocusCell().col, GVN_ITEMCHANGED);
-    }
-    return;
-  }
-  if (event->matches(QKeySequence::Copy) ||
-      (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
-    OnEditCopy();
-    return;
-  }
-  if (event->matches(QKeySequence::Cut)) {
-    OnEditCut();
-    return;
-  }
-  if (event->matches(QKeySequence::Paste) ||
-      (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier)) {
-    OnEditPaste();
-    return;
-  }
-  if (event->key() == Qt::Key_Delete) {
-    CutSelectedText();
-    return;
-  }
-  const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-  bool wrapped = false;
-  const CCellID next = NextCellForKey(*event, wrapped);
-  if (next == focus) {
-    if (tabKey) {
-      // Past the grid's last (or before its first) cell Tab leaves the grid;
-      // the focus position stays for the return.
-      if (CGridCell* cell = GetCell(focus.row, focus.col))
-        cell->state &= ~GVIS_FOCUSED;
-      focusNextPrevChild(event->key() == Qt::Key_Tab);
-      return;
-    }
-    // Characters start an edit; every printable one, 'p' included.
-    const QString text = event->text();
-    if (!text.isEmpty() && GetMouseMode() == 0 && !(event->modifiers() & Qt::ControlModifier)) {
-      const UINT ch = text.at(0).unicode();
-      if (ch >= 0x20 && ch != 27)
-        OnEditCell(focus.row, focus.col, ch);
-    }
-    return;
-  }
-  if (GetMouseMode() == 0) {
-    if (!(event->modifiers() & Qt::ShiftModifier) || tabKey)
-      m_SelectionStartCell = next;
-    NotifyParent(next.row, next.col, GVN_ITEMCHANGING);
-    SetMouseMode(GetListMode() ? 3 : 4);
-    OnSelecting(next);
-    NotifyParent(next.row, next.col, GVN_ITEMCHANGED);
-    SetMouseMode(0);
-  }
-  SetFocusCell(next);
-  if (wrapped)
-    SetGridScrollPos(SB_HORZ, event->key() == Qt::Key_Tab ? 0 : GetScrollLimit(SB_HORZ), false);
-  EnsureVisible(next);
-  update();
+  ExpandColumnsToFit();
+  ExpandRowsToFit();
 }
 
 // ---- clipboard and drops
@@ -990,8 +971,22 @@ void CGridCtrl::dropEvent(QDropEvent* event)
   SetMouseMode(0);
   const CCellID target = m_LastDragOverCell;
   DragLeave();
-  if (PasteTextToGrid(target, event->mimeData()->text().toLatin1().toStdString()))
-    event->acceptProposedAction();
-  else
+  if (m_bDragSource) {
+    // Our own selection lands here: a move keeps what the drop filled.
+    const CCellRange from = GetSelectedCellRange();
+    m_DropRange = CCellRange(target.row, target.col, target.row + from.GetMaxRow() - from.GetMinRow(),
+                             target.col + from.GetMaxCol() - from.GetMinCol());
+  }
+  if (PasteTextToGrid(target, event->mimeData()->text().toLatin1().toStdString())) {
+    event->setDropAction((event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+    event->accept();
+  } else {
+    m_DropRange = CCellRange();
     event->ignore();
+  }
+}
+
+bool CGridCtrl::RegisterWindowClass()
+{
+  return CWndClassRegistry::Register(GRIDCTRL_CLASSNAME, [](QWidget* parent) -> QWidget* { return new CGridCtrl(0, 0, 0, 0, parent); });
 }

@@ -50,6 +50,8 @@ LRESULT CGridModel::Notify(int nRow, int nCol, int code)
 // Rows and columns move when others are inserted or removed; the set follows the cells.
 void CGridModel::RebuildSelectedSet()
 {
+  // Cells kept from an earlier selection have moved too: that set ends here.
+  m_prevSelected.clear();
   m_selected.clear();
   for (int r = 0; r < GetRowCount(); ++r)
     for (int c = 0; c < GetColumnCount(); ++c)
@@ -768,6 +770,11 @@ void CGridModel::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMa
     if (!range.InRange(cell))
       RedrawCell(cell.row, cell.col);
   }
+  for (const auto& [key, cell] : m_prevSelected)
+    if (IsValid(cell) && !(GetItemState(cell.row, cell.col) & GVIS_SELECTED)) {
+      SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_SELECTED);
+      RedrawCell(cell.row, cell.col);
+    }
   if (IsValid(range))
     for (int r = nMinRow; r <= nMaxRow; ++r)
       for (int c = nMinCol; c <= nMaxCol; ++c)
@@ -775,6 +782,13 @@ void CGridModel::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMa
           SetItemState(r, c, GetItemState(r, c) | GVIS_SELECTED);
           RedrawCell(r, c);
         }
+}
+
+void CGridModel::SetPrevSelection(bool bKeepCurrent)
+{
+  m_prevSelected.clear();
+  if (bKeepCurrent)
+    m_prevSelected = m_selected;
 }
 
 void CGridModel::SelectAllCells()
@@ -823,7 +837,16 @@ bool CGridModel::SortTextItems(int nCol, bool bAscending)
   return SortTextItems(nCol, bAscending, m_nFixedRows, -1);
 }
 
-bool CGridModel::SortTextItems(int nCol, bool bAscending, int low, int high)
+bool CGridModel::SortItems(PFNLVCOMPARE pfnCompare, int nCol, bool bAscending, LPARAM data)
+{
+  ResetSelectedRange();
+  SetFocusCell(-1, -1);
+  return SortItems(pfnCompare, nCol, bAscending, data, m_nFixedRows, -1);
+}
+
+template <class Key, class Compare>
+bool CGridModel::QuickSortRows(int nCol, bool bAscending, int low, int high, Key (*keyOf)(const CGridCell&),
+                               const Compare& compare)
 {
   if (nCol < 0 || nCol >= GetColumnCount())
     return false;
@@ -831,24 +854,24 @@ bool CGridModel::SortTextItems(int nCol, bool bAscending, int low, int high)
     high = GetRowCount() - 1;
   if (low < 0 || high >= GetRowCount() || low >= high)
     return false;
-  const std::string pivot = m_rows[(low + high) / 2][nCol]->szText;
-  auto text = [&](int r) -> const std::string& { return m_rows[r][nCol]->szText; };
+  auto key = [&](int r) { return keyOf(*m_rows[r][nCol]); };
+  // Only the sign counts (a caller's compare may answer INT_MIN, which must not be negated).
+  auto order = [&](const Key& a, const Key& b) {
+    const int result = compare(a, b);
+    return (result > 0) - (result < 0);
+  };
+  // Taken once: the pivot's row may move while the partition runs.
+  const Key pivot = key((low + high) / 2);
+  const int sign = bAscending ? 1 : -1;
   int i = low;
   int j = high;
   while (i <= j) {
-    if (bAscending) {
-      while (i < high && text(i) < pivot)
-        ++i;
-      while (j > low && text(j) > pivot)
-        --j;
-    } else {
-      while (i < high && text(i) > pivot)
-        ++i;
-      while (j > low && text(j) < pivot)
-        --j;
-    }
+    while (i < high && sign * order(key(i), pivot) < 0)
+      ++i;
+    while (j > low && sign * order(key(j), pivot) > 0)
+      --j;
     if (i <= j) {
-      if (text(i) != text(j)) {
+      if (order(key(i), key(j)) != 0) {
         std::swap(m_rows[i], m_rows[j]);
         std::swap(m_rowHeights[i], m_rowHeights[j]);
       }
@@ -857,11 +880,28 @@ bool CGridModel::SortTextItems(int nCol, bool bAscending, int low, int high)
     }
   }
   if (low < j)
-    SortTextItems(nCol, bAscending, low, j);
+    QuickSortRows(nCol, bAscending, low, j, keyOf, compare);
   if (i < high)
-    SortTextItems(nCol, bAscending, i, high);
+    QuickSortRows(nCol, bAscending, i, high, keyOf, compare);
   RebuildSelectedSet();
   return true;
+}
+
+bool CGridModel::SortTextItems(int nCol, bool bAscending, int low, int high)
+{
+  // Case-sensitive, byte by byte.
+  return QuickSortRows<std::string>(
+      nCol, bAscending, low, high, [](const CGridCell& cell) { return cell.szText; },
+      [](const std::string& a, const std::string& b) { return a.compare(b); });
+}
+
+bool CGridModel::SortItems(PFNLVCOMPARE pfnCompare, int nCol, bool bAscending, LPARAM data, int low, int high)
+{
+  if (!pfnCompare)
+    return false;
+  return QuickSortRows<LPARAM>(
+      nCol, bAscending, low, high, [](const CGridCell& cell) { return static_cast<LPARAM>(cell.lParam); },
+      [&](LPARAM a, LPARAM b) { return pfnCompare(a, b, data); });
 }
 
 void CGridModel::OnEndEditCell(int nRow, int nCol, const std::string& text, UINT nID)

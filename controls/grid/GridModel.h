@@ -142,7 +142,16 @@ public:
   {
     SetSelectedRange(range.GetMinRow(), range.GetMinCol(), range.GetMaxRow(), range.GetMaxCol());
   }
-  void ResetSelectedRange() { SetSelectedRange(-1, -1, -1, -1); }
+  // Empties the selection, cells kept from an earlier one included.
+  void ResetSelectedRange()
+  {
+    m_prevSelected.clear();
+    SetSelectedRange(-1, -1, -1, -1);
+  }
+  // The cells a new selection keeps (a Ctrl-click adds to what was selected):
+  // emptied, or filled with the current selection.
+  void SetPrevSelection(bool bKeepCurrent);
+  int GetPrevSelectedCount() const { return static_cast<int>(m_prevSelected.size()); }
   void SelectAllCells();
   // Bounding range of the selected set; (rows, columns, -1, -1) when it is empty.
   CCellRange GetSelectedCellRange() const;
@@ -153,6 +162,10 @@ public:
   // Case-sensitive byte order of the column's texts, rows low..high (high -1: the last).
   bool SortTextItems(int nCol, bool bAscending);
   bool SortTextItems(int nCol, bool bAscending, int low, int high);
+  // The same order by the cells' item data, as compare(data 1, data 2, data) gives it.
+  using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+  bool SortItems(PFNLVCOMPARE pfnCompare, int nCol, bool bAscending, LPARAM data = 0);
+  bool SortItems(PFNLVCOMPARE pfnCompare, int nCol, bool bAscending, LPARAM data, int low, int high);
 
   // Clipboard text: the selected cells of the selection's bounding range, TAB
   // between columns, CR LF between rows; false when nothing is selected.
@@ -216,6 +229,10 @@ public:
 
 protected:
   bool RedrawCell(int nRow, int nCol);
+  // The quicksort of the rows low..high by one column's keys; compare answers <0, 0, >0.
+  template <class Key, class Compare>
+  bool QuickSortRows(int nCol, bool bAscending, int low, int high, Key (*keyOf)(const CGridCell&),
+                     const Compare& compare);
   void AfterStructureChange();
   void RebuildSelectedSet();
   LRESULT Notify(int nRow, int nCol, int code);
@@ -230,6 +247,7 @@ private:
   int m_nFixedCols = 0;
   CCellID m_idCurrentCell;
   std::map<DWORD, CCellID> m_selected;
+  std::map<DWORD, CCellID> m_prevSelected;
 
   QFont m_font;
   int m_nMargin = 4;

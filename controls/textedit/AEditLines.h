@@ -31,8 +31,9 @@ public:
   DWORD GetTextLength() const { return static_cast<DWORD>(m_stream.size()) + static_cast<DWORD>(m_extra); }
   // Whether c fits: an effect only while the room left exceeds its token length.
   bool CanInsert(BYTE c) const;
-  // Inserts c at the caret and moves the caret after it; false when refused.
-  bool Insert(BYTE c);
+  // Inserts c at the caret; false when refused. advance: the caret moves
+  // after it (else it stays, so the next character goes in front of it).
+  bool Insert(BYTE c, bool advance = true);
   // Deletes the character at stream position index (and its font-change
   // partner); false when there is none.
   bool DeleteAt(std::size_t index);
@@ -43,17 +44,55 @@ public:
   // The W + 1 cells of a line: 0xFF where empty, then a terminating 0.
   std::string LineCells(int line) const;
   int CaretIndex() const { return static_cast<int>(m_caret); }
-  void SetCaretIndex(std::size_t index) { m_caret = index > m_stream.size() ? m_stream.size() : index; }
+  // atLineEnd: a place between two lines shows at the end of the earlier
+  // one, not at the start of the later (the end of the text always does).
+  void SetCaretIndex(std::size_t index, bool atLineEnd = false);
   // The caret's cell and line.
   int CaretColumn() const;
   int CaretLine() const;
   const std::string& Stream() const { return m_stream; }
+  int Size() const { return static_cast<int>(m_stream.size()); }
+
+  // Stream index of a line's first character and its number of characters.
+  int LineStart(int line) const;
+  int LineLength(int line) const;
+  // The place at cell column of line, clamped to the line's text and never
+  // between a font escape and its character; atLineEnd tells SetCaretIndex
+  // where it shows.
+  int IndexAt(int column, int line, bool* atLineEnd = nullptr) const;
+  // index is the escape of a complete font change.
+  bool IsFontChangeAt(int index) const;
+  // One place on (direction +1) or back (-1) in the stream; a font change
+  // is one unit.
+  int StepIndex(int index, int direction) const;
+  // The first place after the run of number characters and font changes
+  // that starts at index.
+  int NumberRunEnd(int index) const;
+
+  // Selection: the stream between anchor and end; none when they meet.
+  void SetSelection(int anchor, int end);
+  void ClearSelection() { m_anchor = m_selEnd = -1; }
+  bool HasSelection() const { return m_anchor >= 0 && m_anchor != m_selEnd; }
+  int SelectionAnchor() const { return m_anchor; }
+  // Ordered range [first, last) of the selection; (-1, -1) without one.
+  int SelectionFirst() const;
+  int SelectionLast() const;
+  bool IsSelected(int index) const { return HasSelection() && index >= SelectionFirst() && index < SelectionLast(); }
+  void SelectAll() { SetSelection(0, Size()); }
+  // The selected characters in editing form, right-to-left text in its
+  // visual (left-to-right) order.
+  std::string SelectedText() const;
+  // Removes the selected characters; the caret goes to where they began.
+  bool DeleteSelection();
 
 private:
   int PerLine() const { return m_width - 1; }
 
   std::string m_stream;
   std::size_t m_caret = 0;
+  bool m_caretAtLineEnd = false;
+  int m_anchor = -1;
+  int m_selEnd = -1;
   int m_extra = 0; // token lengths of the effects held
   int m_width = 10;
   bool m_rightToLeft = false;

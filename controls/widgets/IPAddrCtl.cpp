@@ -3,6 +3,7 @@
 #include "controls/widgets/InfoWnd.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/messages/AppMessage.h"
+#include "platform/wndclass/WndClassRegistry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,7 +34,7 @@ void CIPAddrEdit::mousePressEvent(QMouseEvent* event)
   PostAppMessage(m_control, WM_APP + 4, 0, 0);
 }
 
-CIPAddrCtl::CIPAddrCtl(QWidget* parent, DWORD style) : QWidget(parent), m_info(nullptr)
+CIPAddrCtl::CIPAddrCtl(QWidget* parent, DWORD style) : QWidget(parent)
 {
   m_model.EnableValidate((style & kStyleNoValidate) == 0);
   m_notify = (style & kStyleNoNotify) == 0;
@@ -52,7 +53,16 @@ CIPAddrCtl::CIPAddrCtl(QWidget* parent, DWORD style) : QWidget(parent), m_info(n
   resize(140, 22);
 }
 
-CIPAddrCtl::~CIPAddrCtl() = default;
+CIPAddrCtl::~CIPAddrCtl()
+{
+  // Left alone, the popup would linger with the top-level window.
+  delete m_info.data();
+}
+
+CInfoWnd* CIPAddrCtl::InfoWnd() const
+{
+  return m_info.data();
+}
 
 void CIPAddrCtl::SyncFromEdits()
 {
@@ -372,4 +382,10 @@ void DDX_IPAddr(CDataExchange* pDX, int id, std::string& address)
     ParseIPAddrText(address, bytes);
     SendAppMessage(control, WM_APP + 1, 0, reinterpret_cast<LPARAM>(bytes));
   }
+}
+
+bool RegisterIPAddrClass()
+{
+  return CWndClassRegistry::Register(CIPAddrCtl::kClassName,
+                                     [](QWidget* parent) -> QWidget* { return new CIPAddrCtl(parent); });
 }

@@ -8,6 +8,7 @@
 #include "tz418L1_export.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -57,7 +58,7 @@ public:
   void SetAddress(const BYTE bytes[4]);
 
   CIPAddrEdit* OctetEdit(int octet) const { return m_edits.at(octet - 1); }
-  CInfoWnd* InfoWnd() const { return m_info; }
+  CInfoWnd* InfoWnd() const;
   const CIPAddrModel& Model() const { return m_model; }
 
 Q_SIGNALS:
@@ -82,7 +83,8 @@ private:
 
   CIPAddrModel m_model;
   std::array<CIPAddrEdit*, 4> m_edits{};
-  CInfoWnd* m_info;
+  // The popup lives with the top-level window, which may go first.
+  QPointer<CInfoWnd> m_info;
   bool m_notify = true;
   bool m_readOnly = false;
   bool m_justAdvanced = false;
@@ -93,3 +95,8 @@ TZ418L1_EXPORT void DDX_Control(CDataExchange* pDX, int id, CIPAddrCtl*& control
 TZ418L1_EXPORT void DDX_IPAddr(CDataExchange* pDX, int id, DWORD& address);
 TZ418L1_EXPORT void DDX_IPAddr(CDataExchange* pDX, int id, BYTE* address);
 TZ418L1_EXPORT void DDX_IPAddr(CDataExchange* pDX, int id, std::string& address);
+
+// Enters the window class "IPAddrKVD" unless it exists, so that dialogs can
+// place the control by name; runs when the library loads. False when the
+// class existed already.
+TZ418L1_EXPORT bool RegisterIPAddrClass();

@@ -4,6 +4,7 @@
 #include "tz418L1_export.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -51,7 +52,8 @@ private:
   void OnTick();
   void Reposition();
 
-  QWidget* m_owner;
+  // A popup can outlive its owner (it lives with the top-level window): it then stays put.
+  QPointer<QWidget> m_owner;
   QString m_text = QStringLiteral(" Dummy Info ");
   int m_placement = 0;
   int m_hGap = 2;

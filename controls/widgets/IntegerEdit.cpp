@@ -29,7 +29,16 @@ CIntegerEdit::CIntegerEdit(QWidget* parent) : QLineEdit(parent), m_info(new CInf
   PostAppMessage(this, kRemoveSelectionMessage, 0, 0);
 }
 
-CIntegerEdit::~CIntegerEdit() = default;
+CIntegerEdit::~CIntegerEdit()
+{
+  // The popup's parent is the top-level window: left alone it would tick on with a dangling owner.
+  delete m_info.data();
+}
+
+CInfoWnd* CIntegerEdit::InfoWnd() const
+{
+  return m_info.data();
+}
 
 CIntegerEdit& CIntegerEdit::operator=(const CIntegerEdit& other)
 {

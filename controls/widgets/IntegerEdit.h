@@ -6,6 +6,7 @@
 #include "tz418L1_export.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -44,7 +45,8 @@ public:
   BOOL OnValidate() { return m_model.OnValidate(); }
   void ShowErrorMsg();
 
-  CInfoWnd* InfoWnd() const { return m_info; }
+  // Null once the window that holds the popup is gone.
+  CInfoWnd* InfoWnd() const;
   const CIntegerEditModel& Model() const { return m_model; }
   const QStringList& PopupMenuTexts() const { return m_menuTexts; }
   // The pause that starts a new entry is 2 s; tests shorten it.
@@ -71,7 +73,9 @@ private:
   void NotifyChange();
 
   CIntegerEditModel m_model;
-  CInfoWnd* m_info;
+  // Lives with the top-level window so that it can stand outside the field;
+  // the field deletes it, unless the window went first.
+  QPointer<CInfoWnd> m_info;
   QTimer m_pause;
   QStringList m_menuTexts;
 };

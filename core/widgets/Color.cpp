@@ -15,27 +15,78 @@ QColor ToQColor(int red, int green, int blue)
   return QColor(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
 }
 
+// One component of the HLS model: m1 and m2 bound the value, hue picks it.
+float HueToComponent(float m1, float m2, float hue)
+{
+  while (hue >= 360)
+    hue -= 360;
+  while (hue < 0)
+    hue += 360;
+  if (hue < 60)
+    return m1 + (m2 - m1) * hue / 60;
+  if (hue < 180)
+    return m2;
+  if (hue < 240)
+    return m1 + (m2 - m1) * (240 - hue) / 60;
+  return m1;
+}
+
+BYTE ToByte(float unit)
+{
+  return static_cast<BYTE>(std::clamp(static_cast<int>(unit * 255.0f + 0.5f), 0, 255));
+}
+
 } // namespace
 
-float CColor::GetLuminance()
+COLORREF CColor::GetRGB() const
+{
+  ToRGB();
+  return m_colour;
+}
+
+float CColor::GetLuminance() const
 {
   ToHLS();
   return m_lightness;
 }
 
-float CColor::GetHue()
+float CColor::GetHue() const
 {
   ToHLS();
   return m_hue;
 }
 
-float CColor::GetSaturation()
+float CColor::GetSaturation() const
 {
   ToHLS();
   return m_saturation;
 }
 
-void CColor::ToHLS()
+void CColor::SetLuminance(float lightness)
+{
+  ToHLS();
+  m_lightness = std::clamp(lightness, 0.0f, 1.0f);
+  m_rgbValid = false;
+}
+
+void CColor::ToRGB() const
+{
+  if (m_rgbValid)
+    return;
+  if (m_saturation == 0) {
+    const BYTE grey = ToByte(m_lightness);
+    m_colour = TzRGB(grey, grey, grey);
+  } else {
+    const float m2 = m_lightness <= 0.5f ? m_lightness * (1 + m_saturation)
+                                         : m_lightness + m_saturation - m_lightness * m_saturation;
+    const float m1 = 2 * m_lightness - m2;
+    m_colour = TzRGB(ToByte(HueToComponent(m1, m2, m_hue + 120)), ToByte(HueToComponent(m1, m2, m_hue)),
+                     ToByte(HueToComponent(m1, m2, m_hue - 120)));
+  }
+  m_rgbValid = true;
+}
+
+void CColor::ToHLS() const
 {
   if (m_hlsValid)
     return;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class NotifyLog : public IGridView
@@ -91,6 +93,35 @@ TEST(GridSelection, SortTextItemsIsByteOrderFromTheFirstDataRow)
   CGridModel grid(3, 1, 0, 0);
   EXPECT_FALSE(grid.SortTextItems(1, true, 0, -1));
   EXPECT_FALSE(grid.SortTextItems(0, true, 2, 2));
+}
+
+TEST(GridSelection, SortItemsOrdersByItemDataThroughTheCallersCompare)
+{
+  // A compare that answers the extremes of int: only their signs may count.
+  auto compare = [](LPARAM a, LPARAM b, LPARAM data) -> int {
+    EXPECT_EQ(data, 77);
+    return a < b ? INT_MIN : a > b ? INT_MAX : 0;
+  };
+  const DWORD in[] = {30, 10, 50, 20, 40, 10};
+  for (const bool ascending : {true, false}) {
+    CGridModel grid(7, 2, 1, 0);
+    for (int r = 1; r <= 6; ++r) {
+      grid.SetItemData(r, 1, in[r - 1]);
+      grid.SetItemText(r, 0, std::to_string(in[r - 1])); // rows move whole
+    }
+    grid.SetFocusCell(2, 1);
+    ASSERT_TRUE(grid.SortItems(compare, 1, ascending, 77));
+    EXPECT_EQ(grid.GetFocusCell(), CCellID());
+    for (int r = 1; r < 6; ++r) {
+      const DWORD a = grid.GetItemData(r, 1);
+      const DWORD b = grid.GetItemData(r + 1, 1);
+      EXPECT_TRUE(ascending ? a <= b : a >= b) << r;
+      EXPECT_EQ(grid.GetItemText(r, 0), std::to_string(a));
+    }
+  }
+  CGridModel grid(3, 1, 0, 0);
+  EXPECT_FALSE(grid.SortItems(nullptr, 0, true));
+  EXPECT_FALSE(grid.SortItems(compare, 1, true));
 }
 
 TEST(GridSelection, EndEditStoresChangesMarksAndNotifies)

@@ -34,6 +34,28 @@ TEST(AEditKeyMaps, ShippedMapsLoadForEveryLanguage)
   }
 }
 
+// The letters of each language's own layout reach the set's letters.
+TEST(AEditKeyMaps, NativeLayoutsTypeTheirOwnLetters)
+{
+  struct Case {
+    BYTE mode;
+    BYTE typed; // in the layout's code page
+    BYTE scale;
+  };
+  const Case cases[] = {
+      {CAEdit::MODE_ARABIC, 0xC7, 0x67}, // alef
+      {CAEdit::MODE_ARABIC, 0xC8, 0x68}, // beh
+      {CAEdit::MODE_ARABIC, 0xED, 0x85}, // yeh
+      {CAEdit::MODE_ARABIC, 0xC1, 0x62}, // hamza
+  };
+  for (const Case& c : cases) {
+    CAEditKeyMaps maps;
+    std::string error;
+    ASSERT_TRUE(maps.SetKeyboardMapping(c.mode, error)) << error;
+    EXPECT_EQ(maps.NativeMap()[c.typed], c.scale) << std::hex << int(c.typed);
+  }
+}
+
 TEST(AEditKeyMaps, NativeMapOnlyWithTheLanguagesInputMode)
 {
   QTemporaryDir dir;

@@ -128,4 +128,55 @@ TEST(AEditLines, RightToLeftLinesFillFromTheRight)
   EXPECT_EQ(lines.GetWindowTextA(), logical);
 }
 
+// Places between the lines, font changes as units in both directions, and
+// selections that never split a font change.
+TEST(AEditLines, NavigationAndSelection)
+{
+  CAEditLines lines(6, false); // five characters a line
+  lines.SetWindowTextA("abcd\x1B" "Cxyz");
+  EXPECT_EQ(lines.CaretLine(), 1);
+  EXPECT_EQ(lines.CaretColumn(), 5);
+  EXPECT_TRUE(lines.IsFontChangeAt(4)) << "split over two lines";
+  EXPECT_EQ(lines.StepIndex(6, -1), 4);
+  EXPECT_EQ(lines.StepIndex(4, 1), 6);
+  // A click between the escape and its character lands before the escape.
+  EXPECT_EQ(lines.IndexAt(1, 1), 4);
+  bool atEnd = false;
+  EXPECT_EQ(lines.IndexAt(9, 0, &atEnd), 4);
+  EXPECT_FALSE(atEnd);
+  lines.SetWindowTextA("abcdefg");
+  EXPECT_EQ(lines.IndexAt(9, 0, &atEnd), 5);
+  EXPECT_TRUE(atEnd);
+  lines.SetCaretIndex(5, atEnd);
+  EXPECT_EQ(lines.CaretLine(), 0);
+  EXPECT_EQ(lines.CaretColumn(), 6);
+  lines.SetCaretIndex(5);
+  EXPECT_EQ(lines.CaretLine(), 1);
+  EXPECT_EQ(lines.CaretColumn(), 1);
+
+  lines.SetWindowTextA("ab\x1B" "Ccd");
+  lines.SetSelection(1, 3); // ends between the escape and its character
+  EXPECT_EQ(lines.SelectedText(), "b\x1B" "C");
+  ASSERT_TRUE(lines.DeleteSelection());
+  EXPECT_EQ(lines.Stream(), "acd");
+  EXPECT_EQ(lines.CaretIndex(), 1);
+  EXPECT_FALSE(lines.HasSelection());
+
+  // Right to left the stream holds a font change as its character, then ESC.
+  CAEditLines rtl(8, true);
+  rtl.SetWindowTextA(std::string("\x66\x1B" "B\x67"));
+  EXPECT_EQ(rtl.Stream(), std::string("\x66" "B\x1B\x67"));
+  EXPECT_TRUE(rtl.IsFontChangeAt(1));
+  EXPECT_FALSE(rtl.IsFontChangeAt(2));
+  ASSERT_TRUE(rtl.DeleteAt(2));
+  EXPECT_EQ(rtl.Stream(), std::string("\x66\x67"));
+  rtl.SetWindowTextA(std::string("\x66\x67\x68"));
+  rtl.SetSelection(0, 2);
+  EXPECT_EQ(rtl.SelectedText(), std::string("\x67\x66")) << "visual order";
+  // Digits and font changes make one run for the number typed in Arabic.
+  CAEditLines run(12, false);
+  run.SetWindowTextA(std::string("\x66") + "1\x1B" "B2" + "\x67");
+  EXPECT_EQ(run.NumberRunEnd(1), 5);
+}
+
 } // namespace

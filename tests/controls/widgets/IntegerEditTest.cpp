@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -243,6 +245,43 @@ TEST_F(IntegerEditWidget, InvalidValueKeepsTheFocusUnlessCancelIsPressed)
   cancel->setFocus();
   QCoreApplication::processEvents();
   EXPECT_FALSE(edit->InfoWnd()->isVisible());
+}
+
+TEST_F(IntegerEditWidget, PopupGoesWithItsField)
+{
+  // The popup lives with the dialog, not the field: deleting the field while
+  // it shows must take it along before its timer ticks again.
+  edit->SetRange(10, 20, TRUE, FALSE);
+  edit->SetErrorMessage("Valid %1 - %2");
+  edit->InfoWnd()->SetTickInterval(5);
+  QTest::keyClicks(edit, QStringLiteral("5"));
+  other->setFocus();
+  QCoreApplication::processEvents();
+  QPointer<CInfoWnd> popup = edit->InfoWnd();
+  ASSERT_TRUE(popup && popup->isVisible());
+  delete edit;
+  edit = nullptr;
+  EXPECT_TRUE(popup.isNull());
+  QTest::qWait(60);
+}
+
+TEST(InfoWnd, OutlivingItsOwnerIsHarmless)
+{
+  // Controls that leave the popup with the window: it must not touch the gone owner.
+  QWidget window;
+  auto* owner = new QLineEdit(&window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  owner->setFocus();
+  auto* popup = new CInfoWnd(owner);
+  popup->SetTickInterval(5);
+  popup->ShowInfo(QStringLiteral("x"));
+  ASSERT_TRUE(popup->isVisible());
+  delete owner;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000));
+  popup->update();
+  QCoreApplication::processEvents();
 }
 
 TEST_F(IntegerEditWidget, DataExchangeMovesAndChecksValues)
