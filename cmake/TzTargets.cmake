@@ -49,6 +49,13 @@ function(tz_add_test_suite name)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # The undefined-behaviour checks stay on the code under test (libraries,
+  # programs, simulated scale); in the drivers themselves they cost a third
+  # of their compile time and would only check the assertions. The address
+  # checks stay on everywhere.
+  if(TZ_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
   target_link_libraries(${name} PRIVATE tztestsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
   math(EXPR last "${TZ_TEST_SHARDS} - 1")
