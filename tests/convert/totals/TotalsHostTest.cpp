@@ -204,6 +204,7 @@ TEST_F(TotalsHost, TheScaleIsClearedOnlyAfterACompleteRead)
     {"a complete read of an HN scale", 1, [](TotalsHost&, CTOT_P5000&) {}, 0},
     {"the link lost after the groups", 0,
      [](TotalsHost& t, CTOT_P5000&) {
+       t.comms.SetWaitTimeout(kShortWait);
        t.scale.SetQueryScript(kGroup, [&t](const QByteArray& key) {
          t.scale.InjectFault(fakescale::Fault::Silent, 1000);
          return fakescale::ScriptedAnswer{kEndOfSeries, key, {}};

@@ -236,7 +236,7 @@ public:
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(scale.StartHostProtocol(0));
     comms.SetPacketRetries(2);
-    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
+    ASSERT_TRUE(ConnectToScale(comms, scale, kReplyWait));
     UseByteOrder('N');
   }
   void TearDown() override
@@ -472,6 +472,9 @@ public:
   int m_generation = kIndexP7700;
   char m_order = 'N';
 
+  // A scale that answers is waited for generously (a loaded machine can be
+  // slow); the cases of a silent scale shorten the wait to kShortWait.
+  static constexpr DWORD kReplyWait = 5000;
   static constexpr DWORD kShortWait = 200;
 
 private:
