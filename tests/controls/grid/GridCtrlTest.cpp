@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -237,7 +237,7 @@ std::pair<int, int> InkRows(const QImage& shot, const QRect& cell, const QColor&
 } // namespace
 
 // A typical grid as the user sees it: headings, typed cells, a selection and
-// the focus cell. Writes grid.png when TZ_SHOTS_DIR names a folder.
+// the focus cell. Writes grid.png beside the test program.
 TEST(GridCtrl, Screenshot)
 {
   QWidget window;
@@ -286,11 +286,8 @@ TEST(GridCtrl, Screenshot)
   grid->SetFocusCell(3, 2);
   const QImage shot = grid->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  const QString dir = qEnvironmentVariable("TZ_SHOTS_DIR");
-  if (!dir.isEmpty()) {
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QStringLiteral("/grid.png")));
-  }
+  // Beside the test program, to be looked at.
+  EXPECT_TRUE(shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/grid.png")));
 
   // Texts sit in the middle of their rows, headings and scale texts alike.
   for (const CCellID cell : {CCellID(0, 1), CCellID(3, 0), CCellID(4, 1), CCellID(4, 3), CCellID(2, 3)}) {

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -486,13 +486,10 @@ TEST_F(AEditWidget, ScreenshotArabicAndGreek)
   const QImage greekShot = greek->grab().toImage();
   EXPECT_EQ(greek->GetTextLength(), 19u);
 
-  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/temp");
-  QDir().mkpath(dir);
-  QDir().mkpath(QStringLiteral("/tmp/i21-shots"));
-  for (const QString& folder : {dir, QStringLiteral("/tmp/i21-shots")}) {
-    EXPECT_TRUE(arabicShot.save(folder + QStringLiteral("/aedit-arabic.png")));
-    EXPECT_TRUE(greekShot.save(folder + QStringLiteral("/aedit-greek.png")));
-  }
+  // Beside the test program, to be looked at.
+  const QString folder = QCoreApplication::applicationDirPath();
+  EXPECT_TRUE(arabicShot.save(folder + QStringLiteral("/aedit-arabic.png")));
+  EXPECT_TRUE(greekShot.save(folder + QStringLiteral("/aedit-greek.png")));
   // Text drawn: dark pixels in the right part of the Arabic editor's first line, the left of the Greek one.
   auto darkIn = [](const QImage& image, int x0, int x1, int y1) {
     int dark = 0;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -707,9 +707,8 @@ TEST(OutlookCtrl, ScreenshotOfThreeFolders)
     for (int x = 0; x < image.width(); ++x)
       magenta += image.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
   EXPECT_EQ(magenta, 0);
-  const QString folder = QDir::temp().filePath(QStringLiteral("tz418-shots"));
-  QDir().mkpath(folder);
-  ASSERT_TRUE(image.save(folder + QStringLiteral("/folderbar.png")));
+  // Beside the test program, to be looked at.
+  ASSERT_TRUE(image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/folderbar.png")));
 }
 
 } // namespace
