@@ -45,6 +45,9 @@ protected:
   void SetUp() override
   {
     UseShortWorkerWaits(2);
+    // The wait for a scale to fetch and program an image follows its size and
+    // the TFTP speed: the slowest speed leaves a loaded machine room.
+    WriteProfileInt("Settings", "TFTP Speed", 100);
     ASSERT_TRUE(dir.isValid());
   }
 
