@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-14 python3
+  build-essential cmake ninja-build pkg-config clang-14 lld python3
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
   libqt6printsupport6 libqt6network6 libqt6sql6 libqt6test6
   libgl-dev
