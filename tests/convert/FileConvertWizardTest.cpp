@@ -461,12 +461,14 @@ TEST_F(FileConvertWizard, CancelAnsweredNoLetsTheConversionFinish)
 class FileConvertWizardHost : public FileConvertWizard {
 protected:
   static constexpr int kWizardTable = 17;
-  static constexpr DWORD kShortWait = 200;
+  // Generous: no case here waits for a silent scale, and a loaded machine may
+  // answer slowly.
+  static constexpr DWORD kReplyWait = 5000;
 
   void SetUp() override
   {
     ASSERT_TRUE(scale.StartHostProtocol(0));
-    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
+    ASSERT_TRUE(ConnectToScale(comms, scale, kReplyWait));
     scale.SetByteOrder('N');
     comms.SetTargetEndian('N');
   }

@@ -20,7 +20,9 @@ using namespace tztest;
 using fakescale::FakeScale;
 using fakescale::HostHeader;
 
-constexpr DWORD kShortWait = 200;
+// Generous: no case here waits for a silent scale, and a loaded machine may
+// answer slowly.
+constexpr DWORD kReplyWait = 5000;
 constexpr int kWizardTable = 17;
 
 QByteArray ToBytes(const std::vector<BYTE>& bytes, std::size_t from = 0)
@@ -40,7 +42,7 @@ protected:
   {
     WizardFixture::SetUp();
     ASSERT_TRUE(scale.StartHostProtocol(0));
-    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
+    ASSERT_TRUE(ConnectToScale(comms, scale, kReplyWait));
   }
 
   void UseByteOrder(char order)

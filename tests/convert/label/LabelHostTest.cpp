@@ -23,7 +23,9 @@ using namespace tztest;
 using fakescale::FakeScale;
 using fakescale::HostHeader;
 
-constexpr DWORD kShortWait = 200;
+// Generous: no case here waits for a silent scale, and a loaded machine may
+// answer slowly.
+constexpr DWORD kReplyWait = 5000;
 constexpr int kFormatTable = 29;
 
 QByteArray Key(int number)
@@ -44,7 +46,7 @@ protected:
     ASSERT_TRUE(scale.StartHostProtocol(0));
     scale.SetPrefixLength(kFormatTable, 1);
     comms.SetPacketRetries(1);
-    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
+    ASSERT_TRUE(ConnectToScale(comms, scale, kReplyWait));
   }
 
   void UseByteOrder(char order)

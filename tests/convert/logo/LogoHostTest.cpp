@@ -19,7 +19,9 @@ using namespace tztest;
 using fakescale::FakeScale;
 using fakescale::HostHeader;
 
-constexpr DWORD kShortWait = 200;
+// Generous: no case here waits for a silent scale, and a loaded machine may
+// answer slowly.
+constexpr DWORD kReplyWait = 5000;
 constexpr int kTable = 37;
 constexpr int kHNAction = 3;
 
@@ -40,7 +42,7 @@ protected:
     scale.SetPrefixLength(kTable, 1);
     scale.SetEmptyStatus(kTable, static_cast<qint16>(CHComms::kNoData));
     comms.SetTargetEndian('N');
-    ASSERT_TRUE(ConnectToScale(comms, scale, kShortWait));
+    ASSERT_TRUE(ConnectToScale(comms, scale, kReplyWait));
   }
 
   template <class Family = CLGO_P4000>
