@@ -1,8 +1,11 @@
 // The support tool's entry point.
+#include "app/shell/AppConnectBalloon.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/TZ418App.h"
+#include "app/shell/WindowedPrompt.h"
 #include "core/login/DefaultPasswordCommand.h"
-#include "core/app/WinAppEx.h"
 
-#include <QMainWindow>
+#include <QApplication>
 #include <QStringList>
 #include <QTimer>
 
@@ -18,20 +21,34 @@ int main(int argc, char* argv[])
     if (std::strcmp(argv[i], kSetDefaultPasswordSwitch) == 0)
       return SetDefaultPasswordCommand(i + 1 < argc ? argv[i + 1] : "", std::cin, std::cout, true);
 
-  CWinAppEx app(argc, argv);
+  QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TZ418"));
-  if (!app.InitInstance()) {
+  QApplication::setOrganizationName(QStringLiteral("PeltoRundax"));
+  QApplication::setApplicationVersion(QStringLiteral(TZ_PROGRAM_VERSION));
+
+  // Messages and questions of every library become message boxes on this
+  // thread, and workers connecting to a scale show a note over the window.
+  CWindowedPrompt prompt;
+  IUserPrompt* previousPrompt = SetUserPrompt(&prompt);
+
+  CTZ418App app(QApplication::arguments().mid(1));
+  CAppConnectBalloon balloon([&app]() -> QWidget* { return app.GetMainFrame(); });
+  IConnectBalloon* previousBalloon = SetConnectBalloon(&balloon);
+
+  int exitCode = EXIT_FAILURE;
+  if (app.InitInstance()) {
+    // Smoke runs (scripts, CI) ask the program to leave once its window is up.
+    if (app.GetArguments().contains(QLatin1String(CTZ418App::kExitAfterStartSwitch)))
+      QTimer::singleShot(0, &qtApp, &QApplication::quit);
+    app.SetExitCode(QApplication::exec());
+    exitCode = app.ExitInstance();
+  } else {
+    // A cancelled logon or a second copy ends cleanly; only a failure is an error.
+    const bool byChoice = app.EndedByChoice();
     app.ExitInstance();
-    return EXIT_FAILURE;
+    exitCode = byChoice ? EXIT_SUCCESS : EXIT_FAILURE;
   }
-
-  QMainWindow frame;
-  frame.setWindowTitle(QStringLiteral("TZ418"));
-  frame.show();
-
-  // Smoke runs (scripts, CI) ask the program to leave once its window is up.
-  if (QApplication::arguments().contains(QStringLiteral("--exit-after-start")))
-    QTimer::singleShot(0, &app, &QApplication::quit);
-  app.SetExitCode(app.exec());
-  return app.ExitInstance();
+  SetConnectBalloon(previousBalloon);
+  SetUserPrompt(previousPrompt);
+  return exitCode;
 }

@@ -5,8 +5,8 @@
 
 // A scale tree tells its page that its contents changed.
 inline constexpr UINT WM_SCALE_TREE_CHANGED = WM_APP + 1;
-// Block-file transfer steps and the progress dialog's requests (codes 1 to 13).
-inline constexpr UINT WM_DCU_MESSAGE = WM_APP + 100;
+// WM_DCU_MESSAGE (WM_APP + 100: block-file transfer steps and the progress
+// dialog's requests) belongs to the block-file link: comms/link/DCUBase.h.
 inline constexpr UINT WM_MODEM_CHECK = WM_APP + 103;
 // To every view: wParam 1 when a medium other than "none" is set.
 inline constexpr UINT WM_COMMS_CHANGED = WM_APP + 104;

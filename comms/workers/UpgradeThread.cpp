@@ -590,10 +590,18 @@ void CUpgradeThread::PostContinue(UINT code)
 void CUpgradeThread::ContinueAfterFile(UINT code)
 {
   m_retiredLinks.clear();
+  if (code == kFinishQuitStep) {
+    if (m_quitPending && m_jobDepth == 0)
+      FinishQuit();
+    return;
+  }
   if (code == kDropRetiredLinks || m_quitting)
     return;
   if (code == kIdentifyStep) {
+    // Its waits serve the queue: a quit meanwhile ends the thread afterwards.
+    BeginBusy();
     Identify();
+    EndBusy();
     return;
   }
   RunNextStep(code);

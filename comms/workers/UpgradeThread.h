@@ -179,6 +179,8 @@ private:
   // The queue's own step that only drops links given up earlier.
   static constexpr UINT kDropRetiredLinks = 0;
   static constexpr UINT kIdentifyStep = 1;
+  // Ends the thread for a quit met while a reply was being handled.
+  static constexpr UINT kFinishQuitStep = 2;
 
   void Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   std::unique_ptr<CHComms> MakeHostLink(qintptr handle);

@@ -180,7 +180,13 @@ void CUpgradeThread::ProcessPendingRead(const BYTE* data, UINT count, std::strin
   std::memcpy(reply.szText, data, length);
   reply.szText[length] = '\0';
   m_replyLength = length;
+  // Taking a reply may wait (the version channel's connect), serving the
+  // queue: a quit met meanwhile ends the thread from the queue afterwards,
+  // never inside the socket's own delivery.
+  BeginBusy();
   TakeReply(fromCommand);
+  if (--m_jobDepth == 0 && m_quitPending)
+    PostContinue(kFinishQuitStep);
 }
 
 void CUpgradeThread::ConnectionEnded(std::string& /*peer*/, UINT& /*port*/)

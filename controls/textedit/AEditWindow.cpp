@@ -5,6 +5,7 @@
 #include "controls/textedit/AEditKeyMaps.h"
 #include "controls/textedit/AEditLines.h"
 #include "controls/textedit/ScaleFonts.h"
+#include "core/widgets/WaitCursor.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -15,19 +16,6 @@
 #include <QStyle>
 
 #include <algorithm>
-
-namespace {
-
-// The wait cursor for as long as a text is laid out or read.
-class CWaitCursor {
-public:
-  CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
-
-} // namespace
 
 CAEdit::CAEdit() : QAbstractScrollArea(nullptr) { Construct(true); }
 

@@ -1,5 +1,7 @@
 #include "core/app/LogHeader.h"
 
+#include "platform/types/TextTrim.h"
+
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -44,11 +46,7 @@ std::string ReadTextFile(const char* path)
 
 std::string Trim(const std::string& text)
 {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos)
-    return std::string();
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
+  return std::string(TrimBlanks(text));
 }
 
 // "key<sep>value" lines of a /proc or /etc file; the first of each key wins.

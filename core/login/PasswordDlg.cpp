@@ -3,6 +3,7 @@
 #include "core/app/AppCore.h"
 #include "core/app/DDXMessages.h"
 #include "core/login/PasswordStore.h"
+#include "core/widgets/WaitCursor.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -26,15 +27,6 @@ QString Text(int category, const char* key, UINT defaultId)
 {
   return QString::fromStdString(GetLangString(category, key, defaultId));
 }
-
-// Hashing a password takes a noticeable moment.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Typed passwords stay in memory no longer than needed.
 void Forget(std::string& secret)
@@ -171,7 +163,7 @@ void CPasswordDlg::OnLoginOK()
 {
   CLoginModel::Outcome outcome;
   {
-    WaitCursor wait;
+    CWaitCursor wait;
     outcome = m_model.Login(m_pUserCombo->currentIndex(), m_strPassword);
   }
   if (outcome == CLoginModel::Outcome::kAccepted)
@@ -185,7 +177,7 @@ void CPasswordDlg::OnChangeOK()
   using Outcome = CLoginModel::Outcome;
   Outcome outcome;
   {
-    WaitCursor wait;
+    CWaitCursor wait;
     outcome = m_model.Change(m_strUserName, m_strPassword, m_strConfirm);
   }
   switch (outcome) {

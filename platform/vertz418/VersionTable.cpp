@@ -11,6 +11,8 @@
 //                   (P4000 to P7700); block-file generations numbers below 4000
 //                   (P0010 to P0400), rising with the index like the rest.
 #include "platform/vertz418/VersionTable.h"
+
+#include "platform/types/TextTrim.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <cstring>
@@ -59,12 +61,7 @@ static_assert(kVersionRowCount == kMaxVersionIndex + 1);
 // Scales and hand-made files may pad their texts with blanks.
 std::string_view Trimmed(const char* text)
 {
-  std::string_view view(text);
-  const auto first = view.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos)
-    return {};
-  const auto last = view.find_last_not_of(" \t\r\n");
-  return view.substr(first, last - first + 1);
+  return TrimBlanks(text);
 }
 
 } // namespace

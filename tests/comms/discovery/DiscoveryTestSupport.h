@@ -3,6 +3,7 @@
 #pragma once
 #include "comms/discovery/UDPServiceSocket.h"
 #include "platform/utl/Routing.h"
+#include "tests/support/FixedRouting.h"
 
 #include <QByteArray>
 
@@ -44,25 +45,6 @@ protected:
     sent.push_back({address, datagram});
     return true;
   }
-};
-
-// The PC's broadcast addresses as the test says (none: the call fails).
-class FixedRouting : public CRouting {
-public:
-  explicit FixedRouting(std::vector<std::string> broadcasts, std::string limited = "255.255.255.255")
-    : m_broadcasts(std::move(broadcasts)), m_limited(std::move(limited))
-  {
-  }
-  bool GetBroadcastAddressFromMask(std::vector<std::string>& addresses) const override
-  {
-    addresses = m_broadcasts;
-    return !addresses.empty();
-  }
-  std::string GetLimitedBroadcastAddress() const override { return m_limited; }
-
-private:
-  std::vector<std::string> m_broadcasts;
-  std::string m_limited;
 };
 
 // A retail scale's reply naming the address, the port and what follows it.

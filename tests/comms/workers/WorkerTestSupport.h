@@ -8,6 +8,7 @@
 #include "platform/messages/CopyData.h"
 #include "platform/settings/Profile.h"
 #include "tests/fakescale/FakeScale.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -63,18 +64,7 @@ public:
   }
 
   // Processes events until the condition holds or the time is up.
-  bool WaitFor(const std::function<bool()>& done, int ms = 20000)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > ms)
-        return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(2);
-    }
-    return true;
-  }
+  bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return WaitUntil(done, ms); }
   bool WaitForStatuses(std::size_t count, int ms = 20000)
   {
     return WaitFor([&] { return statuses.size() >= count; }, ms);

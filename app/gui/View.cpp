@@ -1,0 +1,7 @@
+#include "app/gui/View.h"
+
+CView::CView() = default;
+
+CView::~CView() = default;
+
+void CView::OnInitialUpdate() {}

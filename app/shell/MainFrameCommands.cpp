@@ -1,0 +1,288 @@
+// The main frame's menus, tool bar and the commands that are the frame's own.
+#include "app/shell/MainFrame.h"
+
+#include "app/gui/AppSwitches.h"
+#include "app/shell/ShellImages.h"
+#include "app/shell/TZ418App.h"
+#include "controls/widgets/ToolBar24.h"
+#include "convert/framework/FileConvert.h"
+#include "core/app/AppCore.h"
+#include "core/app/RegistryReaders.h"
+#include "core/datafile/DCUError.h"
+#include "core/login/PasswordDlg.h"
+#include "core/widgets/FileSaveExtDlg.h"
+#include "core/widgets/SelectVerDlg.h"
+#include "platform/prompt/UserPrompt.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+
+namespace {
+
+enum class Rule { Always, MediumNotNone, ServiceLevel, NoProgress, QSeries };
+
+// One row per command: its menu (0 File, 1 Options, 2 Help, -1 none), the
+// resource text ("?" included, as stored), its shortcut, when it is enabled
+// and whether the tool bar carries it (with the style icon it shows).
+struct CommandRow {
+  UINT id;
+  int menu;
+  const char* text;
+  const char* shortcut;
+  Rule rule;
+  int toolIcon; // a QStyle::StandardPixmap, or -1
+  bool separatorBefore;
+};
+
+constexpr CommandRow kCommands[] = {
+  {CMainFrame::ID_NEW_SESSION, 0, "&New?", "", Rule::Always, QStyle::SP_FileIcon, false},
+  {CMainFrame::ID_FILE_SEND, 0, "&Send Data Files\tCtrl+S?", "Ctrl+S", Rule::MediumNotNone, QStyle::SP_ArrowUp, true},
+  {CMainFrame::ID_FILE_RECEIVE, 0, "&Receive Data Files \tCtrl+R?", "Ctrl+R", Rule::MediumNotNone, QStyle::SP_ArrowDown, false},
+  {CMainFrame::ID_BACKUP_DATA, 0, "&Backup Data?", "", Rule::Always, QStyle::SP_DialogSaveButton, false},
+  {CMainFrame::ID_CONVERT, 0, "&Convert Files", "", Rule::Always, QStyle::SP_BrowserReload, true},
+  {CMainFrame::ID_PLU_MERGE, 0, "&PLU File Merge", "", Rule::Always, -1, false},
+  {CMainFrame::ID_VIEW_FILE_TYPE, 0, "&View File Type?", "", Rule::Always, QStyle::SP_FileDialogInfoView, false},
+  {CMainFrame::ID_FILE_PRINT_SETUP, 0, "P&rint Setup...", "", Rule::Always, -1, true},
+  {CMainFrame::ID_APP_EXIT, 0, "E&xit", "Alt+F4", Rule::Always, -1, true},
+  {CMainFrame::ID_UPGRADE_WIZARD, 1, "&Upgrade Wizard", "", Rule::ServiceLevel, -1, false},
+  {CMainFrame::ID_DELETE_LOGOS, 1, "&Delete Logos", "", Rule::MediumNotNone, -1, false},
+  {CMainFrame::ID_RESTORE_KEYBOARDS, 1, "Restore Fixed Keyboards?", "", Rule::MediumNotNone, -1, false},
+  {CMainFrame::ID_OPTIONS_SETUP, 1, "&Setup TZ418?", "", Rule::NoProgress, -1, true},
+  {CMainFrame::ID_OPTIONS_COMMS, 1, "&Communications", "", Rule::Always, QStyle::SP_DriveNetIcon, false},
+  {CMainFrame::ID_CHANGE_PASSWORD, 1, "Change &Password", "", Rule::Always, -1, false},
+  {CMainFrame::ID_MODEM, 1, "&Modem", "", Rule::QSeries, -1, false},
+  {CMainFrame::ID_VIEW_TOOLBAR, 1, "&Tool Bar", "", Rule::Always, -1, true},
+  {CMainFrame::ID_SERVICE_TOOL, -1, "Service Tool", "", Rule::ServiceLevel, QStyle::SP_ComputerIcon, false},
+  {CMainFrame::ID_APP_ABOUT, 2, "&About TZ418...", "", Rule::Always, QStyle::SP_MessageBoxInformation, false},
+};
+
+constexpr const char* kMenuTitles[] = {"&File", "&Options", "&Help"};
+
+// Menu texts are translated when shown: category 50 holds them by command
+// id ("m1042"); without a translation the resource text shows, less the
+// trailing mark of a text still to be translated.
+constexpr int kMenuCategory = 50;
+
+QString MenuText(UINT id, const char* resourceText)
+{
+  const std::string key = "m" + std::to_string(id);
+  const std::string translated = GetLangString(kMenuCategory, key.c_str(), 0);
+  QString text = QString::fromStdString(translated == key ? std::string(resourceText) : translated);
+  // The shortcut column belongs to the action, not its text.
+  text = text.section(QLatin1Char('\t'), 0, 0).trimmed();
+  if (text.endsWith(QLatin1Char('?')))
+    text.chop(1);
+  return text;
+}
+
+const char kAllFilesFilter[] = "All Files (*.*)|*.*||";
+
+} // namespace
+
+void CMainFrame::CreateMenus()
+{
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MenuBar"));
+  for (int menu = 0; menu < 3; ++menu) {
+    QMenu* popup = bar->addMenu(QString::fromLatin1(kMenuTitles[menu]));
+    popup->setObjectName(QStringLiteral("Menu%1").arg(menu));
+    connect(popup, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    m_menus[menu] = popup;
+  }
+  std::vector<QStyle::StandardPixmap> toolIcons;
+  for (const CommandRow& row : kCommands) {
+    auto* action = new QAction(MenuText(row.id, row.text), this);
+    action->setObjectName(QStringLiteral("ID_%1").arg(row.id));
+    action->setData(row.id);
+    if (*row.shortcut)
+      action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+    if (row.id == ID_VIEW_TOOLBAR) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+    connect(action, &QAction::triggered, this, [this, id = row.id] { OnCommand(id); });
+    addAction(action); // shortcuts work without the menu open
+    if (row.menu >= 0) {
+      if (row.separatorBefore)
+        m_menus[row.menu]->addSeparator();
+      m_menus[row.menu]->addAction(action);
+    }
+    m_commands[row.id] = action;
+  }
+  // The tool bar's buttons, in table order; the images follow the same order.
+  for (const CommandRow& row : kCommands)
+    if (row.toolIcon >= 0) {
+      m_wndToolBar->addAction(m_commands[row.id]);
+      toolIcons.push_back(static_cast<QStyle::StandardPixmap>(row.toolIcon));
+    }
+  m_wndToolBar->SetFullColorImage(MakeToolBarStrip(toolIcons), TzRGB(255, 0, 255), TzRGB(192, 192, 192));
+}
+
+void CMainFrame::TranslateMenus()
+{
+  for (const CommandRow& row : kCommands)
+    if (QAction* action = GetCommand(row.id)) {
+      action->setText(MenuText(row.id, row.text));
+      // The tool tip and the status-bar prompt name the command as its menu does.
+      const QString plain = action->text().remove(QLatin1Char('&'));
+      action->setToolTip(plain);
+      action->setStatusTip(plain);
+    }
+}
+
+void CMainFrame::UpdateFrameMenu(UINT templateId)
+{
+  // The product, system and label tabs share the File and Options items; the
+  // keyboard tab's own items come with its editor.
+  m_nMenuId = templateId;
+  TranslateMenus();
+}
+
+QAction* CMainFrame::GetCommand(UINT id) const
+{
+  const auto it = m_commands.find(id);
+  return it == m_commands.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+  const int level = tzapp::CAppSwitches::GetAccessLevel();
+  for (const CommandRow& row : kCommands) {
+    QAction* action = GetCommand(row.id);
+    if (!action)
+      continue;
+    bool enabled = true;
+    switch (row.rule) {
+    case Rule::Always: break;
+    case Rule::MediumNotNone: enabled = m_nMedia != kMediaNone; break;
+    case Rule::ServiceLevel: enabled = level == 1; break;
+    case Rule::NoProgress: enabled = m_pProgress.isNull(); break;
+    case Rule::QSeries: enabled = RegGetScaleType() == 0; break;
+    }
+    action->setEnabled(enabled);
+  }
+  if (QAction* toolBar = GetCommand(ID_VIEW_TOOLBAR); toolBar && m_wndToolBar)
+    toolBar->setChecked(!m_wndToolBar->isHidden());
+}
+
+void CMainFrame::OnCommand(UINT id)
+{
+  UpdateCommandStates();
+  if (const QAction* action = GetCommand(id); action && !action->isEnabled())
+    return;
+  switch (id) {
+  case ID_CONVERT: OnConvert(); break;
+  case ID_VIEW_FILE_TYPE: OnViewFileType(); break;
+  case ID_SERVICE_TOOL: OnServiceTool(); break;
+  case ID_CHANGE_PASSWORD: OnChangePassword(); break;
+  case ID_MODEM: OnModem(); break;
+  case ID_OPTIONS_SETUP: OnSetup(); break;
+  case ID_OPTIONS_COMMS: OnCommunications(); break;
+  case ID_UPGRADE_WIZARD: OnUpgradeWizard(); break;
+  case ID_BACKUP_DATA: OnBackupData(); break;
+  case ID_APP_ABOUT:
+    if (CTZ418App* app = AfxGetTZ418App())
+      app->OnAppAbout();
+    break;
+  case ID_FILE_PRINT_SETUP:
+    if (CTZ418App* app = AfxGetTZ418App())
+      app->OnFilePrintSetup();
+    break;
+  case ID_APP_EXIT:
+  case ID_CLOSE: close(); break;
+  case ID_VIEW_TOOLBAR:
+    if (m_wndToolBar)
+      m_wndToolBar->setVisible(m_wndToolBar->isHidden());
+    UpdateCommandStates();
+    break;
+  default:
+    // Send, receive, delete logos, restore keyboards, PLU merge and a new
+    // edit session come with the transfers and editors that carry them out.
+    break;
+  }
+}
+
+void CMainFrame::OnConvert()
+{
+  CSelectVerDlg versions(this);
+  if (versions.exec() != QDialog::Accepted)
+    return;
+  CFileSaveExtDlg source(TRUE, nullptr, nullptr, 0, kAllFilesFilter, this);
+  source.setWindowTitle(QString::fromStdString(GetLangString(4, "fileToConvert", 6013)));
+  if (source.exec() != QDialog::Accepted)
+    return;
+  CFileSaveExtDlg target(FALSE, nullptr, nullptr, CFileSaveExtModel::kOverwritePrompt, kAllFilesFilter, this);
+  target.setWindowTitle(QString::fromStdString(GetLangString(4, "convertToFile", 6014)));
+  if (target.exec() != QDialog::Accepted)
+    return;
+  CFileConvert convert(source.GetPathName(), target.GetPathName(), versions.GetVersion(), versions.GetScaleType(),
+                       'N');
+  if (!convert.Create("ABCDEFGLPS"))
+    DisplayDCUFileError(static_cast<DCUERROR>(convert.GetLastError()));
+}
+
+void CMainFrame::OnViewFileType()
+{
+  // The dialog shows the chosen file's kind and details; nothing else happens.
+  CFileSaveExtDlg dialog(TRUE, nullptr, nullptr, 0, kAllFilesFilter, this);
+  dialog.setWindowTitle(QString::fromStdString(GetLangString(4, "fileToView", 6028)));
+  dialog.exec();
+}
+
+QStringList CMainFrame::ServiceToolArguments(const QStringList& own)
+{
+  QStringList arguments;
+  if (!own.contains(QStringLiteral("-x")))
+    arguments << QStringLiteral("-x");
+  arguments << own;
+  return arguments;
+}
+
+void CMainFrame::OnServiceTool()
+{
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tz418ST");
+  // An argument list, never a command line: nothing in it is read by a shell.
+  if (!QProcess::startDetached(program, ServiceToolArguments(QCoreApplication::arguments().mid(1))))
+    TzMessageBox(GetLangString(3, "serviceUtilFailed", 5505), TZ_MB_OK | TZ_MB_ICONSTOP);
+}
+
+void CMainFrame::OnChangePassword()
+{
+  CPasswordDlg dialog(this, CLoginModel::kChangeMode);
+  dialog.exec();
+}
+
+void CMainFrame::OnModem()
+{
+  TzMessageBox(GetLangString(26, "dialUpNotAvailable", 8530), TZ_MB_OK | TZ_MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnSetup()
+{
+  // The set-up sheet's pages come with the editors' set-up; the backup timer
+  // pauses around it as it will then.
+  m_backupTimer.StopTicking();
+  m_backupTimer.StartTicking();
+}
+
+void CMainFrame::OnBackupData()
+{
+  if (m_bBackupBusy) {
+    TzMessageBox(GetLangString(3, "fileIsUptoDate", 5526), m_strAppTitle, TZ_MB_OK | TZ_MB_ICONINFORMATION);
+    return;
+  }
+  RunBackup();
+}
+
+void CMainFrame::RunBackup()
+{
+  m_bBackupBusy = 1;
+  m_backupTimer.StopTicking();
+  // A backup saves the editors' data when one of them is modified; the save
+  // itself comes with the editors' loading and saving.
+  m_backupTimer.StartTicking();
+  m_bBackupBusy = 0;
+}

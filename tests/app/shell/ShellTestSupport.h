@@ -1,0 +1,68 @@
+// What the shell's tests share: settings that let a start-up run without a
+// window waiting for the user (no logon, no splash pause, no communications
+// prompt), a private data folder, a recording prompt, and an application
+// that records its start-up steps and can be told to fail one.
+#pragma once
+#include "app/shell/TZ418App.h"
+#include "core/login/PasswordStore.h"
+#include "platform/settings/Profile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TestSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+namespace tztest {
+
+class RecordingApp : public CTZ418App {
+public:
+  using CTZ418App::CTZ418App;
+
+  std::vector<Step> steps;
+  std::optional<Step> failAt;
+
+protected:
+  BOOL RunStep(Step step) override
+  {
+    steps.push_back(step);
+    if (failAt && *failAt == step)
+      return FALSE;
+    return CTZ418App::RunStep(step);
+  }
+};
+
+// A name for the one-copy lock and server that no other test process shares.
+inline QString UniqueInstanceName()
+{
+  static int counter = 0;
+  return QStringLiteral("tz418-shell-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ClearAllSettings();
+    WriteProfileInt("Communications", "Prompt At Start", 1);
+    WriteProfileInt("Settings", "Splash Time", 0);
+    WriteProfileInt(CPasswordStore::kSection, "Password1 Disabled", 1);
+  }
+
+  // An application ready to start in this test's folders.
+  void Prepare(CTZ418App& app)
+  {
+    app.SetDataFolder(m_data.path());
+    app.SetInstanceName(m_instanceName);
+  }
+
+  QTemporaryDir m_data;
+  QString m_instanceName = UniqueInstanceName();
+  RecordingPrompt m_prompt;
+};
+
+} // namespace tztest
