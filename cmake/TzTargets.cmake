@@ -3,6 +3,7 @@ include_guard(GLOBAL)
 include(GenerateExportHeader)
 
 set(TZ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/TzPch.h)
+set(TZ_PCH_ANCHOR ${CMAKE_CURRENT_LIST_DIR}/pch/PchAnchor.cpp)
 
 # Warnings as errors and, in the test build, sanitizers: applied to every target of ours.
 function(tz_apply_common_options target)
@@ -21,18 +22,59 @@ function(tz_apply_common_options target)
   endif()
 endfunction()
 
+# The precompiled header is made once per kind of target that compiles alike,
+# and the targets of a kind reuse it: one per target cost about ten seconds
+# of the sanitised build each. Kinds: "library" (position-independent code:
+# shared and static libraries), "program" (executables), "test" (the test
+# drivers, unoptimised and without the undefined-behaviour checks). A target
+# whose flags stopped matching its kind's fails to build (-Winvalid-pch is an
+# error), so a mismatch cannot pass unnoticed.
+function(tz_use_pch target kind)
+  set(owner tz_pch_${kind})
+  if(NOT TARGET ${owner})
+    if(kind STREQUAL "library")
+      add_library(${owner} OBJECT ${TZ_PCH_ANCHOR})
+    else()
+      add_executable(${owner} ${TZ_PCH_ANCHOR})
+    endif()
+    tz_apply_common_options(${owner})
+    if(kind STREQUAL "test")
+      tz_apply_test_driver_options(${owner})
+    endif()
+    target_link_libraries(${owner} PRIVATE Qt6::Core)
+    target_precompile_headers(${owner} PRIVATE ${TZ_PCH_HEADER})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # A shared library of the system; its export header lands in <build>/exports/<name>_export.h.
 function(tz_add_shared_library name)
   add_library(${name} SHARED)
   tz_apply_common_options(${name})
   generate_export_header(${name} EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/exports/${name}_export.h)
-  target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
+  tz_use_pch(${name} library)
 endfunction()
 
 function(tz_add_program name)
   add_executable(${name} ${ARGN})
   tz_apply_common_options(${name})
-  target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
+  tz_use_pch(${name} program)
+endfunction()
+
+# What the test drivers compile with beyond the common options.
+function(tz_apply_test_driver_options target)
+  # The test drivers are most of the build: unoptimised they compile in about
+  # half the time, and the libraries they drive keep their optimisation.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # The undefined-behaviour checks stay on the code under test (libraries,
+  # programs, simulated scale); in the drivers themselves they cost a third
+  # of their compile time and would only check the assertions. The address
+  # checks stay on everywhere.
+  if(TZ_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # One GoogleTest executable per source folder, run by ctest in shards: a
@@ -44,19 +86,8 @@ function(tz_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tz_apply_common_options(${name})
-  # The test drivers are most of the build: unoptimised they compile in about
-  # half the time, and the libraries they drive keep their optimisation.
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
-  # The undefined-behaviour checks stay on the code under test (libraries,
-  # programs, simulated scale); in the drivers themselves they cost a third
-  # of their compile time and would only check the assertions. The address
-  # checks stay on everywhere.
-  if(TZ_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
-  endif()
-  target_precompile_headers(${name} PRIVATE ${TZ_PCH_HEADER})
+  tz_apply_test_driver_options(${name})
+  tz_use_pch(${name} test)
   target_link_libraries(${name} PRIVATE tztestsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
   math(EXPR last "${TZ_TEST_SHARDS} - 1")
   foreach(index RANGE ${last})
