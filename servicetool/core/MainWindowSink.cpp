@@ -29,8 +29,9 @@ MsgIcon PromptIcon(MessageIcon icon)
   return MsgIcon::Information;
 }
 
-// A lamp: green while connected, grey otherwise.
-QIcon Lamp(const QColor& colour)
+} // namespace
+
+QPixmap MainWindowSink::LampPixmap(const QColor& colour)
 {
   QPixmap pixmap(24, 24);
   pixmap.fill(Qt::transparent);
@@ -40,9 +41,8 @@ QIcon Lamp(const QColor& colour)
   painter.setBrush(colour);
   painter.drawEllipse(QRectF(3, 3, 18, 18));
   painter.end();
-  return QIcon(pixmap);
+  return pixmap;
 }
-} // namespace
 
 MainWindowSink::MainWindowSink(frmMain& window) : window_(window) {}
 
@@ -53,7 +53,8 @@ MainWindowSink::~MainWindowSink()
 
 QIcon MainWindowSink::ConnectButtonPicture(bool connected)
 {
-  return connected ? Lamp(QColor(40, 170, 60)) : Lamp(QColor(150, 150, 150));
+  // A lamp: green while connected, grey otherwise.
+  return QIcon(LampPixmap(connected ? QColor(40, 170, 60) : QColor(150, 150, 150)));
 }
 
 QString MainWindowSink::Lookup(const LangText& text)
@@ -97,7 +98,8 @@ void MainWindowSink::ShowConnectButton(bool connected)
   auto* button = window_.findChild<QPushButton*>(QStringLiteral("cmdConnect"));
   button->setText(connected ? language::text(QStringLiteral("GENERAL_TAB"), QStringLiteral("disconnect"), 18)
                             : language::text(QStringLiteral("GENERAL_TAB"), QStringLiteral("connect"), 17));
-  button->setIcon(ConnectButtonPicture(connected));
+  const auto& picture = window_.hooks().connectButtonPicture;
+  button->setIcon(picture ? picture(connected, window_.modemEnabled) : ConnectButtonPicture(connected));
 }
 
 void MainWindowSink::UpdateInterfaceMenu(bool connected)

@@ -5,7 +5,9 @@
 
 #include "servicetool/core/ServiceToolSink.h"
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 
 class frmMain;
 
@@ -33,6 +35,8 @@ public:
 
   // The Connect button's picture for each state.
   static QIcon ConnectButtonPicture(bool connected);
+  // The connect button's round lamp in a colour.
+  static QPixmap LampPixmap(const QColor& colour);
   // The lookup of a language text, single- or multi-line.
   static QString Lookup(const LangText& text);
 

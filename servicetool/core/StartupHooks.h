@@ -5,6 +5,7 @@
 // integrator sets them before the start-up runs.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 
@@ -50,6 +51,10 @@ struct StartupHooks
   Action freeRemoteBitmaps;
   Action closeTftpServerWindow;
   Action removeDisplayFonts;
+
+  // The connect button's picture for the connection state in the window's
+  // mode (LAN or modem); unset: the LAN pictures.
+  std::function<QIcon(bool connected, bool modemEnabled)> connectButtonPicture;
 
   // Menus and buttons whose work lives elsewhere.
   Action showTftpServerProperties;        // help menu item 2

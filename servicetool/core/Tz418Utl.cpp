@@ -103,7 +103,36 @@ int32_t queryFileFirmwareDetails(const QString& path, std::span<char> details)
   return 0;
 }
 
-int32_t QSeriesPPPRouteAdd(const QString& routeText)
+PppRouteSystem systemPppRoute()
+{
+  PppRouteSystem system;
+  system.pointToPointLink = [] {
+    for (const QNetworkInterface& link : QNetworkInterface::allInterfaces()) {
+      const auto flags = link.flags();
+      if (flags.testFlag(QNetworkInterface::IsPointToPoint) && flags.testFlag(QNetworkInterface::IsUp) &&
+          flags.testFlag(QNetworkInterface::IsRunning))
+        return link.name();
+    }
+    return QString();
+  };
+  system.run = [](const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(3000))
+      return -1;
+    if (!process.waitForFinished(5000)) {
+      process.kill();
+      process.waitForFinished(1000);
+      return -2;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  };
+  return system;
+}
+
+int32_t QSeriesPPPRouteAdd(const QString& routeText) { return QSeriesPPPRouteAdd(routeText, systemPppRoute()); }
+
+int32_t QSeriesPPPRouteAdd(const QString& routeText, const PppRouteSystem& system)
 {
   const QString first = routeText.trimmed().section(u' ', 0, 0);
   QHostAddress address;
@@ -111,29 +140,17 @@ int32_t QSeriesPPPRouteAdd(const QString& routeText)
       first.count(u'.') != 3)
     return 1;
 
-  QString linkName;
-  for (const QNetworkInterface& link : QNetworkInterface::allInterfaces()) {
-    const auto flags = link.flags();
-    if (flags.testFlag(QNetworkInterface::IsPointToPoint) && flags.testFlag(QNetworkInterface::IsUp) &&
-        flags.testFlag(QNetworkInterface::IsRunning)) {
-      linkName = link.name();
-      break;
-    }
-  }
+  const QString linkName = system.pointToPointLink ? system.pointToPointLink() : QString();
   if (linkName.isEmpty())
     return 2;
 
-  // Arguments go to the tool as a list, never through a shell.
-  QProcess ip;
-  ip.start(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("replace"),
-                                  address.toString() + QStringLiteral("/32"),
-                                  QStringLiteral("dev"), linkName});
-  if (!ip.waitForStarted(3000))
+  if (!system.run)
     return 3;
-  if (!ip.waitForFinished(5000)) {
-    ip.kill();
-    ip.waitForFinished(1000);
-    return 4;
-  }
-  return ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0 ? 0 : 4;
+  // Arguments go to the tool as a list, never through a shell.
+  const int result = system.run(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("replace"),
+                                                       address.toString() + QStringLiteral("/32"),
+                                                       QStringLiteral("dev"), linkName});
+  if (result == -1)
+    return 3;
+  return result == 0 ? 0 : 4;
 }

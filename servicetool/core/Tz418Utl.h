@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 // The key's value in the section of the INI-style file at path, else def,
@@ -47,3 +49,15 @@ int32_t queryFileFirmwareDetails(const QString& path, std::span<char> details);
 // address in the text, 2 no point-to-point link up, 3 the tool cannot run,
 // 4 the tool refused.
 int32_t QSeriesPPPRouteAdd(const QString& routeText);
+
+// Where QSeriesPPPRouteAdd meets the system; tests replace both.
+struct PppRouteSystem
+{
+  // The name of a point-to-point link that is up, or empty when there is none.
+  std::function<QString()> pointToPointLink;
+  // Runs the program with the argument list (never a shell): its exit code,
+  // or -1 when it cannot start and -2 when it does not finish in time.
+  std::function<int(const QString& program, const QStringList& arguments)> run;
+};
+PppRouteSystem systemPppRoute();
+int32_t QSeriesPPPRouteAdd(const QString& routeText, const PppRouteSystem& system);

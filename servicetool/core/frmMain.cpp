@@ -2,6 +2,7 @@
 
 #include "servicetool/core/CpuTypeQuery.h"
 #include "servicetool/core/Delay.h"
+#include "servicetool/core/DisplayText.h"
 #include "servicetool/core/FormSetup.h"
 #include "servicetool/core/HelpWindow.h"
 #include "servicetool/core/IpUtil.h"
@@ -46,15 +47,6 @@ const char* const closingOrder[] = {
   "currIpForm", "newIpForm",  "frmProgScan",   "FrmSumm",     "animform",    "frmAbout",
   "passForm",   "selBootform", "hostPortForm", "sclPortForm", "sellogform",  "selMemtform",
   "selSoftform", "selSoftformLK", "frmInter",  "LabelForm",   "ReceiptForm", "HelpWindow"};
-
-// Qt shows CR LF as two breaks; the window shows lines, the model keeps the text.
-QString forDisplay(QString text)
-{
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  text.replace(QChar(0), u' ');
-  return text;
-}
 
 } // namespace
 
@@ -258,7 +250,7 @@ void frmMain::appendMainWindow(const QString& text) { m_messages->append(text); 
 
 void frmMain::refreshMessageView()
 {
-  m_txtMainWindow->setPlainText(forDisplay(m_messages->content()));
+  m_txtMainWindow->setPlainText(textForDisplay(m_messages->content()));
   m_txtMainWindow->moveCursor(QTextCursor::End);
   m_txtMainWindow->ensureCursorVisible();
 }

@@ -4,6 +4,11 @@
 #include "servicetool/core/ServicePrompt.h"
 #include "servicetool/core/SetPasswordCommand.h"
 #include "servicetool/core/frmMain.h"
+#include "servicetool/network/AddressProgramming.h"
+#include "servicetool/network/Modem.h"
+#include "servicetool/network/PortInterfaceHooks.h"
+#include "servicetool/network/ScanTab.h"
+#include "servicetool/network/ScanTabAddressHooks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,6 +34,19 @@ int main(int argc, char* argv[])
     setServicePrompt(&quietPrompt);
 
   frmMain window(commandLine);
+  // Start-up reads the port table and lists the PC interfaces; the address
+  // menu opens the port dialogs.
+  installPortInterfaceHooks(window);
+  // The scan tab, served by the port table, the PC interfaces and the address
+  // features; the window owns it.
+  ScanTabHooks scanHooks;
+  fillScanTabPortHooks(scanHooks, window);
+  scanhooks::fillAddressHooks(scanHooks, window);
+  new ScanTab(window, std::move(scanHooks));
+  // LAN or modem mode with its menu, and the new IP and MAC addresses.
+  modem::installHooks(window.hooks());
+  modem::attach(window);
+  AddressProgramming::install(window);
   if (!window.Form_Load())
     return 0;
   if (smokeRun)

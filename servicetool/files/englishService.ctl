@@ -36,6 +36,12 @@ chkPortNumAsDept=Ports as departments
 OptScanMethod0=Broadcast
 OptScanMethod1=Unicast sweep
 dualInterface=Second interface
+replyRefused=A discovery reply was not used, from
+replyTableFull=The scale table is full; a reply was not stored for
+replyUnreadable=A discovery reply could not be read, from
+replyNotFromScale=A discovery reply did not come from the scale it names; it is not offered as a scale. Sender and named address:
+replyMark=[not from the scale it names]
+enquiryNotSent=The discovery enquiry could not be sent to
 
 [CONFIG_TAB]
 configTab=Configuration
@@ -156,7 +162,7 @@ scanToDiskOk=Scan saved to disk
 waitNetScan=Scanning the network, please wait
 viewFileOnEnd=View the file when finished
 broadcastingTo=Broadcasting to
-noScalesResponse=No scales responded
+noScalesResponse=replies received
 interfaceList=PC Interfaces
 
 [MAC_ADDRESS]
@@ -262,8 +268,8 @@ configIncompat=The configuration does not suit this template.
 configFormatError=The configuration has the wrong format.
 configSelectTooBig=A choice is beyond the options of the template.
 OptionNumber=Option number
-portNumberRange=The port number must be from 1 to 65535.
-numberError=Please enter a number.
+portNumberRange=The port number must be a number from 2000 to 65535.
+numberError=Port Number Error
 configFileError=Cannot read the configuration template.
 correctIPError=Please correct the IP address.
 passwordError=The password is not correct.
@@ -310,6 +316,8 @@ deletePort=Delete
 okPrompt=OK
 cancelPrompt=Cancel
 portNumberDeptnames=Port numbers and departments
+portDeptReadError=The port and department table could not be read whole. What could be read is kept; the old file is set aside when the table is next saved.
+portDeptWriteError=The port and department table could not be saved.
 
 [MULTILINE_MESSAGES]
 tftpFail=The TFTP server could not be started.~Check that it is installed.
@@ -332,6 +340,10 @@ qSeriesConfmismatch=The template is for a Q series scale,~but the scale is not o
 
 [SUP_MULTILINE_MESSAGES]
 couldNotAddRoute=The route to the scale could not be added.
+routeNotAnAddress=The entry does not name a scale address.
+routeNoLink=No modem or PPP link is up on this PC.
+routeToolMissing=The route tool could not be started.
+routeRefused=The system refused the route.
 
 [SUP_GENERAL]
 doesNotExist=does not exist.

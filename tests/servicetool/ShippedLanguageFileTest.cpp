@@ -37,9 +37,9 @@ const std::vector<SectionKeys> catalogue = {
   {"FORM_DIAGNOSTICS", {"chooseDiagType", "systemLogType", "keyLogType", "commsLogType", "allLogsType", "logTypeFrame"}},
   {"FORM_MEMORY_DIAG", {"chooseMemTestType", "testInternalPools", "testPLUFileInteg", "testLiveTrans", "testAuditStore", "memTestFrame", "memoryDump", "startAddr", "bytesCount", "colsCount", "variableName", "mapFileName", "searchResult"}},
   {"FORM_SCL_REBOOT", {"chooseRebootType", "warmRebootType", "coldRebootType", "bootLoaderBootType", "factoryRebootType", "scaleRebootFrame", "coldRebootTitle", "factoryRebootTitle"}},
-  {"FORM_PORT_DEPT", {"frmNewScalePortNumber", "portNumber", "deptNumber", "addPort", "deletePort", "okPrompt", "cancelPrompt", "portNumberDeptnames"}},
+  {"FORM_PORT_DEPT", {"frmNewScalePortNumber", "portNumber", "deptNumber", "addPort", "deletePort", "okPrompt", "cancelPrompt", "portNumberDeptnames", "portDeptReadError", "portDeptWriteError"}},
   {"MULTILINE_MESSAGES", {"tftpFail", "notConnErrorLong", "enterTextLine", "queryConfigUpdate", "queryIPUpdate", "queryAppRecall", "queryBootRecall", "flashProgFail", "cannotSavePlot", "notTCPConnect", "cantConnect", "portDeptDesc", "queryColdBoot", "queryFactoryReset", "interfaceInfo", "hnConfmismatch", "qSeriesConfmismatch"}},
-  {"SUP_MULTILINE_MESSAGES", {"couldNotAddRoute"}},
+  {"SUP_MULTILINE_MESSAGES", {"couldNotAddRoute", "routeNotAnAddress", "routeNoLink", "routeToolMissing", "routeRefused"}},
   {"SUP_GENERAL", {"doesNotExist"}},
 };
 
