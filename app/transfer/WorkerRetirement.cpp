@@ -65,10 +65,16 @@ bool RetireWorker(std::unique_ptr<CUpgradeThread> worker, DWORD boundMs)
     }
   }
   if (worker->IsRunning()) {
-    Retired().Adopt(std::move(worker));
+    KeepUntilThreadEnds(std::move(worker));
     return false;
   }
   return true;
+}
+
+void KeepUntilThreadEnds(std::unique_ptr<CUpgradeThread> worker)
+{
+  if (worker)
+    Retired().Adopt(std::move(worker));
 }
 
 int PendingRetiredWorkers()

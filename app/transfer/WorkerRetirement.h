@@ -12,5 +12,8 @@ class CUpgradeThread;
 // True when the thread ended within boundMs and the worker was deleted;
 // false when it was handed on to be deleted later.
 bool RetireWorker(std::unique_ptr<CUpgradeThread> worker, DWORD boundMs);
+// Keeps a worker whose thread has not ended (the caller has asked it to
+// quit) and deletes it once the thread has ended.
+void KeepUntilThreadEnds(std::unique_ptr<CUpgradeThread> worker);
 // Workers still waiting for their threads to end.
 int PendingRetiredWorkers();

@@ -2,6 +2,7 @@
 
 #include "app/network/NetTreeCtrl.h"
 #include "app/network/NetworkLookups.h"
+#include "app/transfer/WorkerRetirement.h"
 #include "app/upgrade/FirmwareNumbers.h"
 #include "app/upgrade/UpdateWizSheet.h"
 #include "app/upgrade/UpgradeGrid.h"
@@ -33,18 +34,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <mutex>
 
 namespace {
-
-// Workers whose thread did not end within the bound: freeing one would
-// free a running thread, so they are kept for the life of the process.
-std::mutex g_abandonedMutex;
-std::vector<CUpgradeThread*>& AbandonedWorkers()
-{
-  static std::vector<CUpgradeThread*> workers;
-  return workers;
-}
 
 DWORD InetAddr(const std::string& ip)
 {
@@ -130,8 +121,7 @@ CUpgradeDlg::~CUpgradeDlg()
 
 std::size_t CUpgradeDlg::AbandonedWorkerCount()
 {
-  const std::lock_guard<std::mutex> lock(g_abandonedMutex);
-  return AbandonedWorkers().size();
+  return static_cast<std::size_t>(PendingRetiredWorkers());
 }
 
 int CUpgradeDlg::DoModal()
@@ -325,9 +315,8 @@ void CUpgradeDlg::StopWorkers()
     if (worker->WaitForThreadEnd(kStopWaitMs)) {
       delete worker;
     } else {
-      TzLog(entry->strIP + " worker did not end; it is kept");
-      const std::lock_guard<std::mutex> lock(g_abandonedMutex);
-      AbandonedWorkers().push_back(worker);
+      TzLog(entry->strIP + " worker did not end; it is kept until it does");
+      KeepUntilThreadEnds(std::unique_ptr<CUpgradeThread>(worker));
     }
     entry->pThread = nullptr;
   }

@@ -80,7 +80,7 @@ public:
   // The worker of an address, or null.
   CUpgradeThread* WorkerOf(const std::string& address) const;
   std::size_t WorkerCount() const { return m_statusMap.size(); }
-  // Workers whose threads would not end: kept, never freed.
+  // Workers whose threads would not end yet: kept until they do, never freed while they run.
   static std::size_t AbandonedWorkerCount();
 
 protected:
