@@ -11,6 +11,7 @@
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/TextCommandReplies.h"
 #include "tests/servicetool/ScaleReplies.h"
+#include "tests/servicetool/network/ServiceWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,61 +35,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("Veldra Service Tool");
 
-class MainWindowConnection : public ServiceToolTest
+class MainWindowConnection : public ServiceWindowFixture
 {
 protected:
-  void SetUp() override
-  {
-    ServiceToolTest::SetUp();
-    setProgramFolder(QCoreApplication::applicationDirPath());
-    ASSERT_TRUE(scale.StartTextCommands(0));
-    // Stands for the scale's discovery port, which gets the ":DUMMY:" datagram.
-    ASSERT_TRUE(discovery.bind(QHostAddress::LocalHost, 0));
-    // The address comes from the setting the start-up reads, never the default.
-    ss::saveSetting(ss::IpStores, ss::currIpString, QStringLiteral("127.0.0.1"));
-  }
-
-  void TearDown() override
-  {
-    window.reset();
-    ServiceToolTest::TearDown();
-  }
-
-  // The window started (no password) and pointed at the simulated scale, with short pauses.
-  void Start(StartupHooks hooks = StartupHooks())
-  {
-    window = std::make_unique<frmMain>(CommandLine(QStringList{QStringLiteral("-x")}), std::move(hooks));
-    ASSERT_TRUE(window->Form_Load());
-    ASSERT_TRUE(QHostAddress(window->connectionState().currentScaleAddress).isLoopback());
-    window->connection().SetPorts(scale.TextCommandPort(), discovery.localPort());
-    ScaleConnection::Timing timing;
-    timing.sendPause = 0.01;
-    timing.retryPause = 0.01;
-    timing.disconnectPause = 0;
-    timing.quietMs = 100;
-    window->connection().SetTiming(timing);
-  }
-
   template <typename T>
   T* child(const char* name)
   {
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
+    return ServiceWindowFixture::child<T>(window.get(), name);
   }
 
   QPushButton* connectButton() { return child<QPushButton>("cmdConnect"); }
-  ScaleConnectionState& link() { return window->connectionState(); }
-
-  // Polls as well: what the scale's thread records wakes no event here.
-  static bool WaitFor(const std::function<bool()>& done)
-  {
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired())
-      if (FrmSumm::delayUntil(0.01, done))
-        return true;
-    return done();
-  }
 
   // Connect pressed; true once the scale's answers to the connect sequence are in.
   bool ConnectByButton()
@@ -103,10 +59,6 @@ protected:
   }
 
   int CpuTypeCommands() const { return int(scale.ReceivedCommands().count(":CPUTYPE:\0"_bytes)); }
-
-  fakescale::FakeScale scale;
-  QUdpSocket discovery;
-  std::unique_ptr<frmMain> window;
 };
 
 TEST_F(MainWindowConnection, ConnectShowsTheScaleAndConnectAgainDisconnects)
@@ -272,7 +224,7 @@ TEST_F(MainWindowConnection, WindowErrorsGoToTheCommonErrorReport)
 {
   StartupHooks hooks;
   hooks.chooseLogFile = [this] { return inFolder(QStringLiteral("no/folder/x.log")); };
-  Start(std::move(hooks));
+  Start({}, std::move(hooks));
   child<QPushButton>("btnLogToFile")->click();
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_TRUE(prompt.messages[0].text.startsWith(QStringLiteral("Error: 75: "))) << prompt.messages[0].text.toStdString();

@@ -2,6 +2,7 @@
 // of showing them, a private program folder, and a clean state per test.
 #pragma once
 
+#include "servicetool/core/Delay.h"
 #include "servicetool/core/Language.h"
 #include "servicetool/core/ProgramFolder.h"
 #include "servicetool/core/ServicePrompt.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,5 +89,16 @@ protected:
   RecordingPrompt prompt;
   QTemporaryDir folder;
 };
+
+// Waits in the tool's own way (events go on) and polls as well: what the
+// simulated scale's thread records wakes no event here.
+inline bool WaitFor(const std::function<bool()>& done, int boundMs = 10000)
+{
+  const QDeadlineTimer deadline(boundMs);
+  while (!deadline.hasExpired())
+    if (FrmSumm::delayUntil(0.01, done))
+      return true;
+  return done();
+}
 
 } // namespace sttest

@@ -61,14 +61,7 @@ protected:
     QCoreApplication::processEvents();
   }
 
-  static bool WaitFor(const std::function<bool()>& done)
-  {
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired())
-      if (FrmSumm::delayUntil(0.01, done))
-        return true;
-    return done();
-  }
+  static bool WaitFor(const std::function<bool()>& done) { return sttest::WaitFor(done); }
 
   QStringList routes;
   QList<QTreeWidgetItem*> details;

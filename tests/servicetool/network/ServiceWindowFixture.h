@@ -66,14 +66,9 @@ protected:
     return link().scaleConnected && WaitFor([this] { return !link().cpuReplyText.isEmpty(); });
   }
 
-  // Polls as well: what the scale's thread records wakes no event here.
   static bool WaitFor(const std::function<bool()>& done, int boundMs = 10000)
   {
-    const QDeadlineTimer deadline(boundMs);
-    while (!deadline.hasExpired())
-      if (FrmSumm::delayUntil(0.01, done))
-        return true;
-    return done();
+    return sttest::WaitFor(done, boundMs);
   }
 
   // The commands the scale received after the connect sequence.
