@@ -56,6 +56,14 @@ struct StartupHooks
   // mode (LAN or modem); unset: the LAN pictures.
   std::function<QIcon(bool connected, bool modemEnabled)> connectButtonPicture;
 
+  // A change of the main tab, beyond what the configuration tab does itself:
+  // the remote views and the printer's A/D plots.
+  Action clearBitmapTransfers; // bitmaps being received are abandoned
+  Action enterRemoteMode;
+  Action leaveRemoteMode;
+  Action applyKeyboardMode;    // the keyboard-mode choice again, from optKeyboardMode_1
+  Action fillAdChannelList;    // the printer tab's A/D channels, by CPU type
+
   // Menus and buttons whose work lives elsewhere.
   Action showTftpServerProperties;        // help menu item 2
   // The log file's name ("log" file kind); unset: a save dialog. Empty: cancelled.

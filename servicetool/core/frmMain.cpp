@@ -10,7 +10,7 @@
 #include "servicetool/core/MainWindowSink.h"
 #include "servicetool/core/MainWindowTexts.h"
 #include "servicetool/core/MessageWindowModel.h"
-#include "servicetool/core/ReplyHandlers.h"
+#include "servicetool/core/ReplyRouter.h"
 #include "servicetool/core/ScaleConnection.h"
 #include "servicetool/core/ServiceToolError.h"
 #include "servicetool/core/ServicePrompt.h"
@@ -82,7 +82,7 @@ frmMain::frmMain(CommandLine commandLine, StartupHooks hooks, QWidget* parent)
          Module3::twipsToPixels(standardInnerHeightTwips, this));
 
   // The connection: nothing is opened until the Connect button is pressed.
-  m_replyHandlers = std::make_unique<ReplyHandlers>();
+  m_replyHandlers = std::make_unique<ReplyRouter>();
   m_sink = std::make_unique<MainWindowSink>(*this);
   m_connection = std::make_unique<ScaleConnection>(m_link, *m_sink, *m_replyHandlers);
   m_connection->SetWait([](double seconds) { FrmSumm::delay(seconds); });

@@ -25,7 +25,7 @@
 class CpuTypeQuery;
 class MainWindowSink;
 class MessageWindowModel;
-class ReplyHandlers;
+class ReplyRouter;
 class ScaleConnection;
 class QAction;
 class QLabel;
@@ -88,6 +88,8 @@ public:
   // currentScaleAddress.
   ScaleConnection& connection() { return *m_connection; }
   ScaleConnectionState& connectionState() { return m_link; }
+  // Where features register for the replies they own.
+  ReplyRouter& replyHandlers() { return *m_replyHandlers; }
   // What the Connect button does: connects, or disconnects when connected.
   void cmdConnect_Click();
   // Makes sure the connected scale's CPU type is known (asks it once per connection).
@@ -157,7 +159,7 @@ private:
   QPointer<HelpWindow> m_help;
 
   // In this order: each needs the ones before it, and goes before them.
-  std::unique_ptr<ReplyHandlers> m_replyHandlers;
+  std::unique_ptr<ReplyRouter> m_replyHandlers;
   std::unique_ptr<MainWindowSink> m_sink;
   std::unique_ptr<ScaleConnection> m_connection;
   std::unique_ptr<CpuTypeQuery> m_cpuTypeQuery;

@@ -11,7 +11,7 @@
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/TextCommandReplies.h"
 #include "tests/servicetool/ScaleReplies.h"
-#include "tests/servicetool/network/ServiceWindowFixture.h"
+#include "tests/servicetool/ServiceWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>

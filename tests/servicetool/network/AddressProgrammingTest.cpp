@@ -1,6 +1,6 @@
 // Giving the connected scale a new IP or MAC address, against a simulated
 // scale: the dialogs, the settings they keep and the exact bytes sent.
-#include "tests/servicetool/network/ServiceWindowFixture.h"
+#include "tests/servicetool/ServiceWindowFixture.h"
 
 #include "servicetool/core/FixedAddresses.h"
 #include "servicetool/core/IpUtil.h"

@@ -1,7 +1,7 @@
 // LAN and modem mode, and the route over the PPP link: what reaches the route
 // tool (its exact argument list, never through a shell) and what is refused.
 // No test changes the machine's routes: the tool and the link are stand-ins.
-#include "tests/servicetool/network/ServiceWindowFixture.h"
+#include "tests/servicetool/ServiceWindowFixture.h"
 
 #include "servicetool/core/Tz418Utl.h"
 #include "servicetool/core/MainWindowSink.h"

@@ -1,7 +1,7 @@
 // The scale properties window and its enquiry, against simulated scales: the
 // text shown, the window's own connection and connected flag, time-outs and
 // failures, and the scan report's use of the same enquiry.
-#include "tests/servicetool/network/ServiceWindowFixture.h"
+#include "tests/servicetool/ServiceWindowFixture.h"
 
 #include "servicetool/core/ServiceToolError.h"
 #include "servicetool/network/FrmSummWindow.h"
