@@ -106,11 +106,50 @@ def main():
                     if os.path.exists(header + ".pch"):
                         os.remove(header + ".pch")
 
+        # Sources of one folder that compile alike are checked in batches of
+        # up to eight, each batch one translation unit including them: Qt's
+        # and the library's templates are then instantiated once per batch,
+        # which takes about half off the pass. A batch that says anything
+        # (file-local names of two sources meeting, or a real finding) is
+        # checked again file by file, and only those answers count.
+        batches = {}
+        for entry, command in commands:
+            source = entry["file"]
+            key = (entry["directory"], os.path.dirname(os.path.realpath(source)),
+                   tuple(a if a != source else "<source>" for a in command))
+            group = batches.setdefault(key, [[]])
+            if len(group[-1]) == 8:
+                group.append([])
+            group[-1].append((entry, command))
+        jobs_list = []
+        for (directory, folder, key_command), groups in batches.items():
+            for number, members in enumerate(groups):
+                if len(members) == 1:
+                    jobs_list.append(members)
+                    continue
+                batch = os.path.join(scratch, hashlib.sha1(
+                    (directory + folder + str(number) + repr(key_command)).encode()).hexdigest() + ".cpp")
+                with open(batch, "w") as f:
+                    for entry, _ in members:
+                        path = entry["file"] if os.path.isabs(entry["file"]) else os.path.join(directory, entry["file"])
+                        f.write(f'#include "{path}"\n')
+                jobs_list.append(members + [(dict(members[0][0], file=batch),
+                                             [a if a != members[0][0]["file"] else batch for a in members[0][1]])])
+
+        def check_batch(members):
+            if len(members) == 1:
+                return [check(members[0])]
+            name, code, text = check(members[-1])
+            if code == 0 and not text.strip():
+                return [(entry["file"], 0, "") for entry, _ in members[:-1]]
+            return [check(member) for member in members[:-1]]
+
         with ThreadPoolExecutor(max_workers=jobs) as pool:
-            for name, code, text in pool.map(check, commands):
-                if code != 0 or text.strip():
-                    failed += code != 0
-                    sys.stderr.write(f"--- {name}\n{text}")
+            for results in pool.map(check_batch, jobs_list):
+                for name, code, text in results:
+                    if code != 0 or text.strip():
+                        failed += code != 0
+                        sys.stderr.write(f"--- {name}\n{text}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"clang checked {len(entries)} sources: {failed} failed")

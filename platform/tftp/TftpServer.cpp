@@ -137,8 +137,12 @@ bool CTftpServer::Start(const std::string& folder, const std::string& address, W
   auto process = std::make_unique<QProcess>();
   process->setProgram(Q(m_program));
   // Foreground, chroot to the folder, files may be created.
-  process->setArguments({QStringLiteral("-L"), QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("-a"),
-                         Endpoint(host, port), QStringLiteral("-u"), Q(user.name), Q(root)});
+  QStringList arguments{QStringLiteral("-L"), QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("-a"),
+                        Endpoint(host, port), QStringLiteral("-u"), Q(user.name)};
+  for (const std::string& argument : m_extraArguments)
+    arguments << Q(argument);
+  arguments << Q(root);
+  process->setArguments(arguments);
   process->setProcessChannelMode(QProcess::MergedChannels);
   process->setStandardInputFile(QProcess::nullDevice());
   process->setChildProcessModifier(tftphost::ChildSetup(static_cast<long>(QCoreApplication::applicationPid())));
@@ -184,6 +188,11 @@ bool CTftpServer::Start(const std::string& folder, const std::string& address, W
   }
   s_current.store(this);
   return true;
+}
+
+void CTftpServer::SetExtraArguments(std::vector<std::string> arguments)
+{
+  m_extraArguments = std::move(arguments);
 }
 
 void CTftpServer::Stop()

@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class QProcess;
 
@@ -54,6 +55,9 @@ public:
   // address, port or folder will not do, or the server does not answer within
   // kStartWaitMs. On success this becomes the current server.
   bool Start(const std::string& folder, const std::string& address, WORD port, std::string& error);
+  // Options put on the server's command line before its folder (such as
+  // "-T" and a retransmit time), from the next Start on.
+  void SetExtraArguments(std::vector<std::string> arguments);
   // Kills the server and every process it forked; waits at most kStopWaitMs.
   void Stop();
   // Whether the server process is alive.
@@ -86,6 +90,7 @@ public:
 private:
   std::string m_program;
   std::unique_ptr<QProcess> m_process;         // owner's thread only
+  std::vector<std::string> m_extraArguments;   // owner's thread only
   mutable std::mutex m_mutex;                  // guards the members below
   std::unique_ptr<tftphost::ExitWatch> m_watch;
   long m_pid = 0;

@@ -39,6 +39,9 @@ void CpuTypeQuery::QueryCpuType()
     return;
 
   state_.replyArrived = false;
+  // Cleared first: the answer is the CPU reply that comes after the question.
+  state_.cpuReplyText.clear();
+  state_.firmwareReplyText.clear();
   try
   {
     connection_.Send(TextCommandFrame::Build(ScaleVerb::kCpuType));
@@ -48,14 +51,26 @@ void CpuTypeQuery::QueryCpuType()
     connection_.StandardErrorHandler(error);
     return;
   }
-  state_.cpuReplyText.clear();
-  state_.firmwareReplyText.clear();
 
-  FrmSumm::delayUntil(replyTimeout_, [this] { return state_.replyArrived; });
+  // Only a CPU reply answers: a late answer to an earlier command goes its own way.
+  FrmSumm::delayUntil(replyTimeout_, [this] { return !state_.cpuReplyText.isEmpty(); });
+  // A reply still coming at the bound is taken as it stands; one whose head
+  // is unfinished tells nothing, and the next caller asks again.
+  bool unfinished = false;
+  if (state_.cpuReplyText.isEmpty() && connection_.Dispatcher().HoldsUnfinishedCpuReply())
+  {
+    connection_.Dispatcher().LongQuiet();
+    unfinished = state_.cpuReplyText.isEmpty();
+  }
   sink_.ClearMessageWindow();
   // A type found for a connection that ended meanwhile would outlive it.
   if (!state_.scaleConnected)
     return;
+  if (unfinished)
+  {
+    state_.scaleCpuType = ScaleConnectionState::kCpuTypeUnknown;
+    return;
+  }
   DetermineCpuType(state_, getTypeFromFirmwareNumber_);
 }
 

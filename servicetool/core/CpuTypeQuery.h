@@ -1,5 +1,7 @@
 // The CPU type of the connected scale: asked once per connection with ":CPUTYPE:"
-// and derived from the CPU reply texts the dispatcher stores.
+// and derived from the CPU reply texts the dispatcher stores. The query waits
+// for a CPU reply only, up to its bound; a silent scale is taken for the
+// oldest board, one whose reply stopped in its head leaves the type unknown.
 #pragma once
 
 #include <QByteArray>

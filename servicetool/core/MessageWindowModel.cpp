@@ -9,8 +9,11 @@ MessageWindowModel::~MessageWindowModel() { m_log.close(); }
 
 void MessageWindowModel::append(const QString& text)
 {
-  if (m_content.size() > cutAbove)
+  m_lastChange = {false, m_content.size()};
+  if (m_content.size() > cutAbove) {
     m_content = m_content.right(keepAfterCut);
+    m_lastChange = {true, 0};
+  }
   m_content += text;
   Q_EMIT contentChanged();
 
@@ -28,6 +31,7 @@ void MessageWindowModel::append(const QString& text)
 void MessageWindowModel::clear()
 {
   m_content.clear();
+  m_lastChange = {true, 0};
   Q_EMIT contentChanged();
 }
 

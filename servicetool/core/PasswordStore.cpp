@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <optional>
+
 namespace PasswordStore {
 
 namespace {
@@ -40,22 +42,44 @@ QString makeRecord(const QString& password, const QByteArray& salt, int iteratio
          u'$' + QString::fromLatin1(derive(password, salt, iterations).toBase64());
 }
 
-bool matchesRecord(const QString& record, const QString& typed)
+namespace {
+
+struct Record
+{
+  int iterations = 0;
+  QByteArray salt;
+  QByteArray key;
+};
+
+std::optional<Record> parseRecord(const QString& record)
 {
   const QStringList parts = record.split(u'$');
   if (parts.size() != 4 || parts[0] != scheme)
-    return false;
+    return std::nullopt;
   bool ok = false;
   const int iterations = parts[1].toInt(&ok);
   if (!ok || iterations < 1 || iterations > maxIterations)
-    return false;
+    return std::nullopt;
   const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(),
                                                    QByteArray::AbortOnBase64DecodingErrors);
   const auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
   if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != keyLength)
-    return false;
-  return sameBytes(derive(typed, salt.decoded, iterations), key.decoded);
+    return std::nullopt;
+  return Record{iterations, salt.decoded, key.decoded};
+}
+
+} // namespace
+
+bool isReadableRecord(const QString& record)
+{
+  return parseRecord(record).has_value();
+}
+
+bool matchesRecord(const QString& record, const QString& typed)
+{
+  const std::optional<Record> parsed = parseRecord(record);
+  return parsed && sameBytes(derive(typed, parsed->salt, parsed->iterations), parsed->key);
 }
 
 QString shippedDefault(const QString& name)
@@ -80,9 +104,20 @@ void ensureStored(const QString& name)
     ServiceSettings::saveSetting(ServiceSettings::Passwords, name, record);
 }
 
-bool verify(const QString& name, const QString& typed)
+bool restoreIfDamaged(const QString& name)
 {
   ensureStored(name);
+  const QString record = shippedDefault(name);
+  if (record.isEmpty() ||
+      isReadableRecord(ServiceSettings::getSetting(ServiceSettings::Passwords, name, QString())))
+    return false;
+  ServiceSettings::saveSetting(ServiceSettings::Passwords, name, record);
+  return true;
+}
+
+bool verify(const QString& name, const QString& typed)
+{
+  restoreIfDamaged(name);
   return matchesRecord(ServiceSettings::getSetting(ServiceSettings::Passwords, name, QString()),
                        typed);
 }

@@ -3,7 +3,9 @@
 // records: "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>". No
 // password is held in the clear anywhere: the program ships only the records
 // of the default passwords and writes them to the store the first time a
-// check finds none there. A record that cannot be read never matches.
+// check finds none there. A record that cannot be read (empty or damaged)
+// is taken as missing: the shipped default is written in its place, so the
+// engineer is never locked out by a broken settings store.
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +28,11 @@ void setPassword(const QString& name, const QString& password,
                  int iterations = defaultIterations);
 // Writes the shipped default record when the store holds none for the name.
 void ensureStored(const QString& name);
+// Writes the shipped default record over a stored record that cannot be
+// read; true when it did (the caller says so to the engineer).
+bool restoreIfDamaged(const QString& name);
+// Whether a record has the form of one (it may still not match).
+bool isReadableRecord(const QString& record);
 
 QString makeRecord(const QString& password, const QByteArray& salt, int iterations);
 bool matchesRecord(const QString& record, const QString& typed);

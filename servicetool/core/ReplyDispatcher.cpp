@@ -7,6 +7,8 @@
 
 namespace
 {
+// The number of the report for a reply whose fields cannot be read as they stand.
+constexpr int kReplyFormFault = 5;
 constexpr qsizetype kCompiledDateAt = 15;
 constexpr qsizetype kCompiledDateSize = 10;
 constexpr qsizetype kSalesLayoutAt = 70;
@@ -38,23 +40,30 @@ ReplyDispatcher::ReplyDispatcher(ScaleConnectionState& state, ReplyHandlers& han
 void ReplyDispatcher::Feed(QByteArrayView bytes)
 {
   framer_.Append(bytes);
-  DispatchHeld(false);
+  DispatchHeld(Quiet::No);
 }
 
 void ReplyDispatcher::LineQuiet()
 {
-  DispatchHeld(true);
+  DispatchHeld(Quiet::Line);
 }
 
-void ReplyDispatcher::DispatchHeld(bool lineQuiet)
+void ReplyDispatcher::LongQuiet()
 {
-  while (std::optional<Reply> reply = framer_.Next(state_.awaitingBootEnquiry, lineQuiet))
+  DispatchHeld(Quiet::Long);
+}
+
+void ReplyDispatcher::DispatchHeld(Quiet quiet)
+{
+  while (std::optional<Reply> reply = framer_.Next(state_.awaitingBootEnquiry, quiet))
   {
     state_.replyArrived = true;
     // A failing reaction costs its own reply only; the replies after it are still whole.
     try
     {
       Dispatch(*reply);
+      if (!reply->fault.isEmpty())
+        throw ServiceToolError(kReplyFormFault, reply->fault);
     }
     catch (const ServiceToolError& error)
     {
@@ -151,7 +160,7 @@ void ReplyDispatcher::DispatchPlainText(const QByteArray& text)
 {
   if (!state_.awaitingBootEnquiry)
   {
-    sink_.AppendToMessageWindow(QString::fromLatin1(text));
+    sink_.AppendToMessageWindow(QString::fromLatin1(text)); // one character per byte
     return;
   }
   // The boot enquiry's answer is never shown; it tells whether the keyboard is a touch screen.

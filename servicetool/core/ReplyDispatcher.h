@@ -24,19 +24,24 @@ public:
   // One arrival of bytes. Handlers may wait and so feed further arrivals
   // from inside; each reply is taken off the buffer before it is handed on.
   void Feed(QByteArrayView bytes);
-  // The line has been quiet: what is held is dispatched as it stands.
+  // The line has been quiet: what is held is dispatched as it stands, except
+  // a CPU reply stopped in its middle, which waits for LongQuiet.
   void LineQuiet();
+  // The line has been quiet for long, or has ended: all that is held is
+  // dispatched as it stands.
+  void LongQuiet();
   bool HasHeld() const { return framer_.HasHeld(); }
+  bool HoldsUnfinishedCpuReply() const { return framer_.HoldsUnfinishedCpuReply(); }
   qsizetype HeldSize() const { return framer_.HeldSize(); }
   // A new connection: bytes of the old one are forgotten.
   void Reset() { framer_.Clear(); }
 
-  // Failures of a handler: the rest of the held bytes is dropped and the error
-  // goes here (the common error report), except the modal-window error.
+  // Failures of a handler, and faults in a reply's form, go here (the common
+  // error report), except the modal-window error.
   void SetErrorReport(ErrorReport report) { errorReport_ = std::move(report); }
 
 private:
-  void DispatchHeld(bool lineQuiet);
+  void DispatchHeld(Quiet quiet);
   void Dispatch(const Reply& reply);
   void DispatchPlainText(const QByteArray& text);
   void DispatchConfig(const QByteArray& reply);

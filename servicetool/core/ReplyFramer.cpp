@@ -46,9 +46,11 @@ constexpr qsizetype kReceiptChunkPrefix = 17;
 constexpr qsizetype kPrinterChunkData = 560;
 
 constexpr qsizetype kCpuHeadSize = 11;
+constexpr qsizetype kFirmwareSearchFrom = 10;
 constexpr qsizetype kFirmwareStart = 12;
 constexpr qsizetype kFirmwareField = 52; // taken when the firmware text has no NUL
 constexpr qsizetype kMaxFirmware2 = 256;
+constexpr QByteArrayView kCpuVerb = ":CPU:";
 constexpr QByteArrayView kFirmwareMarker = ":FIRMWARE:";
 constexpr QByteArrayView kFirmware2Marker = ":FIRMWARE2:";
 
@@ -102,6 +104,32 @@ MarkerSearch FindMarker(QByteArrayView text, QByteArrayView marker, qsizetype fr
   return result;
 }
 
+// Whether the text ends with the start of `marker` (two characters at least:
+// a lone ":" ends every verb), at or after `from`.
+bool EndsWithMarkerStart(QByteArrayView text, QByteArrayView marker, qsizetype from)
+{
+  for (qsizetype length = std::min(marker.size() - 1, text.size() - from); length > 1; --length)
+    if (text.last(length) == marker.first(length))
+      return true;
+  return false;
+}
+
+// The fault of a firmware text longer than its field; empty when it fits.
+QString FirmwareTooLong(qsizetype size)
+{
+  if (size <= kFirmwareField)
+    return {};
+  return QStringLiteral("The scale's firmware text is %1 characters long, more than the %2 it may have.")
+    .arg(size)
+    .arg(kFirmwareField);
+}
+
+// ":CP" or ":CPU": no other verb starts so (":C" may be another's).
+bool IsCpuVerbStart(QByteArrayView text)
+{
+  return text.size() >= 3 && text.size() < kCpuVerb.size() && kCpuVerb.startsWith(text);
+}
+
 quint32 ReadBE32(const QByteArray& bytes, qsizetype at)
 {
   quint32 value = 0;
@@ -137,12 +165,18 @@ void ReplyFramer::Clear()
   remaining_ = {};
 }
 
-std::optional<Reply> ReplyFramer::Next(bool awaitingBootEnquiry, bool lineQuiet)
+bool ReplyFramer::HoldsUnfinishedCpuReply() const
+{
+  return buffer_.startsWith(kCpuVerb) || IsCpuVerbStart(buffer_);
+}
+
+std::optional<Reply> ReplyFramer::Next(bool awaitingBootEnquiry, Quiet quiet)
 {
   if (buffer_.isEmpty())
     return std::nullopt;
   if (buffer_.size() > kMaxHeld)
-    lineQuiet = true;
+    quiet = Quiet::Long;
+  const bool lineQuiet = quiet != Quiet::No;
 
   // The earliest place where a reply starts, or may start once more bytes come.
   Match match = Match::None;
@@ -156,7 +190,16 @@ std::optional<Reply> ReplyFramer::Next(bool awaitingBootEnquiry, bool lineQuiet)
   }
 
   if (pos == 0 && match == Match::Verb)
-    return TakeReplyAtStart(row, lineQuiet);
+    return TakeReplyAtStart(row, quiet);
+  // A CPU verb stopped short is a CPU reply's head still coming.
+  if (pos == 0 && match == Match::Partial && IsCpuVerbStart(buffer_))
+  {
+    if (quiet != Quiet::Long)
+      return std::nullopt;
+    Reply reply = Take(ReplyKind::Cpu, buffer_.size());
+    reply.truncated = true;
+    return reply;
+  }
 
   // Plain text up to the next reply. While a boot enquiry is awaited its text is
   // judged as a whole, so it waits for the reply after it or for a quiet line.
@@ -171,8 +214,9 @@ std::optional<Reply> ReplyFramer::Next(bool awaitingBootEnquiry, bool lineQuiet)
   return Take(ReplyKind::PlainText, toEnd ? buffer_.size() : pos);
 }
 
-std::optional<Reply> ReplyFramer::TakeReplyAtStart(int row, bool lineQuiet)
+std::optional<Reply> ReplyFramer::TakeReplyAtStart(int row, Quiet quiet)
 {
+  const bool lineQuiet = quiet != Quiet::No;
   const ReplyKind kind = kRows[row].kind;
   auto fixed = [&](qsizetype size, bool shortIsTruncated) -> std::optional<Reply>
   {
@@ -211,7 +255,7 @@ std::optional<Reply> ReplyFramer::TakeReplyAtStart(int row, bool lineQuiet)
   case ReplyKind::ReceiptBitmapChunk:
     return TakeChunk(kind, kReceiptChunkPrefix, kPrinterChunkData, lineQuiet);
   case ReplyKind::Cpu:
-    return TakeCpu(lineQuiet);
+    return TakeCpu(quiet);
   default:
     return Take(kind, kRows[row].verb.size());
   }
@@ -247,57 +291,63 @@ std::optional<Reply> ReplyFramer::TakeChunk(ReplyKind kind, qsizetype prefix, qs
   return Take(kind, size);
 }
 
-std::optional<Reply> ReplyFramer::TakeCpu(bool lineQuiet)
+std::optional<Reply> ReplyFramer::TakeCpu(Quiet quiet)
 {
   const qsizetype size = buffer_.size();
   CpuReplyParts parts;
-  auto take = [&](qsizetype length)
+  auto take = [&](qsizetype length, QString fault = {})
   {
     Reply reply = Take(ReplyKind::Cpu, length);
     reply.cpuParts = std::move(parts);
+    reply.fault = std::move(fault);
     return reply;
   };
 
+  // A head that stopped short is a slow line: it waits for the long bound.
   if (size < kCpuHeadSize)
   {
-    if (!lineQuiet)
+    if (quiet != Quiet::Long)
       return std::nullopt;
     parts.cpu = buffer_;
-    return take(size);
+    Reply reply = take(size);
+    reply.truncated = true;
+    return reply;
   }
   parts.cpu = buffer_.left(kCpuHeadSize);
 
-  // The firmware text belongs to this reply only when its marker follows the head directly.
-  const MarkerSearch firmware = FindMarker(buffer_, kFirmwareMarker, kCpuHeadSize - 1, kFirmwareStart);
-  if (firmware.at < 0)
+  // The firmware text: its marker anywhere in what is held from the head's
+  // last character on; the text itself runs from behind the head's blank.
+  if (buffer_.indexOf(kFirmwareMarker, kFirmwareSearchFrom) < 0)
   {
-    if (firmware.possible && !lineQuiet)
+    // Still coming: its marker begun directly behind the head, or cut at the end.
+    const bool direct =
+      size > kCpuHeadSize && FindMarker(buffer_, kFirmwareMarker, kFirmwareSearchFrom, kFirmwareStart).possible;
+    const bool atEnd = EndsWithMarkerStart(buffer_, kFirmwareMarker, kFirmwareSearchFrom);
+    if ((quiet == Quiet::No && (size == kCpuHeadSize || direct || atEnd)) || (quiet == Quiet::Line && direct))
       return std::nullopt;
     return take(kCpuHeadSize);
   }
 
-  const qsizetype fieldEnd = kFirmwareStart + kFirmwareField;
   const qsizetype nul = buffer_.indexOf('\0', kFirmwareStart);
-  if (nul < 0 || nul >= fieldEnd)
+  if (nul < 0)
   {
-    if (size >= fieldEnd)
-    {
-      parts.firmware = buffer_.mid(kFirmwareStart, kFirmwareField);
-      return take(fieldEnd);
-    }
-    if (!lineQuiet)
+    // Never closed: the text fills its field; more is a fault of the reply.
+    const qsizetype textSize = size - kFirmwareStart;
+    if (quiet == Quiet::No || (quiet == Quiet::Line && textSize < kFirmwareField))
       return std::nullopt;
-    parts.firmware = buffer_.mid(kFirmwareStart);
-    return take(size);
+    parts.firmware = buffer_.mid(kFirmwareStart, kFirmwareField);
+    return take(size, FirmwareTooLong(textSize));
   }
   parts.firmware = buffer_.mid(kFirmwareStart, nul - kFirmwareStart);
+  const QString tooLong = FirmwareTooLong(nul - kFirmwareStart);
 
   const MarkerSearch firmware2 = FindMarker(buffer_, kFirmware2Marker, nul + 1, nul + 2);
   if (firmware2.at < 0)
   {
-    if (firmware2.possible && !lineQuiet)
+    const bool begun = size > nul + 1;
+    if (firmware2.possible && (quiet == Quiet::No || (quiet == Quiet::Line && begun)))
       return std::nullopt;
-    return take(nul + 1);
+    return take(nul + 1, tooLong);
   }
   const qsizetype textStart = nul + 2;
   const qsizetype cap = textStart + kMaxFirmware2;
@@ -305,13 +355,13 @@ std::optional<Reply> ReplyFramer::TakeCpu(bool lineQuiet)
   if (nul2 >= 0 && nul2 < cap)
   {
     parts.firmware2 = buffer_.mid(textStart, nul2 - textStart);
-    return take(nul2 + 1);
+    return take(nul2 + 1, tooLong);
   }
-  if (size < cap && !lineQuiet)
+  if (size < cap && quiet != Quiet::Long)
     return std::nullopt;
-  const qsizetype end = std::min(size, cap);
-  parts.firmware2 = buffer_.mid(textStart, end - textStart);
-  return take(end);
+  // The second firmware text never closes: the texts before it stand, the
+  // rest of it is a fault.
+  return take(std::min(size, cap), QStringLiteral("The scale's second firmware text has no closing NUL."));
 }
 
 Reply ReplyFramer::Take(ReplyKind kind, qsizetype length)

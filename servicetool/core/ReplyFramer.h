@@ -13,12 +13,17 @@
 //    start of a verb, and except while a boot enquiry is awaited: then the text
 //    is kept until a reply follows it, because its end decides what it says.
 // Whatever cannot yet be judged is held until more bytes come or the line goes
-// quiet (Next with lineQuiet), when it is taken as it stands. The buffer holds at
-// most one unfinished reply, bounded by kMaxHeld.
+// quiet (Quiet::Line), when it is taken as it stands. A CPU reply that stopped
+// in its middle (its head, a firmware marker or a firmware text unfinished)
+// is slow rather than over: it is held on until the line has been quiet for
+// long (Quiet::Long, the CPU query's own bound), and a head still unfinished
+// then is handed out as truncated. The buffer holds at most one unfinished
+// reply, bounded by kMaxHeld.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <array>
 #include <optional>
@@ -57,6 +62,17 @@ struct Reply
   // A fixed-size reply cut short by a quiet line; its fields are incomplete.
   bool truncated = false;
   std::optional<CpuReplyParts> cpuParts;
+  // A fault of the reply's form, for the common error report after the reply
+  // has been handled as far as it goes; empty when none.
+  QString fault;
+};
+
+// How long the line has been quiet when the framer is asked.
+enum class Quiet
+{
+  No,
+  Line, // the short quiet time
+  Long  // the long bound; nothing more of the held bytes is waited for
 };
 
 class ReplyFramer
@@ -66,20 +82,23 @@ public:
 
   void Append(QByteArrayView bytes);
 
-  // The next whole reply, taken off the buffer. With lineQuiet the held rest is
-  // taken as it stands.
-  std::optional<Reply> Next(bool awaitingBootEnquiry, bool lineQuiet = false);
+  // The next whole reply, taken off the buffer. With a quiet line the held rest
+  // is taken as it stands, except a CPU reply stopped in its middle, which
+  // waits for Quiet::Long.
+  std::optional<Reply> Next(bool awaitingBootEnquiry, Quiet quiet = Quiet::No);
 
   bool HasHeld() const { return !buffer_.isEmpty(); }
+  // The held bytes begin a CPU reply that is not yet whole.
+  bool HoldsUnfinishedCpuReply() const;
   qsizetype HeldSize() const { return buffer_.size(); }
 
   // Forgets held bytes and transfer sizes (a new connection).
   void Clear();
 
 private:
-  std::optional<Reply> TakeReplyAtStart(int row, bool lineQuiet);
+  std::optional<Reply> TakeReplyAtStart(int row, Quiet quiet);
   std::optional<Reply> TakeChunk(ReplyKind kind, qsizetype prefix, qsizetype fullData, bool lineQuiet);
-  std::optional<Reply> TakeCpu(bool lineQuiet);
+  std::optional<Reply> TakeCpu(Quiet quiet);
   Reply Take(ReplyKind kind, qsizetype length);
   void NoteHeader(ReplyKind kind, const Reply& header);
 

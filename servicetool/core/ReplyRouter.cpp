@@ -14,14 +14,15 @@ void ReplyRouter::remove(ReplyHandlers& handlers)
 }
 
 ReplyRouter::Registration::Registration(ReplyRouter& router, ReplyHandlers& handlers)
-  : router_(router), handlers_(handlers)
+  : router_(router.weak_from_this()), handlers_(handlers)
 {
-  router_.add(handlers_);
+  router.add(handlers_);
 }
 
 ReplyRouter::Registration::~Registration()
 {
-  router_.remove(handlers_);
+  if (const std::shared_ptr<ReplyRouter> router = router_.lock())
+    router->remove(handlers_);
 }
 
 template <typename Call> void ReplyRouter::forEach(Call call)

@@ -1,13 +1,15 @@
 // The main window's reply hooks: hands every reply that a feature owns to the
 // features that registered, each overriding only the hooks it owns. A feature
-// registers for its own lifetime (ReplyRouter::Registration).
+// registers for its own lifetime (ReplyRouter::Registration), which may end
+// after the router's: the window frees its router before its child objects.
 #pragma once
 
 #include "servicetool/core/ReplyHandlers.h"
 
+#include <memory>
 #include <vector>
 
-class ReplyRouter : public ReplyHandlers
+class ReplyRouter : public ReplyHandlers, public std::enable_shared_from_this<ReplyRouter>
 {
 public:
   void add(ReplyHandlers& handlers);
@@ -23,7 +25,7 @@ public:
     Registration& operator=(const Registration&) = delete;
 
   private:
-    ReplyRouter& router_;
+    std::weak_ptr<ReplyRouter> router_;
     ReplyHandlers& handlers_;
   };
 

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace
 {
 const LangText kCantConnect{QStringLiteral("MULTILINE_MESSAGES"), QStringLiteral("cantConnect"), 1511, true};
@@ -44,12 +46,23 @@ ScaleConnection::ScaleConnection(ScaleConnectionState& state, IServiceToolSink& 
   dispatcher_.SetErrorReport([this](const ServiceToolError& error) { StandardErrorHandler(error); });
   connect(tcp_, &QTcpSocket::readyRead, this, &ScaleConnection::OnReadyRead);
   quietTimer_.setSingleShot(true);
-  connect(&quietTimer_, &QTimer::timeout, this, [this] { dispatcher_.LineQuiet(); });
+  connect(&quietTimer_, &QTimer::timeout, this, [this] {
+    dispatcher_.LineQuiet();
+    // What is still held is a reply stopped in its middle: it gets the rest of the long bound.
+    if (dispatcher_.HasHeld())
+      longQuietTimer_.start(std::max(0, timing_.longQuietMs - timing_.quietMs));
+  });
+  longQuietTimer_.setSingleShot(true);
+  connect(&longQuietTimer_, &QTimer::timeout, this, [this] { dispatcher_.LongQuiet(); });
+  connect(tcp_, &QTcpSocket::errorOccurred, this, &ScaleConnection::OnLineEnded);
+  connect(tcp_, &QTcpSocket::disconnected, this, &ScaleConnection::OnLineEnded);
 }
 
 ScaleConnection::~ScaleConnection()
 {
   quietTimer_.stop();
+  longQuietTimer_.stop();
+  tcp_->disconnect(this);
   tcp_->abort();
 }
 
@@ -207,7 +220,10 @@ bool ScaleConnection::RetryAfterFailure(int& retries)
 void ScaleConnection::ResetSocket()
 {
   quietTimer_.stop();
+  longQuietTimer_.stop();
+  resetting_ = true;
   tcp_->abort();
+  resetting_ = false;
   dispatcher_.Reset();
 }
 
@@ -307,8 +323,21 @@ void ScaleConnection::OnReadyRead()
   // readyRead, so they are fetched here once the reaction returns.
   while (tcp_->bytesAvailable() > 0)
     dispatcher_.Feed(tcp_->readAll());
+  longQuietTimer_.stop();
   if (dispatcher_.HasHeld())
     quietTimer_.start(timing_.quietMs);
   else
     quietTimer_.stop();
+}
+
+void ScaleConnection::OnLineEnded()
+{
+  // Our own closing forgets the old connection's bytes; the scale's does not.
+  if (resetting_ || tcp_->state() == QAbstractSocket::ConnectedState)
+    return;
+  while (tcp_->bytesAvailable() > 0)
+    dispatcher_.Feed(tcp_->readAll());
+  quietTimer_.stop();
+  longQuietTimer_.stop();
+  dispatcher_.LongQuiet();
 }

@@ -32,6 +32,7 @@ public:
     int maxRetries = 20;          // then the sequence gives up
     double disconnectPause = 0.5; // before the socket is closed
     int quietMs = 200;            // a held, unfinished reply is taken as it stands after this
+    int longQuietMs = 3000;       // a CPU reply stopped in its middle waits this long in all
   };
   using Wait = std::function<void(double seconds)>;
 
@@ -79,6 +80,8 @@ private:
   void ResetSocket();
   void StartConnection();
   void OnReadyRead();
+  // The scale ended or reset the connection: what it sent is dispatched as it stands.
+  void OnLineEnded();
   void Pause(double seconds);
 
   ScaleConnectionState& state_;
@@ -87,6 +90,8 @@ private:
   QTcpSocket* tcp_;
   QUdpSocket* udp_;
   QTimer quietTimer_;
+  QTimer longQuietTimer_;
+  bool resetting_ = false;
   Timing timing_;
   Wait wait_;
   quint16 commandPort_ = kScaleCommandPort;

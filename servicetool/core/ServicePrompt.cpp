@@ -28,6 +28,10 @@ public:
     case MsgButtons::OkOnly: box.setStandardButtons(QMessageBox::Ok); break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      break;
     case MsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
@@ -36,7 +40,8 @@ public:
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    default:
+      return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo ? MsgResult::No : MsgResult::Ok;
     }
   }
 };
@@ -68,7 +73,8 @@ MsgResult StderrPrompt::messageBox(const QString& text, MsgIcon, MsgButtons butt
   // The cautious answer: nobody is there to agree to anything.
   switch (buttons) {
   case MsgButtons::OkOnly: return MsgResult::Ok;
-  case MsgButtons::YesNo: return MsgResult::No;
+  case MsgButtons::YesNo:
+  case MsgButtons::YesNoDefaultNo: return MsgResult::No;
   default: return MsgResult::Cancel;
   }
 }

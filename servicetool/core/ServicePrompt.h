@@ -5,7 +5,9 @@
 #include <QString>
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-enum class MsgButtons { OkOnly, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default button, for questions whose
+// Yes cannot be taken back.
+enum class MsgButtons { OkOnly, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 class ServicePrompt

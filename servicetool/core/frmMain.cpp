@@ -10,6 +10,7 @@
 #include "servicetool/core/MainWindowSink.h"
 #include "servicetool/core/MainWindowTexts.h"
 #include "servicetool/core/MessageWindowModel.h"
+#include "servicetool/core/MessageWindowView.h"
 #include "servicetool/core/ReplyRouter.h"
 #include "servicetool/core/ScaleConnection.h"
 #include "servicetool/core/ServiceToolError.h"
@@ -82,7 +83,7 @@ frmMain::frmMain(CommandLine commandLine, StartupHooks hooks, QWidget* parent)
          Module3::twipsToPixels(standardInnerHeightTwips, this));
 
   // The connection: nothing is opened until the Connect button is pressed.
-  m_replyHandlers = std::make_unique<ReplyRouter>();
+  m_replyHandlers = std::make_shared<ReplyRouter>();
   m_sink = std::make_unique<MainWindowSink>(*this);
   m_connection = std::make_unique<ScaleConnection>(m_link, *m_sink, *m_replyHandlers);
   m_connection->SetWait([](double seconds) { FrmSumm::delay(seconds); });
@@ -250,9 +251,7 @@ void frmMain::appendMainWindow(const QString& text) { m_messages->append(text); 
 
 void frmMain::refreshMessageView()
 {
-  m_txtMainWindow->setPlainText(textForDisplay(m_messages->content()));
-  m_txtMainWindow->moveCursor(QTextCursor::End);
-  m_txtMainWindow->ensureCursorVisible();
+  showMessageWindowChange(*m_messages, *m_txtMainWindow);
 }
 
 void frmMain::btnLogToFile_Click()

@@ -159,7 +159,7 @@ private:
   QPointer<HelpWindow> m_help;
 
   // In this order: each needs the ones before it, and goes before them.
-  std::unique_ptr<ReplyRouter> m_replyHandlers;
+  std::shared_ptr<ReplyRouter> m_replyHandlers; // registrations may outlive it
   std::unique_ptr<MainWindowSink> m_sink;
   std::unique_ptr<ScaleConnection> m_connection;
   std::unique_ptr<CpuTypeQuery> m_cpuTypeQuery;

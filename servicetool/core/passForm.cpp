@@ -4,6 +4,7 @@
 #include "servicetool/core/Language.h"
 #include "servicetool/core/PasswordStore.h"
 #include "servicetool/core/ServicePrompt.h"
+#include "servicetool/core/frmMain.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,6 +77,13 @@ void passForm::showEvent(QShowEvent* event)
 
 bool passForm::loadPasswordForm(QWidget* mainWindow)
 {
+  // A store that lost its record would refuse every password: the default
+  // takes its place, and the engineer is told why the old one no longer works.
+  if (PasswordStore::restoreIfDamaged(PasswordStore::startupPassword)) {
+    if (auto* main = qobject_cast<frmMain*>(mainWindow))
+      main->appendMainWindow(language::text(QStringLiteral("FORM_PASSWORD"), QStringLiteral("passwordRestored"), 552) +
+                             QStringLiteral("\r\n"));
+  }
   passForm dialog(mainWindow);
   dialog.m_passwordAccepted = false;
   dialog.exec();

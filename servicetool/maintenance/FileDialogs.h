@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,5 +32,10 @@ QString showSaveFileDialog(const QString& kind);
 
 // True when the file's length can be read.
 bool fileExists(const QString& path);
+
+// The dialog's filter ("All Files (*.*)|*.*|Firmware files (*.blk)|*.blk")
+// as Qt's name filters ("All Files (*)", "Firmware files (*.blk)"): one per
+// description and pattern pair, patterns separated by blanks, "*.*" as "*".
+QStringList qtNameFilters(const QString& filter);
 
 } // namespace fileutil

@@ -20,6 +20,28 @@ class TftpServerControl : public QObject
   Q_OBJECT
 
 public:
+  // The server's key and its values: the four numbers the tool fixes, the
+  // folder it serves, and where it listens (ours, kept when present).
+  static inline const QString keyPath = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\TFTPD32");
+  static inline const QString timeoutValue = QStringLiteral("Timeout");
+  static inline const QString securityLevelValue = QStringLiteral("SecurityLevel");
+  static inline const QString maxRetransmitValue = QStringLiteral("MaxRetransmit");
+  static inline const QString showProgressBarValue = QStringLiteral("ShowProgressBar");
+  static inline const QString baseDirectoryValue = QStringLiteral("BaseDirectory");
+  static inline const QString serverAddressValue = QStringLiteral("ServerAddress");
+  static inline const QString serverPortValue = QStringLiteral("ServerPort");
+  static inline const QString defaultServerAddress = QStringLiteral("0.0.0.0");
+  static constexpr quint16 defaultServerPort = 69;
+  // The served folder's name in the data folder.
+  static inline const QString folderName = QStringLiteral("tftp");
+  // Error numbers: the server cannot start (or does not run), a file cannot
+  // be staged.
+  static constexpr int serverStartError = 53;
+  static constexpr int fileCopyError = 75;
+
+  // The folder the server serves: "tftp" in the data folder.
+  static QString servedFolder();
+
   // Made by install() as a child of the window.
   explicit TftpServerControl(QObject* parent = nullptr);
   ~TftpServerControl() override; // stops the server it started

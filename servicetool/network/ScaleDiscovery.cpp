@@ -1,6 +1,7 @@
 #include "servicetool/network/ScaleDiscovery.h"
 
 #include "servicetool/core/Delay.h"
+#include "servicetool/core/DisplayText.h"
 #include "servicetool/core/IpUtil.h"
 #include "servicetool/core/Language.h"
 #include "servicetool/core/MessageWindowModel.h"
@@ -42,10 +43,11 @@ QStringList systemBroadcastAddresses()
   return addresses;
 }
 
-// The reply as the text window shows it: its own line ends, no control codes.
+// The reply as the text window shows it: its own line ends, no control codes,
+// the scale's code page.
 QString forDisplay(QString text)
 {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text = textForDisplay(std::move(text));
   for (QChar& c : text)
     if (c.unicode() < 0x20 && c != u'\n' && c != u'\t')
       c = c == u'\r' ? u'\n' : u' ';

@@ -162,6 +162,46 @@ void FakeScale::SendText(const QByteArray& bytes)
   });
 }
 
+void FakeScale::SendTextPieces(const QList<QByteArray>& pieces, int pauseMs)
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_textServer)
+      m_textServer->BroadcastPieces(pieces, pauseMs);
+  });
+}
+
+void FakeScale::SendTextFlood(const QByteArray& reply, int times)
+{
+  SendTextPieces(QList<QByteArray>(qMax(0, times), reply), 0);
+}
+
+void FakeScale::ResetTextConnections(const QByteArray& inFlight)
+{
+  if (!m_thread)
+    return;
+  OnScaleThread([&] {
+    if (m_textServer)
+      m_textServer->ResetConnections(inFlight);
+  });
+}
+
+void FakeScale::SetConfig(const QByteArray& config)
+{
+  m_text->SetConfig(config);
+}
+
+QByteArray FakeScale::Config() const
+{
+  return m_text->Config();
+}
+
+void FakeScale::SetMemoryImage(quint32 base, const QByteArray& bytes)
+{
+  m_text->SetMemory(base, bytes);
+}
+
 void FakeScale::InjectTextFault(Fault fault, int times)
 {
   m_text->faults.Add(fault, times);

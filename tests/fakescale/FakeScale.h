@@ -118,6 +118,22 @@ public:
   void SetTextReply(const QByteArray& verb, const QByteArray& reply);
   // Bytes the scale sends of its own accord to every connected PC.
   void SendText(const QByteArray& bytes);
+  // The same in pieces, each a write of its own, `pauseMs` apart.
+  void SendTextPieces(const QList<QByteArray>& pieces, int pauseMs);
+  // A flood: `times` copies of a reply, each a write of its own.
+  void SendTextFlood(const QByteArray& reply, int times);
+  // Sends `inFlight` to every connected PC, then resets (RST) each connection.
+  void ResetTextConnections(const QByteArray& inFlight = {});
+  // The configuration string the text commands keep: ":VLDSETCONFIG:" stores
+  // its argument, ":VLDCONFIGGET:" answers ":VLD_CONFIG:" and the string
+  // without its leading ":" (unless SetTextReply set an answer). The default
+  // is serviceanswer::kDefaultConfig (TextCommandService.h).
+  void SetConfig(const QByteArray& config);
+  QByteArray Config() const;
+  // The memory ":MEMDUMP:" reads (default: 4 KiB from 0, each byte its
+  // address's low byte). Rows "AAAAAAAA: BB BB ..." CR LF; bad or outside
+  // arguments get one error line.
+  void SetMemoryImage(quint32 base, const QByteArray& bytes);
   // Applies to the next `times` commands: Silent, CloseConnection, ShortReply,
   // SplitReply (pieces of SetTextSplitSize bytes, SetSplitPause apart) and
   // JoinedReplies (the reply waits and goes out with the next one).

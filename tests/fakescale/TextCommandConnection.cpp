@@ -1,6 +1,8 @@
 #include "tests/fakescale/TextCommandConnection.h"
 
+#include "tests/fakescale/TextCommandPlots.h"
 #include "tests/fakescale/TextCommandReplies.h"
+#include "tests/fakescale/TextCommandService.h"
 #include "tests/fakescale/TextCommandState.h"
 #include "tests/fakescale/TftpClient.h"
 #include "tests/fakescale/TftpJobs.h"
@@ -8,6 +10,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +47,7 @@ TextCommandConnection::TextCommandConnection(QTcpSocket* socket, TextCommandStat
                                              QObject* parent)
     : QObject(parent), m_socket(socket), m_state(state), m_jobs(jobs),
       m_writer(this, [this](const QByteArray& bytes) { m_socket->write(bytes); m_socket->flush(); },
-               [this] { m_socket->disconnectFromHost(); })
+               [this] { Close(); })
 {
   m_socket->setParent(this);
   m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -62,11 +66,44 @@ void TextCommandConnection::SendUnsolicited(const QByteArray& bytes)
     Queue({bytes});
 }
 
+void TextCommandConnection::SendPieces(const QList<QByteArray>& pieces, int pauseMs)
+{
+  if (m_closing)
+    return;
+  for (qsizetype i = 0; i < pieces.size(); ++i)
+    Queue({pieces[i], i == 0 ? 0 : pauseMs});
+}
+
 void TextCommandConnection::Drop()
 {
   m_closing = true;
   m_received.clear();
   Queue({QByteArray(), 0, true});
+}
+
+void TextCommandConnection::Reset(const QByteArray& inFlight)
+{
+  if (m_closing)
+    return;
+  if (!inFlight.isEmpty())
+    Queue({inFlight});
+  m_resetOnClose = true;
+  Drop();
+}
+
+void TextCommandConnection::Close()
+{
+  if (!m_resetOnClose) {
+    m_socket->disconnectFromHost();
+    return;
+  }
+  // What was written reaches the PC first; a zero linger time makes the
+  // close a reset.
+  while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(1000)) {
+  }
+  const linger reset{1, 0};
+  ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  m_socket->abort();
 }
 
 void TextCommandConnection::OnReadyRead()
@@ -131,6 +168,16 @@ void TextCommandConnection::Serve(const QByteArray& command, const QByteArray& v
   if (verb == ":WHICHEXE:" && !m_state.HasReply(verb)) {
     Reply(m_state.firmware.ProgramWord(), fault);
     return;
+  }
+  if (verb == ":ATODFILE:")
+    PutAtoDPlot(command, m_state.firmware, m_jobs);
+  if (verb == ":VLDSETCONFIG:")
+    m_state.SetConfig(command.split('\0').value(1));
+  if (!m_state.HasReply(verb)) {
+    if (const std::optional<QByteArray> built = serviceanswer::Built(command, verb, m_state)) {
+      Reply(*built, fault);
+      return;
+    }
   }
   Reply(m_state.Reply(verb), fault);
   // The scale ends the session when the PC says goodbye.

@@ -13,6 +13,7 @@
 #include "tests/fakescale/Fault.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 
 #include <deque>
@@ -34,8 +35,12 @@ public:
 
   // Bytes the scale sends of its own accord (a transfer status, a display frame).
   void SendUnsolicited(const QByteArray& bytes);
+  // The same in pieces, `pauseMs` apart (the first goes at once).
+  void SendPieces(const QList<QByteArray>& pieces, int pauseMs);
   // Ends the connection from the scale's side.
   void Drop();
+  // Sends `inFlight`, then resets the connection (RST) instead of closing it.
+  void Reset(const QByteArray& inFlight);
 
 Q_SIGNALS:
   void Closed();
@@ -53,6 +58,7 @@ private:
 
   using Piece = PacedPiece;
   void Queue(Piece piece);
+  void Close();
 
   QTcpSocket* m_socket;
   TextCommandState& m_state;
@@ -61,6 +67,7 @@ private:
   QByteArray m_heldReplies;  // go out together with the next reply
   PacedWriter m_writer;
   bool m_closing = false;
+  bool m_resetOnClose = false;
 };
 
 }  // namespace fakescale

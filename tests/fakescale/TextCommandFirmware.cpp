@@ -49,7 +49,7 @@ bool TextCommandFirmware::Restart(const QByteArray& verb)
     m_program = ScaleProgram::Application;
   else if (verb == ":REBOOTNARROW:")
     m_program = ScaleProgram::BootLoader;
-  else if (verb != ":REBOOTCOLD:" && verb != ":REBOOTWARM:")
+  else if (verb != ":REBOOTCOLD:" && verb != ":REBOOTWARM:" && verb != ":REBOOTFACTORY:")
     return false;
   ++m_restarts;
   return true;

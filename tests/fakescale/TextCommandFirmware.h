@@ -45,8 +45,9 @@ public:
   // The answer to ":WHICHEXE:": ":WIDEEXE:", ":NARROWEXE:" or ":LKAPPEXE:".
   QByteArray ProgramWord() const;
   // What a restart command does to the program: ":REBOOTWIDE:" starts the
-  // application, ":REBOOTNARROW:" the boot loader, ":REBOOTCOLD:" and
-  // ":REBOOTWARM:" the one that runs. False for any other verb.
+  // application, ":REBOOTNARROW:" the boot loader, ":REBOOTCOLD:",
+  // ":REBOOTWARM:" and ":REBOOTFACTORY:" the one that runs. False for any
+  // other verb.
   bool Restart(const QByteArray& verb);
   int Restarts() const;
 

@@ -118,6 +118,7 @@ TEST_F(ScaleFirmware, RestartsEndTheConnectionAndSwitchTheProgram)
       {":REBOOTNARROW:", ScaleProgram::Application, ScaleProgram::BootLoader},
       {":REBOOTCOLD:", ScaleProgram::BootLoader, ScaleProgram::BootLoader},
       {":REBOOTWARM:", ScaleProgram::Application, ScaleProgram::Application},
+      {":REBOOTFACTORY:", ScaleProgram::Application, ScaleProgram::Application},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.verb);
@@ -130,7 +131,7 @@ TEST_F(ScaleFirmware, RestartsEndTheConnectionAndSwitchTheProgram)
     EXPECT_EQ(scale.Firmware().Program(), c.after);
     EXPECT_EQ(scale.ReceivedCommands().last(), QByteArray(c.verb) + '\0');
   }
-  EXPECT_EQ(scale.Firmware().Restarts(), 4);
+  EXPECT_EQ(scale.Firmware().Restarts(), 5);
   EXPECT_TRUE(client.WaitClosed());  // every PC, not only the one that asked
 
   // A command the scale lost restarts nothing.

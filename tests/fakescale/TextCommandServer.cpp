@@ -41,10 +41,34 @@ void TextCommandServer::CloseListener()
   m_restartTimer.stop();
 }
 
+void TextCommandServer::TakePending()
+{
+  if (!m_server.isListening())
+    return;
+  bool timedOut = false;
+  while (m_server.waitForNewConnection(0, &timedOut) && !timedOut) {
+  }
+}
+
 void TextCommandServer::Broadcast(const QByteArray& bytes)
 {
+  TakePending();
   for (TextCommandConnection* connection : findChildren<TextCommandConnection*>(Qt::FindDirectChildrenOnly))
     connection->SendUnsolicited(bytes);
+}
+
+void TextCommandServer::BroadcastPieces(const QList<QByteArray>& pieces, int pauseMs)
+{
+  TakePending();
+  for (TextCommandConnection* connection : findChildren<TextCommandConnection*>(Qt::FindDirectChildrenOnly))
+    connection->SendPieces(pieces, pauseMs);
+}
+
+void TextCommandServer::ResetConnections(const QByteArray& inFlight)
+{
+  TakePending();
+  for (TextCommandConnection* connection : findChildren<TextCommandConnection*>(Qt::FindDirectChildrenOnly))
+    connection->Reset(inFlight);
 }
 
 void TextCommandServer::DropConnections()

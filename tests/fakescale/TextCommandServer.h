@@ -6,6 +6,7 @@
 #include "tests/fakescale/TftpJobs.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -25,12 +26,17 @@ public:
   // restart under way then no longer opens it again.
   void CloseListener();
 
+  // These reach every PC whose connection the system has completed, also
+  // one not yet taken in.
   void Broadcast(const QByteArray& bytes);
+  void BroadcastPieces(const QList<QByteArray>& pieces, int pauseMs);
   void DropConnections();
+  void ResetConnections(const QByteArray& inFlight);
   int ConnectionCount() const;
 
 private:
   void Accept();
+  void TakePending();
   void Restart();
 
   TextCommandState& m_state;

@@ -1,23 +1,61 @@
 #include "tests/fakescale/TextCommandState.h"
 
 #include "tests/fakescale/TextCommandReplies.h"
+#include "tests/fakescale/TextCommandService.h"
 
 namespace fakescale {
 namespace {
 
-// A PPC852T scale running its application (":WHICHEXE:" is the firmware's).
+// A PPC852T scale running its application (":WHICHEXE:" is the firmware's),
+// with the answers to the service commands.
 std::map<QByteArray, QByteArray> DefaultReplies()
 {
-  return {
-      {":CONNECT:", textreply::kConnectedOk},
-      {":CPUTYPE:", textreply::Cpu(8, 3)},
-      {":COMPILE_DATE:", textreply::CompiledDate("01.02.2009")},
-  };
+  std::map<QByteArray, QByteArray> replies = serviceanswer::FixedReplies();
+  replies[":CONNECT:"] = textreply::kConnectedOk;
+  replies[":CPUTYPE:"] = textreply::Cpu(8, 3);
+  replies[":COMPILE_DATE:"] = textreply::CompiledDate("01.02.2009");
+  return replies;
+}
+
+// 4 KiB from address 0 on, each byte its address's low byte.
+QByteArray DefaultMemory()
+{
+  QByteArray bytes(4096, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(i & 0xFF);
+  return bytes;
 }
 
 }  // namespace
 
-TextCommandState::TextCommandState() : m_replies(DefaultReplies()) {}
+TextCommandState::TextCommandState()
+    : m_replies(DefaultReplies()), m_config(serviceanswer::kDefaultConfig), m_memory{0, DefaultMemory()}
+{
+}
+
+void TextCommandState::SetConfig(const QByteArray& config)
+{
+  std::lock_guard lock(m_mutex);
+  m_config = config;
+}
+
+QByteArray TextCommandState::Config() const
+{
+  std::lock_guard lock(m_mutex);
+  return m_config;
+}
+
+void TextCommandState::SetMemory(quint32 base, const QByteArray& bytes)
+{
+  std::lock_guard lock(m_mutex);
+  m_memory = {base, bytes};
+}
+
+TextCommandState::MemoryImage TextCommandState::Memory() const
+{
+  std::lock_guard lock(m_mutex);
+  return m_memory;
+}
 
 void TextCommandState::SetReply(const QByteArray& verb, const QByteArray& reply)
 {

@@ -34,6 +34,19 @@ public:
   // Back to the scale's own answer (none for a verb it does not know).
   void ClearReply(const QByteArray& verb);
 
+  // The configuration string ":VLDSETCONFIG:" stores and ":VLDCONFIGGET:"
+  // answers (TextCommandService.h has the default).
+  void SetConfig(const QByteArray& config);
+  QByteArray Config() const;
+
+  // The memory a dump reads: bytes from a base address on.
+  struct MemoryImage {
+    quint32 base = 0;
+    QByteArray bytes;
+  };
+  void SetMemory(quint32 base, const QByteArray& bytes);
+  MemoryImage Memory() const;
+
   // Every whole command received, exactly as it came (verb, arguments, NULs).
   void LogCommand(const QByteArray& command);
   QList<QByteArray> Commands() const;
@@ -43,6 +56,8 @@ private:
   mutable std::mutex m_mutex;
   std::map<QByteArray, QByteArray> m_replies;
   QList<QByteArray> m_commands;
+  QByteArray m_config;
+  MemoryImage m_memory;
 };
 
 }  // namespace fakescale

@@ -3,6 +3,8 @@
 #include "tests/servicetool/ScaleConnectionFixture.h"
 #include "tests/servicetool/ScaleReplies.h"
 
+#include <QTimer>
+
 namespace
 {
 namespace textreply = fakescale::textreply;
@@ -28,15 +30,18 @@ TEST_F(CpuTypeQueryTest, TypeFromTheScalesAnswer)
     QByteArray reply;
     int type;
     int subType;
+    double timeout = kBound;
   };
   const Case cases[] = {
     {textreply::Cpu(8, 3), 8, 3},
     {textreply::Cpu(85, 0), 85, 0},
     {textreply::CpuWithFirmware(5, 0, "14-0100", "LK-2 series"), 80, 0},
     {textreply::CpuWithFirmware(5, 0, "09-0042"), 5, 0},
-    // The first answer ends the wait, whatever it answers.
-    {":WIDEEXE:", 10, 0},
-    {"", 10, 0}, // a silent scale is taken for the oldest board
+    // Only a CPU reply answers: another reply leaves the scale as silent as none.
+    {":WIDEEXE:", 10, 0, 0.3},
+    {"", 10, 0, 0.2}, // a silent scale is taken for the oldest board
+    // A reply that stops in its head at the bound tells nothing: asked again next time.
+    {":CPU:0", ScaleConnectionState::kCpuTypeUnknown, 0, 0.5},
   };
   for (const Case& c : cases)
   {
@@ -47,7 +52,7 @@ TEST_F(CpuTypeQueryTest, TypeFromTheScalesAnswer)
     state.scaleCpuSubType = 0;
     sink.messageWindow = QStringLiteral("old text");
     scale.SetTextReply(":CPUTYPE:", c.reply);
-    query.SetReplyTimeout(c.reply.isEmpty() ? 0.2 : kBound);
+    query.SetReplyTimeout(c.timeout);
     const int asked = CpuTypeCommands();
 
     query.QueryCpuType();
@@ -59,6 +64,34 @@ TEST_F(CpuTypeQueryTest, TypeFromTheScalesAnswer)
     connection.ToggleConnection();
     ASSERT_FALSE(state.scaleConnected);
   }
+}
+
+TEST_F(CpuTypeQueryTest, ALateOtherReplyOrASlowLineStillGivesTheScalesType)
+{
+  Connect();
+  // A late answer to an earlier command comes first, the CPU reply after it.
+  scale.SetTextReply(":CPUTYPE:", {});
+  QTimer::singleShot(0, &connection, [this] {
+    scale.SendTextPieces({":WIDEEXE:", textreply::Cpu(5, 0)}, 300);
+  });
+  query.QueryCpuType();
+  EXPECT_EQ(state.scaleCpuType, 5);
+  EXPECT_TRUE(HasEvent("exe 1"));
+
+  // A reply that pauses in its middle for longer than the quiet time is waited for.
+  connection.ToggleConnection();
+  Connect();
+  scale.SetTextReply(":CPUTYPE:", textreply::CpuWithFirmware(5, 0, "14-0100"));
+  scale.SetTextSplitSize(4);
+  scale.SetSplitPause(250); // the line's quiet time here is 100 ms
+  scale.InjectTextFault(fakescale::Fault::SplitReply);
+  query.QueryCpuType();
+  EXPECT_EQ(state.scaleCpuType, 80);
+  EXPECT_EQ(state.firmwareReplyText, "14-0100");
+  // Nothing of it is left to answer the next question.
+  FrmSumm::delay(0.3);
+  EXPECT_FALSE(connection.Dispatcher().HasHeld());
+  EXPECT_EQ(sink.messageWindow, QString());
 }
 
 TEST_F(CpuTypeQueryTest, AskedOncePerConnection)

@@ -56,3 +56,29 @@ TEST_F(MessageWindowLog, FileThatCannotBeOpenedLeavesLoggingOff)
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(window.logToDiskActive());
 }
+
+TEST(MessageWindowChanges, EachChangeSaysWhetherItAddedOrReplaced)
+{
+  MessageWindowModel window;
+  const struct
+  {
+    const char* action; // "+text" appends, "clear" clears
+    qsizetype repeat;
+    bool replaced;
+    qsizetype appendedFrom;
+  } steps[] = {
+    {"+a", 3000, false, 0},  {"+b", 1000, false, 3000}, {"+c", 10, false, 4000},
+    {"+d", 1, true, 0},      {"+e", 5, false, 2001},    {"clear", 0, true, 0},
+    {"+f", 5000, false, 0},  {"+g", 1, true, 0},
+  };
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.action);
+    if (qstrcmp(step.action, "clear") == 0)
+      window.clear();
+    else
+      window.append(QString(step.repeat, QChar::fromLatin1(step.action[1])));
+    EXPECT_EQ(window.lastChange().replaced, step.replaced);
+    EXPECT_EQ(window.lastChange().appendedFrom, step.appendedFrom);
+  }
+}

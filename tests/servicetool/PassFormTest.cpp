@@ -2,6 +2,9 @@
 
 #include "servicetool/core/PasswordStore.h"
 #include "servicetool/core/passForm.h"
+#include "servicetool/core/MessageWindowModel.h"
+#include "servicetool/core/ServiceSettings.h"
+#include "servicetool/core/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,4 +118,25 @@ TEST_F(PasswordDialog, ModalDialogReportsTheOutcome)
   answer(QStringLiteral("guess"), false);
   EXPECT_FALSE(passForm::loadPasswordForm(nullptr));
   EXPECT_EQ(prompt.messages.size(), 1u);
+}
+
+TEST_F(PasswordDialog, ADamagedStoredPasswordIsRestoredAndTheMessageWindowSaysSo)
+{
+  frmMain main;
+  auto cancel = [] {
+    QTimer::singleShot(0, [] {
+      if (auto* form = qobject_cast<passForm*>(QApplication::activeModalWidget()))
+        form->cmdCancel_Click();
+    });
+  };
+  cancel();
+  EXPECT_FALSE(passForm::loadPasswordForm(&main));
+  EXPECT_EQ(main.messages().content(), QString()) << "a good record says nothing";
+
+  ServiceSettings::saveSetting(ServiceSettings::Passwords, PasswordStore::startupPassword, QString());
+  cancel();
+  EXPECT_FALSE(passForm::loadPasswordForm(&main));
+  EXPECT_EQ(main.messages().content(), QStringLiteral("??? 552\r\n"));
+  EXPECT_EQ(ServiceSettings::getSetting(ServiceSettings::Passwords, PasswordStore::startupPassword, QString()),
+            PasswordStore::shippedDefault(PasswordStore::startupPassword));
 }

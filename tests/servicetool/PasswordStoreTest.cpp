@@ -85,3 +85,28 @@ TEST(PasswordRecords, DamagedRecordsNeverMatch)
   for (const QString& record : damaged)
     EXPECT_FALSE(PasswordStore::matchesRecord(record, QStringLiteral("pw"))) << qPrintable(record);
 }
+
+TEST_F(Passwords, ADamagedStoredRecordIsReplacedByTheDefault)
+{
+  const QString damaged[] = {QString(), QStringLiteral("garbage"), QStringLiteral("pbkdf2-sha256$1000$$"),
+                             QStringLiteral("pbkdf2-sha256$120000$l/vFdRz/gDZziOWujwK9Aw==$cxDbt75Z")};
+  for (const QString& name : {PasswordStore::startupPassword, PasswordStore::macPassword}) {
+    for (const QString& record : damaged) {
+      SCOPED_TRACE(qPrintable(name + u' ' + record));
+      ServiceSettings::saveSetting(ServiceSettings::Passwords, name, record);
+      EXPECT_TRUE(PasswordStore::restoreIfDamaged(name));
+      EXPECT_EQ(ServiceSettings::getSetting(ServiceSettings::Passwords, name, QString()),
+                PasswordStore::shippedDefault(name));
+      EXPECT_FALSE(PasswordStore::restoreIfDamaged(name)) << "restored once";
+    }
+  }
+  // A check meets a damaged record too: the default takes its place, and the
+  // password that was damaged no longer matches.
+  PasswordStore::setPassword(PasswordStore::macPassword, QStringLiteral("own one"), 1000);
+  const QString own = ServiceSettings::getSetting(ServiceSettings::Passwords, PasswordStore::macPassword, QString());
+  EXPECT_FALSE(PasswordStore::restoreIfDamaged(PasswordStore::macPassword)) << "a readable record stays";
+  ServiceSettings::saveSetting(ServiceSettings::Passwords, PasswordStore::macPassword, own.left(own.size() - 3));
+  EXPECT_FALSE(PasswordStore::verify(PasswordStore::macPassword, QStringLiteral("own one")));
+  EXPECT_EQ(ServiceSettings::getSetting(ServiceSettings::Passwords, PasswordStore::macPassword, QString()),
+            PasswordStore::shippedDefault(PasswordStore::macPassword));
+}

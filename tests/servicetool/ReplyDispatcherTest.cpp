@@ -87,14 +87,91 @@ TEST(ReplyDispatcher, CpuReplyTexts)
   EXPECT_EQ(r.state.firmware2ReplyText, ":FIRMWARE2:LK-1 series");
   EXPECT_THAT(r.handlers.events, ElementsAre("cpu", "exe 1"));
 
-  // A firmware text without its NUL fills its 52-character field, and no more.
+  // A firmware text without its NUL fills its 52-character field; one longer
+  // than that is reported, and none of it goes to the message window.
   Receiver open;
+  std::vector<int> reported;
+  open.dispatcher.SetErrorReport([&](const ServiceToolError& e) { reported.push_back(e.Number()); });
   const QByteArray firmware = ":FIRMWARE:" + QByteArray(42, '7');
   open.Feed(QByteArray(":CPU:05:00\0 "_bytes + firmware + "tail"));
   open.Quiet();
   EXPECT_EQ(open.state.firmwareReplyText, firmware);
   EXPECT_THAT(open.handlers.events, ElementsAre("cpu"));
-  EXPECT_EQ(open.sink.messageWindow, QStringLiteral("tail"));
+  EXPECT_THAT(reported, ElementsAre(5));
+  EXPECT_EQ(open.sink.messageWindow, QString());
+
+  // One shorter than its field may still be coming: it waits past the short quiet time.
+  Receiver shortOpen;
+  shortOpen.Feed(":CPU:05:00\0 :FIRMWARE:10-00"_bytes);
+  shortOpen.Quiet();
+  EXPECT_TRUE(shortOpen.handlers.events.empty());
+  shortOpen.dispatcher.LongQuiet();
+  EXPECT_EQ(shortOpen.state.firmwareReplyText, ":FIRMWARE:10-00");
+  EXPECT_THAT(shortOpen.handlers.events, ElementsAre("cpu"));
+}
+
+// Steps of a CPU reply's arrival: bytes, or "<line>" / "<long>" for a quiet line.
+struct CpuFramingCase
+{
+  const char* name;
+  std::vector<QByteArray> steps;
+  std::vector<std::string> events;
+  QByteArray cpu;
+  QByteArray firmware;
+  QByteArray firmware2;
+  int reports;
+  QString messageWindow;
+};
+
+TEST(ReplyDispatcher, CpuReplyFraming)
+{
+  const QByteArray longText = ":FIRMWARE:" + QByteArray(60, '8');
+  const CpuFramingCase cases[] = {
+    {"firmware marker further on", {":CPU:05:00\0 version :FIRMWARE:10-0042\0"_bytes, "<line>"}, {"cpu"},
+     ":CPU:05:00\0"_bytes, "version :FIRMWARE:10-0042", "", 0, {}},
+    {"head paused over the quiet time", {":CPU:0", "<line>", "8:03\0"_bytes, "<line>"}, {"cpu"},
+     ":CPU:08:03\0"_bytes, "", "", 0, {}},
+    {"head never finished", {":CPU:0", "<line>", "<long>"}, {"truncated 6"}, "", "", "", 0, {}},
+    {"verb paused", {"Scale: ok:CP", "<line>", "U:08:03\0"_bytes, "<line>"}, {"cpu"}, ":CPU:08:03\0"_bytes, "", "",
+     0, QStringLiteral("Scale: ok")},
+    {"verb never finished", {":CPU", "<line>", "<long>"}, {"truncated 4"}, "", "", "", 0, {}},
+    {"firmware text paused", {":CPU:05:00\0 :FIRMWARE:10-0"_bytes, "<line>", "042\0"_bytes, "<line>"}, {"cpu"},
+     ":CPU:05:00\0"_bytes, ":FIRMWARE:10-0042", "", 0, {}},
+    {"marker paused", {":CPU:05:00\0 :FIRM"_bytes, "<line>", "WARE:10-0042\0"_bytes, "<line>"}, {"cpu"},
+     ":CPU:05:00\0"_bytes, ":FIRMWARE:10-0042", "", 0, {}},
+    {"second firmware text without NUL",
+     {":CPU:05:00\0 :FIRMWARE:10-0042\0 :FIRMWARE2:LK-1"_bytes, "<line>", "<long>"}, {"cpu"},
+     ":CPU:05:00\0"_bytes, ":FIRMWARE:10-0042", "", 1, {}},
+    {"firmware text longer than its field", {":CPU:05:00\0 "_bytes + longText + '\0' + "next"}, {"cpu"},
+     ":CPU:05:00\0"_bytes, longText, "", 1, QStringLiteral("next")},
+    {"no firmware text", {":CPU:05:00\0:WIDEEXE:"_bytes}, {"cpu", "exe 1"}, ":CPU:05:00\0"_bytes, "", "", 0, {}},
+  };
+  for (const CpuFramingCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Receiver r;
+    int reports = 0;
+    r.dispatcher.SetErrorReport([&](const ServiceToolError& e) {
+      EXPECT_EQ(e.Number(), 5);
+      ++reports;
+    });
+    for (const QByteArray& step : c.steps)
+    {
+      if (step == "<line>")
+        r.Quiet();
+      else if (step == "<long>")
+        r.dispatcher.LongQuiet();
+      else
+        r.Feed(step);
+    }
+    EXPECT_EQ(r.handlers.events, c.events);
+    EXPECT_EQ(r.state.cpuReplyText, c.cpu);
+    EXPECT_EQ(r.state.firmwareReplyText, c.firmware);
+    EXPECT_EQ(r.state.firmware2ReplyText, c.firmware2);
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(r.sink.messageWindow, c.messageWindow);
+    EXPECT_FALSE(r.dispatcher.HasHeld());
+  }
 }
 
 TEST(ReplyDispatcher, ContainedVerbFiresOnceAndKeepsTheTextBeforeIt)
@@ -314,11 +391,16 @@ TEST(ReplyDispatcher, HeldBytesStayBounded)
     r.Feed(noise);
     EXPECT_LE(r.dispatcher.HeldSize(), ReplyFramer::kMaxHeld);
   }
-  // A firmware text that never ends is cut at its bound as well.
+  // A second firmware text that never ends is cut at its bound and reported;
+  // the rest is text again.
   Receiver cpu;
+  std::vector<int> reported;
+  cpu.dispatcher.SetErrorReport([&](const ServiceToolError& e) { reported.push_back(e.Number()); });
   cpu.Feed(QByteArray(":CPU:05:00\0 :FIRMWARE:1\0 :FIRMWARE2:"_bytes + QByteArray(5000, 'y')));
   EXPECT_THAT(cpu.handlers.events, ElementsAre("cpu"));
-  EXPECT_EQ(cpu.state.firmware2ReplyText.size(), 256);
+  EXPECT_EQ(cpu.state.firmwareReplyText, ":FIRMWARE:1");
+  EXPECT_THAT(reported, ElementsAre(5));
+  EXPECT_EQ(cpu.sink.messageWindow.size() + 256 - 11, 5000);
   EXPECT_LE(cpu.dispatcher.HeldSize(), ReplyFramer::kMaxHeld);
 }
 

@@ -191,6 +191,36 @@ TEST_F(ScaleConnectionTest, ASendAfterTheScaleDroppedTheLineEndsTheConnection)
   EXPECT_FALSE(sink.connectButtonConnected);
 }
 
+TEST_F(ScaleConnectionTest, TextHeldWhenTheScaleEndsTheLineIsShown)
+{
+  // The quiet time never passes here: only the line's end can hand the text on.
+  const ScaleConnection::Timing usual = connection.GetTiming();
+  ScaleConnection::Timing never = usual;
+  never.quietMs = 600000;
+  never.longQuietMs = 600000;
+  for (bool reset : {true, false})
+  {
+    SCOPED_TRACE(reset ? "reset" : "closed");
+    connection.SetTiming(usual);
+    Connect();
+    connection.SetTiming(never);
+    sink.messageWindow.clear();
+    if (reset)
+      scale.ResetTextConnections("Weighing: ok :WI");
+    else
+    {
+      scale.SendText("Weighing: ok :WI");
+      scale.DropTextConnections();
+    }
+    EXPECT_TRUE(WaitFor([this] { return sink.messageWindow == QStringLiteral("Weighing: ok :WI"); }))
+      << sink.messageWindow.toStdString();
+    EXPECT_FALSE(connection.Dispatcher().HasHeld());
+    // As before, the connection itself ends with the next send.
+    EXPECT_TRUE(state.scaleConnected);
+    connection.TriggerDisconnect();
+  }
+}
+
 TEST_F(ScaleConnectionTest, CommandsWithoutAConnection)
 {
   EXPECT_FALSE(connection.SendIfConnected(TextCommandFrame::Build(":KEYRELEASE:")));
