@@ -4,11 +4,20 @@
 #include "servicetool/core/ServicePrompt.h"
 #include "servicetool/core/SetPasswordCommand.h"
 #include "servicetool/core/frmMain.h"
+#include "servicetool/maintenance/ConfigTab.h"
+#include "servicetool/maintenance/FirmwareManager.h"
+#include "servicetool/maintenance/ServiceCommands.h"
+#include "servicetool/maintenance/TftpServerControl.h"
 #include "servicetool/network/AddressProgramming.h"
 #include "servicetool/network/Modem.h"
 #include "servicetool/network/PortInterfaceHooks.h"
 #include "servicetool/network/ScanTab.h"
 #include "servicetool/network/ScanTabAddressHooks.h"
+#include "servicetool/remote/KeyScripts.h"
+#include "servicetool/remote/PrinterTab.h"
+#include "servicetool/remote/RemoteKeyPress.h"
+#include "servicetool/remote/RemoteKeyboards.h"
+#include "servicetool/remote/RemoteMode.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -47,6 +56,19 @@ int main(int argc, char* argv[])
   modem::installHooks(window.hooks());
   modem::attach(window);
   AddressProgramming::install(window);
+  // The maintenance side: service commands, configuration, firmware over the
+  // PC's TFTP server.
+  ServiceCommands::install(window);
+  ConfigTab::install(window);
+  TftpServerControl::install(window);
+  FirmwareManager::install(window);
+  // Remote mode: the mirrored display and bitmaps, the keyboards (a touch on
+  // the display picture presses a key), the printer's A/D plots.
+  RemoteMode& remote = RemoteMode::install(window);
+  RemoteKeyboards& keyboards = RemoteKeyboards::install(window);
+  QObject::connect(&remote, &RemoteMode::displayTouched, &keyboards.keyPress(), &RemoteKeyPress::pressTouchCell);
+  KeyScripts::install(window);
+  PrinterTab::install(window);
   if (!window.Form_Load())
     return 0;
   if (smokeRun)

@@ -79,8 +79,8 @@ frmLeds=Indicators
 frmVendorDisplay=Display
 frmScripts=Key Scripts
 frmKeyboard=Keyboard
-optKeyboardMode0=Sales keys
-optKeyboardMode1=Manager keys
+optKeyboardMode0=Manager keys
+optKeyboardMode1=Sales keys
 lblKeyEntry=Type keys:
 lblLEDZero=Zero
 lblLEDTare=Tare
@@ -89,6 +89,17 @@ cmdServiceKey=Service
 btnScriptEndAudit=End Audit
 btnScriptPlayEnd=Stop Playing
 btnScriptRecEnd=Stop Recording
+bitmapRefused=The scale sent a bitmap this tool cannot show; it was ignored.
+bitmapShort=A bitmap from the scale arrived incomplete; its missing rows are shown blank.
+keyLayoutBadKeyNumber=Key lines left out, their key number is outside 0 to 32767; lines:
+keyLayoutBadLegends=Key lines whose legends could not all be read (a comma or double quote missing); lines:
+scriptKeyNoEquals=Key line without an equals sign Error
+scriptKeyRange=Key number outside 1 to 255 Error
+scriptDelayRange=Delay outside 0 to 3600 seconds Error
+scriptLoopRange=Loop count outside 0 to 100000 Error
+scriptSendWord=Send word with a NUL or a character that is not single-byte Error
+scriptLoopDepth=More than 20 nested loops Error
+scriptNoEndBrace=Missing End Brace Error
 
 [MENUS]
 mnuExit=Exit
@@ -195,6 +206,7 @@ programNewPrxIntoLK=Program a packaged file
 recallAppFromLK=Recall the application
 queryFirmwareTypeLK=Show the firmware of a file
 queryFirmwareError=Cannot read the firmware of the file.
+pathNotSingleByte=The path of this file holds characters the scale cannot read. Rename the file or its folders using only Western European letters and try again.
 
 [FORM_PROPERTIES]
 getPropAgain=Refresh
@@ -205,6 +217,7 @@ scaleProperties=Scale Properties
 [FORM_PASSWORD]
 enterPassword=Service Tool Password
 queryPassword=Please enter the password:
+passwordRestored=The stored start-up password could not be read. The default start-up password has been restored.
 
 [TOOLTIPS]
 tipSysLog=Read the scale's diagnostic logs
@@ -273,6 +286,10 @@ numberError=Port Number Error
 configFileError=Cannot read the configuration template.
 correctIPError=Please correct the IP address.
 passwordError=The password is not correct.
+templateLinesRefused=Some lines of the configuration template could not be read and were passed over. The file and its line numbers:
+configValueTooWide=The choice of this option does not fit the configuration string, so nothing was sent:
+templateVersionInvalid=The template's VERSION must be a number from 0 to 9999, so nothing was sent.
+disconnectWaitOver=The connection did not close within 10 seconds. The tool goes on as if it had.
 
 [FORM_DIAGNOSTICS]
 chooseDiagType=Diagnostic Logs
@@ -296,6 +313,10 @@ colsCount=Columns
 variableName=Variable name
 mapFileName=Map file
 searchResult=Search result
+wholeWord=Whole word
+matchCase=Match case
+searchCommand=Search
+dumpTextRefused=Only single-byte characters can be sent to the scale. Please correct this field:
 
 [FORM_SCL_REBOOT]
 chooseRebootType=Reboot Scale
@@ -320,7 +341,7 @@ portDeptReadError=The port and department table could not be read whole. What co
 portDeptWriteError=The port and department table could not be saved.
 
 [MULTILINE_MESSAGES]
-tftpFail=The TFTP server could not be started.~Check that it is installed.
+tftpFail=The scale did not finish the file transfer in time.~Check the TFTP server and the scale, then try again.
 notConnErrorLong=No scale is connected.~Connect to a scale first.
 enterTextLine=Enter the text~and press OK.
 queryConfigUpdate=The scale's configuration will be replaced.~Do you want to go on?
@@ -335,8 +356,8 @@ portDeptDesc=Each port number of the scale~can stand for a department.
 queryColdBoot=A cold reboot clears the scale's working data.~Do you want to go on?
 queryFactoryReset=A factory reset clears all the scale's data.~Do you want to go on?
 interfaceInfo=Tick the interfaces~that take part in discovery.
-hnConfmismatch=The template is for an HN family scale,~but the scale is not one.
-qSeriesConfmismatch=The template is for a Q series scale,~but the scale is not one.
+hnConfmismatch=The scale is an HN family scale,~but the template is not for one.
+qSeriesConfmismatch=The template is for HN family scales,~but the scale is a Q series scale.
 
 [SUP_MULTILINE_MESSAGES]
 couldNotAddRoute=The route to the scale could not be added.
