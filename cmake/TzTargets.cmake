@@ -77,6 +77,40 @@ function(tz_apply_test_driver_options target)
   endif()
 endfunction()
 
+# Compiles a target's sources in batches of up to eight files of one folder
+# (a unity build): Qt's and our templates are then instantiated once per batch
+# instead of once per file, which takes about half off a library's compile
+# time and two thirds off a test suite's. A file's own helpers (anonymous
+# namespace, static) must have names that no other file of its folder uses,
+# a file-scope "using namespace" reaches the files after it in the batch, and
+# a macro it defines must be undefined at its end; a file listed under ALONE
+# is compiled on its own. SOURCES defaults to the target's sources, so a
+# library filled from several folders is batched once all have added theirs.
+function(tz_unity_batches target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE" ${ARGN})
+  if(NOT ARG_SOURCES)
+    get_target_property(ARG_SOURCES ${target} SOURCES)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(file ${source} NAME)
+    if(NOT source MATCHES "\\.cpp$" OR file IN_LIST ARG_ALONE)
+      continue()
+    endif()
+    get_filename_component(folder ${source} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / 8")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+endfunction()
+
 # One GoogleTest executable per source folder, run by ctest in shards: a
 # process per test case spent most of a run starting processes (sanitizers,
 # Qt), so each shard runs its share of the cases in one process. A failing
@@ -88,31 +122,9 @@ function(tz_add_test_suite name)
   tz_apply_common_options(${name})
   tz_apply_test_driver_options(${name})
   tz_use_pch(${name} test)
-  # A suite of many files compiles them in batches of up to eight files of
-  # one folder: the test framework's templates are then instantiated once per
-  # batch instead of once per file, which takes about two thirds off the
-  # suite's compile time. A file's own helpers (anonymous namespace) must have
-  # names that no other file of its folder uses, and a file-scope "using
-  # namespace" reaches the files after it in the batch; a file listed in
-  # UNITY_ALONE is compiled on its own.
+  # A suite of many files compiles them in batches (UNITY_ALONE: on their own).
   if(ARG_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    set(counts)
-    foreach(source IN LISTS ARG_SOURCES)
-      get_filename_component(file ${source} NAME)
-      if(file IN_LIST ARG_UNITY_ALONE)
-        continue()
-      endif()
-      get_filename_component(folder ${source} DIRECTORY)
-      string(MAKE_C_IDENTIFIER "${folder}" key)
-      if(NOT DEFINED count_${key})
-        set(count_${key} 0)
-      endif()
-      math(EXPR batch "${count_${key}} / 8")
-      math(EXPR count_${key} "${count_${key}} + 1")
-      set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES UNITY_GROUP "${key}_${batch}")
-    endforeach()
+    tz_unity_batches(${name} SOURCES ${ARG_SOURCES} ALONE ${ARG_UNITY_ALONE})
   endif()
   # Suites test the system's libraries on tz418L1, except those that say
   # WITHOUT_CORE (the service tool's).

@@ -24,6 +24,10 @@ def plain_prefix_header(header, scratch):
     return os.path.join(scratch, hashlib.sha1(header.encode()).hexdigest() + ".hxx")
 
 
+def is_unity_batch(entry):
+    return "/Unity/unity_" in entry["file"]
+
+
 def clang_command(entry, compiler, scratch):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     # The gcc-only -Wno-... options of the build are no news to clang.
@@ -58,11 +62,15 @@ def main():
         # clang's time (the test framework's templates), so the pass covers
         # what ships and what the tests share: the libraries, the programs,
         # the test support and the simulated scale.
+        # A library compiled in batches (unity build) is checked through its
+        # batch files, which the build generates but which only include ours.
         generated = os.path.realpath(build) + os.sep
         entries = [e for e in json.load(f)
                    if e["file"].endswith((".cpp", ".cc", ".cxx")) and not e["file"].endswith("cmake_pch.hxx.cxx")
-                   and not os.path.realpath(e["file"]).startswith(generated)
-                   and not e["file"].endswith("Test.cpp") and "/bench/" not in e["file"]]
+                   and (not os.path.realpath(e["file"]).startswith(generated) or is_unity_batch(e))
+                   and not e["file"].endswith("Test.cpp") and "/bench/" not in e["file"]
+                   and not (is_unity_batch(e) and os.path.relpath(os.path.realpath(e["file"]), generated)
+                            .startswith(("tests" + os.sep, "bench" + os.sep)))]
 
     scratch = tempfile.mkdtemp(prefix="clang-check-")
     failed = 0
@@ -115,8 +123,9 @@ def main():
         batches = {}
         for entry, command in commands:
             source = entry["file"]
-            key = (entry["directory"], os.path.dirname(os.path.realpath(source)),
-                   tuple(a if a != source else "<source>" for a in command))
+            # A unity batch is a batch already.
+            folder = source if is_unity_batch(entry) else os.path.dirname(os.path.realpath(source))
+            key = (entry["directory"], folder, tuple(a if a != source else "<source>" for a in command))
             group = batches.setdefault(key, [[]])
             if len(group[-1]) == 8:
                 group.append([])
