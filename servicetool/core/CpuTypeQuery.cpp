@@ -13,11 +13,10 @@ constexpr QByteArrayView kCpuMarker = ":CPU:";
 constexpr QByteArrayView kFirmwareMarker = ":FIRMWARE:";
 constexpr qsizetype kFirmwareNumberField = 30; // when the text has no NUL to end it
 
-constexpr int kPpc801 = 10;
-
 int CpuTypeFromCode(const QByteArray& code)
 {
-  for (int known : {10, 5, 8, 85})
+  for (int known : {ScaleConnectionState::kCpuTypePpc801, ScaleConnectionState::kCpuTypePpc855T,
+                    ScaleConnectionState::kCpuTypePpc852T, ScaleConnectionState::kCpuTypeHn855T})
     if (code == QByteArray::number(known).rightJustified(2, '0'))
       return known;
   return ScaleConnectionState::kCpuTypeUnknown;
@@ -84,13 +83,13 @@ void CpuTypeQuery::DetermineCpuType(ScaleConnectionState& state, const FirmwareT
     // A scale that answers neither way is taken for the oldest board.
     if (p < 0)
     {
-      state.scaleCpuType = kPpc801;
+      state.scaleCpuType = ScaleConnectionState::kCpuTypePpc801;
       return;
     }
     const QByteArray code = state.cpuReplyText.mid(p + 5, 2);
     const QByteArray sub = state.cpuReplyText.mid(p + 8, 2);
     state.scaleCpuType = CpuTypeFromCode(code);
-    if (state.scaleCpuType == 8)
+    if (state.scaleCpuType == ScaleConnectionState::kCpuTypePpc852T)
     {
       if (sub == "02")
         state.scaleCpuSubType = 2;
@@ -113,10 +112,10 @@ void CpuTypeQuery::DetermineCpuType(ScaleConnectionState& state, const FirmwareT
   case 4:
   case 9:
   case 10:
-    state.scaleCpuType = 5;
+    state.scaleCpuType = ScaleConnectionState::kCpuTypePpc855T;
     break;
   case 14:
-    state.scaleCpuType = 80;
+    state.scaleCpuType = ScaleConnectionState::kCpuTypeLkFamily;
     break;
   default:
     break;

@@ -36,7 +36,7 @@ constexpr qsizetype kDisplayHeaderSize = 89;
 constexpr qsizetype kLabelHeaderSize = 24;
 constexpr qsizetype kReceiptHeaderSize = 26;
 constexpr qsizetype kConfigSize = 85;
-constexpr qsizetype kCompiledDateSize = 26; // verb, 10-character date, one more character
+constexpr qsizetype kCompiledDateReplySize = 26; // verb, 10-character date, one more character
 
 // Chunk prefix (verb, number, separators and unread bytes) and full data size.
 constexpr qsizetype kDisplayChunkPrefix = 11;
@@ -238,7 +238,7 @@ std::optional<Reply> ReplyFramer::TakeReplyAtStart(int row, Quiet quiet)
     return fixed(kConfigSize, true);
   case ReplyKind::CompiledDate:
     // A scale without a compile date ends the reply after its verb.
-    return fixed(kCompiledDateSize, false);
+    return fixed(kCompiledDateReplySize, false);
   case ReplyKind::DisplayBitmapHeader:
     reply = fixed(kDisplayHeaderSize, true);
     break;

@@ -1,5 +1,7 @@
 #include "servicetool/core/ReplyRouter.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 void ReplyRouter::add(ReplyHandlers& handlers)
@@ -16,6 +18,7 @@ void ReplyRouter::remove(ReplyHandlers& handlers)
 ReplyRouter::Registration::Registration(ReplyRouter& router, ReplyHandlers& handlers)
   : router_(router.weak_from_this()), handlers_(handlers)
 {
+  Q_ASSERT(!router_.expired());
   router.add(handlers_);
 }
 

@@ -2,6 +2,7 @@
 // features that registered, each overriding only the hooks it owns. A feature
 // registers for its own lifetime (ReplyRouter::Registration), which may end
 // after the router's: the window frees its router before its child objects.
+// The router is therefore always owned by a std::shared_ptr.
 #pragma once
 
 #include "servicetool/core/ReplyHandlers.h"

@@ -7,6 +7,12 @@
 
 struct ScaleConnectionState
 {
+  // CPU type codes of the scale (what the CPU type query finds).
+  static constexpr int kCpuTypePpc801 = 10;    // also a scale that says nothing
+  static constexpr int kCpuTypePpc855T = 5;
+  static constexpr int kCpuTypePpc852T = 8;
+  static constexpr int kCpuTypeHn855T = 85;
+  static constexpr int kCpuTypeLkFamily = 80;
   static constexpr int kCpuTypeUnknown = 99;
   static constexpr int kExeModeAsked = 99;
 

@@ -42,11 +42,8 @@ ConfigTransfer::ConfigTransfer(frmMain& window, configtemplate::ConfigTemplate& 
   , m_window(window)
   , m_template(t)
   , m_view(view)
-  , m_registration(std::make_unique<ReplyRouter::Registration>(window.replyHandlers(), *this))
+  , m_registration(window.replyHandlers(), *this)
 {
-  // The window drops its connection before its reply router; this object,
-  // a child of the window, goes only after both.
-  connect(&window.connection(), &QObject::destroyed, this, [this] { m_registration.reset(); });
   if (auto* get = window.findChild<QPushButton*>(QStringLiteral("btnGetConf")))
     connect(get, &QPushButton::clicked, this, &ConfigTransfer::btnGetConf_Click);
   if (auto* set = window.findChild<QPushButton*>(QStringLiteral("btnSetConf")))

@@ -42,5 +42,5 @@ private:
   OptionBanksView& m_view;
   QByteArray m_configurationString;
   // Dropped with the window's connection, while the router is still there.
-  std::unique_ptr<ReplyRouter::Registration> m_registration;
+  ReplyRouter::Registration m_registration;
 };

@@ -8,6 +8,7 @@
 #include "servicetool/core/TextCommandFrame.h"
 #include "servicetool/core/Tz418Utl.h"
 #include "servicetool/core/frmMain.h"
+#include "servicetool/core/ScaleConnectionState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,13 +90,13 @@ bool isFileCompatibleWithScale(frmMain& window, const QString& path)
            (!secondText.isEmpty() && link.firmware2ReplyText.contains(secondText));
   }
   switch (link.scaleCpuType) {
-  case 10:
+  case ScaleConnectionState::kCpuTypePpc801:
     return cpuName.contains("PPC801");
-  case 5:
+  case ScaleConnectionState::kCpuTypePpc855T:
     return cpuName.contains("PPC855T");
-  case 85:
+  case ScaleConnectionState::kCpuTypeHn855T:
     return cpuName.contains("HN 855T");
-  case 8:
+  case ScaleConnectionState::kCpuTypePpc852T:
     return cpuName.contains("PPC852T") &&
            ((link.scaleCpuSubType == 3 && family == 3) || (link.scaleCpuSubType == 2 && family == 2) || family == 4);
   default:
@@ -153,7 +154,7 @@ int classifyBlkFile(const QString& path)
     case 9:
     case 11:
       return BootLoaderImage;
-    case 10:
+    case ScaleConnectionState::kCpuTypePpc801:
     case 12:
       return ApplicationImage;
     default:

@@ -32,7 +32,6 @@ const QString kErrors = QStringLiteral("ERROR_MESSAGES");
 const QString kMultiLine = QStringLiteral("MULTILINE_MESSAGES");
 const QString kCrLf = QStringLiteral("\r\n");
 
-constexpr int kLkFamilyCpuType = 80;
 constexpr int kPrxChecked = 1;
 
 constexpr char kFileName[] = ":FILENAME:";
@@ -70,10 +69,9 @@ std::optional<QByteArray> singleByte(const QString& text)
 FirmwareManager::FirmwareManager(frmMain& window)
   : QObject(&window)
   , m_window(window)
-  , m_registration(std::make_unique<ReplyRouter::Registration>(window.replyHandlers(), *this))
+  , m_registration(window.replyHandlers(), *this)
 {
   setObjectName(QStringLiteral("FirmwareManager"));
-  connect(&window.connection(), &QObject::destroyed, this, [this] { m_registration.reset(); });
 }
 
 FirmwareManager::~FirmwareManager() = default;
@@ -141,7 +139,7 @@ void FirmwareManager::run()
     m_window.queryCpuType();
 
   {
-    const bool lk = link.scaleCpuType == kLkFamilyCpuType || link.scaleCpuType == ScaleConnectionState::kCpuTypeUnknown;
+    const bool lk = link.scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily || link.scaleCpuType == ScaleConnectionState::kCpuTypeUnknown;
     std::unique_ptr<selSoftform> dialog = lk ? std::make_unique<selSoftformLK>(link.scaleConnected, &m_window)
                                              : std::make_unique<selSoftform>(&m_window);
     runDialog(*dialog);
@@ -184,7 +182,7 @@ bool FirmwareManager::singleBytePath(const QString& path)
 void FirmwareManager::program()
 {
   ScaleConnectionState& link = m_window.connectionState();
-  const bool lk = link.scaleCpuType == kLkFamilyCpuType;
+  const bool lk = link.scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily;
   const QString kind = !lk ? QStringLiteral("blk")
                            : m_softwareOperation == selSoftform::ProgramPackagedFile ? QStringLiteral("prx")
                                                                                      : QStringLiteral("uboot");
@@ -233,7 +231,7 @@ bool FirmwareManager::acceptIncompatibleFile(const QString& path)
 {
   ScaleConnectionState& link = m_window.connectionState();
   const QString errorTitle = language::text(kErrors, QStringLiteral("justErrorText"), 802);
-  if (link.scaleCpuType != kLkFamilyCpuType) {
+  if (link.scaleCpuType != ScaleConnectionState::kCpuTypeLkFamily) {
     showMessage(softwareText("cpuMismatch", 467) + kCrLf, MsgIcon::Critical, errorTitle);
     return false;
   }
@@ -264,7 +262,7 @@ void FirmwareManager::recall()
   ScaleConnectionState& link = m_window.connectionState();
   const bool application = m_softwareOperation == selSoftform::RecallApplication;
   const QString kind =
-      application && link.scaleCpuType == kLkFamilyCpuType ? QStringLiteral("uboot") : QStringLiteral("blk");
+      application && link.scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily ? QStringLiteral("uboot") : QStringLiteral("blk");
   const QString path = fileutil::showSaveFileDialog(kind);
   if (path.isEmpty())
     return;
@@ -293,7 +291,7 @@ void FirmwareManager::recall()
 void FirmwareManager::queryFileFirmware()
 {
   const int cpuType = m_window.connectionState().scaleCpuType;
-  const bool lk = cpuType == kLkFamilyCpuType || cpuType == ScaleConnectionState::kCpuTypeUnknown;
+  const bool lk = cpuType == ScaleConnectionState::kCpuTypeLkFamily || cpuType == ScaleConnectionState::kCpuTypeUnknown;
   const QString path = fileutil::showOpenFileDialog(lk ? QStringLiteral("alllkfirmwares") : QStringLiteral("blk"));
   if (path.isEmpty())
     return;
@@ -342,7 +340,7 @@ void FirmwareManager::TransferStatusOk()
       return;
     }
   }
-  if (link.scaleCpuType == kLkFamilyCpuType && m_softwareOperation == selSoftform::ProgramFirmware) {
+  if (link.scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily && m_softwareOperation == selSoftform::ProgramFirmware) {
     if (auto* label = m_window.findChild<QLabel*>(QStringLiteral("lblWhichEXE")))
       label->clear();
     // The scale may have ended the connection itself; the success still stands.

@@ -91,7 +91,7 @@ private:
 
   frmMain& m_window;
   // Ends with the connection, which the window destroys before its router.
-  std::unique_ptr<ReplyRouter::Registration> m_registration;
+  ReplyRouter::Registration m_registration;
   Timing m_timing;
   RunDialog m_runDialog;
   QPointer<animform> m_animform;

@@ -9,12 +9,12 @@
 #include "servicetool/core/frmMain.h"
 #include "servicetool/maintenance/ConfigTransfer.h"
 #include "servicetool/network/Modem.h"
+#include "servicetool/core/ScaleConnectionState.h"
 
 #include <QLineEdit>
 
 namespace {
 
-constexpr int lkStyleCpuType = 80;
 
 void callHook(const StartupHooks::Action& hook)
 {
@@ -58,7 +58,7 @@ void MainTabChange::SSTab1_Click(int index)
   m_window.setStandardLayout();
   if (link.scaleConnected) {
     m_window.queryCpuType();
-    const bool lkStyle = link.scaleCpuType == lkStyleCpuType;
+    const bool lkStyle = link.scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily;
     if (auto* lk = m_window.findChild<QWidget*>(QStringLiteral("fraLKStyleKeyboard")))
       lk->setVisible(lkStyle);
     if (auto* q = m_window.findChild<QWidget*>(QStringLiteral("fraQStyleKeyboard")))

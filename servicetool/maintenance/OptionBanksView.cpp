@@ -4,8 +4,10 @@
 #include "servicetool/core/FormSetup.h"
 #include "servicetool/core/Language.h"
 #include "servicetool/core/ScaleConnection.h"
+#include "servicetool/core/ScaleConnectionState.h"
 #include "servicetool/core/ServicePrompt.h"
 #include "servicetool/core/ServiceSettings.h"
+#include "servicetool/core/WaitCursor.h"
 #include "servicetool/core/frmMain.h"
 #include "servicetool/maintenance/FileDialogs.h"
 
@@ -265,9 +267,9 @@ void OptionBanksView::checkTemplateFamily()
   const int code = link.scaleCpuType;
   const bool hnTemplate = m_template.machine.contains(QLatin1String("HN Family"));
   QString text;
-  if (!hnTemplate && code == 85)
+  if (!hnTemplate && code == ScaleConnectionState::kCpuTypeHn855T)
     text = language::multiLineText(multiLineSection, QStringLiteral("hnConfmismatch"), 1516);
-  else if (hnTemplate && (code == 10 || code == 5))
+  else if (hnTemplate && (code == ScaleConnectionState::kCpuTypePpc801 || code == ScaleConnectionState::kCpuTypePpc855T))
     text = language::multiLineText(multiLineSection, QStringLiteral("qSeriesConfmismatch"), 1517);
   if (text.isEmpty())
     return;
@@ -280,8 +282,7 @@ void OptionBanksView::btnLoadConfigTemplate_Click()
   const QString path = fileutil::showOpenFileDialog(QStringLiteral("cfg"));
   if (path.isEmpty())
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const WaitCursor hourglass;
   loadConfigTemplate(path);
   ServiceSettings::saveSetting(ServiceSettings::fileSetting, ServiceSettings::configString, path);
-  QApplication::restoreOverrideCursor();
 }

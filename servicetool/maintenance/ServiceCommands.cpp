@@ -6,6 +6,7 @@
 #include "servicetool/core/ServiceToolError.h"
 #include "servicetool/core/StartupHooks.h"
 #include "servicetool/core/TextCommandFrame.h"
+#include "servicetool/core/WaitCursor.h"
 #include "servicetool/core/frmMain.h"
 #include "servicetool/maintenance/selBootform.h"
 #include "servicetool/maintenance/selMemtform.h"
@@ -75,15 +76,6 @@ QPushButton* utilityButton(frmMain& window, const char* name)
     frame->layout()->addWidget(button);
   return button;
 }
-
-class WaitCursor
-{
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

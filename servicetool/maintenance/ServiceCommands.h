@@ -5,6 +5,8 @@
 // plain text the reply dispatcher shows in the message window.
 #pragma once
 
+#include "servicetool/core/ScaleConnectionState.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -62,7 +64,7 @@ public:
   void setWait(Wait wait) { m_wait = std::move(wait); }
 
   // Seconds a rebooting scale is given before the reconnection.
-  static constexpr double restartWaitSeconds(int scaleCpuType) { return scaleCpuType == 80 ? 20.0 : 3.5; }
+  static constexpr double restartWaitSeconds(int scaleCpuType) { return scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily ? 20.0 : 3.5; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,8 @@
 // CPU type 80.
 #pragma once
 
+#include "servicetool/core/ScaleConnectionState.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -15,7 +17,7 @@ class selBootform : public QDialog
 
 public:
   enum Choice { Warm = 1, Cold = 2, BootLoader = 4, FactoryReset = 5, Cancelled = 6 };
-  static constexpr int noBootLoaderCpuType = 80;
+  static constexpr int noBootLoaderCpuType = ScaleConnectionState::kCpuTypeLkFamily;
 
   selBootform(int scaleCpuType, QWidget* mainWindow);
 

@@ -22,7 +22,6 @@ namespace {
 constexpr char newIpVerb[] = ":NEWIP:";
 constexpr char newMacVerb[] = ":NEWMAC:";
 // The LK family's MAC address is fixed.
-constexpr int lkFamilyCpuType = 80;
 
 } // namespace
 
@@ -102,7 +101,7 @@ void AddressProgramming::updateMak_Click()
     return;
   }
   m_window.queryCpuType();
-  if (m_window.connectionState().scaleCpuType == lkFamilyCpuType) {
+  if (m_window.connectionState().scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily) {
     showMessage(language::text(section, QStringLiteral("macNotAllowedLK"), 402), MsgIcon::None,
                 language::text(section, QStringLiteral("programMAC"), 401));
     return;

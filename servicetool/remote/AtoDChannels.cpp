@@ -1,14 +1,12 @@
 #include "servicetool/remote/AtoDChannels.h"
 
 #include "servicetool/core/Language.h"
+#include "servicetool/core/ScaleConnectionState.h"
 
 namespace AtoD {
 
 namespace {
 
-constexpr int atodCpuType80 = 80;
-constexpr int atodCpuType85 = 85;
-constexpr int atodCpuType5 = 5;
 
 } // namespace
 
@@ -32,22 +30,22 @@ const std::vector<ChannelRow>& channelRows()
 
 bool isListed(int channel, int cpuType, bool productionMode)
 {
-  const bool unknown = cpuType == cpuTypeUnknown;
+  const bool unknown = cpuType == ScaleConnectionState::kCpuTypeUnknown;
   switch (channel) {
   case 3:
   case 1:
   case 0:
     return true;
   case 2:
-    return (cpuType != atodCpuType85 && cpuType != atodCpuType80) || productionMode;
+    return (cpuType != ScaleConnectionState::kCpuTypeHn855T && cpuType != ScaleConnectionState::kCpuTypeLkFamily) || productionMode;
   case 4:
   case 5:
   case 6:
-    return cpuType == atodCpuType5 || unknown || productionMode;
+    return cpuType == ScaleConnectionState::kCpuTypePpc855T || unknown || productionMode;
   case 7:
-    return cpuType == atodCpuType85 || unknown || productionMode;
+    return cpuType == ScaleConnectionState::kCpuTypeHn855T || unknown || productionMode;
   case 8:
-    return cpuType == atodCpuType80 || unknown || productionMode;
+    return cpuType == ScaleConnectionState::kCpuTypeLkFamily || unknown || productionMode;
   case 9:
   case 10:
     return productionMode;
@@ -66,7 +64,7 @@ std::vector<ListEntry> buildChannelList(int cpuType, bool productionMode)
     QString text;
     if (row.literalName)
       text = QString::fromLatin1(row.literalName);
-    else if (row.cpu80Key && cpuType == atodCpuType80)
+    else if (row.cpu80Key && cpuType == ScaleConnectionState::kCpuTypeLkFamily)
       text = language::text(section, QString::fromLatin1(row.cpu80Key), row.cpu80Number);
     else
       text = language::text(section, QString::fromLatin1(row.textKey), row.textNumber);

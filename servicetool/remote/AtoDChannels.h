@@ -12,7 +12,6 @@ namespace AtoD {
 
 constexpr int noChannel = -1;
 constexpr int listSize = 11;
-constexpr int cpuTypeUnknown = 99;
 
 // One row of the channel table.
 struct ChannelRow

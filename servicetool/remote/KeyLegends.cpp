@@ -92,7 +92,7 @@ KeyboardLayouts layoutsOf(const ScaleConnectionState& state)
   layouts.managerLayout = state.managerLayout;
   layouts.salesLayout = state.salesLayout;
   layouts.touchscreenKeyboard = state.touchscreenKeyboard;
-  layouts.lkFamily = state.scaleCpuType == 80;
+  layouts.lkFamily = state.scaleCpuType == ScaleConnectionState::kCpuTypeLkFamily;
   return layouts;
 }
 

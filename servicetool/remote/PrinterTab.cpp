@@ -5,6 +5,7 @@
 #include "servicetool/core/ScaleConnection.h"
 #include "servicetool/core/ServicePrompt.h"
 #include "servicetool/core/ServiceToolError.h"
+#include "servicetool/core/WaitCursor.h"
 #include "servicetool/core/frmMain.h"
 #include "servicetool/maintenance/FileDialogs.h"
 #include "servicetool/maintenance/TftpServerControl.h"
@@ -50,18 +51,14 @@ public:
     : m_button(button)
   {
     m_button->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  ~PrinterTabBusy()
-  {
-    QApplication::restoreOverrideCursor();
-    m_button->setEnabled(true);
-  }
+  ~PrinterTabBusy() { m_button->setEnabled(true); }
   PrinterTabBusy(const PrinterTabBusy&) = delete;
   PrinterTabBusy& operator=(const PrinterTabBusy&) = delete;
 
 private:
   QPushButton* m_button;
+  WaitCursor m_hourglass;
 };
 
 QString printerTabPathKey(const QString& path)

@@ -61,7 +61,7 @@ double timeOfDay()
 } // namespace
 
 RemoteMode::RemoteMode(frmMain& window)
-  : window_(window), registration_(window.replyHandlers(), *this), clock_(timeOfDay)
+  : QObject(&window), window_(window), registration_(window.replyHandlers(), *this), clock_(timeOfDay)
 {
   setObjectName(kObjectName);
   buildControls();
@@ -80,8 +80,6 @@ RemoteMode& RemoteMode::install(frmMain& window)
   if (RemoteMode* existing = of(window))
     return *existing;
   auto* remote = new RemoteMode(window);
-  // It goes with the connection that feeds it, before the window's reply router.
-  remote->setParent(&window.connection());
   QPointer<RemoteMode> self(remote);
   auto onBitmaps = [self](void (RemoteBitmapState::*call)()) {
     return [self, call] {
@@ -107,7 +105,7 @@ RemoteMode& RemoteMode::install(frmMain& window)
 
 RemoteMode* RemoteMode::of(frmMain& window)
 {
-  return window.connection().findChild<RemoteMode*>(kObjectName, Qt::FindDirectChildrenOnly);
+  return window.findChild<RemoteMode*>(kObjectName, Qt::FindDirectChildrenOnly);
 }
 
 void RemoteMode::buildControls()

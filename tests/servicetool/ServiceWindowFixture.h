@@ -66,6 +66,29 @@ protected:
     return link().scaleConnected && WaitFor([this] { return !link().cpuReplyText.isEmpty(); });
   }
 
+  // Connects and forgets what the connect sequence sent.
+  bool ConnectAndClear()
+  {
+    if (!Connect())
+      return false;
+    scale.ClearReceivedCommands();
+    return true;
+  }
+
+  // Waits for the scale to have received exactly these commands, and nothing after them.
+  ::testing::AssertionResult Received(const QList<QByteArray>& expected)
+  {
+    WaitFor([&] { return scale.ReceivedCommands().size() >= expected.size(); });
+    FrmSumm::delay(0.05);
+    const QList<QByteArray> got = scale.ReceivedCommands();
+    if (got == expected)
+      return ::testing::AssertionSuccess();
+    QStringList texts;
+    for (const QByteArray& command : got)
+      texts << QString::fromLatin1(command.toPercentEncoding(":; ="));
+    return ::testing::AssertionFailure() << "received: " << qPrintable(texts.join(QStringLiteral(" | ")));
+  }
+
   static bool WaitFor(const std::function<bool()>& done, int boundMs = 10000)
   {
     return sttest::WaitFor(done, boundMs);

@@ -60,27 +60,6 @@ protected:
     child<QTabWidget>(window.get(), "SSTab1")->setCurrentIndex(frmMain::REMOTE_TAB);
   }
 
-  bool ConnectAndClear()
-  {
-    if (!Connect())
-      return false;
-    scale.ClearReceivedCommands();
-    return true;
-  }
-
-  ::testing::AssertionResult Received(const QList<QByteArray>& expected)
-  {
-    WaitFor([&] { return scale.ReceivedCommands().size() >= expected.size(); });
-    FrmSumm::delay(0.05); // nothing more may follow
-    const QList<QByteArray> got = scale.ReceivedCommands();
-    if (got == expected)
-      return ::testing::AssertionSuccess();
-    QStringList texts;
-    for (const QByteArray& command : got)
-      texts << QString::fromStdString(kstText(command));
-    return ::testing::AssertionFailure() << "received: " << qPrintable(texts.join(QStringLiteral(" | ")));
-  }
-
   QPushButton* button(const char* name) { return child<QPushButton>(window.get(), name); }
   QString tag(const char* name) { return button(name)->property("tag").toString(); }
   RemoteKeyPress& press() { return RemoteKeyboards::of(*window)->keyPress(); }

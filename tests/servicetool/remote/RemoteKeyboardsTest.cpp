@@ -59,28 +59,6 @@ protected:
     child<QTabWidget>(window.get(), "SSTab1")->setCurrentIndex(frmMain::REMOTE_TAB);
   }
 
-  bool ConnectAndClear()
-  {
-    if (!Connect())
-      return false;
-    scale.ClearReceivedCommands();
-    return true;
-  }
-
-  // Waits for the scale to have received exactly these commands.
-  ::testing::AssertionResult Received(const QList<QByteArray>& expected)
-  {
-    WaitFor([&] { return scale.ReceivedCommands().size() >= expected.size(); });
-    FrmSumm::delay(0.05); // nothing more may follow
-    const QList<QByteArray> got = scale.ReceivedCommands();
-    if (got == expected)
-      return ::testing::AssertionSuccess();
-    QStringList texts;
-    for (const QByteArray& command : got)
-      texts << QString::fromLatin1(command.toPercentEncoding());
-    return ::testing::AssertionFailure() << "received: " << qPrintable(texts.join(QStringLiteral(" | ")));
-  }
-
   QPushButton* key(const QString& name) { return window->findChild<QPushButton*>(name); }
 
   void ShowLkKeyboard(bool lk)
