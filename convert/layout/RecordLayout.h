@@ -305,6 +305,11 @@ struct XmlSpec {
   const char* item = nullptr;
   const char* key = nullptr; // key attribute; null: items in document order
   LONGLONG keyValue = 1;     // key of the first element; element i has keyValue + i
+  // Keys read with the reader's bounds: one beyond the items lands on the
+  // nearer one, a missing or unreadable one on keyDefault (otherwise such
+  // items are passed over).
+  bool keyClamped = false;
+  LONGLONG keyDefault = 0;
   // Numbers: default, lowest, highest (as the member type's bits).
   bool bounded = false;
   ULONGLONG def = 0;
@@ -337,6 +342,13 @@ struct XmlSpec {
     s.item = itemElement;
     s.key = keyAttribute;
     s.keyValue = firstKey;
+    return s;
+  }
+  constexpr XmlSpec ClampKey(LONGLONG defaultKey) const
+  {
+    XmlSpec s = *this;
+    s.keyClamped = true;
+    s.keyDefault = defaultKey;
     return s;
   }
   constexpr XmlSpec Text(std::size_t characters, const char* encodingLabel) const

@@ -421,11 +421,20 @@ private:
     if (matching.empty())
       return;
     LONGLONG lowest = matching.front()->xml.keyValue;
-    for (const FieldDef* field : matching)
+    LONGLONG highest = lowest;
+    for (const FieldDef* field : matching) {
       lowest = std::min(lowest, field->xml.keyValue);
+      highest = std::max(highest, field->xml.keyValue + static_cast<LONGLONG>(field->value.count) - 1);
+    }
 
     std::optional<LONGLONG> key;
-    if (const char* keyName = matching.front()->xml.key) {
+    const XmlSpec& spec = matching.front()->xml;
+    if (spec.key && spec.keyClamped) {
+      LONG bounded = 0;
+      m_reader.Attribute(spec.key, bounded, static_cast<LONG>(spec.keyDefault), static_cast<LONG>(lowest),
+                         static_cast<LONG>(highest));
+      key = bounded;
+    } else if (const char* keyName = spec.key) {
       key = detail::ReadXmlKey(m_reader, keyName, lowest);
     } else {
       LONGLONG& position = positions[(element ? std::string(element) : std::string()) + '/' + item];

@@ -33,7 +33,8 @@ TZ418CNV_EXPORT void WriteXmlSection(CXmlWriter& writer, const Layout& layout, c
 // name are passed over. A field whose element is missing keeps its value; an
 // attribute that is missing or unreadable gives its default. A keyed item
 // without its key takes the lowest key; one whose key is unreadable or names
-// no element changes nothing.
+// no element changes nothing, unless its rows clamp their keys
+// (XmlSpec::ClampKey): then the key is read with the reader's bounds.
 TZ418CNV_EXPORT void ReadXmlSection(CXmlReader& reader, const Layout& layout, void* values, std::size_t valuesSize,
                                     int generation, const XmlLimits& limits, const XmlStep& step);
 

@@ -42,22 +42,22 @@ int CMAC_P4000::Generation() const
 
 int CMAC_P4000::GetMachParamCVN()
 {
-  return machine::TableCVN(machine::kMachineParamsTable, GetDataGeneration(), GetDowngrade() != 0);
+  return machine::TableCVN(machine::kMachineParamsTable, GetWriteGeneration(), false);
 }
 
 int CMAC_P4000::GetHotKeyCVN()
 {
-  return machine::TableCVN(machine::kHotKeysTable, GetDataGeneration(), GetDowngrade() != 0);
+  return machine::TableCVN(machine::kHotKeysTable, GetWriteGeneration(), false);
 }
 
 int CMAC_P4000::GetCustomMenusCVN()
 {
-  return machine::TableCVN(machine::kCustomMenusTable, GetDataGeneration(), GetDowngrade() != 0);
+  return machine::TableCVN(machine::kCustomMenusTable, GetWriteGeneration(), false);
 }
 
 int CMAC_P4000::GetCustomMenuSize()
 {
-  return static_cast<int>(machine::CustomMenuRowSize(GetDataGeneration(), GetDowngrade() != 0));
+  return static_cast<int>(machine::CustomMenuRowSize(GetWriteGeneration(), false));
 }
 
 machine::MACHINE_DATA CMAC_P4000::HeldTables() const
@@ -147,7 +147,7 @@ void CMAC_P4000::SaveMACDataToFile(CDaoTableDef& table)
       continue;
     }
     if (const auto payload = machine::MachineRowPayload(tableId, data, write))
-      MACFileToBlob(tableId, machine::TableCVN(tableId, write.FormGeneration(), write.FormDowngrade()), *payload);
+      MACFileToBlob(tableId, machine::TableCVN(tableId, write.writtenGeneration, false), *payload);
     QueryUserQuit();
   }
 }
@@ -287,7 +287,7 @@ int CMAC_P4100::Generation() const
 
 int CMAC_P4100::GetHotKeySize()
 {
-  return static_cast<int>(machine::HotKeyTableSize(GetDataGeneration(), GetDowngrade() != 0));
+  return static_cast<int>(machine::HotKeyTableSize(GetWriteGeneration(), false));
 }
 
 machine::MACHINE_DATA CMAC_P4100::HeldTables() const

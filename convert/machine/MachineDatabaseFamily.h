@@ -80,8 +80,8 @@ public:
   int ReceiveAllMachineFiles(CHComms* comms, CFCRecordset& rows);
 
   // ---- Generations -----------------------------------------------------------
-  // Record versions of tables 24, 93 and 94 of the family's generation (the
-  // downgrade flag: of the generation below).
+  // Record versions of tables 24, 93 and 94 as the generation written has
+  // them (the downgrade flag: the generation below, in its own form).
   virtual int GetMachParamCVN();
   virtual int GetHotKeyCVN();
   virtual int GetCustomMenusCVN();

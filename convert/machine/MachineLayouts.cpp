@@ -23,6 +23,11 @@ constexpr const char* kSalesKeyLayoutLimit = "salesKeyLayouts";
 constexpr const char* kManagerKeyLayoutLimit = "managerKeyLayouts";
 constexpr const char* kOperatorLimit = "operators";
 
+// The Ref a LabelFormat or TouchScreen takes without a readable one; a Ref
+// beyond the items lands on the nearer one, so its values are not lost.
+constexpr LONGLONG kDefaultLabelFormat = 1;
+constexpr LONGLONG kDefaultTouchScreen = 0;
+
 // A one-byte field of the record: element order, element, attribute, bounds.
 constexpr FieldDef Byte(const char* name, ValueRef value, int order, const char* element, const char* attribute,
                         BYTE def, BYTE lowest, BYTE highest)
@@ -38,15 +43,17 @@ constexpr FieldDef kMachineParamsFields[] = {
   Field("trace code", TZ_LAYOUT_VALUE(M, m_nTraceCode)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlTraceCodeStr, xmlValStr, 10).Bounds(0u, 0u, 4294967295u)),
   Field("label format 0 type", TZ_LAYOUT_ELEMENT(M, m_nLabelFormatType, 0)).Binary(BinaryBytes())
-    .Xml(XmlAttribute(xmlLabelFormatsStr, xmlTypeStr, 20).Item(xmlLabelFormatStr, xmlRefStr, 0).Bounds(1, 0, 1)),
+    .Xml(XmlAttribute(xmlLabelFormatsStr, xmlTypeStr, 20).Item(xmlLabelFormatStr, xmlRefStr, 0)
+           .ClampKey(kDefaultLabelFormat).Bounds(1, 0, 1)),
   Field("label format 0 number", TZ_LAYOUT_ELEMENT(M, m_nLabelFormatNumber, 0)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlLabelFormatsStr, xmlNumberStr, 20).Item(xmlLabelFormatStr, xmlRefStr, 0)
-           .Bounds(103, 0, 103).MaxLimit(kLabelFormatLimit)),
+           .ClampKey(kDefaultLabelFormat).Bounds(103, 0, 103).MaxLimit(kLabelFormatLimit)),
   Field("label format 1 type", TZ_LAYOUT_ELEMENT(M, m_nLabelFormatType, 1)).Binary(BinaryBytes())
-    .Xml(XmlAttribute(xmlLabelFormatsStr, xmlTypeStr, 20).Item(xmlLabelFormatStr, xmlRefStr, 1).Bounds(1, 0, 1)),
+    .Xml(XmlAttribute(xmlLabelFormatsStr, xmlTypeStr, 20).Item(xmlLabelFormatStr, xmlRefStr, 1)
+           .ClampKey(kDefaultLabelFormat).Bounds(1, 0, 1)),
   Field("label format 1 number", TZ_LAYOUT_ELEMENT(M, m_nLabelFormatNumber, 1)).Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlLabelFormatsStr, xmlNumberStr, 20).Item(xmlLabelFormatStr, xmlRefStr, 1)
-           .Bounds(103, 0, 103).MaxLimit(kLabelFormatLimit)),
+           .ClampKey(kDefaultLabelFormat).Bounds(103, 0, 103).MaxLimit(kLabelFormatLimit)),
   Byte("label", TZ_LAYOUT_VALUE(M, m_nLabelType), 30, xmlLabelStr, xmlTypeStr, 1, 0, 1),
   Byte("print mode", TZ_LAYOUT_VALUE(M, m_nPrintMode), 31, xmlPrintModeStr, xmlTypeStr, 0, 0, 2),
   Byte("print symbols", TZ_LAYOUT_VALUE(M, m_nPrintSymbols), 32, xmlPrintSymbolsStr, xmlValStr, 1, 0, 1),
@@ -114,10 +121,12 @@ constexpr FieldDef kMachineParamsFields[] = {
   // scales give it.
   Field("touch screens 0 to 2", TZ_LAYOUT_ELEMENTS(M, m_nTouchScreenID, 0, 3)).Since(gen::kP5200).Initial(1)
     .Binary(BinaryBytes())
-    .Xml(XmlAttribute(xmlTouchScreensStr, xmlIDStr, 90).Item(xmlTouchScreenStr, xmlRefStr, 0).Bounds(1u, 0u, 4u)),
+    .Xml(XmlAttribute(xmlTouchScreensStr, xmlIDStr, 90).Item(xmlTouchScreenStr, xmlRefStr, 0)
+           .ClampKey(kDefaultTouchScreen).Bounds(1u, 0u, 4u)),
   Field("touch screens 3 and 4", TZ_LAYOUT_ELEMENTS(M, m_nTouchScreenID, 3, 2)).Since(gen::kP5200).Initial(10)
     .Binary(BinaryBytes())
-    .Xml(XmlAttribute(xmlTouchScreensStr, xmlIDStr, 90).Item(xmlTouchScreenStr, xmlRefStr, 3).Bounds(10u, 0u, 4u)),
+    .Xml(XmlAttribute(xmlTouchScreensStr, xmlIDStr, 90).Item(xmlTouchScreenStr, xmlRefStr, 3)
+           .ClampKey(kDefaultTouchScreen).Bounds(10u, 0u, 4u)),
   Field("receipt barcode height", TZ_LAYOUT_VALUE(M, m_nReceiptBarcodeHeight)).Since(gen::kP6000).Initial(20)
     .Binary(BinaryBytes()).Xml(XmlAttribute(xmlReceiptBarcodeHeightStr, xmlValStr, 100).Bounds(20, 5, 20)),
   Byte("label promo mode", TZ_LAYOUT_VALUE(M, m_nLabelPromoMode), 110, xmlLabelPromoModeStr, xmlTypeStr, 0, 0, 1)

@@ -142,7 +142,9 @@ TZ418CNV_EXPORT void NoTearBar(MACHINE_PARAMS& values);
 TZ418CNV_EXPORT reclayout::Limits MachineXmlLimits(const EDIT_LIMITS& limits);
 
 // Bytes of the manager hot-key table a generation writes, of its own
-// generation or with the downgrade flag set; 0 before P4100.
+// generation or with the downgrade flag set; 0 before P4100. The writers
+// take the own size of the generation written (RowWrite): P6000 and P6100
+// with the flag set would cut the 237 entries P5300 and P6000 hold to 227.
 TZ418CNV_EXPORT std::size_t HotKeyTableSize(int generation, bool downgrade);
 // Custom-menu entries a database or XML generation writes at least (up to
 // P5000) or exactly (from P5200), of its own generation or with the

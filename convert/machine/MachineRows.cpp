@@ -291,19 +291,15 @@ std::optional<std::vector<BYTE>> MachineRowPayload(WORD table, const MACHINE_DAT
     if (held < gen::kP4100 || data.hotKeys.empty())
       return std::nullopt;
     std::vector<BYTE> sized = data.hotKeys;
-    sized.resize(HotKeyTableSize(write.FormGeneration(), write.FormDowngrade()), 0);
+    sized.resize(HotKeyTableSize(written, false), 0);
     return PackHotKeys(sized, write.order);
   }
   case kCustomMenusTable: {
     std::vector<BYTE> menus = data.menus;
     // Up to P5000 every entry goes, at least size; from P5200 exactly the
     // entries the generation written holds.
-    if (held >= gen::kP5200) {
-      menus.resize(CustomMenuRowSize(written, false), 0);
-      return menus;
-    }
-    const std::size_t size = CustomMenuRowSize(held, write.Downgrade());
-    if (menus.size() < size)
+    const std::size_t size = CustomMenuRowSize(written, false);
+    if (held >= gen::kP5200 || menus.size() < size)
       menus.resize(size, 0);
     return menus;
   }

@@ -60,18 +60,16 @@ struct RowRead {
 };
 
 // A row being written: the generation the family holds, the one written and
-// the byte order of the file. The sizes and record versions of a table
-// follow the form: the family's generation, with the downgrade flag for the
-// one below; an XML generation writes the database file below it in that
-// file's own form.
+// the byte order of the file. Every table is written in the own form of the
+// generation written (its sizes and record versions), whichever generation
+// writes it: a table cut to the downgrade size of the generation above would
+// lose entries the generation written holds (P6000 and P6100 hold 237 hot
+// keys, their downgrade size 227).
 struct RowWrite {
   int dataGeneration = gen::kP4000;
   int writtenGeneration = gen::kP4000;
   char order = 'N';
   bool Downgrade() const { return writtenGeneration < dataGeneration; }
-  bool OwnForm() const { return dataGeneration >= gen::kP7000 && writtenGeneration < gen::kP7000; }
-  int FormGeneration() const { return OwnForm() ? writtenGeneration : dataGeneration; }
-  bool FormDowngrade() const { return !OwnForm() && Downgrade(); }
 };
 
 // The tables a file written holds, in their order (93 only with hot keys,
@@ -81,7 +79,7 @@ TZ418CNV_EXPORT std::vector<WORD> TablesWritten(int dataGeneration, int writtenG
 TZ418CNV_EXPORT std::span<const WORD> TablesReceived(int dataGeneration);
 // The record version of a table, of the family's own generation or with
 // the downgrade flag set; 0 for a table that is none of the family's. A
-// row written takes the version of its form (RowWrite).
+// row written takes the own version of the generation written (RowWrite).
 TZ418CNV_EXPORT WORD TableCVN(WORD table, int dataGeneration, bool downgrade);
 // The bytes of the machine parameter record of a generation.
 TZ418CNV_EXPORT std::size_t MachineRecordSize(int generation);

@@ -48,7 +48,7 @@ void WriteMachineParameters(CXmlWriter& writer, const M& params, const MachineXm
 void WriteHotKeys(CXmlWriter& writer, const std::vector<BYTE>& hotKeys, const MachineXmlWrite& how)
 {
   std::vector<BYTE> table = hotKeys;
-  table.resize(HotKeyTableSize(how.dataGeneration, how.Downgrade()), 0);
+  table.resize(HotKeyTableSize(how.writtenGeneration, false), 0);
   writer.StartElement(xmlManagerHotkeysStr);
   for (std::size_t entry = 0; entry < table.size() / kHotKeyBytes; ++entry) {
     const HOT_KEY hot = HotKeyOf(table, entry);
@@ -62,7 +62,7 @@ void WriteHotKeys(CXmlWriter& writer, const std::vector<BYTE>& hotKeys, const Ma
 
 void WriteCustomMenus(CXmlWriter& writer, const std::vector<BYTE>& menus, const MachineXmlWrite& how)
 {
-  const std::size_t count = std::min(CustomMenuRowSize(how.dataGeneration, how.Downgrade()), menus.size());
+  const std::size_t count = std::min(CustomMenuRowSize(how.writtenGeneration, false), menus.size());
   if (count == 0)
     return;
   writer.StartElement(xmlCustomMenusStr);

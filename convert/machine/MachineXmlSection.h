@@ -18,14 +18,13 @@ class CXmlWriter;
 
 namespace machine {
 
-// How a section is written: the form of writtenGeneration, from the data of
-// dataGeneration (with the downgrade flag: the sizes of the form below);
-// the LK series leaves out LabelTakenMessage and TearBarFitted.
+// How a section is written: the form of writtenGeneration (its fields and
+// table sizes), from the data of dataGeneration; the LK series leaves out
+// LabelTakenMessage and TearBarFitted.
 struct MachineXmlWrite {
   int dataGeneration = gen::kP7000;
   int writtenGeneration = gen::kP7000;
   bool lkSeries = false;
-  bool Downgrade() const { return writtenGeneration < dataGeneration; }
 };
 
 // The record as the scale takes it from a file: a passport label format

@@ -142,17 +142,21 @@ constexpr FieldDef kPluFields[] = {
 
   // Binary only from here: a record's tail that no block holds.
   Field("nutrition panel byte", TZ_LAYOUT_VALUE(V, NutriPanel)).Since(kP4000).Binary(BinaryBytes()),       // [62]
-  // P4000 and P4100 call bytes 63 to 66 reserved; they carry the editor's
-  // information label, scheme, barcode format byte and the low byte of its
-  // keyboard. The barcode format is read from byte 44 only.
+  // P4000 and P4100 call bytes 63 to 67 reserved and carry them as they
+  // stand; they hold the editor's information label, scheme, barcode format
+  // byte and the low bytes of its keyboard. The barcode format is read from
+  // byte 44 only: byte 65 keeps its own member.
   Field("information label", TZ_LAYOUT_VALUE(V, InfoLabel)).Since(kP4000).Binary(BinaryBytes()),          // [63]
   // The editor's traceability scheme travels with the records from 00340 on.
   Field("scheme", TZ_LAYOUT_VALUE(V, Scheme)).In(k340, kP4100).Binary(BinaryBytes()),                      // [64]
   Field("scheme", TZ_LAYOUT_VALUE(V, Scheme)).Since(kP5000).Initial(1).Binary(BinaryBytes()),
-  Gap("reserved byte of P4000").In(kP4000, kP4100).Binary(BinaryBytes(1)),                               // [65]
+  Field("reserved barcode format byte", TZ_LAYOUT_VALUE(V, ReservedFormatByte)).In(kP4000, kP4100)
+    .Binary(BinaryBytes()),                                                                                   // [65]
   Field("barcode format byte", TZ_LAYOUT_VALUE(V, BarcodeFormat)).Since(kP5000).Initial(1).Binary(BinaryBytes()),
-  Field("keyboard", TZ_LAYOUT_VALUE(V, Keyboard)).In(kP4000, kP4100).Bits(8).Binary(BinaryBytes(1)),      // [66]
-  // P5000: bytes 66 to 69 reserved, written as zeros.
+  Field("keyboard", TZ_LAYOUT_VALUE(V, Keyboard)).In(kP4000, kP4100).Bits(16)
+    .Binary(BinaryBytes(2).Order(ByteOrder::Little)),                                                         // [66]
+  // P5000: bytes 66 to 69 reserved, carried as they stand.
+  Field("reserved", TZ_LAYOUT_NUMBERS(V, ReservedBytes)).In(kP5000, kP5000).Binary(BinaryBytes()),       // [66]
   Field("keyboard", TZ_LAYOUT_VALUE(V, Keyboard)).Since(kP5200).Binary(BinaryBytes()),                    // [66]
   Field("trading mode", TZ_LAYOUT_VALUE(V, TradingMode)).Since(kP5200).Binary(BinaryBytes()),             // [70]
   // P5200 to P7100: bytes 71 to 74 reserved.

@@ -455,6 +455,12 @@ void NutritionFlagFromPanel(V& v)
   v.NutriPresent = v.NutriPanel != 0 ? 1 : 0;
 }
 
+// P4000 and P4100 take their reserved byte 65 from the editor's barcode format byte.
+void ReservedFormatByteFromEditor(V& v)
+{
+  v.ReservedFormatByte = v.BarcodeFormat;
+}
+
 constexpr gensteps::GenerationStep<V> kEditorSteps[] = {
   Step<V>("to the editor: trading mode", k1, kEditor).Through(kP5000, kEditor).OnRead()
     .Do<&TradingModeFromStatus>(),
@@ -478,6 +484,8 @@ constexpr gensteps::GenerationStep<V> kEditorSteps[] = {
   Step<V>("from the editor: nutrition flag from 00320", kEditor, k320).Through(kEditor, k350).OnWrite()
     .Do<&NutritionFlagFromPanel>(),
   Step<V>("from the editor: promotion number", kEditor, k3).Through(kEditor, k5).OnWrite().Do<&NoPromotionNumber>(),
+  Step<V>("from the editor: P4000 and P4100 byte 65", kEditor, kP4000).Through(kEditor, kP4100).OnWrite()
+    .Do<&ReservedFormatByteFromEditor>(),
 };
 
 } // namespace

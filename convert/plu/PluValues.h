@@ -77,7 +77,9 @@ struct PLU_VALUES {
   BYTE NutriPanel; // nutrition panel type, 0 none (00400 on)
   BYTE InfoLabel;
   BYTE Scheme;
-  DWORD Keyboard;
+  BYTE ReservedFormatByte; // P4000 and P4100: byte 65, the editor's barcode format byte
+  DWORD Keyboard;          // P4000 and P4100: its low 16 bits (bytes 66 and 67)
+  BYTE ReservedBytes[4];   // P5000: bytes 66 to 69
   BYTE TradingMode; // product type 0 to 6
   LONG QuantityLimit;
   LONG TransactionLimit;

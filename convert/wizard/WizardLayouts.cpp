@@ -13,6 +13,10 @@ namespace {
 using namespace reclayout;
 using W = WIZARD_VALUES;
 
+// A Printer's Ref beyond 1 and 2 lands on the nearer printer; one missing or
+// not a number on the first, as the reader gives a bounded number its default.
+constexpr LONGLONG kDefaultPrinter = 1;
+
 // Block 'R': decimal fields, the password as 3 digits per byte, the user name
 // and initialisation string raw with their NULs. Binary record: the 21-byte
 // command header's place first (not written here), then the fields; the
@@ -45,10 +49,12 @@ constexpr FieldDef kWizardFields[] = {
     .Xml(XmlAttribute(xmlSalesStr, xmlModeStr, 30).Bounds(2, 2, 255)),
   Field("printer 1 motor steps", TZ_LAYOUT_ELEMENT(W, m_nMotorSteps, 0)).Since(kGen00005)
     .Block(BlockDecimal(19)).Binary(BinaryBytes())
-    .Xml(XmlAttribute(xmlPrintersStr, xmlMotorStepsStr, 51).Item(xmlPrinterStr, xmlRefStr, 1)),
+    .Xml(XmlAttribute(xmlPrintersStr, xmlMotorStepsStr, 51).Item(xmlPrinterStr, xmlRefStr, 1)
+           .ClampKey(kDefaultPrinter)),
   Field("printer 2 motor steps", TZ_LAYOUT_ELEMENT(W, m_nMotorSteps, 1)).Since(kGen00320)
     .Block(BlockDecimal(19)).Binary(BinaryBytes())
-    .Xml(XmlAttribute(xmlPrintersStr, xmlMotorStepsStr, 52).Item(xmlPrinterStr, xmlRefStr, 2)),
+    .Xml(XmlAttribute(xmlPrintersStr, xmlMotorStepsStr, 52).Item(xmlPrinterStr, xmlRefStr, 2)
+           .ClampKey(kDefaultPrinter)),
   Field("transaction number", TZ_LAYOUT_VALUE(W, m_nTransactionNumber)).Since(kGenP6000).Initial(1)
     .Binary(BinaryBytes())
     .Xml(XmlAttribute(xmlSequenceNumbersStr, xmlTransactionStr, 40).Bounds(0, 0, 2147483647)),

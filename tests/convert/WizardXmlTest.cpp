@@ -110,9 +110,14 @@ TEST_F(WizardXmlTest, PrintersAreFiledByTheirRef)
   };
   const Case cases[] = {
     {"Ref 2 before Ref 1", R"(<Printer Ref="2" MotorSteps="22"/><Printer Ref="1" MotorSteps="11"/>)", 11, 22},
-    {"Refs outside 1 and 2", R"(<Printer Ref="3" MotorSteps="33"/><Printer Ref="0" MotorSteps="9"/>)", 123, 456},
-    {"negative and unreadable Refs", R"(<Printer Ref="-1" MotorSteps="5"/><Printer Ref="x" MotorSteps="6"/>)", 123,
-     456},
+    // A Ref beyond 1 and 2 is brought to the nearer printer; one that is no
+    // number takes the default, printer 1.
+    {"a Ref above 2: printer 2", R"(<Printer Ref="3" MotorSteps="33"/>)", 123, 33},
+    {"a Ref far beyond 32 bits: printer 2", R"(<Printer Ref="99999999999999999999" MotorSteps="34"/>)", 123, 34},
+    {"a Ref below 1: printer 1", R"(<Printer Ref="0" MotorSteps="9"/>)", 9, 456},
+    {"a negative Ref: printer 1", R"(<Printer Ref="-1" MotorSteps="5"/>)", 5, 456},
+    {"a Ref that is no number: printer 1", R"(<Printer Ref="x" MotorSteps="6"/>)", 6, 456},
+    {"an empty Ref: printer 1", R"(<Printer Ref="" MotorSteps="7"/>)", 7, 456},
     {"no Ref: printer 1", R"(<Printer MotorSteps="44"/>)", 44, 456},
     {"no steps: the default", R"(<Printer Ref="2"/>)", 123, 0},
     {"the largest steps", R"(<Printer Ref="1" MotorSteps="18446744073709551615"/>)", 18446744073709551615ull, 456},

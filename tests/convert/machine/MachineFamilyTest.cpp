@@ -67,7 +67,7 @@ TEST_F(MachineFamilyTest, ObjectsStartAsTheirGenerationNeeds)
   }
 
   // From P4100 the record (zero) and the hot keys (none); the table sizes
-  // follow the converter's generation and the downgrade flag.
+  // are those of the generation written (the downgrade flag: the one below).
   struct Sizes {
     int index;
     int downgrade;
@@ -75,7 +75,7 @@ TEST_F(MachineFamilyTest, ObjectsStartAsTheirGenerationNeeds)
     int menus;
   };
   for (const Sizes s : {Sizes{gen::kP4100, 0, 1200, 25}, Sizes{gen::kP5200, 1, 1212, 25}, Sizes{gen::kP6400, 0, 1422, 28},
-                        Sizes{gen::kP7000, 1, 1422, 25}, Sizes{gen::kP7500, 1, 1530, 28}}) {
+                        Sizes{gen::kP7000, 1, 1422, 28}, Sizes{gen::kP7500, 1, 1530, 28}}) {
     SCOPED_TRACE(s.index);
     auto& machine = Machine<CMAC_P4100>(s.index);
     machine.SetDowngrade(s.downgrade);

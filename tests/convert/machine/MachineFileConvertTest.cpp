@@ -295,3 +295,69 @@ TEST_F(MachineFileConvertTest, TheDatabaseAndXmlBordersBothWays)
   for (std::size_t i = 0; i < after.keyboards.size(); ++i)
     EXPECT_EQ(after.keyboards[i].data, before.keyboards[i].data) << i;
 }
+
+namespace {
+
+// Every hot key the XML generations hold (255, each its own and none zero)
+// and 28 custom menus, mostly on.
+void FullTables(CMAC_00002& machine)
+{
+  auto& later = dynamic_cast<CMAC_P4100&>(machine);
+  later.MachineParams() = SampleParams();
+  later.HotKeys().assign(255 * machine::kHotKeyBytes, 0);
+  for (std::size_t entry = 0; entry < 255; ++entry)
+    machine::SetHotKey(later.HotKeys(), entry,
+                       {static_cast<WORD>(0x0100 + entry), static_cast<BYTE>(entry), 1, 2, static_cast<BYTE>(~entry)});
+  later.CustomMenus().assign(28, 1);
+  later.CustomMenus()[5] = 0;
+}
+
+} // namespace
+
+TEST_F(MachineFileConvertTest, FullHotKeyAndMenuTablesWalkDownFromP7300KeepingWhatEachGenerationHolds)
+{
+  const std::string top = WriteMachineFile("top", gen::kP7300, &FullTables);
+  std::vector<BYTE> hotKeys;
+  std::vector<BYTE> menus;
+  {
+    const std::unique_ptr<CConv_00001> converter = LoadedConverter(top, gen::kP7300);
+    auto* machine = dynamic_cast<CMAC_P4100*>(converter->GetMachineBaseClass());
+    ASSERT_NE(machine, nullptr);
+    hotKeys = machine->HotKeys();
+    menus = machine->CustomMenus();
+  }
+  ASSERT_EQ(hotKeys.size(), 255u * 6u);
+  ASSERT_EQ(menus.size(), 28u);
+
+  struct Case {
+    int target;
+    std::size_t hotKeys; // entries the generation holds
+    std::size_t menus;
+    short hotKeyCvn;     // of row 93 in the database generations
+  };
+  const Case cases[] = {
+    {gen::kP7200, 255, 28, 0}, {gen::kP7100, 255, 28, 0},    {gen::kP7000, 255, 28, 0},
+    {gen::kP6400, 237, 28, 5300}, {gen::kP6200, 237, 28, 5300}, {gen::kP6100, 237, 28, 5300},
+    {gen::kP6000, 237, 28, 5300}, {gen::kP5300, 237, 28, 5300}, {gen::kP5200, 227, 28, 5200},
+    {gen::kP5000, 202, 25, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string out = Path("down" + std::to_string(c.target));
+    ASSERT_EQ(Convert(top, out, c.target), 1);
+    ASSERT_EQ(GetFileVersionIndex(out, "D", nullptr, nullptr), c.target);
+    if (c.hotKeyCvn != 0) {
+      const MachineDbFile file = ReadMachineDb(out);
+      ASSERT_NE(file.Find(93), nullptr);
+      EXPECT_EQ(file.Find(93)->cvn, c.hotKeyCvn);
+      EXPECT_EQ(file.Find(93)->Payload().size(), c.hotKeys * 6);
+      ASSERT_NE(file.Find(94), nullptr);
+      EXPECT_EQ(file.Find(94)->Payload().size(), c.menus);
+    }
+    const std::unique_ptr<CConv_00001> converter = LoadedConverter(out, c.target);
+    auto* machine = dynamic_cast<CMAC_P4100*>(converter->GetMachineBaseClass());
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->HotKeys(), std::vector<BYTE>(hotKeys.begin(), hotKeys.begin() + c.hotKeys * 6));
+    EXPECT_EQ(machine->CustomMenus(), std::vector<BYTE>(menus.begin(), menus.begin() + c.menus));
+  }
+}

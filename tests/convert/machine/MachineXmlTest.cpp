@@ -429,3 +429,46 @@ TEST_F(MachineXmlTest, ASaveThatFailsLeavesNoFile)
   EXPECT_EQ(Sample(gen::kP7000).OpenFileToSaveTo(Path("missing/machine.mdb").c_str(), nullptr, 1), 0);
   EXPECT_TRUE(FolderEntries().empty());
 }
+
+TEST_F(MachineXmlTest, ALabelFormatOrTouchScreenBeyondItsRefsLandsOnTheNearerOne)
+{
+  // The sample holds label formats {1, 12} and {0, 34}, touch screens 0 to 4.
+  struct Case {
+    const char* what;
+    const char* items;
+    BYTE types[2];
+    BYTE numbers[2];
+    DWORD screens[5];
+  };
+  const Case cases[] = {
+    {"a format above the last", R"(<LabelFormats><LabelFormat Ref="2" Type="1" Number="55"/></LabelFormats>)",
+     {1, 1}, {12, 55}, {0, 1, 2, 3, 4}},
+    {"a format below the first", R"(<LabelFormats><LabelFormat Ref="-3" Type="0" Number="66"/></LabelFormats>)",
+     {0, 0}, {66, 34}, {0, 1, 2, 3, 4}},
+    {"a format Ref far beyond 32 bits",
+     R"(<LabelFormats><LabelFormat Ref="99999999999999999999" Number="56"/></LabelFormats>)", {1, 1}, {12, 56},
+     {0, 1, 2, 3, 4}},
+    {"a format without a Ref: format 1", R"(<LabelFormats><LabelFormat Type="1" Number="77"/></LabelFormats>)",
+     {1, 1}, {12, 77}, {0, 1, 2, 3, 4}},
+    {"a format Ref that is no number: format 1",
+     R"(<LabelFormats><LabelFormat Ref="x" Type="1" Number="78"/></LabelFormats>)", {1, 1}, {12, 78},
+     {0, 1, 2, 3, 4}},
+    {"a screen above the last", R"(<TouchScreens><TouchScreen Ref="7" ID="2"/></TouchScreens>)", {1, 0}, {12, 34},
+     {0, 1, 2, 3, 2}},
+    {"a screen below the first, and one without a Ref: screen 0",
+     R"(<TouchScreens><TouchScreen Ref="-1" ID="3"/><TouchScreen Ref="1" ID="4"/><TouchScreen ID="1"/>)"
+     R"(</TouchScreens>)",
+     {1, 0}, {12, 34}, {1, 4, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMAC_P7000& m = LoadSection(std::string("<MachineParameters>") + c.items + "</MachineParameters>");
+    const machine::MACHINE_PARAMS& p = m.MachineParams();
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(p.m_nLabelFormatType[i], c.types[i]) << i;
+      EXPECT_EQ(p.m_nLabelFormatNumber[i], c.numbers[i]) << i;
+    }
+    for (std::size_t i = 0; i < 5; ++i)
+      EXPECT_EQ(p.m_nTouchScreenID[i], c.screens[i]) << i;
+  }
+}

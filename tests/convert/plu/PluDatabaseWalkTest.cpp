@@ -215,3 +215,94 @@ TEST_F(PluDatabaseWalk, JR8845RecordsTakeTheMachinesFormatAndTenthsOfWeights)
     EXPECT_EQ(plu.GetPLUBucket()->size(), 1u);
   }
 }
+
+TEST_F(PluDatabaseWalk, ReservedRecordBytesRewriteByteForByte)
+{
+  // The bytes of the record area the generation calls reserved: 63 to 67 of
+  // P4000 and P4100 (byte 65 the editor's barcode format byte), 66 to 69 of
+  // P5000. A load and save, and a move that keeps the record, carry them.
+  struct Case {
+    int generation;
+    std::size_t first;
+    std::vector<BYTE> reserved;
+    int sameRecord; // a generation of the same record: there and back
+  };
+  const Case cases[] = {
+    {gen::kP4000, 63, {1, 2, 3, 4, 5}, gen::kP4100},
+    {gen::kP4100, 63, {1, 2, 3, 4, 5}, gen::kP4000},
+    {gen::kP5000, 66, {1, 2, 3, 4}, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char order : {'N', 'H'}) {
+      SCOPED_TRACE(testing::Message() << c.generation << order);
+      std::vector<BYTE> data = plu::MakeRowImage(*SampleDatabaseRecord(c.generation, 123456), c.generation, order);
+      std::copy(c.reserved.begin(), c.reserved.end(), data.begin() + 62 + static_cast<std::ptrdiff_t>(c.first));
+      PluRow row;
+      row.cvn = static_cast<short>(plu::RecordVersionOf(c.generation));
+      row.endian = std::string(1, order);
+      row.srcId = 100;
+      row.destId = 255;
+      row.dataSize = static_cast<LONG>(data.size());
+      row.data = data;
+      const std::string name = std::to_string(c.generation) + order;
+      const std::string in = Path((name + ".mdb").c_str());
+      WritePluFile(in, c.generation, {row});
+
+      CPLU_00001& plu = Plu(c.generation);
+      m_converter->SetOutputParamsAll(order, nullptr, 0);
+      ASSERT_EQ(m_converter->OpenFileToLoadFrom(in.c_str(), 'P', nullptr, 1), 0);
+      const std::string saved = Path((name + ".saved").c_str());
+      ASSERT_EQ(plu.OpenFileToSaveTo(saved.c_str(), nullptr, 0), 1);
+      EXPECT_EQ(RowsOf(saved), RowsOf(in));
+
+      // The front door writes the scales' order.
+      if (c.sameRecord != 0 && order == 'N') {
+        const std::string there = Path((name + ".there").c_str());
+        ASSERT_TRUE(Convert(in, there, c.sameRecord));
+        EXPECT_EQ(RowsOf(there), RowsOf(in));
+        const std::string back = Path((name + ".back").c_str());
+        ASSERT_TRUE(Convert(there, back, c.generation));
+        EXPECT_EQ(RowsOf(back), RowsOf(in));
+      }
+    }
+  }
+}
+
+TEST_F(PluDatabaseWalk, TheEditorTakesP4000sReservedBytesAsItsOwnFields)
+{
+  // Bytes 63 to 67 as they stand in either order: the information label,
+  // the scheme, the barcode format byte and the keyboard's low bytes.
+  auto sample = SampleDatabaseRecord(gen::kP4000, 42);
+  sample->values.BarcodeFormat = 3;
+  std::vector<BYTE> data = plu::MakeRowImage(*sample, gen::kP4000, 'N');
+  const std::vector<BYTE> reserved = {1, 2, 9, 4, 5};
+  std::copy(reserved.begin(), reserved.end(), data.begin() + 62 + 63);
+  PluRow row;
+  row.cvn = 4000;
+  row.endian = "N";
+  row.dataSize = static_cast<LONG>(data.size());
+  row.data = data;
+  const std::string in = Path("editor.mdb");
+  WritePluFile(in, gen::kP4000, {row});
+
+  CFileConvert loader(in, true);
+  loader.SuppressDialogs(1);
+  ASSERT_EQ(loader.Create("P"), 1);
+  PLUBucket editor;
+  ASSERT_EQ(FillPLUEditBucket(loader, editor), 1);
+  ASSERT_EQ(editor.size(), 1u);
+  const PLU_VALUES& edited = editor.at(42)->values;
+  EXPECT_EQ(edited.InfoLabel, 1);
+  EXPECT_EQ(edited.Scheme, 2);
+  EXPECT_EQ(edited.BarcodeFormat, 3) << "the format of byte 44";
+  EXPECT_EQ(edited.Keyboard, 0x0504u);
+
+  // Back from the editor, byte 65 is the editor's barcode format byte.
+  CFileConvert saver(std::string(), Path("saved.mdb"), gen::kP4000, 0, 'N');
+  saver.SuppressDialogs(1);
+  ASSERT_EQ(saver.SaveBucketToFile('P', gen::kP4000, 0, PLUBucketFiller(editor)), 1) << saver.GetLastError();
+  const std::vector<std::vector<BYTE>> saved = RowsOf(Path("saved.mdb"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(std::vector<BYTE>(saved[0].begin() + 62 + 63, saved[0].begin() + 62 + 68),
+            (std::vector<BYTE>{1, 2, 3, 4, 5}));
+}
