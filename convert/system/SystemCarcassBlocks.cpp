@@ -77,7 +77,13 @@ bool ReadOnlineRecord(BlockRead& read)
 {
   WORD index = 0;
   CARCASS_ONLINE_RECORD record{};
-  if (!ReadNumber3(read, index) || !ReadRecord(read, OnlineRecordStateLayout(), record))
+  if (!ReadNumber3(read, index))
+    return false;
+  // A record not in use may come as its index and an empty text, without a
+  // state (other writers leave it out); it stays an unused record.
+  if (!read.cursor.AtEnd() && read.cursor.Data()[read.cursor.Offset()] == 0)
+    read.cursor.MoveTo(read.cursor.Offset() + 1);
+  else if (!ReadRecord(read, OnlineRecordStateLayout(), record))
     return false;
   if (record.state == kOnlineRecordUsed) {
     if (!ReadRecord(read, OnlineRecordLayout(), record))

@@ -135,29 +135,33 @@ int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
 }
 
 int CSIS_P7000::SaveJust(int dataKind, const char* path, CGradProgressCtrl* progress, int downgrade,
-                         int (CSIS_P6400::*databaseSave)(const char*, CGradProgressCtrl*, int))
+                         const std::function<int()>& databaseSave)
 {
   if (GetOwner() != nullptr)
     GetOwner()->SetDataKindFlags(dataKind);
   if (downgrade && GetDataGeneration() == gen::kP7000)
-    return SaveDatabaseForm([&] { return (this->*databaseSave)(path, progress, downgrade); });
+    return SaveDatabaseForm(databaseSave);
   return XmlOpenFileToSaveTo(path, progress, downgrade != 0) ? 1 : 0;
 }
 
+// The database saves are called by their qualified names: a virtual call
+// would come back here and never end.
 int CSIS_P7000::OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
-  return SaveJust(CConv_00001::kDataKindCarcass, path, progress, downgrade, &CSIS_P6400::OpenFileToSaveJustCarcass);
+  return SaveJust(CConv_00001::kDataKindCarcass, path, progress, downgrade,
+                  [&] { return CSIS_P6400::OpenFileToSaveJustCarcass(path, progress, downgrade); });
 }
 
 int CSIS_P7000::OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
-  return SaveJust(CConv_00001::kDataKindNutri, path, progress, downgrade, &CSIS_P6400::OpenFileToSaveJustNutri);
+  return SaveJust(CConv_00001::kDataKindNutri, path, progress, downgrade,
+                  [&] { return CSIS_P6400::OpenFileToSaveJustNutri(path, progress, downgrade); });
 }
 
 int CSIS_P7000::OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
   return SaveJust(CConv_00001::kDataKindEmailAlerts, path, progress, downgrade,
-                  &CSIS_P6400::OpenFileToSaveJustEmailAlerts);
+                  [&] { return CSIS_P6400::OpenFileToSaveJustEmailAlerts(path, progress, downgrade); });
 }
 
 void CSIS_P7000::UpgradeSave()

@@ -82,10 +82,11 @@ protected:
 
 private:
   int ReceiveWithFlags(int dataKinds, CHComms* comms, const char* path);
-  int SendWithFlags(int dataKinds, CHComms* comms, const char* path,
-                    int (CSIS_P6400::*databaseSend)(CHComms*, const char*));
+  int SendWithFlags(int dataKinds, CHComms* comms, const char* path, const std::function<int()>& databaseSend);
+  // One data kind's file: XML, or for a P7000 object saving down what
+  // databaseSave writes (the P6400 save, called non-virtually).
   int SaveJust(int dataKind, const char* path, CGradProgressCtrl* progress, int downgrade,
-               int (CSIS_P6400::*databaseSave)(const char*, CGradProgressCtrl*, int));
+               const std::function<int()>& databaseSave);
 
   sysdata::SYSTEM_DATA* m_reading = nullptr; // the data a document is read into
 };

@@ -267,13 +267,13 @@ int CSIS_P7000::OnHostEmailAlertReceiveAll(CHComms* comms, const char* path)
 }
 
 int CSIS_P7000::SendWithFlags(int dataKinds, CHComms* comms, const char* path,
-                              int (CSIS_P6400::*databaseSend)(CHComms*, const char*))
+                              const std::function<int()>& databaseSend)
 {
   if (GetOwner() != nullptr)
     GetOwner()->SetDataKindFlags(dataKinds);
   switch (VersionIsNewXmlFormat(path)) {
   case 0:
-    return (this->*databaseSend)(comms, path);
+    return databaseSend();
   case 1:
     // Sections of families this converter lacks would be missing from a
     // send that reported success.
@@ -285,24 +285,30 @@ int CSIS_P7000::SendWithFlags(int dataKinds, CHComms* comms, const char* path,
   }
 }
 
+// The database sends are called by their qualified names: a virtual call
+// would come back here and never end.
 int CSIS_P7000::OnHostSendAll(CHComms* comms, const char* path)
 {
-  return SendWithFlags(CConv_00001::kAllDataKinds, comms, path, &CSIS_P6400::OnHostSendAll);
+  return SendWithFlags(CConv_00001::kAllDataKinds, comms, path,
+                       [&] { return CSIS_P6400::OnHostSendAll(comms, path); });
 }
 
 int CSIS_P7000::OnHostCarcassSendAll(CHComms* comms, const char* path)
 {
-  return SendWithFlags(CConv_00001::kDataKindCarcass, comms, path, &CSIS_P6400::OnHostCarcassSendAll);
+  return SendWithFlags(CConv_00001::kDataKindCarcass, comms, path,
+                       [&] { return CSIS_P6400::OnHostCarcassSendAll(comms, path); });
 }
 
 int CSIS_P7000::OnHostNutriSendAll(CHComms* comms, const char* path)
 {
-  return SendWithFlags(CConv_00001::kDataKindNutri, comms, path, &CSIS_P6400::OnHostNutriSendAll);
+  return SendWithFlags(CConv_00001::kDataKindNutri, comms, path,
+                       [&] { return CSIS_P6400::OnHostNutriSendAll(comms, path); });
 }
 
 int CSIS_P7000::OnHostEmailAlertSendAll(CHComms* comms, const char* path)
 {
-  return SendWithFlags(CConv_00001::kDataKindEmailAlerts, comms, path, &CSIS_P6400::OnHostEmailAlertSendAll);
+  return SendWithFlags(CConv_00001::kDataKindEmailAlerts, comms, path,
+                       [&] { return CSIS_P6400::OnHostEmailAlertSendAll(comms, path); });
 }
 
 // ---- Receiving -------------------------------------------------------------------

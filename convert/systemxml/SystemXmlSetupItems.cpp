@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -222,8 +223,10 @@ void LoadStoredTares(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
       return;
     BYTE ref = 0;
     reader.Attribute(xmlRefStr, ref, 0, 0, kHighestStoredTareRef);
+    // The writers put out any stored tare, negative ones too (an older
+    // line's); the reader takes back what they write.
     LONG tare = 0;
-    reader.Attribute(xmlValStr, tare, 0, 0, kLargestAmount);
+    reader.Attribute(xmlValStr, tare, 0, std::numeric_limits<LONG>::min(), kLargestAmount);
     SetAtGrow(data.storedTares, ref, tare);
   });
 }

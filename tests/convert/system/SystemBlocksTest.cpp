@@ -134,6 +134,9 @@ TEST_F(SystemBlocks, AnEmptyObjectWritesOnlyTheSingleValueKinds)
   // From 00005 the carcass format defaults to the translated text and the
   // set-up, the system parameter and the set-ups' own 'q' are written too.
   const std::string format = GetLangString(4, "defaultCarcassFormat", 6115);
+  // A text of its own, never the key.
+  EXPECT_FALSE(format.empty());
+  EXPECT_EQ(format.find("defaultCarcassFormat"), std::string::npos);
   EXPECT_EQ(Written(gen::k00005, SYSTEM_DATA{}),
             (std::vector<std::string>{"c:" + format + "|", "d:|", "j:000000000", "f:|", "i:000", "Z:000000000",
                                       "q:000", "O:000" + std::string(60, '0'), "O:001" + [] {

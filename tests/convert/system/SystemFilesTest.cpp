@@ -217,6 +217,59 @@ TEST_F(SystemFiles, SystemFilesWalkThroughTheFrontDoor)
   }
 }
 
+// Another writer stores an online carcass record not in use as its index and
+// an empty text, without the state.
+TEST_F(SystemFiles, AnUnusedOnlineCarcassRecordWithoutItsStateLoadsAndConverts)
+{
+  CSIS_00002& system = System(gen::k00400);
+  system.Data() = SampleSystem(gen::k00400);
+  system.Data().onlineCarcassRecords[1].state = 0;
+  const std::string ours = Save(system, "ours.dat");
+  std::vector<TestCodec::Block> blocks = ReadBlockFile(ours).blocks;
+  const auto unused = std::find_if(blocks.begin(), blocks.end(), [](const TestCodec::Block& b) {
+    return b.type == 'p' && b.data == "001000";
+  });
+  ASSERT_NE(unused, blocks.end());
+  unused->data = std::string("001") + '\0';
+  TestCodec codec;
+  codec.SetHeaderParams('S', 0, gen::k00400);
+  codec.SetVerName(GetAVersionLong(gen::k00400));
+  codec.writer = [&blocks](TestCodec& c) {
+    for (const TestCodec::Block& block : blocks) {
+      c.OpenBlock(block.type);
+      for (const char byte : block.data)
+        c.SendAsciiChar(static_cast<BYTE>(byte));
+    }
+  };
+  const std::string theirs = Path("theirs.dat");
+  {
+    CFile file(theirs, CFile::modeCreate | CFile::modeWrite);
+    codec.SetOutputFile(file, nullptr, 0);
+    ASSERT_EQ(codec.SaveDCUFileToDisk(), CDCUFile::kDiskDone);
+    file.Close();
+  }
+
+  // Loaded, it is our own file again.
+  CSIS_00002& loaded = System(gen::k00400);
+  ASSERT_EQ(Load(loaded, theirs, 0), CDCUFile::kDiskDone);
+  ASSERT_EQ(loaded.Data().onlineCarcassRecords.size(), 2u);
+  EXPECT_EQ(loaded.Data().onlineCarcassRecords[1].state, 0);
+  EXPECT_EQ(BlocksOf(Save(loaded, "again.dat")), BlocksOf(ours));
+
+  // Up, the record in use becomes a record-panel row; down, both records stay.
+  const std::string up = Path("up.mdb");
+  ASSERT_TRUE(ConvertSystemFile(theirs, up, gen::kP4000));
+  CFileConvert upLoader(up, true);
+  ASSERT_EQ(upLoader.Create("S"), 1);
+  const auto* upper = dynamic_cast<const CSIS_00002*>(upLoader.GetFamily(FamilySlot::System));
+  ASSERT_NE(upper, nullptr);
+  ASSERT_FALSE(upper->Data().onlineCarcassRecords.empty());
+  EXPECT_STREQ(upper->Data().onlineCarcassRecords[0].second, "Lot 7");
+  const std::string down = Path("down.dat");
+  ASSERT_TRUE(ConvertSystemFile(theirs, down, gen::k00350));
+  EXPECT_EQ(BlocksOf(down, 'p'), (std::vector<std::string>{"p:000255Lot 7|00077Heifer|", "p:001000"}));
+}
+
 TEST_F(SystemFiles, DamagedSystemFilesGiveTheirErrorAndChangeNothing)
 {
   CSIS_00002& system = System(gen::k00300);

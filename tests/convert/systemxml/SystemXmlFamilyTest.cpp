@@ -23,7 +23,7 @@ using namespace sysdata;
 constexpr int kAllKinds = CConv_00001::kAllDataKinds & ~CConv_00001::kDataKindKeyboards;
 
 // The database sample with its values within what the XML sections read
-// back (no negative tare, scroll messages and modes that exist, a currency
+// back (scroll messages and modes that exist, a currency
 // rate numbered 0, a PLU data print date in a month).
 SYSTEM_DATA ValidDatabaseSystem()
 {
@@ -248,6 +248,25 @@ TEST_F(SystemXmlFamily, AP7700FileWalksDownTo00002AndBackKeepingWhatBothHold)
   const std::string down = Path("down.dat");
   ASSERT_TRUE(ConvertSystemFile(up, down, gen::k00002, &error)) << error;
   EXPECT_EQ(BlocksOf(down), BlocksOf(bottom));
+}
+
+TEST_F(SystemXmlFamily, ANegativeStoredTareGoesUpAndDownAsItWas)
+{
+  CSIS_P7000& system = Xml(gen::kP7000);
+  system.Data() = SampleXmlSystem(gen::kP7000);
+  system.Data().storedTares = {120, -5};
+  const std::string own = Save(system, "p7000.xml");
+  int error = 0;
+  const std::string top = Path("top.xml");
+  ASSERT_TRUE(ConvertSystemFile(own, top, gen::kP7700, &error)) << error;
+  CSIS_P7000& upper = Xml(gen::kP7700);
+  ASSERT_EQ(upper.OpenFileToLoadFrom(top.c_str(), nullptr, 1), 0);
+  EXPECT_EQ(upper.Data().storedTares, (std::vector<LONG>{120, -5}));
+  const std::string back = Path("back.xml");
+  ASSERT_TRUE(ConvertSystemFile(top, back, gen::kP7000, &error)) << error;
+  CSIS_P7000& lower = Xml(gen::kP7000);
+  ASSERT_EQ(lower.OpenFileToLoadFrom(back.c_str(), nullptr, 1), 0);
+  EXPECT_EQ(lower.Data().storedTares, (std::vector<LONG>{120, -5}));
 }
 
 TEST_F(SystemXmlFamily, EachOlderFormLeavesOutWhatItCannotHold)

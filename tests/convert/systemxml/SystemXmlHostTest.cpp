@@ -185,6 +185,38 @@ TEST_F(SystemXmlHost, ASendGoesInTheFilesOrderAndClearsOnlyWhenItOverwrites)
   }
 }
 
+// A database file of the generation before goes as that generation sends it,
+// whichever kind it holds.
+TEST_F(SystemXmlHost, ADatabaseFileOfEachKindGoesAsTheDatabaseGenerationsSendIt)
+{
+  using Save = int (CHostbase::*)(const char*, CGradProgressCtrl*, int);
+  using Send = int (CHostbase::*)(CHComms*, const char*);
+  const struct {
+    char letter;
+    Save save;
+    Send send;
+    int table; // one the file's rows update
+  } cases[] = {
+    {'S', &CHostbase::OpenFileToSaveTo, &CHostbase::OnHostSendAll, 1},
+    {'B', &CHostbase::OpenFileToSaveJustCarcass, &CHostbase::OnHostCarcassSendAll, sysdata::kTraceSchemeTable},
+    {'C', &CHostbase::OpenFileToSaveJustNutri, &CHostbase::OnHostNutriSendAll, 98},
+    {'E', &CHostbase::OpenFileToSaveJustEmailAlerts, &CHostbase::OnHostEmailAlertSendAll, 115},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    CSIS_00002& source = System(gen::kP6400, 0, kAllKinds);
+    source.Data() = SampleDatabaseSystem();
+    const std::string file = Path((std::string(1, c.letter) + ".mdb").c_str());
+    ASSERT_EQ((source.*c.save)(file.c_str(), nullptr, 0), 1);
+    scale.ClearReceivedPackets();
+    CSIS_P7000& family = XmlHostFamily(gen::kP7000, kAllKinds);
+    EXPECT_EQ((family.*c.send)(&comms, file.c_str()), 0);
+    const std::vector<int> updates = Order(Packets(), 'U');
+    EXPECT_NE(std::find(updates.begin(), updates.end(), c.table), updates.end());
+    m_converters.clear();
+  }
+}
+
 TEST_F(SystemXmlHost, AFileWithSectionsOfAnAbsentFamilySendsNothing)
 {
   const std::string file = Path("labels.xml");

@@ -299,15 +299,26 @@ TEST(SystemXmlSetupItemsTest, TaxRatesAndTaresLoadAtTheirBoundedReference)
          data);
   EXPECT_EQ(data.taxRates, (std::vector<DWORD>{12, 7, 0, 0, 0, 0, 0, 0, 0, 4294967295u}));
 
+  // A negative tare is kept, as the writers write it; beyond 32 bits a
+  // tare comes to the nearer bound.
   data.storedTares = {};
   Loaded(&sysxml::LoadStoredTares,
          "<StoredTares><StoredTare Ref=\"2\" Val=\"-5\"/><StoredTare Ref=\"99\" Val=\"3000000000\"/>"
-         "<StoredTare Val=\"8\"/></StoredTares>",
+         "<StoredTare Val=\"8\"/><StoredTare Ref=\"5\" Val=\"-3000000000\"/></StoredTares>",
          data);
   std::vector<LONG> tares(40, 0);
   tares[0] = 8;
+  tares[2] = -5;
+  tares[5] = -2147483647 - 1;
   tares[39] = 2147483647;
   EXPECT_EQ(data.storedTares, tares);
+}
+
+TEST(SystemXmlSetupItemsTest, StoredTaresComeBackAsWritten)
+{
+  SYSTEM_DATA data;
+  data.storedTares = {0, 25, 0, -1, 9, -2147483647 - 1, 2147483647};
+  EXPECT_EQ(RoundTrip(&sysxml::WriteStoredTares, &sysxml::LoadStoredTares, data).storedTares, data.storedTares);
 }
 
 // ---- Currency rate --------------------------------------------------------------------------------
