@@ -10,6 +10,7 @@
 #include "convert/logo/LogoLines.h"
 #include "platform/prompt/UserPrompt.h"
 
+#include <bitset>
 #include <cstring>
 #include <span>
 
@@ -141,14 +142,23 @@ void CLGO_00001::DownLoadLogo()
 {
   const logo::LogoRuleContext context = RuleContext();
   const int written = GetWriteGeneration();
+  const bool onePerReference = logo::OneLogoPerReference(written);
+  std::bitset<256> referencesWritten;
+  // The head written, or false when the logo is not.
+  const auto headOf = [&](logo::LogoSource source, LOGO_HEAD& head) {
+    if (!logo::BlockForm(source, head, context))
+      return false;
+    return !(onePerReference && referencesWritten.test(head.Reference));
+  };
   const auto writeHead = [&](const LOGO_HEAD& head) {
+    referencesWritten.set(head.Reference);
     OpenBlock(logo::kHeaderBlock);
     reclayout::WriteBlock(*this, logo::LogoHeadLayout(), head, written);
   };
   if (!m_logoMap.empty()) {
     for (const auto& [key, bmp] : m_logoMap) {
       LOGO_HEAD head = bmp->Head();
-      if (!logo::BlockForm(logo::LogoSource::Map, head, context))
+      if (!headOf(logo::LogoSource::Map, head))
         continue;
       if (bmp->GetLength() > logo::kAreaImageBytes) {
         NoteLeftOut();
@@ -161,7 +171,7 @@ void CLGO_00001::DownLoadLogo()
   }
   for (const auto& area : m_areas) {
     LOGO_HEAD head = area->Head;
-    if (!logo::BlockForm(logo::LogoSource::Area, head, context))
+    if (!headOf(logo::LogoSource::Area, head))
       continue;
     writeHead(head);
     logo::WriteAreaLines(*this, logo::AreaImage(*area));

@@ -69,7 +69,8 @@ public:
   // the map, or when it is empty the area array: a valid bitmap that fits an
   // area, and EditorAccepts); the editor owns the copies.
   virtual void GetLogoData(AreaArray& editor);
-  // Writes the logos as blocks into the block file being written.
+  // Writes the logos as blocks into the block file being written (up to
+  // 00320 one logo per reference: logo::OneLogoPerReference).
   virtual void DownLoadLogo();
   // The block-file store shared by the families (CHostbase::StoreFMTData).
   int StoreLGOData(const char* path, CGradProgressCtrl* progress, int downgrade);

@@ -65,15 +65,18 @@ bool AsStoredWithinPlaces(LOGO_HEAD& head, const LogoRuleContext& context)
   return head.Reference < context.MaxLogos() || (context.written >= gen::k00002 && IsPanelReference(head.Reference));
 }
 
-// 00330: its own references below 100; saving down to 00320, the panels
-// back to references 10 and 11 and the other logos below 10.
+// 00330: its own references below 100; saving down to 00320, the logos
+// below 10, the panels of those going back to references 10 and 11, and the
+// panels already at 10 and 11, which 00320 holds there too. A panel elsewhere
+// has no place in 00320.
 bool PanelsBackToReferences(LOGO_HEAD& head, const LogoRuleContext& context)
 {
   if (!context.downgrade)
     return head.Reference < kReferences00330;
-  if (PanelToReference(head))
-    return true;
-  return head.Reference < kReferences00320;
+  if (head.Reference >= kReferences00320 && !(IsNutritionPanel(head.Usage) && IsPanelReference(head.Reference)))
+    return false;
+  PanelToReference(head);
+  return true;
 }
 
 // From 00340: all, but the safe-handling logo only where the generation
@@ -149,6 +152,11 @@ bool BlockForm(LogoSource source, LOGO_HEAD& head, const LogoRuleContext& contex
   if (rules == nullptr)
     return false;
   return source == LogoSource::Map ? rules->fromMap(head, context) : rules->fromArea(head, context);
+}
+
+bool OneLogoPerReference(int written)
+{
+  return written >= 0 && written <= gen::k00320;
 }
 
 bool EditorForm(LOGO_HEAD& head, EditorCounts& counts, const LogoRuleContext& context)

@@ -30,6 +30,10 @@ enum class LogoSource { Map, Area };
 
 // The block-file form of a logo from source; false when it is not written.
 TZ418CNV_EXPORT bool BlockForm(LogoSource source, LOGO_HEAD& head, const LogoRuleContext& context);
+// Whether the generation written holds its logos by reference alone (up to
+// 00320, panels included): a writer then writes one logo per reference, the
+// first, as moving panels to 10 and 11 could give a second.
+TZ418CNV_EXPORT bool OneLogoPerReference(int written);
 
 // Logos of each nutrition-panel usage already given to the editor.
 struct EditorCounts {

@@ -12,6 +12,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #if LIBXML_VERSION >= 21200
@@ -34,6 +36,27 @@ struct CXmlReader::Document {
       xmlFreeTextReader(reader);
     reader = nullptr;
   }
+
+  // A message of libxml2 or of the reader. The first fatal one is the cause;
+  // what follows it only echoes it.
+  void Note(std::string message, bool fatal)
+  {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+      message.pop_back();
+    if (fatalSeen)
+      return;
+    if (!message.empty())
+      lastError = std::move(message);
+    fatalSeen = fatal;
+  }
+  // Ends the walk: every later read fails.
+  void Fail(const char* why)
+  {
+    Note(why, true);
+    failed = true;
+  }
+
+  bool fatalSeen = false;
 };
 
 namespace {
@@ -56,13 +79,50 @@ int XMLCALL CloseFile(void* context)
 
 void XMLCALL KeepError(void* context, XmlErrorArg error)
 {
-  if (error && error->message) {
-    auto* doc = static_cast<CXmlReader::Document*>(context);
-    doc->lastError = error->message;
-    while (!doc->lastError.empty() && doc->lastError.back() == '\n')
-      doc->lastError.pop_back();
-  }
+  if (error && context)
+    static_cast<CXmlReader::Document*>(context)->Note(error->message ? error->message : "",
+                                                      error->level >= XML_ERR_FATAL);
 }
+
+__attribute__((format(printf, 2, 3))) void XMLCALL KeepGenericError(void* context, const char* format, ...)
+{
+  if (!context || !format)
+    return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length > 0)
+    static_cast<CXmlReader::Document*>(context)->Note(text, false);
+}
+
+// libxml2 reports some errors (of the input's encoding, of its I/O) to the
+// thread's handlers, not the document's, and those print to stderr: while
+// the reader calls libxml2 they go to the document as well.
+class ErrorRoute {
+public:
+  explicit ErrorRoute(CXmlReader::Document* doc)
+    : m_structured(xmlStructuredError), m_structuredContext(xmlStructuredErrorContext),
+      m_generic(xmlGenericError), m_genericContext(xmlGenericErrorContext)
+  {
+    xmlSetStructuredErrorFunc(doc, KeepError);
+    xmlSetGenericErrorFunc(doc, KeepGenericError);
+  }
+  ~ErrorRoute()
+  {
+    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    xmlSetGenericErrorFunc(m_genericContext, m_generic);
+  }
+  ErrorRoute(const ErrorRoute&) = delete;
+  ErrorRoute& operator=(const ErrorRoute&) = delete;
+
+private:
+  xmlStructuredErrorFunc m_structured;
+  void* m_structuredContext;
+  xmlGenericErrorFunc m_generic;
+  void* m_genericContext;
+};
 
 struct XmlFree {
   void operator()(xmlChar* text) const { xmlFree(text); }
@@ -128,14 +188,15 @@ bool CXmlReader::Open(const char* path, const char* encoding, int options)
     return false;
   }
   const int safeOptions = (options & ~kRefusedOptions) | XML_PARSE_NONET;
-  // From here the reader owns the file: CloseFile runs whether or not it is made.
-  xmlTextReaderPtr reader = xmlReaderForIO(ReadFromFile, CloseFile, file, path, encoding, safeOptions);
-  if (!reader)
-    return false;
   auto doc = std::make_shared<Document>();
-  doc->reader = reader;
-  xmlTextReaderSetStructuredErrorHandler(reader, KeepError, doc.get());
-  m_doc = std::move(doc);
+  // Kept even when no reader is made, for its error.
+  m_doc = doc;
+  const ErrorRoute route(doc.get());
+  // From here the reader owns the file: CloseFile runs whether or not it is made.
+  doc->reader = xmlReaderForIO(ReadFromFile, CloseFile, file, path, encoding, safeOptions);
+  if (!doc->reader)
+    return false;
+  xmlTextReaderSetStructuredErrorHandler(doc->reader, KeepError, doc.get());
   return true;
 }
 
@@ -167,7 +228,11 @@ int CXmlReader::ReadNextNode()
     doc.atSyntheticEnd = true;
     return kNodeRead;
   }
-  const int result = xmlTextReaderRead(doc.reader);
+  int result;
+  {
+    const ErrorRoute route(&doc);
+    result = xmlTextReaderRead(doc.reader);
+  }
   if (result == 0)
     return kEndOfDocument;
   if (result < 0) {
@@ -176,8 +241,7 @@ int CXmlReader::ReadNextNode()
   }
   const int type = xmlTextReaderNodeType(doc.reader);
   if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
-    doc.failed = true;
-    doc.lastError = "a document type declaration is not accepted";
+    doc.Fail("a document type declaration is not accepted");
     return kReadError;
   }
   doc.emptyElementOpen = type == XML_READER_TYPE_ELEMENT && xmlTextReaderIsEmptyElement(doc.reader) == 1;
@@ -401,20 +465,30 @@ std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
   std::vector<BYTE> bytes;
   if (length)
     *length = 0;
-  if (!IsOpen() || AtSyntheticEnd())
+  if (!IsOpen() || AtSyntheticEnd() || m_doc->failed)
     return bytes;
-  const int type = xmlTextReaderNodeType(m_doc->reader);
+  Document& doc = *m_doc;
+  const int type = xmlTextReaderNodeType(doc.reader);
   std::string text;
   if (type == XML_READER_TYPE_ELEMENT) {
-    // The element's text content; the reader stays where it is.
-    const XmlText content(xmlTextReaderReadString(m_doc->reader));
+    // The element's text content; the reader stays where it is. libxml2
+    // parses ahead to the element's end for it, and a document that breaks
+    // off before then gives what it had without failing the walk.
+    const ErrorRoute route(&doc);
+    const XmlText content(xmlTextReaderReadString(doc.reader));
+    if (doc.fatalSeen || xmlTextReaderReadState(doc.reader) == XML_TEXTREADER_MODE_ERROR) {
+      doc.Fail("the document breaks off");
+      return bytes;
+    }
     if (content)
       text = C(content.get());
   } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
     text = GetConstValue();
   }
-  if (!DecodeBase64(text, bytes))
+  if (!DecodeBase64(text, bytes)) {
     bytes.clear();
+    doc.Fail("an element's content is not Base64");
+  }
   if (length)
     *length = static_cast<DWORD>(bytes.size());
   return bytes;

@@ -74,7 +74,9 @@ public:
   bool IsValidNameSpace() const;
   // Depth of the current node (the root 0); -1 when none.
   int GetDepth() const;
-  // libxml2's last error message of this document.
+  // Why the document is damaged: the first fatal error (libxml2's message or
+  // the reader's own), else libxml2's last message; empty when none came.
+  // libxml2 reports to this and never to the console.
   std::string GetLastError() const;
 
   // The root header of the file at path: true when its root element is the
@@ -108,7 +110,9 @@ public:
   std::string Attribute(const char* name, const char* defaultText) const;
 
   // Decoded Base64 content of the current element (or text node); empty when
-  // it has none or it is no valid Base64. length, when given, gets the size.
+  // it has none. Content that is no Base64, or a document that breaks off
+  // inside the element, makes the document unreadable: empty, and every
+  // later read fails. length, when given, gets the size.
   std::vector<BYTE> Base64(DWORD* length = nullptr) const;
 
   // Shares other's open document, so that reading through either advances both.

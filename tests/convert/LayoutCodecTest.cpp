@@ -590,10 +590,10 @@ TEST_F(LayoutXmlTest, SectionsElsewhereAndEmptyOnesAreWalkedOver)
   EXPECT_TRUE(Same(v, Sample()));
 }
 
-TEST_F(LayoutXmlTest, EmptyOrBrokenBase64EmptiesTheBytes)
+TEST_F(LayoutXmlTest, EmptyBase64EmptiesTheBytesAndBrokenBase64EndsTheDocument)
 {
   // The reader hands over no bytes at all for these: nothing may be copied from them.
-  for (const char* key : {"<Key/>", "<Key></Key>", "<Key>!!</Key>"}) {
+  for (const char* key : {"<Key/>", "<Key></Key>"}) {
     SCOPED_TRACE(key);
     const SAMPLE_VALUES v = ReadSections(std::string("<Sample>") + key + "</Sample>", Sample());
     EXPECT_EQ(v.m_abKey[0], 0);
@@ -601,4 +601,12 @@ TEST_F(LayoutXmlTest, EmptyOrBrokenBase64EmptiesTheBytes)
     EXPECT_EQ(v.m_abKey[2], 0);
     EXPECT_EQ(v.m_nMode, 2); // the rest as it was
   }
+  // Content that is no Base64 makes the document unreadable: the walk stops there.
+  const std::string path = Path("in.xml");
+  WriteAll(path, "<?xml version=\"1.0\"?>\n<Root><Sample><Key>!!</Key></Sample></Root>\n");
+  CXmlReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str(), "UTF-8", 0));
+  ++reader;
+  SAMPLE_VALUES values = Sample();
+  EXPECT_THROW(ReadXmlSections(reader, kSampleLayout, values, kNew, XmlLimits{}, [&] { ++reader; }), CXmlException);
 }

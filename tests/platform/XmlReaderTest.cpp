@@ -245,6 +245,60 @@ TEST_F(XmlReaderTest, BrokenFileStopsTheWalkEvenWhenRecoveryIsAskedFor)
   EXPECT_EQ(m_reader.ReadNextNode(), CXmlReader::kReadError);
 }
 
+TEST_F(XmlReaderTest, DamagedFilesGiveLibxml2sErrorAndNothingOnTheConsole)
+{
+  // Encoding errors reach libxml2's thread-wide handlers, not the document's.
+  const struct {
+    const char* name;
+    std::string content;
+    const char* error; // a part of libxml2's message
+  } cases[] = {
+    {"cut", "<R><A x=\"1\"/><B", "Start Tag B"},
+    {"declared encoding", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R>\x81\x20\xff\xff</R>", "conversion"},
+    {"unknown encoding", "<?xml version=\"1.0\" encoding=\"no-such-set\"?>\n<R/>", "no-such-set"},
+    {"no UTF-8", "<R>\xff\xfe</R>", "UTF-8"},
+    {"mismatched end", "<R><A></B></R>", "mismatch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = WriteRaw("damaged.xml", c.content);
+    testing::internal::CaptureStderr();
+    int result = CXmlReader::kReadError;
+    if (m_reader.Open(path.c_str(), "UTF-8", 0))
+      while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
+      }
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, CXmlReader::kReadError);
+    EXPECT_NE(m_reader.GetLastError().find(c.error), std::string::npos) << m_reader.GetLastError();
+    EXPECT_EQ(console, "");
+  }
+}
+
+TEST_F(XmlReaderTest, Base64OfADocumentThatBreaksOffEndsTheWalk)
+{
+  // libxml2 reads ahead to the element's end for its content; a document
+  // that ends first must not then walk on to a well-formed close.
+  for (const char* tail : {"QUJD", "QUJD</I>", "QUJD</I></R", "QU", ""}) {
+    SCOPED_TRACE(tail);
+    const auto path = WriteRaw("cut64.xml", std::string("<R><A/><I>") + tail);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+    while (m_reader.ReadNextNode() == CXmlReader::kNodeRead && m_reader.GetValidElementName() != "I") {
+    }
+    ASSERT_EQ(m_reader.GetValidElementName(), "I");
+    const auto bytes = m_reader.Base64();
+    bool rootClosed = false;
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+      rootClosed = rootClosed || (m_reader.GetDepth() == 0 && m_reader.GetNodeType() == XML_READER_TYPE_END_ELEMENT);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(rootClosed);
+    EXPECT_EQ(result, CXmlReader::kReadError);
+    EXPECT_FALSE(m_reader.GetLastError().empty());
+  }
+}
+
 TEST_F(XmlReaderTest, EntityBombIsNotExpanded)
 {
   std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE R [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";

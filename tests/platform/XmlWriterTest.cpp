@@ -174,17 +174,36 @@ TEST_F(XmlWriterTest, Base64RoundTrip)
   EXPECT_EQ(images, 5);
 }
 
-TEST_F(XmlWriterTest, InvalidBase64GivesNothing)
+TEST_F(XmlWriterTest, ContentThatIsNoBase64EndsTheDocument)
 {
-  const auto path = WriteRaw("bad64.xml", "<R><I>QUJD</I><I>QU JD\n</I><I>QUJ!</I><I>Q</I><I>QQ==QQ</I><I>QQ</I></R>");
-  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0));
-  std::vector<std::string> decoded;
-  while (m_reader.ReadNextNode() == CXmlReader::kNodeRead)
-    if (m_reader.GetValidElementName() == "I") {
-      const auto bytes = m_reader.Base64();
-      decoded.emplace_back(bytes.begin(), bytes.end());
+  // Each content in a document of its own: one that is no Base64 gives
+  // nothing, and the walk cannot go on past it.
+  const struct {
+    const char* content;
+    const char* decoded; // null: no Base64
+  } cases[] = {
+    {"QUJD", "ABC"}, {"QU JD\n", "ABC"}, {"QQ", "A"}, {"", ""},
+    {"QUJ!", nullptr}, {"Q", nullptr}, {"QQ==QQ", nullptr}, {"QQ===", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const auto path = WriteRaw("b64.xml", std::string("<R><I>") + c.content + "</I><After/></R>");
+    ReadTo(path, "I");
+    const auto bytes = m_reader.Base64();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.decoded ? c.decoded : "");
+    bool after = false;
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+      after = after || m_reader.GetValidElementName() == "After";
+    if (c.decoded) {
+      EXPECT_TRUE(after);
+      EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+    } else {
+      EXPECT_FALSE(after);
+      EXPECT_EQ(result, CXmlReader::kReadError);
+      EXPECT_NE(m_reader.GetLastError().find("Base64"), std::string::npos) << m_reader.GetLastError();
     }
-  EXPECT_EQ(decoded, (std::vector<std::string>{"ABC", "ABC", "", "", "", "A"}));
+  }
 }
 
 TEST_F(XmlWriterTest, TargetIsReplacedOnlyByAWholeDocument)

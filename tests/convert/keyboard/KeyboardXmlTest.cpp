@@ -275,6 +275,26 @@ TEST_F(KeyboardXml, ADocumentThatCannotBeReadLoadsNothing)
   EXPECT_TRUE(family.Bucket().empty());
 }
 
+TEST_F(KeyboardXml, AFileCutAnywhereInABase64DesignFileLoadsNothing)
+{
+  // A zero byte makes the design file Base64 text.
+  KEYBucket bucket;
+  auto k = Keyboard(8, 1, "design", {}, 0);
+  k->DesignFile = {'<', 'k', '/', '>', 0, 'x'};
+  Put(bucket, std::move(k));
+  const std::string whole = ReadAll(SaveSamples(gen::kP7300, 0, 0, std::move(bucket)));
+  const std::size_t from = whole.find("<KeyboardDesignFile");
+  ASSERT_NE(whole.find("base64Binary", from), std::string::npos);
+  const std::string path = Path("cut.xml");
+  for (std::size_t cut = from; cut < whole.rfind('>'); ++cut) {
+    SCOPED_TRACE(whole.substr(from, cut - from));
+    WriteAll(path, whole.substr(0, cut));
+    CKEY_P5200& family = Keys(gen::kP7300);
+    ASSERT_EQ(m_converter->OpenFileToLoadFrom(path.c_str(), 'G', nullptr, 1), 6);
+    ASSERT_TRUE(family.Bucket().empty());
+  }
+}
+
 // P7000 reads the generation before (P6400) from its database file and
 // writes it there when saving down; from P7100 both are XML.
 TEST_F(KeyboardXml, TheGenerationBelowP7000IsADatabaseFile)

@@ -233,6 +233,53 @@ TEST_F(LogoBlockFileTest, WhatEachGenerationWrites)
   }
 }
 
+TEST_F(LogoBlockFileTest, PanelsMovedToTheirReferencesNeverShareOne)
+{
+  // A 00330 file with panels at 10 and 11 (read as usages 4 and 8) and more
+  // at 99 and 150, written down to 00320: one logo per reference.
+  const std::vector<BYTE> image = MakeBitmap(32, 1);
+  const std::string path = Made("00330.dat", [&](TestCodec& c) {
+    WriteLogo(c, 3, 1, "Three", image);
+    WriteLogo(c, 99, 4, "Large at 99", image);
+    WriteLogo(c, 10, 0, "Large", image);
+    WriteLogo(c, 11, 0, "Small", image);
+    WriteLogo(c, 150, 8, "Small at 150", image);
+  });
+  ReadBack(path, gen::k00330, 0);
+  m_reader->SetHeaderParamsAll('L', 0, gen::k00330);
+  m_reader->SetOutputParamsAll('N', nullptr, 0);
+  EXPECT_EQ(Heads(Save(*dynamic_cast<CLGO_00001*>(m_reader->GetLogoBaseClass()), 1)),
+            (std::vector<std::string>{"3/1", "10/0", "11/0"}));
+
+  const struct {
+    const char* what;
+    int index;
+    bool fromMap;
+    int downgrade;
+    std::vector<CLogoBmp> logos;
+    std::vector<std::string> heads;
+  } cases[] = {
+    // Down from 00330 a panel below 10 takes its place first.
+    {"00330 areas down", gen::k00330, false, 1,
+     {MakeLogo(5, 4, "5", image), MakeLogo(10, 4, "10", image), MakeLogo(11, 8, "11", image),
+      MakeLogo(7, 8, "7", image)},
+     {"10/0", "11/0"}},
+    // 00002 to 00320 move every panel of the map to 10 and 11.
+    {"00320 map", gen::k00320, true, 0,
+     {MakeLogo(10, 4, "10", image), MakeLogo(11, 8, "11", image), MakeLogo(99, 4, "99", image),
+      MakeLogo(150, 8, "150", image), MakeLogo(2, 0, "2", image)},
+     {"10/0", "11/0", "2/0"}},
+    {"00002 map, an ordinary logo at 10 first", gen::k00002, true, 0,
+     {MakeLogo(10, 0, "10", image), MakeLogo(20, 4, "20", image)},
+     {"10/0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLGO_00001& family = c.fromMap ? WithMap(c.index, c.logos) : WithAreas(c.index, c.logos);
+    EXPECT_EQ(Heads(Save(family, c.downgrade)), c.heads);
+  }
+}
+
 TEST_F(LogoBlockFileTest, WhatEachGenerationReads)
 {
   const std::vector<CLogoBmp> logos = SampleLogos();

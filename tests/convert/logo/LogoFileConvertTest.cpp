@@ -170,3 +170,31 @@ TEST_F(LogoFileConvertTest, DamagedFilesGiveTheirErrorAndChangeNothing)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
   }
 }
+
+TEST_F(LogoFileConvertTest, AnXmlFileCutAnywhereIsRefusedAndTheTargetStays)
+{
+  // Two small logos keep the file short enough to cut at every byte.
+  const std::vector<CLogoBmp> logos = {
+    MakeLogo(0, logo::kUsageReceiptHeader, "Head", MakeBitmap(8, 1, 1, 1)),
+    MakeLogo(10, logo::kUsageLargeNutrition, "Panel", MakeBitmap(16, 2, 1, 2)),
+  };
+  for (const int generation : {gen::kP7100, gen::kP7200}) {
+    SCOPED_TRACE(generation);
+    ASSERT_EQ(WithMap(generation, logos).OpenFileToSaveTo(Path("whole.xml").c_str(), nullptr, 0), 1);
+    const std::string whole = ReadAll(Path("whole.xml"));
+    const std::size_t end = whole.rfind('>') + 1;
+    ASSERT_NE(whole.find("<Image"), std::string::npos);
+    // Into P7100 from P7200 a load of its own generation, into P7200 from
+    // P7100 a conversion: both readers.
+    const int target = generation == gen::kP7100 ? gen::kP7200 : gen::kP7100;
+    const std::string out = Path("target.xml");
+    ASSERT_TRUE(Convert(Path("whole.xml"), out, target));
+    const std::string before = ReadAll(out);
+    for (std::size_t cut = 0; cut < end; ++cut) {
+      SCOPED_TRACE(whole.substr(0, cut));
+      WriteAll(Path("cut.xml"), whole.substr(0, cut));
+      ASSERT_FALSE(Convert(Path("cut.xml"), out, target));
+      ASSERT_EQ(ReadAll(out), before);
+    }
+  }
+}

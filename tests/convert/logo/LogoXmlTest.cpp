@@ -129,6 +129,17 @@ TEST_F(LogoXmlTest, DocumentsThatBreakOffAddNothing)
   EXPECT_TRUE(family.GetLogoMap().empty());
 }
 
+TEST_F(LogoXmlTest, AnImageThatIsNoBase64RefusesTheDocument)
+{
+  for (const char* image : {"Qk0M!AAA", "Qk0MA", "Qk0M====", "Qk0M<![CDATA[x]]>"}) {
+    SCOPED_TRACE(image);
+    const std::string body = std::string(R"(<LogoFile><Logos><Logo Ref="1"><Image encoding="base64Binary">Qk0M</Image>)") +
+                             R"(</Logo><Logo Ref="2"><Image encoding="base64Binary">)" + image +
+                             "</Image></Logo></Logos></LogoFile>";
+    EXPECT_TRUE(Load(gen::kP7200, body, kLoadDataError).GetLogoMap().empty());
+  }
+}
+
 TEST_F(LogoXmlTest, LogoAllowedCountsEachKindAgainstItsPlaces)
 {
   // LK series at P7000: two ordinary logos, two panel places, one safe-handling mark.
