@@ -1,6 +1,7 @@
 // The fixed keyboards from the operator keyboard and back, as tables: the
 // three keyboards, the old key functions and the key numbers of positions.
 #include "convert/machine/MachineFixedKeyboards.h"
+#include "core/text/FixedText.h"
 
 #include "convert/keyboard/KeyboardLayouts.h"
 #include "platform/exceptions/InvalidArgException.h"
@@ -111,7 +112,7 @@ std::vector<keyboard::COMBINED> BuildFixedKeyboards(std::span<const OPERATOR_KEY
     keyboard::COMBINED built;
     keyboard::KEYBOARD_TEMPLATE& head = built.Template;
     head.ID = def.id;
-    std::strncpy(head.Description, def.description, sizeof head.Description - 1);
+    CopyFixedText(head.Description, def.description);
     head.Type = keyboard::kFixedKeyboard;
     head.NumberOfButtons = def.numberOfButtons;
     // A short operator keyboard leaves the positions it lacks empty.

@@ -2,6 +2,7 @@
 // keyboard family, sample keyboards, and the rows of a "Keyboard Data" table
 // as a save left them (or as a test writes them).
 #pragma once
+#include "core/text/FixedText.h"
 #include "tests/convert/DatabaseFileTestSupport.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
@@ -50,7 +51,7 @@ inline KEYSTRUC Button(BYTE type, ULONGLONG value, BYTE status = 0)
 inline KEYSTRUC LotButton(const char* lot, ULONGLONG gtin)
 {
   KEYSTRUC b = Button(keyboard::kLotButton, 7, 1);
-  std::strncpy(b.LotNumber, lot, sizeof b.LotNumber - 1);
+  CopyFixedText(b.LotNumber, lot);
   b.GTIN = gtin;
   return b;
 }
@@ -60,7 +61,7 @@ inline std::unique_ptr<COMBINED> Keyboard(DWORD id, BYTE type, const char* descr
 {
   auto k = std::make_unique<COMBINED>();
   k->Template.ID = id;
-  std::strncpy(k->Template.Description, description, sizeof k->Template.Description - 1);
+  CopyFixedText(k->Template.Description, description);
   k->Template.Type = type;
   k->Template.ButtonText = 1;
   k->Template.SortOrder = 0;

@@ -1,6 +1,7 @@
 // Nutrient definitions from P6000 as table-98 rows: the P6000 row byte for
 // byte, the older row when saving down and converting up, the guide
 // messages (an empty one before others included), entry 0 and bad rows.
+#include "core/text/FixedText.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/layout/BinaryCodec.h"
 #include "convert/system/SystemNutrientRows.h"
@@ -35,7 +36,7 @@ protected:
     n.fixed.unitsCode = 2;
     n.fixed.decimalPlaces = 1;
     n.fixed.rda = rda;
-    std::strncpy(n.fixed.name, name.c_str(), sizeof n.fixed.name - 1);
+    CopyFixedText(n.fixed.name, name.c_str());
     n.fixed.relativeValue = 1;
     n.fixed.mediumThreshold = 0x01020304;
     n.fixed.highThreshold = 0x0A0B0C0D;

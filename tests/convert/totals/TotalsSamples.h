@@ -1,6 +1,7 @@
 // Totals with values that tell their fields apart, for the receive tests.
 #pragma once
 #include "convert/totals/TotalsRecords.h"
+#include "core/text/FixedText.h"
 
 #include <cstring>
 
@@ -146,7 +147,7 @@ inline totals::SECURITY_STRUC SampleSecurity()
 inline totals::TRACE_TOTALS SampleTrace(const char* lot)
 {
   totals::TRACE_TOTALS t{};
-  std::strncpy(t.lotNumber, lot, sizeof t.lotNumber - 1);
+  CopyFixedText(t.lotNumber, lot);
   t.gtin = 5012345678900;
   t.salesValue = 4321;
   t.weight = 12500;

@@ -10,6 +10,7 @@
 #include "convert/totals/TotalsFamily.h"
 #include "convert/totals/TotalsLayouts.h"
 #include "core/host/HComms.h"
+#include "core/text/FixedText.h"
 #include "tests/convert/totals/TotalsSamples.h"
 #include "tests/convert/HostLinkTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
@@ -488,7 +489,7 @@ private:
   {
     totals::TRACE_REPLY_HEAD head{};
     if (next != nullptr) {
-      std::strncpy(head.lotNumber, next->record.lotNumber, sizeof head.lotNumber - 1);
+      CopyFixedText(head.lotNumber, next->record.lotNumber);
       head.first = next->first;
       head.second = next->second;
     }
