@@ -220,6 +220,13 @@ CHostbase* CFileConvert::GetFamily(FamilySlot slot) const
 void CFileConvert::SetLastError(int error)
 {
   m_lastError = error == -1001 ? DCUERR_FILE_NOT_OPENED : error;
+  m_errorToShow = m_lastError;
+}
+
+void CFileConvert::SetLastError(int error, DCUERROR shown)
+{
+  SetLastError(error);
+  m_errorToShow = shown;
 }
 
 void CFileConvert::SetSaveError()
@@ -227,11 +234,21 @@ void CFileConvert::SetSaveError()
   // A save the user stopped reports the cancel; one without a code of its
   // own still fails visibly.
   if (QuitRequested()) {
-    m_lastError = DCUERR_USER_CANCELLED;
+    SetLastError(DCUERR_USER_CANCELLED);
     return;
   }
   const int error = m_converter ? m_converter->GetError() : 0;
-  SetLastError(error != 0 ? error : DCUERR_FILE_NOT_OPENED);
+  if (error == 0 || error == DCUERR_FILE_NOT_OPENED)
+    SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
+  else if (error == CConv_00001::kErrorKindNotAllowed)
+    SetLastError(error, DCUERR_KIND_NOT_IN_TARGET);
+  else
+    SetLastError(error);
+}
+
+void CFileConvert::DisplayLastError(std::string* out) const
+{
+  DisplayDCUFileError(m_errorToShow, out);
 }
 
 void CFileConvert::BeginRoad()

@@ -146,6 +146,14 @@ public:
   const std::string& GetOutName() const { return m_outName; }
   void SetOutName(const std::string& name) { m_outName = name; }
   int GetLastError() const { return m_lastError; }
+  // The code whose message tells the user what failed. It differs from the
+  // last error where that keeps a code callers rely on but whose message
+  // would mislead: a block file that could not be read (last error -1, which
+  // reads "cancelled") shows as damaged (-2); a target that could not be
+  // written (-11) or cannot hold the data kind (-7) as such.
+  DCUERROR GetErrorToShow() const { return m_errorToShow; }
+  // The message of GetErrorToShow, into out or shown to the user.
+  void DisplayLastError(std::string* out = nullptr) const;
   int IsConverted() const { return m_converted; }
   int GetTargetIDX() const { return m_targetIndex; }
   CConv_00001* GetConversionClass() const { return m_converter.get(); }
@@ -209,6 +217,7 @@ private:
   // Last error after a save that failed: the converter's, else -11.
   void SetSaveError();
   void SetLastError(int error);
+  void SetLastError(int error, DCUERROR shown);
   void SetupProgressDlg();
   void CloseProgressDlg();
   void DisplayVersion(const char* text);
@@ -236,6 +245,7 @@ private:
   int m_suppressDialogs = 0;
   bool m_overwriteFilename = true;
   int m_lastError = 0;
+  DCUERROR m_errorToShow = 0;
   int m_targetIndex = 0;
   std::string m_outName;
   std::string m_inName;

@@ -44,7 +44,7 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
   bool temporary = false;
   if (m_outName.empty()) {
     if (!CreateTempName(m_outName)) {
-      SetLastError(DCUERR_FILE_NOT_OPENED);
+      SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
       CloseProgressDlg();
       return 0;
     }
@@ -173,7 +173,9 @@ int CFileConvert::LoadFile(BYTE letter, int scaleType, int index)
   }
   m_file->Abort();
   if (result != kDiskDone) {
-    SetLastError(DCUERR_USER_CANCELLED);
+    // Callers take -1 for any failed block-file read; the user is told
+    // whether it was the cancel or the file.
+    SetLastError(DCUERR_USER_CANCELLED, result == kCancelled ? DCUERR_USER_CANCELLED : DCUERR_NOT_VALID_FILE);
     return 0;
   }
   return 1;

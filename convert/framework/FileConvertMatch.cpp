@@ -35,13 +35,13 @@ int CFileConvert::MatchTargetVersion(const std::string& path)
 
   CFileConvertWorkFile work(path);
   if (!work.CopyFromTarget()) {
-    SetLastError(DCUERR_FILE_NOT_OPENED);
+    SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
   if (!ConvertInPlace(work.GetPath()))
     return 0;
   if (!work.Commit()) {
-    SetLastError(DCUERR_FILE_NOT_OPENED);
+    SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
   return 1;
@@ -55,7 +55,7 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
   }
   CFileConvertWorkFile work(m_outName);
   if (!work.IsValid()) {
-    SetLastError(DCUERR_FILE_NOT_OPENED);
+    SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
   int saved = 0;
@@ -77,7 +77,7 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
   if (!ConvertInPlace(work.GetPath()))
     return 0;
   if (!work.Commit()) {
-    SetLastError(DCUERR_FILE_NOT_OPENED);
+    SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
   return 1;

@@ -51,7 +51,7 @@ bool CFileConvert::CreateFileType(BYTE letter)
   const QFileInfo out(QString::fromStdString(m_outName));
   constexpr QFile::Permissions kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   if (!m_outName.empty() && out.exists() && (!out.isWritable() || !(out.permissions() & kWriteBits))) {
-    SetLastError(DCUERR_FILE_NOT_OPENED);
+    SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return false;
   }
   SetFileType(letter);

@@ -26,19 +26,35 @@ constexpr Row kMessages[] = {
   {DCUERR_FILE_NOT_OPENED, {"fileNotOpened", 5552}},
   {DCUERR_CORRUPT_LIB, {"corruptLib", 5562}},
   {DCUERR_FILE_TO_OTHER, {"fileToOtherError", 5627}},
+  {DCUERR_TARGET_NOT_WRITTEN, {"targetNotWritten", 5660}},
+  {DCUERR_KIND_NOT_IN_TARGET, {"kindNotInTarget", 5661}},
   {DCUERR_NOT_RECOGNISED, {"notValidFile", 5522}},
+  {DCUERR_FILE_NOT_FOUND, {"fileNotFound", 5590}},
 };
 
-constexpr DCUErrorText kOtherError = {"unsupportedVersion", 5525};
+// A code no road returns: saying "version not supported" would send the
+// user looking for the wrong fault, so the message names the number.
+constexpr DCUErrorText kOtherError = {"otherFileError", 5662};
+
+const Row* Find(DCUERROR error)
+{
+  for (const auto& row : kMessages)
+    if (row.error == error)
+      return &row;
+  return nullptr;
+}
 
 } // namespace
 
 DCUErrorText GetDCUErrorText(DCUERROR error)
 {
-  for (const auto& row : kMessages)
-    if (row.error == error)
-      return row.text;
-  return kOtherError;
+  const Row* row = Find(error);
+  return row ? row->text : kOtherError;
+}
+
+bool IsKnownDCUError(DCUERROR error)
+{
+  return Find(error) != nullptr;
 }
 
 std::string GetDCUErrorMessage(DCUERROR error)
@@ -46,7 +62,10 @@ std::string GetDCUErrorMessage(DCUERROR error)
   if (error >= 0)
     return {};
   const DCUErrorText text = GetDCUErrorText(error);
-  return GetLangString(kDCUErrorCategory, text.key, text.defaultId);
+  std::string message = GetLangString(kDCUErrorCategory, text.key, text.defaultId);
+  if (const auto at = message.find("%1"); at != std::string::npos)
+    message.replace(at, 2, std::to_string(error));
+  return message;
 }
 
 void DisplayDCUFileError(DCUERROR error, std::string* out)

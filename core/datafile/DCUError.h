@@ -22,18 +22,27 @@ enum : DCUERROR {
   DCUERR_FILE_NOT_OPENED = -11,
   DCUERR_CORRUPT_LIB = -12,
   DCUERR_FILE_TO_OTHER = -13,
+  // Codes that name a fault more closely than the code a caller keeps
+  // (CFileConvert::GetErrorToShow): the new file could not be written, the
+  // generation written cannot hold the data kind.
+  DCUERR_TARGET_NOT_WRITTEN = -20,
+  DCUERR_KIND_NOT_IN_TARGET = -21,
   DCUERR_NOT_RECOGNISED = -1000,    // not a valid data file
+  DCUERR_FILE_NOT_FOUND = -1001,    // file details of a file that is not there
 };
 
 // Translation category of the messages.
 inline constexpr int kDCUErrorCategory = 3;
 
-// Key and default text id of the message of a negative value.
+// Key and default text id of the message of a negative value. A value no
+// road returns gets a message that names its number ("%1").
 struct DCUErrorText {
   const char* key;
   UINT defaultId;
 };
 TZ418L1_EXPORT DCUErrorText GetDCUErrorText(DCUERROR error);
+// True when the value has a message of its own.
+TZ418L1_EXPORT bool IsKnownDCUError(DCUERROR error);
 
 // The translated message of a negative value; empty for 0 or more.
 TZ418L1_EXPORT std::string GetDCUErrorMessage(DCUERROR error);

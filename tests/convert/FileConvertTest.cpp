@@ -440,10 +440,11 @@ TEST_F(FileConvert, AFailedPassLeavesTheFileAsItWas)
     int failAt;
     int error;
     int expected;
+    DCUERROR shown; // what the user is told
   } cases[] = {
-    {"the editor's save", 14, 0, -11},
-    {"a block-file pass", 9, -7, -7},
-    {"the last pass", 4, 0, -11},
+    {"the editor's save", 14, 0, -11, DCUERR_TARGET_NOT_WRITTEN},
+    {"a block-file pass", 9, -7, -7, DCUERR_KIND_NOT_IN_TARGET},
+    {"the last pass", 4, 0, -11, DCUERR_TARGET_NOT_WRITTEN},
   };
   for (const auto& c : cases) {
     const std::string out = WriteRaw("target", "old bytes");
@@ -453,6 +454,7 @@ TEST_F(FileConvert, AFailedPassLeavesTheFileAsItWas)
     facade.SuppressDialogs(1);
     EXPECT_EQ(facade.SaveBucketToFile('A', 14, 0, Fill("new")), 0) << c.what;
     EXPECT_EQ(facade.GetLastError(), c.expected) << c.what;
+    EXPECT_EQ(facade.GetErrorToShow(), c.shown) << c.what;
     EXPECT_EQ(ReadRaw(out), "old bytes") << c.what;
     EXPECT_EQ(Entries(), (std::set<std::string>{"target"})) << c.what;
   }
@@ -506,6 +508,7 @@ TEST_F(FileConvert, CancelInAnyPassLeavesNothingBehind)
     };
     EXPECT_EQ(facade.Create(0, conv::kAllDataKinds), 0) << c.what;
     EXPECT_EQ(facade.GetLastError(), -1) << c.what;
+    EXPECT_EQ(facade.GetErrorToShow(), DCUERR_USER_CANCELLED) << c.what;
     EXPECT_EQ(prompt.Calls().size(), 1u) << c.what;
     ASSERT_NE(facade.GetProcessDialog(), nullptr) << c.what;
     EXPECT_FALSE(facade.GetProcessDialog()->isVisible()) << "a failed road closes its dialog: " << c.what;
@@ -651,16 +654,17 @@ TEST_F(FileConvert, DamagedFilesGiveTheirErrorAndStayAsTheyWere)
     std::optional<std::string> bytes; // none: no file
     const char* letters;
     int error;
+    DCUERROR shown; // a damaged block file keeps -1 for its callers, not for the user
   } cases[] = {
-    {"missing", std::nullopt, conv::kAllDataKinds, -11},
-    {"empty", std::string(), conv::kAllDataKinds, -5},
-    {"short", std::string("\x01garbage"), conv::kAllDataKinds, -2},
-    {"garbage", std::string(200, 'x'), conv::kAllDataKinds, -7},
-    {"unknown version", BlockFile("Veldra Q", "v99.99", "R0data"), conv::kAllDataKinds, -6},
-    {"truncated", goodBytes.substr(0, goodBytes.size() / 2 + 30), conv::kAllDataKinds, -1},
-    {"wrong check byte", badCheck, conv::kAllDataKinds, -1},
-    {"letter not accepted", goodBytes, "PS", -7},
-    {"XML without its section", xmlBroken, conv::kAllDataKinds, -2},
+    {"missing", std::nullopt, conv::kAllDataKinds, -11, -11},
+    {"empty", std::string(), conv::kAllDataKinds, -5, -5},
+    {"short", std::string("\x01garbage"), conv::kAllDataKinds, -2, -2},
+    {"garbage", std::string(200, 'x'), conv::kAllDataKinds, -7, -7},
+    {"unknown version", BlockFile("Veldra Q", "v99.99", "R0data"), conv::kAllDataKinds, -6, -6},
+    {"truncated", goodBytes.substr(0, goodBytes.size() / 2 + 30), conv::kAllDataKinds, -1, -2},
+    {"wrong check byte", badCheck, conv::kAllDataKinds, -1, -2},
+    {"letter not accepted", goodBytes, "PS", -7, -7},
+    {"XML without its section", xmlBroken, conv::kAllDataKinds, -2, -2},
   };
   for (const auto& c : cases) {
     const std::string path = c.bytes ? WriteRaw(c.name, *c.bytes) : Path(c.name);
@@ -669,6 +673,10 @@ TEST_F(FileConvert, DamagedFilesGiveTheirErrorAndStayAsTheyWere)
     facade.SuppressDialogs(1);
     EXPECT_EQ(facade.Create(0, c.letters), 0) << c.name;
     EXPECT_EQ(facade.GetLastError(), c.error) << c.name;
+    EXPECT_EQ(facade.GetErrorToShow(), c.shown) << c.name;
+    std::string told;
+    facade.DisplayLastError(&told);
+    EXPECT_EQ(told, GetDCUErrorMessage(c.shown)) << c.name;
     if (c.bytes) {
       EXPECT_EQ(ReadRaw(path), *c.bytes) << c.name;
     }
@@ -683,6 +691,7 @@ TEST_F(FileConvert, CreateFileTypeRefusesAReadOnlyOutName)
   ProbeFacade refused(std::string(), out, 20, 0, 'N');
   EXPECT_FALSE(refused.CreateFileType('A'));
   EXPECT_EQ(refused.GetLastError(), -11);
+  EXPECT_EQ(refused.GetErrorToShow(), DCUERR_TARGET_NOT_WRITTEN);
   EXPECT_EQ(refused.GetConversionClass(), nullptr);
   QFile::setPermissions(QString::fromStdString(out), QFile::ReadOwner | QFile::WriteOwner);
 
@@ -691,6 +700,19 @@ TEST_F(FileConvert, CreateFileTypeRefusesAReadOnlyOutName)
   ASSERT_NE(made.GetConversionClass(), nullptr);
   EXPECT_EQ(made.GetConverterIndex(), 20);
   EXPECT_EQ(made.GetFileType(), 'A');
+}
+
+TEST_F(FileConvert, ATargetFolderThatCannotBeWrittenIsNamedAsSuch)
+{
+  const std::string in = WriteProbeFile("in", 4, "kept");
+  const std::string out = Path("no such folder") + "/out";
+  ProbeFacade facade(in, out, 20, 0, 'N');
+  facade.SuppressDialogs(1);
+  facade.DisableBackups();
+  EXPECT_EQ(facade.Create(0, conv::kAllDataKinds), 0);
+  EXPECT_EQ(facade.GetLastError(), -11);
+  EXPECT_EQ(facade.GetErrorToShow(), DCUERR_TARGET_NOT_WRITTEN);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"in"}));
 }
 
 TEST_F(FileConvert, FilesCreatedInStepsReachTheTarget)

@@ -327,12 +327,14 @@ TEST_F(FileConvertWizard, AShortWizardBlockIsRefusedNotReadAsZeros)
   CFileConvert load(in, true);
   EXPECT_EQ(load.Create("A"), 0);
   EXPECT_EQ(load.GetLastError(), -1) << "a failed load of a block file";
+  EXPECT_EQ(load.GetErrorToShow(), DCUERR_NOT_VALID_FILE) << "the file is damaged, not cancelled";
 
   CFileConvert convert(in, Path("out"), tztest::kIndexP7700, 0, 'N');
   convert.SuppressDialogs(1);
   convert.DisableBackups();
   EXPECT_EQ(convert.Create(0, kLetters), 0);
   EXPECT_EQ(convert.GetLastError(), -1);
+  EXPECT_EQ(convert.GetErrorToShow(), DCUERR_NOT_VALID_FILE);
   EXPECT_EQ(ReadRaw(in), before);
   EXPECT_EQ(Entries(), (std::set<std::string>{"short"}));
 }
@@ -421,6 +423,7 @@ TEST_F(FileConvertWizard, CancelDuringAConversionLeavesTheOriginalAndNoPartialFi
     EXPECT_EQ(facade.Create(0, kLetters), 0) << c.what;
     EXPECT_TRUE(pressed) << c.what;
     EXPECT_EQ(facade.GetLastError(), -1) << c.what;
+    EXPECT_EQ(facade.GetErrorToShow(), DCUERR_USER_CANCELLED) << c.what;
     EXPECT_EQ(prompt.Calls().size(), 1u) << c.what;
     EXPECT_EQ(ReadRaw(in), before) << c.what;
     EXPECT_EQ(ReadRaw(out), "old out") << c.what;

@@ -204,12 +204,12 @@ TEST(TotalsLabels, TitlesCarryTheSymbolsWhenThereAreAny)
   TotalsLabels labels;
   EXPECT_EQ(labels.TitleWithCurrency("salesValue"), "salesValue");
   EXPECT_EQ(labels.TitleWithWeightSym("salesWeight"), "salesWeight");
-  EXPECT_EQ(labels.TaxTitle(3), "taxRef 3 ()"); // the tax keeps its brackets
+  EXPECT_EQ(labels.TaxTitle(3), "Tax 3 ()"); // the tax keeps its brackets
   labels.currencySymbol = "\xA3";
   labels.weightSymbol = "kg";
   EXPECT_EQ(labels.TitleWithCurrency("salesValue"), "salesValue (\xA3)");
   EXPECT_EQ(labels.TitleWithWeightSym("salesWeight"), "salesWeight (kg)");
-  EXPECT_EQ(labels.TaxTitle(10), "taxRef 10 (\xA3)");
+  EXPECT_EQ(labels.TaxTitle(10), "Tax 10 (\xA3)");
 }
 
 TEST(TotalsLabels, PaymentKeysAreNamedOnceAndTitledByForm)
@@ -222,8 +222,8 @@ TEST(TotalsLabels, PaymentKeysAreNamedOnceAndTitledByForm)
     const char* kept;
   } keys[] = {
     {1, "Cash", "Cash"},
-    {2, "", "payment 2"},             // no name: the default
-    {3, "CASH", "payment 3 (CASH)"}, // the same name as key 1, case aside
+    {2, "", "Payment 2"},             // no name: the default
+    {3, "CASH", "Payment 3 (CASH)"}, // the same name as key 1, case aside
     {4, "Card", "Card"},
   };
   for (const auto& key : keys) {
@@ -232,9 +232,9 @@ TEST(TotalsLabels, PaymentKeysAreNamedOnceAndTitledByForm)
     TotalsLabels::SetNameAt(labels.paymentKeyNames, static_cast<std::size_t>(key.number - 1), kept);
   }
   EXPECT_EQ(labels.PaymentKeyTitle(0, false), "Cash ($)");
-  EXPECT_EQ(labels.PaymentKeyTitle(2, true), "payment 3 (CASH) (n)");
-  EXPECT_EQ(labels.DeclaredTitle(3), "declared Card ($)");
-  EXPECT_EQ(labels.PaymentKeyTitle(7, false), "payment 8 ($)"); // beyond the table
+  EXPECT_EQ(labels.PaymentKeyTitle(2, true), "Payment 3 (CASH) (n)");
+  EXPECT_EQ(labels.DeclaredTitle(3), "Declared Card ($)");
+  EXPECT_EQ(labels.PaymentKeyTitle(7, false), "Payment 8 ($)"); // beyond the table
 }
 
 TEST(TotalsLabels, NamesBeyondTheirTablesAreEmpty)
@@ -243,13 +243,13 @@ TEST(TotalsLabels, NamesBeyondTheirTablesAreEmpty)
   labels.weightSymbol = "lb";
   labels.currencySymbol = "E";
   TotalsLabels::SetNameAt(labels.packRunNames[3], 2, "Boxes");
-  EXPECT_EQ(labels.PackRunTitle(3, 2, false), "level 3_2 - Boxes (lb)");
-  EXPECT_EQ(labels.PackRunTitle(1, 1, true), "level 1_1 -  (E)"); // never read: no name
+  EXPECT_EQ(labels.PackRunTitle(3, 2, false), "Level 3_2 - Boxes (lb)");
+  EXPECT_EQ(labels.PackRunTitle(1, 1, true), "Level 1_1 -  (E)"); // never read: no name
   EXPECT_EQ(TotalsLabels::NameAt(labels.groupNames, 100), "");
-  EXPECT_EQ(TotalsLabels::SecurityTypeToString(10), "systemCash");
-  EXPECT_EQ(TotalsLabels::SecurityTypeToString(11), "security");
+  EXPECT_EQ(TotalsLabels::SecurityTypeToString(10), "System cash");
+  EXPECT_EQ(TotalsLabels::SecurityTypeToString(11), "Security");
   EXPECT_EQ(TotalsLabels::SecurityTypeToString(12), "");
-  EXPECT_EQ(TotalsLabels::TransTypeToString(2), "negNon");
+  EXPECT_EQ(TotalsLabels::TransTypeToString(2), "Negative non-weighed");
   EXPECT_EQ(TotalsLabels::TransTypeToString(3), "");
 }
 
@@ -279,14 +279,14 @@ TEST(TotalsSheets, TitlesAndCellsLineUpForEveryGenerationAndKeyCount)
   }
   const SheetContext context{labels, format, gen::kP5000, 2};
   const std::vector<ColumnTitle> cash = SheetTitles(SystemCashSheet(), context);
-  EXPECT_EQ(cash[23].title, "payment 1 ($)");
-  EXPECT_EQ(cash[24].title, "payment 1 (n)");
-  EXPECT_EQ(cash[25].title, "declared payment 1 ($)");
-  EXPECT_EQ(cash[26].title, "payment 2 ($)");
-  EXPECT_EQ(cash[29].title, "from");
-  EXPECT_EQ(cash[30].title, "to");
-  EXPECT_EQ(SheetNameOf(PLUSheet().x, PLUSheet().x2, 1), "pluX2");
-  EXPECT_EQ(SheetNameOf(GrandSheet().x, GrandSheet().x2, 0), "grandX");
+  EXPECT_EQ(cash[23].title, "Payment 1 ($)");
+  EXPECT_EQ(cash[24].title, "Payment 1 (n)");
+  EXPECT_EQ(cash[25].title, "Declared Payment 1 ($)");
+  EXPECT_EQ(cash[26].title, "Payment 2 ($)");
+  EXPECT_EQ(cash[29].title, "From");
+  EXPECT_EQ(cash[30].title, "To");
+  EXPECT_EQ(SheetNameOf(PLUSheet().x, PLUSheet().x2, 1), "PLU X2");
+  EXPECT_EQ(SheetNameOf(GrandSheet().x, GrandSheet().x2, 0), "Grand X");
 }
 
 } // namespace

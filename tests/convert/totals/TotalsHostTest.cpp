@@ -165,10 +165,10 @@ TEST_F(TotalsHost, OnlyThePeriodsChosenAreRead)
     int selection;
     std::vector<std::string> sheets;
   } cases[] = {
-    {1, {"grandX", "security"}},
-    {2, {"grandX2", "security"}},
-    {0, {"grandX", "grandX2", "security"}},
-    {3, {"security"}},
+    {1, {"Grand_X", "Security"}},
+    {2, {"Grand_X2", "Security"}},
+    {0, {"Grand_X", "Grand_X2", "Security"}},
+    {3, {"Security"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selection);
@@ -258,7 +258,7 @@ TEST_F(TotalsHost, TheScaleIsClearedOnlyAfterACompleteRead)
       EXPECT_EQ(scale.Record(kSystemCash, Raw({0})).isEmpty(), c.scaleType != 1);
       QJsonArray sheets;
       ASSERT_NO_FATAL_FAILURE(ReadWorkbook(path, sheets));
-      EXPECT_EQ(SheetNames(sheets).front(), "grandX");
+      EXPECT_EQ(SheetNames(sheets).front(), "Grand_X");
       EXPECT_EQ(Entries(), QStringList{QStringLiteral("totals.xls")});
     } else {
       EXPECT_TRUE(allTotals.empty());

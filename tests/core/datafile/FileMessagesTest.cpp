@@ -21,22 +21,27 @@ TEST(DCUFileError, EveryCodeHasItsKeyAndText)
     const char* text;
   } cases[] = {
     {-1, "userCancelledTransfer", 5587, "The transfer was cancelled."},
-    {-2, "notValidFile", 5522, "This is not a valid data file."},
+    {-2, "notValidFile", 5522, "The file is damaged, or it is not a data file of this kind."},
     {-3, "noConvertBack", 5515, "The file is newer than the target version and cannot be converted back."},
     {-4, "onlyConvert1Level", 5520, "Only one level of conversion is possible."},
     {-5, "zeroLengthFile", 5528, "The file is empty."},
     {-6, "unsupportedVersion", 5525, "This version is not supported."},
-    {-7, "unsupportedFiletype", 5527, "This file type is not supported."},
+    {-7, "unsupportedFiletype", 5527, "This file is not a data file of a kind that can be used here."},
     {-8, "fileIsUptoDate", 5526, "The file is up to date."},
     {-9, "thisVerDev", 5524, "This version is a development version."},
     {-10, "fileNeedsConverting", 5529, "The file needs converting."},
-    {-11, "fileNotOpened", 5552, "The file could not be opened."},
+    {-11, "fileNotOpened", 5552, "The file could not be opened. Check that it exists and that it may be read."},
     {-12, "corruptLib", 5562, "The version tables are damaged."},
     {-13, "fileToOtherError", 5627, "The file could not be transferred to or from the scale."},
-    {-1000, "notValidFile", 5522, "This is not a valid data file."},
-    // Any other negative value.
-    {-14, "unsupportedVersion", 5525, "This version is not supported."},
-    {-1001, "unsupportedVersion", 5525, "This version is not supported."},
+    {-20, "targetNotWritten", 5660,
+     "The new file could not be written. Check that its folder exists, that it may be written to and that the disk "
+     "has room."},
+    {-21, "kindNotInTarget", 5661, "The version chosen cannot hold this kind of data."},
+    {-1000, "notValidFile", 5522, "The file is damaged, or it is not a data file of this kind."},
+    {-1001, "fileNotFound", 5590, "The file could not be found."},
+    // A value no road returns names its number rather than blaming the version.
+    {-14, "otherFileError", 5662, "The file could not be read or written (error -14)."},
+    {-1002, "otherFileError", 5662, "The file could not be read or written (error -1002)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -47,6 +52,29 @@ TEST(DCUFileError, EveryCodeHasItsKeyAndText)
     DisplayDCUFileError(c.error, &out);
     EXPECT_EQ(out, c.text);
   }
+}
+
+TEST(DCUFileError, EveryCodeALoadConversionOrSaveEndsWithSaysWhatIsWrong)
+{
+  // The codes of identification (GetFileVersionIndex, GetFileDetails) and of
+  // CFileConvert's last error and error to show.
+  const DCUERROR returned[] = {
+    DCUERR_USER_CANCELLED, DCUERR_NOT_VALID_FILE, DCUERR_NO_CONVERT_BACK, DCUERR_ZERO_LENGTH,
+    DCUERR_UNSUPPORTED_VERSION, DCUERR_UNSUPPORTED_FILETYPE, DCUERR_FILE_UP_TO_DATE, DCUERR_FILE_NOT_OPENED,
+    DCUERR_TARGET_NOT_WRITTEN, DCUERR_KIND_NOT_IN_TARGET, DCUERR_NOT_RECOGNISED, DCUERR_FILE_NOT_FOUND,
+  };
+  const std::string other = GetDCUErrorMessage(-14);
+  for (const DCUERROR error : returned) {
+    SCOPED_TRACE(error);
+    EXPECT_TRUE(IsKnownDCUError(error));
+    const std::string message = GetDCUErrorMessage(error);
+    EXPECT_EQ(message.find("%1"), std::string::npos);
+    EXPECT_NE(message, other);
+    if (error != DCUERR_UNSUPPORTED_VERSION) {
+      EXPECT_NE(message, GetDCUErrorMessage(DCUERR_UNSUPPORTED_VERSION)) << "only -6 blames the version";
+    }
+  }
+  EXPECT_FALSE(IsKnownDCUError(-14));
 }
 
 TEST(DCUFileError, ShownWithoutAnOutTextAndSilentWhenGood)
