@@ -202,6 +202,7 @@ int CUpgradeThread::ExitInstance()
   m_hostLink.reset();
   m_currentFacade = nullptr;
   RemoveTempFiles();
+  DiscardPartialBackup();
   if (m_daoInit)
     m_daoInit->ExitInstance();
   m_daoInit.reset();
@@ -385,6 +386,7 @@ void CUpgradeThread::BeginJob()
 {
   m_jobReported = false;
   RemoveTempFiles();
+  DiscardPartialBackup();
 }
 
 void CUpgradeThread::SendSuccessStatusToApp()
@@ -435,11 +437,16 @@ void CUpgradeThread::CloseConnectSuccess()
 void CUpgradeThread::ReportError(THREAD_ERROR error, UPHASE phase)
 {
   m_phase = phase;
+  std::string text = workertext::ThreadErrorText(error);
+  // A backup file that did not come whole is named; the user's stop is not its failure.
+  if (!m_backupTarget.empty() && error != TERR_USER_CANCELLED && error != TERR_SOCKET)
+    text = m_backupTarget + " - " + text;
+  DiscardPartialBackup();
   if (error == TERR_SOCKET) {
     ReportSocketFailures();
     return;
   }
-  SendFailedStatusToApp(workertext::ThreadErrorText(error).c_str());
+  SendFailedStatusToApp(text.c_str());
 }
 
 void CUpgradeThread::ReportSocketFailures()

@@ -212,6 +212,14 @@ private:
   void ContinueAfterFile(UINT code);
   void StartBlockBackupFile(UPHASE next, const std::string& file, long code);
   void FinishRestore();
+  // A block-link backup receives each file beside its place (the part file)
+  // and puts it there only when whole; on failure the part goes and the
+  // previous file of the set stays.
+  bool PlaceBackupFile();
+  void DiscardPartialBackup();
+  // Ends a host backup or restore of the set: a table the scale refused is
+  // data missing, so the job fails and names the tables.
+  void EndHostSetJob(int result, UPHASE ended, THREAD_ERROR failure);
   // Brings a file of the set to the scale's generation in tempName; 0 when
   // that failed (the failure is reported). fileScaleType: the file's.
   int PrepareRestoreFile(const std::string& file, const std::string& tempName, int& fileScaleType);
@@ -265,6 +273,8 @@ private:
   std::atomic<UPHASE> m_phase{UPHASE_IDLE};
   UINT m_replyTimerId = 0;
   std::string m_backupFolder;
+  std::string m_backupTarget;         // the set's file a block-link backup receives
+  std::string m_backupPart;           // where it is received until whole
   std::unique_ptr<CDCUSocket> m_commandSocket;
   std::unique_ptr<CDCUSocket> m_versionSocket;
   std::unique_ptr<CHComms> m_hostLink;

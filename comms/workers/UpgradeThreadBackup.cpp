@@ -2,6 +2,7 @@
 // three files, over the host protocol or the block-file link, and the link's
 // notifications that drive a block-link backup or restore.
 #include "comms/workers/UpgradeThread.h"
+#include "comms/workers/WorkerTexts.h"
 
 #include "comms/link/DCUSerial.h"
 #include "comms/link/DCUTcp.h"
@@ -9,7 +10,11 @@
 #include "convert/framework/FileConvert.h"
 #include "core/datafile/BackupFile.h"
 #include "core/host/HComms.h"
+#include "platform/file/File.h"
+#include "platform/file/FileException.h"
 #include "platform/waits/Waits.h"
+
+#include <QFile>
 
 #include <chrono>
 
@@ -24,6 +29,9 @@ constexpr DWORD kPauseBetweenFilesMs = 5000;
 constexpr int kMachineOut = 5;
 constexpr int kSystemOut = 3;
 constexpr int kWizardOut = 12;
+
+// Beside the set's file, so that putting it in place is a rename.
+constexpr char kPartSuffix[] = ".part";
 
 } // namespace
 
@@ -89,6 +97,9 @@ void CUpgradeThread::StartBlockBackupFile(UPHASE next, const std::string& file, 
 {
   m_phase = next;
   LogMsg(("Backing up " + file).c_str());
+  m_backupTarget = file;
+  m_backupPart = file + kPartSuffix;
+  QFile::remove(QString::fromStdString(m_backupPart)); // left by a run that ended abruptly
   if (!CreateWizardFileBackup(file.c_str())) {
     ReportError(TERR_LAST_ERROR, UPHASE_BACKUP_ENDED);
     return;
@@ -105,7 +116,7 @@ void CUpgradeThread::StartBlockBackupFile(UPHASE next, const std::string& file, 
     ReportError(TERR_COULD_NOT_OPEN_FILE, UPHASE_BACKUP_ENDED);
     return;
   }
-  if (!m_blockLink->OpenDCUFileWrite(file)) {
+  if (!m_blockLink->OpenDCUFileWrite(m_backupPart)) {
     DropBlockLinkLater();
     ReportError(TERR_COULD_NOT_OPEN_FILE, UPHASE_BACKUP_ENDED);
     return;
@@ -138,17 +149,25 @@ void CUpgradeThread::HostBackupSet()
     result = HostBackup(m_sisName, m_hostLink.get(), kSystemOut);
   if (result == 0)
     result = HostBackup(m_aodName, m_hostLink.get(), kWizardOut);
+  EndHostSetJob(result, UPHASE_BACKUP_ENDED, TERR_FAILED_TO_BACKUP);
+}
 
-  if (result == 0) {
-    m_phase = UPHASE_BACKUP_ENDED;
-    SendSuccessStatusToApp();
-  } else if (result == kServerOffLine) {
-    ReportError(TERR_SERVER_OFF_LINE, UPHASE_BACKUP_ENDED);
-  } else if (result == kUserDeclined) {
-    ReportError(TERR_USER_CANCELLED, UPHASE_BACKUP_ENDED);
-  } else {
-    ReportError(TERR_FAILED_TO_BACKUP, UPHASE_BACKUP_ENDED);
+void CUpgradeThread::EndHostSetJob(int result, UPHASE ended, THREAD_ERROR failure)
+{
+  m_phase = ended;
+  // The families go on past a refused table and record it here: the set
+  // still lacks that table's data.
+  if (result == 0 && m_resultMap.empty()) {
+    CloseConnectSuccess();
+    return;
   }
+  const THREAD_ERROR error =
+    result == kServerOffLine ? TERR_SERVER_OFF_LINE : result == kUserDeclined ? TERR_USER_CANCELLED : failure;
+  if (m_resultMap.empty()) {
+    ReportError(error, ended);
+    return;
+  }
+  SendFailedStatusToApp(workertext::FailedTablesText(workertext::ThreadErrorText(error), m_resultMap).c_str());
 }
 
 int CUpgradeThread::HostBackup(const std::string& file, CHComms* link, int kind)
@@ -197,6 +216,11 @@ void CUpgradeThread::OnDCUMessage(UINT code, LPARAM /*value*/)
   case dculink::kStepReceived:
   case dculink::kStepSent:
     StopTimer(m_replyTimerId);
+    if (code == dculink::kStepReceived && !PlaceBackupFile()) {
+      ReportError(TERR_FAILED_TO_BACKUP, UPHASE_BACKUP_ENDED);
+      DropBlockLinkLater();
+      break;
+    }
     // The link may still be inside the handling that reported the step.
     PostContinue(code);
     break;
@@ -212,6 +236,30 @@ void CUpgradeThread::OnDCUMessage(UINT code, LPARAM /*value*/)
   default:
     break;
   }
+}
+
+bool CUpgradeThread::PlaceBackupFile()
+{
+  if (m_backupPart.empty())
+    return true;
+  // The link has flushed the whole file; it replaces the previous one at once.
+  try {
+    CFile::Rename(m_backupPart, m_backupTarget);
+  } catch (const CFileException& error) {
+    LogMsg(("Could not put the backup in place: " + std::string(error.what())).c_str());
+    return false;
+  }
+  m_backupTarget.clear();
+  m_backupPart.clear();
+  return true;
+}
+
+void CUpgradeThread::DiscardPartialBackup()
+{
+  if (!m_backupPart.empty())
+    QFile::remove(QString::fromStdString(m_backupPart));
+  m_backupTarget.clear();
+  m_backupPart.clear();
 }
 
 void CUpgradeThread::RunNextStep(UINT code)

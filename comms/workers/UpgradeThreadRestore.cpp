@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kServerOffLine = -1115;
-constexpr int kUserDeclined = -105;
 constexpr int kInvalidData = -1108;
 constexpr DWORD kReconnectPauseMs = 1000;
 constexpr UINT kWizardModePeriodMs = 300;
@@ -142,16 +140,7 @@ void CUpgradeThread::RestoreDCUData()
       result = HostRestore(m_sisName, m_hostLink.get(), kSystemIn);
     if (result == 0)
       result = HostRestore(m_aodName, m_hostLink.get(), kWizardIn);
-    if (result == 0) {
-      m_phase = UPHASE_RESTORE_ENDED;
-      CloseConnectSuccess();
-    } else if (result == kServerOffLine) {
-      ReportError(TERR_SERVER_OFF_LINE, UPHASE_RESTORE_ENDED);
-    } else if (result == kUserDeclined) {
-      ReportError(TERR_USER_CANCELLED, UPHASE_RESTORE_ENDED);
-    } else {
-      ReportError(TERR_FAILED_TO_RESTORE, UPHASE_RESTORE_ENDED);
-    }
+    EndHostSetJob(result, UPHASE_RESTORE_ENDED, TERR_FAILED_TO_RESTORE);
     return;
   }
 

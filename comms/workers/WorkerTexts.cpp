@@ -1,6 +1,8 @@
 #include "comms/workers/WorkerTexts.h"
 
+#include "comms/report/HostErrorMsg.h"
 #include "core/app/AppCore.h"
+#include "core/host/HComms.h"
 #include "core/text/TextHelpers.h"
 
 #include <cstdio>
@@ -47,6 +49,17 @@ std::string SocketFailure(const char* format, const std::string& reason, int err
 {
   char text[512];
   std::snprintf(text, sizeof text, format, reason.c_str(), error);
+  return text;
+}
+
+std::string FailedTablesText(const std::string& failure, const CommsErrorMap& failed)
+{
+  std::string text = failure + "\r\n" + GetLangString(30, "notAllData", 9026);
+  for (const auto& entry : failed) {
+    const NETFILESTAT& stat = entry.second;
+    text += "\r\n" + std::to_string(stat.tableId) + ' ' + CHComms::GetNetCmdString(stat.tableId) + ": " +
+            std::to_string(stat.result) + ' ' + StatusToAdvice(stat.result);
+  }
   return text;
 }
 

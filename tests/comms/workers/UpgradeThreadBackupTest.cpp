@@ -6,6 +6,7 @@
 
 #include "convert/layout/BinaryCodec.h"
 #include "convert/framework/FileConvert.h"
+#include "core/app/AppCore.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "core/host/HComms.h"
 #include "platform/vertz418/VersionTables.h"
@@ -22,21 +23,22 @@ using namespace tztest;
 using fakescale::FakeScale;
 namespace vr = fakescale::versionreply;
 
+// The scale's status for data it will not take or give.
+constexpr int kInvalidData = -1108;
 
-
-// A scale of the P6000 generation on all its ports, running its application.
+// A scale of the P6000 generation (or another) on all its ports, running its application.
 class FullScale {
 public:
-  FullScale() : scale(OwnLoopbackAddress())
+  explicit FullScale(const char* protocol = "P6000") : scale(OwnLoopbackAddress())
   {
     EXPECT_TRUE(scale.StartHostProtocol(CHComms::kHostCommandPort));
     EXPECT_TRUE(scale.StartBlockLink(CDCUSocket::kVersionPort));
     EXPECT_TRUE(scale.StartTextCommands(CDCUSocket::kTextCommandPort));
     scale.SetTextReply(":WHICHEXE:", ":WIDEEXE:");
     vr::ScaleInfo info;
-    info.protocol = "P6000";
-    scale.SetVersionReply(vr::Reply("Veldra Q P6000", vr::Record(info)));
-    KeepScaleData(scale, GetNearestProtocolIndex("P6000"));
+    info.protocol = protocol;
+    scale.SetVersionReply(vr::Reply(QByteArray("Veldra Q ") + protocol, vr::Record(info)));
+    KeepScaleData(scale, GetNearestProtocolIndex(protocol));
   }
   FakeScale scale;
 };
@@ -49,12 +51,12 @@ protected:
     ASSERT_TRUE(dir.isValid());
   }
 
-  THREAD_IP_DATA DataFor(const FakeScale& scale, const char* baseName = "")
+  THREAD_IP_DATA DataFor(const FakeScale& scale, const char* baseName = "", const char* protocol = "P6000")
   {
     THREAD_IP_DATA data;
     data.hWnd = &window;
     data.dwIPAddress = NetworkOrder(scale.Address());
-    data.nVersionIndex = GetNearestProtocolIndex("P6000");
+    data.nVersionIndex = GetNearestProtocolIndex(protocol);
     data.strBackupFolder = dir.path().toStdString();
     data.strBaseName = baseName;
     data.hSocket = CreateHostSocketHandle();
@@ -91,6 +93,54 @@ TEST_F(UpgradeThreadBackupTest, AHostScaleIsIdentifiedBackedUpAndRestored)
   ASSERT_EQ(restored.status, USTAT_SUCCESS) << restored.text;
   EXPECT_EQ(restored.phase, UPHASE_RESTORE_ENDED);
   EXPECT_EQ(scale.scale.Table(kScaleWizardTable), ScaleWizardRecord());
+}
+
+// A table the scale refuses is data missing from the set or from the scale:
+// the job fails, and its report names the table as the transfer report does.
+TEST_F(UpgradeThreadBackupTest, ATableTheScaleRefusesFailsTheJobAndIsNamed)
+{
+  struct Case {
+    const char* what;
+    const char* protocol;
+    UINT job;
+    int table;
+    UPHASE ended;
+    std::string failure;
+  };
+  const std::string backupFailed = GetLangString(4, "failedToBackup", 6071);
+  const std::string restoreFailed = GetLangString(4, "failedToRestore", 6070);
+  const Case cases[] = {
+    {"a backup refused the operator keyboard", "P5000", WM_BACKUP_DATA, 107, UPHASE_BACKUP_ENDED, backupFailed},
+    {"a backup refused the hot keys", "P6000", WM_BACKUP_DATA, 93, UPHASE_BACKUP_ENDED, backupFailed},
+    {"a backup refused the system parameters", "P6000", WM_BACKUP_DATA, 86, UPHASE_BACKUP_ENDED, backupFailed},
+    {"a restore refused the system parameters", "P6000", WM_RESTORE_DATA, 86, UPHASE_RESTORE_ENDED, restoreFailed},
+    {"a restore refused the hot keys", "P6000", WM_RESTORE_DATA, 93, UPHASE_RESTORE_ENDED, restoreFailed},
+    {"a restore refused the operator keyboard", "P5000", WM_RESTORE_DATA, 107, UPHASE_RESTORE_ENDED, restoreFailed},
+    {"an XML backup refused the system parameters", "P7000", WM_BACKUP_DATA, 86, UPHASE_BACKUP_ENDED, backupFailed},
+    {"an XML restore refused the system parameters", "P7000", WM_RESTORE_DATA, 86, UPHASE_RESTORE_ENDED,
+     restoreFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullScale scale(c.protocol);
+    WorkerUnderTest worker(DataFor(scale.scale, "", c.protocol));
+    ASSERT_EQ(Run(worker, WM_CONNECT_TO_SCALE).status, USTAT_SUCCESS);
+    if (c.job == WM_RESTORE_DATA) {
+      ASSERT_EQ(Run(worker, WM_BACKUP_DATA).status, USTAT_SUCCESS);
+    }
+    scale.scale.SetReplyStatus(c.table, static_cast<qint16>(kInvalidData));
+
+    const WPARAM socket = c.job == WM_RESTORE_DATA ? static_cast<WPARAM>(CreateHostSocketHandle()) : 0;
+    const StatusWindow::Status failed = Run(worker, c.job, socket);
+    EXPECT_EQ(failed.status, USTAT_FAILED);
+    EXPECT_EQ(failed.phase, c.ended);
+    EXPECT_EQ(failed.text.rfind(c.failure + "\r\n" + GetLangString(30, "notAllData", 9026), 0), 0U) << failed.text;
+    const std::string line = "\r\n" + std::to_string(c.table) + ' ' + CHComms::GetNetCmdString(c.table) + ": " +
+                             std::to_string(kInvalidData) + ' ';
+    EXPECT_NE(failed.text.find(line), std::string::npos) << failed.text;
+    ASSERT_EQ(worker->GetResultMap().size(), 1U);
+    EXPECT_EQ(worker->GetResultMap().begin()->first, c.table);
+  }
 }
 
 TEST_F(UpgradeThreadBackupTest, ABackupUnderAnotherBaseNameSucceedsWithoutATransfer)

@@ -11,10 +11,11 @@
 #include "tests/fakescale/BlockLinkState.h"
 #include "tests/fakescale/VersionReply.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <tuple>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -140,7 +141,74 @@ TEST_F(UpgradeThreadBlockLinkTest, AScaleThatStopsSendingFailsTheBackup)
   const StatusWindow::Status failed = Run(worker, WM_BACKUP_DATA);
   EXPECT_EQ(failed.status, USTAT_FAILED);
   EXPECT_EQ(failed.phase, UPHASE_BACKUP_ENDED);
-  EXPECT_EQ(failed.text, GetLangString(4, "failedToBackup", 6071));
+  EXPECT_EQ(failed.text, worker->GetMachineBackupName() + " - " + GetLangString(4, "failedToBackup", 6071));
+}
+
+// Wherever the scale breaks a backup off, the set's names hold only whole
+// files: those before the broken one new, the broken one and those after it
+// as they were (or none), and no part file is left beside them.
+TEST_F(UpgradeThreadBlockLinkTest, ABrokenBackupLeavesOnlyWholeFilesUnderTheSetsNames)
+{
+  struct Case {
+    const char* what;
+    fakescale::BlockFault fault;
+    int broken; // 0 .MAC, 1 .SIS, 2 .AOD
+    bool previousSet;
+  };
+  const Case cases[] = {
+    {"stall in the machine data", fakescale::BlockFault::StallMidFile, 0, true},
+    {"stall in the system data", fakescale::BlockFault::StallMidFile, 1, true},
+    {"stall in the wizard data", fakescale::BlockFault::StallMidFile, 2, true},
+    {"drop in the machine data", fakescale::BlockFault::DropMidFile, 0, true},
+    {"drop in the system data", fakescale::BlockFault::DropMidFile, 1, true},
+    {"drop in the wizard data", fakescale::BlockFault::DropMidFile, 2, true},
+    {"damaged machine data", fakescale::BlockFault::BadCheckByte, 0, true},
+    {"damaged system data", fakescale::BlockFault::BadCheckByte, 1, true},
+    {"damaged wizard data", fakescale::BlockFault::BadCheckByte, 2, true},
+    {"first backup, drop in the system data", fakescale::BlockFault::DropMidFile, 1, false},
+    {"first backup, stall in the wizard data", fakescale::BlockFault::StallMidFile, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    BlockScale scale;
+    THREAD_IP_DATA data = DataFor(scale.scale);
+    data.strBackupFolder = folder.path().toStdString();
+    WorkerUnderTest worker(data);
+    const std::string names[] = {worker->GetMachineBackupName(), worker->GetSystemBackupName(),
+                                 worker->GetWizardBackupName()};
+    const QByteArray fresh[] = {scale.machine, scale.system, scale.wizard};
+    const QByteArray previous[] = {DataFile('D', 101), DataFile('S', 120), DataFile('A', 140)};
+    if (c.previousSet) {
+      for (int i = 0; i < 3; ++i) {
+        QFile file(QString::fromStdString(names[i]));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(previous[i]);
+      }
+    }
+    ASSERT_EQ(Run(worker, WM_CONNECT_TO_SCALE).status, USTAT_SUCCESS);
+    // Each file of the backup is one remote message to the scale.
+    scale.scale.InjectBlockFault(fakescale::BlockFault::Pass, c.broken);
+    scale.scale.InjectBlockFault(c.fault);
+
+    const StatusWindow::Status failed = Run(worker, WM_BACKUP_DATA);
+    EXPECT_EQ(failed.status, USTAT_FAILED);
+    EXPECT_EQ(failed.phase, UPHASE_BACKUP_ENDED);
+    const std::string brokenName = names[c.broken];
+    EXPECT_EQ(failed.text.rfind(brokenName + " - ", 0), 0U) << failed.text;
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(names[i]);
+      if (i < c.broken)
+        EXPECT_EQ(ReadWholeFile(names[i]), fresh[i]);
+      else if (c.previousSet)
+        EXPECT_EQ(ReadWholeFile(names[i]), previous[i]);
+      else
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(names[i])));
+    }
+    const QStringList parts = QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
+    EXPECT_TRUE(parts.isEmpty()) << parts.join(' ').toStdString();
+  }
 }
 
 TEST_F(UpgradeThreadBlockLinkTest, ALinkErrorDuringARestoreIsTheRestoresFailure)
@@ -172,6 +240,9 @@ TEST_F(UpgradeThreadBlockLinkTest, StopDuringABackupEndsItOnceAndLeavesTheWorker
   EXPECT_EQ(window.statuses[0].status, USTAT_FAILED);
   EXPECT_EQ(window.statuses[0].phase, UPHASE_RESTORE_ENDED);
   EXPECT_EQ(window.statuses[0].text, GetLangString(3, "userCancelledTransfer", 5587));
+  // Nothing had come: no file of the set, and no part of one.
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(worker->GetMachineBackupName())));
+  EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 // A scale whose version port is closed is reached by the serial cable.
