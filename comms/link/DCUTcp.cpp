@@ -6,11 +6,50 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace dculink;
 
 TZ_IMPLEMENT_DYNAMIC(CDCUTcp, CDCUBase)
+
+namespace {
+
+// Tails that links destroyed inside their own handling could not wait for,
+// by connection, for a link made on it before that handling has returned
+// (the socket stands meanwhile; later nothing tells a socket from a new one
+// at its address).
+struct OwedTail {
+  const CDCUSocket* socket;
+  CDCUBase::Clock::time_point until;
+  std::weak_ptr<void> delivery; // alive while that handling runs
+};
+
+std::mutex g_owedLock;
+std::vector<OwedTail> g_owed;
+
+void NoteOwedTail(OwedTail tail)
+{
+  std::lock_guard<std::mutex> guard(g_owedLock);
+  g_owed.push_back(std::move(tail));
+}
+
+std::optional<OwedTail> TakeOwedTail(const CDCUSocket* socket)
+{
+  std::lock_guard<std::mutex> guard(g_owedLock);
+  std::optional<OwedTail> found;
+  for (const OwedTail& tail : g_owed)
+    if (tail.socket == socket && !tail.delivery.expired())
+      found = tail;
+  std::erase_if(g_owed, [&](const OwedTail& tail) { return tail.socket == socket || tail.delivery.expired(); });
+  return found;
+}
+
+} // namespace
 
 CDCUTcp::CDCUTcp(CDCUSocket* socket) : m_socket(socket)
 {
@@ -39,6 +78,20 @@ void CDCUTcp::Construct()
   if (m_socket) {
     m_peerAddress = m_socket->GetPeerAddress();
     m_peerPort = m_socket->GetPeerPort();
+    // The scale answers nothing before the last link's DC4 has its ACK.
+    if (auto* previous = dynamic_cast<CDCUTcp*>(m_socket->GetLink())) {
+      previous->FinishTail();
+      if (previous->IsInTail()) {
+        // Made inside the old link's handling: the DC4 comes to this one.
+        m_owesTail = true;
+        m_owedUntil = Clock::now() + std::chrono::milliseconds(previous->m_tailTimeout);
+        m_owedDelivery = previous->m_delivery;
+      }
+    } else if (const std::optional<OwedTail> owed = TakeOwedTail(m_socket)) {
+      m_owesTail = true;
+      m_owedUntil = owed->until;
+      m_owedDelivery = owed->delivery;
+    }
     m_socket->HandleReceiveFromHere(this);
   }
 }
@@ -47,6 +100,15 @@ CDCUTcp::~CDCUTcp()
 {
   // Nothing reaches a worker while the link goes.
   ForgetOwnerThread();
+  // An owner that lets the link go at its step 5 leaves no DC4 unanswered
+  // (a later link took the tail over when it was made).
+  if (m_socket && m_socket->GetLink() == this) {
+    FinishTail();
+    // Destroyed inside its own handling, it could not wait: a link made on
+    // the connection before that handling returns takes the DC4 over.
+    if (m_handling && IsInTail())
+      NoteOwedTail({m_socket, Clock::now() + std::chrono::milliseconds(m_tailTimeout), m_delivery});
+  }
   m_context.reset();
   if (m_socket && m_socket->GetLink() == this)
     m_socket->HandleReceiveFromHere(nullptr);
@@ -75,6 +137,36 @@ void CDCUTcp::ProcessPendingRead(const BYTE* data, UINT count, std::string& /*pe
   // answer is read once the send is over.
   if (m_sending)
     return;
+  const std::weak_ptr<void> life = LifeToken();
+  const bool outer = m_handling;
+  const std::weak_ptr<void> outerDelivery = m_delivery;
+  const auto delivery = std::make_shared<int>(0);
+  m_handling = true;
+  m_delivery = delivery;
+  HandleChunk(data, count);
+  if (!life.expired()) {
+    m_handling = outer;
+    m_delivery = outerDelivery;
+  }
+}
+
+void CDCUTcp::HandleChunk(const BYTE* data, UINT count)
+{
+  if (count > 0 && !std::exchange(m_receivedAny, true)) {
+    // Whatever comes first ends a tail owed from an earlier link.
+    m_owesTail = false;
+    m_tailSignal->Set();
+    if (data[0] == DC4 && GetState() == kIdle && !IsCancelled() && m_socket) {
+      // The DC4 of a file that an earlier link on this connection received,
+      // which that link could not wait for: the scale waits for its ACK.
+      const BYTE ack = ACK;
+      const std::weak_ptr<void> life = LifeToken();
+      m_socket->SendMsg(&ack, 1);
+      if (life.expired() || --count == 0)
+        return;
+      ++data;
+    }
+  }
   if (HasEnded()) {
     TakeTrailingDC4(data, static_cast<int>(count));
     return;
@@ -100,13 +192,58 @@ void CDCUTcp::TakeTrailingDC4(const BYTE* data, int count)
   // A received file ended at its last check byte; the scale's DC4 still gets
   // its ACK. Nothing else is taken or reported any more.
   const std::weak_ptr<void> life = LifeToken();
+  const std::shared_ptr<CAutoResetEvent> signal = m_tailSignal;
   for (int i = 0; i < count && GetState() == kExpectDC4 && !IsCancelled(); ++i) {
     const BYTE code = ReadWriteProtocolLayer(data[i]);
     if (life.expired())
-      return;
+      break;
     if (code == kCodeFailed)
       SetState(kSendStart);
   }
+  signal->Set();
+}
+
+bool CDCUTcp::IsInTail() const
+{
+  return m_socket && HasEnded() && GetMode() == DC2 && GetState() == kExpectDC4 && !IsCancelled() &&
+         m_socket->IsConnected();
+}
+
+void CDCUTcp::FinishTail()
+{
+  if (!IsInTail())
+    return;
+  if (m_restCount > 0) {
+    // The chunk that ended the file may hold the DC4 already.
+    const BYTE* rest = std::exchange(m_rest, nullptr);
+    const int count = std::exchange(m_restCount, 0);
+    const std::weak_ptr<void> life = LifeToken();
+    TakeTrailingDC4(rest, count);
+    if (life.expired() || !IsInTail())
+      return;
+  }
+  // Inside its own handling the socket holds further chunks back: nothing
+  // can come while it waits.
+  if (!m_handling)
+    WaitForTail([this] { return IsInTail(); }, Clock::now() + std::chrono::milliseconds(m_tailTimeout));
+}
+
+void CDCUTcp::WaitForTail(const std::function<bool()>& pending, Clock::time_point deadline)
+{
+  // The link takes the connection's chunks meanwhile; the one that ends the
+  // tail sets the signal.
+  const std::weak_ptr<void> life = LifeToken();
+  const std::shared_ptr<CAutoResetEvent> signal = m_tailSignal;
+  while (!life.expired() && pending()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || WaitOnSingleEventAndYield(signal.get(), static_cast<DWORD>(left)) == WAIT_QUIT_MET)
+      break;
+  }
+}
+
+bool CDCUTcp::OwesTail() const
+{
+  return m_owesTail && Clock::now() < m_owedUntil && m_socket && m_socket->IsConnected() && !IsCancelled();
 }
 
 void CDCUTcp::ReplyHandler(const BYTE* data, int count)
@@ -186,9 +323,20 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
             !Report(kStepReceiveProgress, static_cast<LPARAM>(GetBytesProcessed())))
           return;
         // The file is complete once its last check byte matched; the DC4
-        // that follows (in this chunk or a later one) is only answered.
-        if (last && !Report(kStepReceived, static_cast<LPARAM>(GetBytesProcessed())))
+        // that follows (in this chunk or a later one) is only answered. An
+        // owner that finishes the tail in its handling finds the rest here.
+        if (last) {
+          m_rest = data + i + 1;
+          m_restCount = count - i - 1;
+          const bool carryOn = Report(kStepReceived, static_cast<LPARAM>(GetBytesProcessed()));
+          if (life.expired())
+            return;
+          const BYTE* rest = std::exchange(m_rest, nullptr);
+          const int restCount = std::exchange(m_restCount, 0);
+          if (carryOn)
+            TakeTrailingDC4(rest, restCount);
           return;
+        }
       }
       break;
     case kCodeFileReceived:
@@ -322,6 +470,51 @@ int CDCUTcp::SendRemoteDCUMessage(long code, WORD arg)
 {
   if (code < 0 || code >= kFirstUnsentRemoteCode || IsCancelled() || !m_socket)
     return 0;
+  const bool logos = code == kDeleteLogosRemoteCode;
+  if (OwesTail()) {
+    // The scale takes the message only after the DC4 of the file before has
+    // had its ACK. Within the handling that delivered that file nothing more
+    // arrives: the message goes once the DC4 has come.
+    if (!logos && !m_owedDelivery.expired()) {
+      QTimer::singleShot(0, m_context.get(), [this, code, arg] { SendRemoteMessageLater(code, arg); });
+      return 1;
+    }
+    const std::weak_ptr<void> life = LifeToken();
+    WaitForTail([this] { return OwesTail(); }, m_owedUntil);
+    if (life.expired() || IsCancelled())
+      return 0;
+  }
+  return SendRemoteMessageNow(code, arg);
+}
+
+void CDCUTcp::SendRemoteMessageLater(long code, WORD arg)
+{
+  if (IsCancelled() || HasEnded())
+    return;
+  if (OwesTail()) {
+    if (!m_owedDelivery.expired()) {
+      QTimer::singleShot(kTailLookMs, m_context.get(), [this, code, arg] { SendRemoteMessageLater(code, arg); });
+      return;
+    }
+    const std::weak_ptr<void> life = LifeToken();
+    WaitForTail([this] { return OwesTail(); }, m_owedUntil);
+    if (life.expired() || IsCancelled() || HasEnded())
+      return;
+  }
+  if (SendRemoteMessageNow(code, arg))
+    return;
+  // The owner was told that the message went: the link ends as a refused send does.
+  if (GetMode() == DC1) {
+    Fail(kSendFailed, kErrCharRefused);
+    EndSendFailure();
+  } else {
+    Fail(kReceiveFailed, kErrCharRefused);
+    EndReceiveFailure();
+  }
+}
+
+int CDCUTcp::SendRemoteMessageNow(long code, WORD arg)
+{
   CreateRemoteMessage(code, arg);
   const bool logos = code == kDeleteLogosRemoteCode;
   // The ACK may come before the wait starts; one from before does not count.
@@ -352,6 +545,7 @@ void CDCUTcp::CancelProcess()
   }
   if (m_socket)
     m_socket->Close();
+  m_tailSignal->Set();
 }
 
 void CDCUTcp::ReportCancel()
@@ -364,6 +558,7 @@ void CDCUTcp::ReportCancel()
 
 void CDCUTcp::ConnectionEnded(std::string& /*peer*/, UINT& /*port*/)
 {
+  m_tailSignal->Set();
   // A running send finds out through its failed send; a cancel reports itself.
   if (HasEnded() || m_sending || IsCancelled())
     return;

@@ -12,7 +12,14 @@
 //   - a received file is complete (step 5) when its last check byte matches:
 //     it is then whole on disk. The scale's DC4 that follows, at once or
 //     later, is answered with ACK even after step 5; anything else there is
-//     dropped, and no time-out runs for it;
+//     dropped, and no time-out runs for it. Until then the link stands in its
+//     tail: the scale takes nothing else before that ACK, so the tail is
+//     finished (FinishTail) before the connection serves anyone else: when
+//     the link is destroyed, and when a new link is made on the connection
+//     (destroyed inside its own handling it cannot wait: a link made on the
+//     connection before that handling has returned takes the tail over). A
+//     DC4 that is the first byte a link receives is the tail of a link
+//     before it on the connection and gets its ACK;
 //   - a sent file is complete (step 6) when the scale answers DC3; any other
 //     answer is error 2, none within the answer time-out error 22;
 //   - the connection ending is error 20 while idle or receiving, 2 while the
@@ -29,6 +36,7 @@
 #include "comms/link/DCUBase.h"
 #include "comms/socket/DCUSocket.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +55,11 @@ public:
   static constexpr std::size_t kSendGatherSize = 65536;
   static constexpr int kTcpPacing = 150;
   static constexpr DWORD kDefaultAckTimeout = 60000;
+  // The scale sends its DC4 right after the last check byte; a link given up
+  // in its tail waits this long for it at most.
+  static constexpr DWORD kDefaultTailTimeout = 5000;
+  // How often a remote message held back for such a DC4 looks again.
+  static constexpr int kTailLookMs = 5;
 
   // Without an owner: steps are dropped.
   explicit CDCUTcp(CDCUSocket* socket);
@@ -71,13 +84,29 @@ public:
   BYTE WriteDiskData() override;
   // Sends the remote message and its NUL (8 bytes) for codes 0 to 17; for 15
   // waits for the scale's ACK (steps 7 or 8). 1 when all bytes went out, 0
-  // otherwise and for other codes, which send nothing.
+  // otherwise and for other codes, which send nothing. A message that follows
+  // a tail this link took over waits for that DC4 first; while the handling
+  // of the chunk that ended that file still runs, it goes later from the
+  // event loop and 1 is returned at once (a send refused then ends the link
+  // with error 4).
   int SendRemoteDCUMessage(long code, WORD arg) override;
   // Closes the socket and sets the cancel flag; the link ends with error 24.
   void CancelProcess() override;
   // With an owner thread its OnDCUMessage at once, else the owner window's post.
   BOOL PostMessageToMain(UINT code, LPARAM value) override;
 
+  // The link has reported a received file and still owes the scale's DC4
+  // its ACK.
+  bool IsInTail() const;
+  // Answers the DC4 of the tail: from the rest of the chunk that ended the
+  // file, else from the next chunk, waiting for it at most the tail time-out
+  // while the thread's events are processed. Inside the link's own handling
+  // of a chunk (an owner that lets it go from its step 5) the socket holds
+  // the next chunk back: the tail then passes to a link made on the
+  // connection from there, which holds its remote message back until the
+  // DC4 is in (at most the tail time-out).
+  void FinishTail();
+  void SetTailTimeout(DWORD ms) { m_tailTimeout = ms; }
   void SetAckTimeout(DWORD ms) { m_ackTimeout = ms; }
   const std::string& GetPeerAddress() const { return m_peerAddress; }
   UINT GetPeerPort() const { return m_peerPort; }
@@ -94,6 +123,13 @@ private:
   bool SendBatch();
   // After step 5: answers the scale's DC4, takes nothing else.
   void TakeTrailingDC4(const BYTE* data, int count);
+  void HandleChunk(const BYTE* data, UINT count);
+  // Processes events until pending() is false or the deadline passes.
+  void WaitForTail(const std::function<bool()>& pending, Clock::time_point deadline);
+  // A DC4 owed by an earlier link may still come before anything else.
+  bool OwesTail() const;
+  void SendRemoteMessageLater(long code, WORD arg);
+  int SendRemoteMessageNow(long code, WORD arg);
   void SaveReceived();
   void ReportCancel();
   void ArmTimer();
@@ -106,7 +142,18 @@ private:
   std::string m_peerAddress;
   UINT m_peerPort = 0;
   DWORD m_ackTimeout = kDefaultAckTimeout;
+  DWORD m_tailTimeout = kDefaultTailTimeout;
   bool m_sending = false;
+  bool m_handling = false;        // inside ProcessPendingRead
+  std::weak_ptr<void> m_delivery; // alive while ProcessPendingRead runs
+  bool m_owesTail = false;        // an earlier link's DC4 may come first
+  Clock::time_point m_owedUntil;
+  std::weak_ptr<void> m_owedDelivery; // that link's handling, while it runs
+  bool m_receivedAny = false;     // a chunk has come to this link
+  const BYTE* m_rest = nullptr;   // the rest of the chunk that ended a received
+  int m_restCount = 0;            // file, while step 5 is being reported
+  // Set when the tail ends; shared so that a wait outlives a link destroyed meanwhile.
+  std::shared_ptr<CAutoResetEvent> m_tailSignal = std::make_shared<CAutoResetEvent>();
   std::unique_ptr<QObject> m_context; // queued calls and the timer; gone first
   QTimer* m_timer = nullptr;          // a child of m_context
 };

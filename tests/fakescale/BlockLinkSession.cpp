@@ -120,15 +120,18 @@ void BlockLinkSession::Feed(const QByteArray& bytes)
 
 void BlockLinkSession::FeedIdle(char c)
 {
+  // After its DC4 the scale takes the next byte as the answer: anything but
+  // ACK leaves the file unanswered, and an ACK after it no longer counts.
+  if (std::exchange(m_awaitingAck, false) && c == ACK) {
+    m_state.CountAck();
+    return;
+  }
   if (c == ':') {
     m_input = Input::Command;
     m_collected = QByteArray(1, c);
   } else if (c == DEL) {
     m_input = Input::Remote;
     m_collected = QByteArray(1, c);
-  } else if (c == ACK && m_awaitingAck) {
-    m_awaitingAck = false;
-    m_state.CountAck();
   }
   // Anything else is noise to an idle scale.
 }
@@ -203,7 +206,7 @@ void BlockLinkSession::SendFile(BlockFault fault, int remoteCode)
   } else {
     QueueInPieces(file);
   }
-  Queue({QByteArray(1, fault == BlockFault::WrongEndByte ? '?' : DC4)});
+  Queue({QByteArray(1, fault == BlockFault::WrongEndByte ? '?' : DC4), m_state.endPauseMs.load()});
   m_awaitingAck = true;
 }
 

@@ -5,13 +5,14 @@
 //
 // The scale sends a file after a remote message asking for one (codes 1, 3,
 // 5, 7, 11, 12, 17): ESC ESC DC2, the code's file, DC4, and it counts the
-// PC's ACK. It takes a file after codes 2, 4, 6, 8, 10, 13, 16: ESC ESC DC1,
-// then it reads the PC's file, keeps it with the code, checks its framing and
-// check bytes and answers DC3 (good) or NAK. Code 15 (delete all logos) is
-// answered with ACK. A remote message is DEL STX, four digits, ETX; a NUL that
-// follows it at once (as over TCP) is taken as part of it. Text commands end
-// with a NUL; every ":WHICHVERSION:" is answered, the rest (":WIZARDMODE:"
-// before a restore) are only logged.
+// PC's ACK when it is the next byte the scale gets. It takes a file after
+// codes 2, 4, 6, 8, 10, 13, 16: ESC ESC DC1, then it reads the PC's file,
+// keeps it with the code, checks its framing and check bytes and answers
+// DC3 (good) or NAK. Code 15 (delete all logos) is answered with ACK. A
+// remote message is DEL STX, four digits, ETX; a NUL that follows it at once
+// (as over TCP) is taken as part of it. Text commands end with a NUL; every
+// ":WHICHVERSION:" is answered, the rest (":WIZARDMODE:" before a restore)
+// are only logged.
 //
 // Lives on the scale's thread; bytes come in through Feed and go out through
 // the writer given, in order, with the pauses the state asks for.

@@ -57,6 +57,23 @@ TEST_F(BlockLinkSessionTest, SendsItsFileWhenAskedAndCountsTheAck)
   EXPECT_EQ(state.Acks(), 1);
 }
 
+TEST_F(BlockLinkSessionTest, OnlyAnAckThatComesNextAnswersTheDC4)
+{
+  // The scale takes the byte after its DC4 as the answer: a PC that speaks
+  // first (its next remote message, a stray byte) has left the file
+  // unanswered, and an ACK after that counts for nothing.
+  state.SetFileToSend(MakeBlockFile("HEADER", {"one"}));
+  session.Feed(Remote("0001"));
+  session.Feed(Remote("0099") + ACK); // a message that starts no transfer
+  EXPECT_EQ(state.RemoteMessages().size(), 2); // the message itself is still taken
+  session.Feed(Remote("0001"));
+  session.Feed(QByteArray("?") + ACK);
+  EXPECT_EQ(state.Acks(), 0);
+  session.Feed(Remote("0005"));
+  session.Feed(QByteArray(1, ACK));
+  EXPECT_EQ(state.Acks(), 1);
+}
+
 TEST_F(BlockLinkSessionTest, TakesAFileWhenAskedAndJudgesItsCheckBytes)
 {
   const QByteArray file = MakeBlockFile("HEADER", {"one", "two"});

@@ -31,6 +31,8 @@ enum class BlockFault {
   StrayAfterFile,      // a received file is answered with '?'
   NoAnswer,            // a received file is not answered
   DropWhileReceiving,  // the connection is closed as the PC's file starts
+  Pass,                // nothing goes wrong: the faults queued behind it
+                       // wait for a later request
 };
 
 class BlockFaultQueue {
@@ -71,6 +73,7 @@ public:
   std::atomic<int> writePauseMs{0};     // between those writes
   std::atomic<int> splitPauseMs{50};    // between the pieces of a split reply
   std::atomic<int> stallMs{0};          // StallMidFile resumes after this; 0 never
+  std::atomic<int> endPauseMs{0};       // before the DC4 that ends a sent file
 
   void SetVersionReply(const QByteArray& reply);  // empty: no reply
   QByteArray VersionReply() const;

@@ -473,6 +473,11 @@ void FakeScale::SetBlockStall(int milliseconds)
   m_block->stallMs = qMax(0, milliseconds);
 }
 
+void FakeScale::SetBlockEndPause(int milliseconds)
+{
+  m_block->endPauseMs = qMax(0, milliseconds);
+}
+
 void FakeScale::StartBlockSend()
 {
   if (!m_thread)

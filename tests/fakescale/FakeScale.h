@@ -182,6 +182,8 @@ public:
   // A file stalled by StallMidFile goes on after this pause; 0 (the default):
   // it never does.
   void SetBlockStall(int milliseconds);
+  // The DC4 after a sent file goes out this long after the file (default 0).
+  void SetBlockEndPause(int milliseconds);
   // Transfers started at the scale itself, to every connected PC.
   void StartBlockSend();
   void StartBlockReceive();

@@ -404,6 +404,7 @@ TEST_F(DCUTcpTest, AReceivedFileIsWholeOnDiskWhenItsLastCheckByteIsTaken)
     DiskOwner worker(files.Path("in.dat"));
     link = std::make_unique<CDCUTcp>(&socket, &worker);
     link->SetReceiveTimeout(50);
+    link->SetTailTimeout(50); // let go with its DC4 still to come
     ASSERT_NE(link->OpenDCUFileWrite(files.Path("in.dat")), 0);
     const QByteArray chunk = QByteArray("\x1b\x1b\x12") + file;
     link->ProcessPendingRead(reinterpret_cast<const BYTE*>(chunk.constData()), UINT(chunk.size()), peer, port);
