@@ -191,6 +191,14 @@ BOOL CScaleNetwork::OnInitDialog()
     m_medium = sheet->GetMedia();
   m_strSelectedIP = kNoScaleAddress;
   SelectFirstRecent();
+  // Without a recent address (a first start) the page shows the address the
+  // program connects to, which the status bar names, not "no scale".
+  if (m_strSelectedIP == kNoScaleAddress) {
+    std::string programAddress = GetProfileString(kCommsSection, "Scale Connection IP", GetDefaultScaleIP());
+    if (auto* sheet = dynamic_cast<CCommsSetupPropSheet*>(GetSheet()))
+      programAddress = sheet->GetScaleIP();
+    m_strSelectedIP = programAddress.empty() || programAddress == kNoScaleAddress ? GetDefaultScaleIP() : programAddress;
+  }
   m_strIPAddress = m_strSelectedIP;
   CPropertyPage::OnInitDialog();
   OnScan();
@@ -246,6 +254,8 @@ void CScaleNetwork::OnScan()
     m_scanLine->setText(QString::fromStdString(GetLangString(6, "udpBroadcast", 6560)));
   }
   if (!m_pDiscovery->CreateUDPService(type, address.empty() ? nullptr : address.c_str())) {
+    // The socket said why; closed, it lets the next click scan again.
+    m_pDiscovery->Close();
     m_scanLine->clear();
     return;
   }

@@ -11,9 +11,9 @@
 #include <QStringList>
 
 namespace {
-// The notice and the address of the About box are the project's own.
+// The notice of the About box is the project's own. It has no web address to
+// show, so the link line stays empty and hidden.
 constexpr char kNotice[] = "Support tool for networked retail weighing scales.";
-constexpr char kWebAddress[] = "https://example.invalid/tz418";
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_strSupportTool(GetLangString(5, "supportTool", 6501))
@@ -79,10 +79,11 @@ void CAboutDlg::OnInitDialog()
   VersionRecord record;
   if (ReadVersionRecord(record)) {
     m_notice->setText(QString::fromLatin1(kNotice));
-    m_link->setText(QString::fromLatin1(kWebAddress));
-    const std::string reference =
-      record.privateBuild.empty() ? GetLangString(4, "unknown", 6074) : record.privateBuild;
-    m_softwareRef->setText(QString::fromStdString(GetLangString(4, "softwareRef", 6012) + " " + reference));
+    // A build without a software reference leaves the line out rather than
+    // show "unknown".
+    if (!record.privateBuild.empty())
+      m_softwareRef->setText(
+        QString::fromStdString(GetLangString(4, "softwareRef", 6012) + " " + record.privateBuild));
     m_version->setText(QStringLiteral("Version %1.%2.%3").arg(record.major).arg(record.minor).arg(record.build));
     m_version->SetFontBold(TRUE);
     m_version->SetTextColor(TzRGB(0, 0, 0));
@@ -90,6 +91,8 @@ void CAboutDlg::OnInitDialog()
     m_specialBuild->SetFontBold(TRUE);
     m_specialBuild->SetTextColor(TzRGB(32, 178, 170));
   }
+  m_softwareRef->setVisible(!m_softwareRef->text().isEmpty());
+  m_link->setVisible(!m_link->text().isEmpty());
   m_link->SetLink(TRUE, FALSE);
   m_link->SetTextColor(TzRGB(0, 0, 255));
   m_link->SetFontUnderline(TRUE);

@@ -220,8 +220,10 @@ void CMainFrame::OnConvert()
     return;
   CFileConvert convert(source.GetPathName(), target.GetPathName(), versions.GetVersion(), versions.GetScaleType(),
                        'N');
-  if (!convert.Create("ABCDEFGLPS"))
-    DisplayDCUFileError(static_cast<DCUERROR>(convert.GetLastError()));
+  // The conversion road, which writes the target; Create(letters) alone only
+  // loads a file for the editors.
+  if (!convert.Create(0, "ABCDEFGLPS"))
+    convert.DisplayLastError();
 }
 
 void CMainFrame::OnViewFileType()

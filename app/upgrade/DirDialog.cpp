@@ -1,5 +1,7 @@
 #include "app/upgrade/DirDialog.h"
 
+#include "core/widgets/FileDialogStart.h"
+
 #include <QFileDialog>
 
 BOOL CDirDialog::ValidateSelection(const QString& /*folder*/, QString& /*statusText*/)
@@ -14,11 +16,14 @@ BOOL CDirDialog::Browse(QWidget* owner)
     initial.chop(1);
   if (initial.isEmpty())
     initial = m_strSelDir;
-  QFileDialog dialog(owner, m_strWindowTitle.isEmpty() ? m_strTitle : m_strWindowTitle, initial);
+  // A folder not chosen yet (or gone) starts at the user's own, not the
+  // working folder.
+  QFileDialog dialog(owner, m_strWindowTitle.isEmpty() ? m_strTitle : m_strWindowTitle, StartFolderOr(initial));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setLabelText(QFileDialog::Accept, m_strTitle.isEmpty() ? QStringLiteral("Open") : m_strTitle);
+  WidenDateColumn(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return FALSE;
   const QString chosen = dialog.selectedFiles().constFirst();

@@ -35,13 +35,26 @@ template <typename W> W* Named(W* widget, int id)
   return widget;
 }
 
+std::function<void(CUDPServiceSocket&)>& DiscoveryPreparer()
+{
+  static std::function<void(CUDPServiceSocket&)> preparer;
+  return preparer;
+}
+
 } // namespace
+
+void CUpgrade1::SetDiscoveryPreparer(std::function<void(CUDPServiceSocket&)> preparer)
+{
+  DiscoveryPreparer() = std::move(preparer);
+}
 
 CUpgrade1::CUpgrade1(CUpdateWizSheet* sheet)
   : CUpgradePage(1006, sheet), m_bDeveloperFlag1(tzapp::CAppSwitches::GetDeveloperFlag1()), m_bGang(sheet ? sheet->m_bGang : 0)
 {
   SetCaption(Lang(19, "selectScales", 7800));
   m_pUdp = new CUDPServiceSocket(this);
+  if (DiscoveryPreparer())
+    DiscoveryPreparer()(*m_pUdp);
   m_ipCtrl = Named(new CIPAddrCtl(this), 1320);
   m_detected = Named(new CNetTreeCtrl(this), 1477);
   m_toUpgrade = Named(new CNetTreeCtrl(this), 1478);
@@ -88,7 +101,7 @@ BOOL CUpgrade1::OnInitDialog()
   m_ipLabel->setText(Lang(19, "ipAddressToAdd", 7805));
   m_addButton->setText(Lang(19, "add", 7806));
   m_gangBox->setText(Lang(19, "gangProgram", 7807));
-  m_unicastBox->setText(Lang(19, "unicastScan", 7807));
+  m_unicastBox->setText(Lang(19, "unicastScan", 7808));
   m_ipCtrl->SetErrorMessage(GetLangString(4, "errorRange", 6118).c_str(), GetLangString(3, "ipNotValid", 5535).c_str());
   m_detected->m_nBehaviour = TREE_DRAG_FROM;
   m_toUpgrade->m_nBehaviour = TREE_DROP_TO | TREE_ALLOW_DELETE;
@@ -134,12 +147,17 @@ void CUpgrade1::OnScanNetwork()
   UpdateData(TRUE);
   m_nFoundBefore = 0;
   if (!m_pUdp->IsOpen()) {
+    // A scan that could not be sent (the socket said why) leaves the socket
+    // closed, so the next Scan or Add starts afresh.
     if (m_bUnicast) {
-      if (!m_pUdp->CreateUDPService(UDPSCAN_UNICAST, m_strIP.c_str()))
+      if (!m_pUdp->CreateUDPService(UDPSCAN_UNICAST, m_strIP.c_str())) {
+        m_pUdp->Close();
         return;
+      }
       m_scanLabel->setText(QString::fromStdString(GetScanningText(m_strIP)));
       m_pUdp->SendPeltoUnicastEnquiry();
     } else if (!m_pUdp->CreateUDPService(UDPSCAN_SUBNETS)) {
+      m_pUdp->Close();
       return;
     }
   }
@@ -207,15 +225,23 @@ void CUpgrade1::OnAddScale()
   if (!UpdateData(TRUE))
     return;
   m_nFoundBefore = m_pUdp->GetScaleIPCount();
-  if (!m_pUdp->IsOpen()) {
-    if (m_pUdp->IPAlreadyInList(m_strIP)) {
-      Tell("dupIpsDetected", 5536);
-      return;
-    }
-    if (!m_pUdp->AddToExisting(m_strIP.c_str()))
-      return;
-    SetScanTimer(kScanTimerMs);
+  if (m_pUdp->IsOpen() && IsScanTimerRunning()) {
+    // A scan is running: the address is asked on its socket, and the scan's
+    // end shows what answered.
+    m_pUdp->SendPeltoStdEnquiry(m_strIP.c_str());
+    return;
   }
+  if (m_pUdp->IPAlreadyInList(m_strIP)) {
+    Tell("dupIpsDetected", 5536);
+    return;
+  }
+  // A socket left from a scan that failed is replaced; one that cannot send
+  // (it said why) is closed again.
+  if (!m_pUdp->AddToExisting(m_strIP.c_str())) {
+    m_pUdp->Close();
+    return;
+  }
+  SetScanTimer(kScanTimerMs);
 }
 
 void CUpgrade1::OnRemoveScale()

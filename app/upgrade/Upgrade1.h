@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class CIPAddrCtl;
@@ -41,6 +42,9 @@ public:
   CNetTreeCtrl* DetectedTree() const { return m_detected; }
   CNetTreeCtrl* UpgradeTree() const { return m_toUpgrade; }
   bool IsScanTimerRunning() const { return m_timerId != 0; }
+  // Called with the discovery socket of every page made from now on (null:
+  // none), before it can scan: tests keep discovery on simulated scales.
+  static void SetDiscoveryPreparer(std::function<void(CUDPServiceSocket&)> preparer);
 
   std::string m_strIP = "0.0.0.0";
   bool m_bDeveloperFlag1;

@@ -8,6 +8,7 @@
 #include "app/upgrade/UpgradeScaleList.h"
 #include "comms/socket/DCUSocket.h"
 #include "core/app/AppCore.h"
+#include "core/widgets/FileDialogStart.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -358,11 +360,16 @@ void CUpgrade2::AddFirmwareFile()
 
 void CUpgrade2::OnBrowseFirmware()
 {
-  const QString path = QFileDialog::getOpenFileName(
-    this, Lang(20, "selectBootApp", 7858), QString(),
-    QStringLiteral("Firmware files (*.blk *.uboot);;All files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
-  if (!path.isEmpty())
-    ChooseFirmwareFile(path);
+  // The folder of the firmware file chosen last, else the user's own.
+  const QString last = m_firmwareCombo->currentText().trimmed();
+  QFileDialog dialog(this, Lang(20, "selectBootApp", 7858),
+                     StartFolderOr(last.isEmpty() ? QString() : QFileInfo(last).absolutePath()),
+                     QStringLiteral("Firmware files (*.blk *.uboot);;All files (*)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  WidenDateColumn(dialog);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    ChooseFirmwareFile(dialog.selectedFiles().constFirst());
 }
 
 void CUpgrade2::OnUpgradeBoot()

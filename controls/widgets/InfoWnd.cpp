@@ -1,6 +1,7 @@
 #include "controls/widgets/InfoWnd.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
@@ -10,8 +11,9 @@
 CInfoWnd::CInfoWnd(QWidget* owner)
     : QWidget(owner ? owner->window() : nullptr, Qt::ToolTip | Qt::FramelessWindowHint), m_owner(owner)
 {
-  setObjectName(QStringLiteral("Rovirod Little Window"));
-  setWindowTitle(QStringLiteral("Rovirod Little Window"));
+  setObjectName(QStringLiteral("InfoWnd"));
+  // Named as the program that shows it.
+  setWindowTitle(QCoreApplication::applicationName());
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::ToolTipBase);

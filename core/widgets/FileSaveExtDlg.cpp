@@ -3,6 +3,7 @@
 #include "core/app/AppCore.h"
 #include "core/datafile/DataKindName.h"
 #include "core/datafile/FilePaths.h"
+#include "core/widgets/FileDialogStart.h"
 #include "core/widgets/TitleTip.h"
 
 #include <QComboBox>
@@ -86,14 +87,21 @@ CFileSaveExtDlg::CFileSaveExtDlg(BOOL openDialog, const char* defaultExt, const 
   m_model.LoadRecentFolders();
   ShowRecentFolders();
   const std::string name = fileName ? fileName : "";
-  // A name with a folder of its own starts there; otherwise in the newest recent folder.
-  if (GetPath(name.c_str()).empty() && !m_model.GetRecentFolders().empty()) {
-    m_recentFolders->setCurrentIndex(0);
-    setDirectory(FromText(m_model.GetRecentFolders().front()));
+  // A name with a folder of its own starts there; otherwise in the newest
+  // recent folder, or the user's own folder, never the program's working one.
+  if (GetPath(name.c_str()).empty()) {
+    if (!m_model.GetRecentFolders().empty()) {
+      m_recentFolders->setCurrentIndex(0);
+      setDirectory(FromText(m_model.GetRecentFolders().front()));
+    } else {
+      setDirectory(UserStartFolder());
+    }
   }
   if (!name.empty())
     selectFile(FromText(name));
   m_model.SetCurrentFolder(directory().absolutePath().toStdString());
+
+  WidenDateColumn(*this);
 
   m_titleTip = new CTitleTip;
   m_titleTip->Create(this);

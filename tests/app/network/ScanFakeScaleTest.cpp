@@ -6,9 +6,11 @@
 #include "app/network/CommsSetupPropSheet.h"
 #include "app/network/MRUComboBox.h"
 #include "app/network/NetTreeCtrl.h"
+#include "app/network/NetworkLookups.h"
 #include "app/network/ScaleNetwork.h"
 #include "comms/discovery/UDPServiceSocket.h"
 #include "controls/widgets/IPAddrCtl.h"
+#include "controls/widgets/InfoWnd.h"
 #include "core/app/AppCore.h"
 #include "platform/settings/Profile.h"
 #include "tests/support/MessageRecorder.h"
@@ -160,6 +162,71 @@ TEST_F(NetworkPage, UnicastScanSweepsTheAddressNetworkAndWaitsForTheSweep)
   EXPECT_TRUE(prompt.Calls().empty());
   page.reset();
   EXPECT_EQ(GetProfileInt("Communications", "MultiUnicast", 0), 1);
+}
+
+TEST_F(NetworkPage, EveryClickOnScanScansOrSaysWhyAfterAScanThatCouldNotBeSent)
+{
+  fleet.Add("127.0.0.47", Reply(300));
+  CScaleNetwork& network = MakePage();
+  // No network: the enquiry has nowhere to go.
+  network.GetDiscovery().SetRouting(std::make_shared<tztest::FixedRouting>(std::vector<std::string>{}, "none"));
+  network.InitDialog();
+  EXPECT_FALSE(network.IsScanning());
+  EXPECT_EQ(prompt.Calls().size(), 1u) << "the socket says why";
+  EXPECT_FALSE(network.GetDiscovery().IsOpen());
+
+  auto* scan = network.findChild<QPushButton*>("IDC_1202");
+  ASSERT_TRUE(scan->isEnabled());
+  scan->click();
+  EXPECT_EQ(prompt.Calls().size(), 2u) << "a second click says why again";
+  EXPECT_FALSE(network.IsScanning());
+
+  // The network is back: the next click scans.
+  network.GetDiscovery().SetRouting(fleet.Routing());
+  scan->click();
+  EXPECT_TRUE(network.IsScanning());
+  ASSERT_TRUE(ScanEnds());
+  EXPECT_EQ(network.GetTree()->CountScales(), 1);
+  EXPECT_EQ(network.GetResultLine().toStdString(), Lang(6, "scalesDetected", 6558) + " = 1");
+  EXPECT_EQ(prompt.Calls().size(), 2u);
+}
+
+TEST_F(NetworkPage, WithoutARecentAddressThePageShowsTheAddressTheProgramUses)
+{
+  const struct {
+    const char* stored;
+    const char* recent;
+    std::string shown;
+  } cases[] = {
+    {nullptr, nullptr, GetDefaultScaleIP()},
+    {"0.0.0.0", nullptr, GetDefaultScaleIP()},
+    {"10.1.2.3", nullptr, "10.1.2.3"},
+    {"10.1.2.3", "10.9.9.9", "10.9.9.9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "-");
+    tztest::ClearAllSettings();
+    if (c.stored)
+      WriteProfileString("Communications", "Scale Connection IP", c.stored);
+    if (c.recent)
+      WriteProfileString("Recent IPs", "IP1", c.recent);
+    CScaleNetwork& network = MakePage();
+    network.InitDialog();
+    EXPECT_EQ(network.GetSelectedAddress(), c.shown);
+    IPADDRRECORD shown;
+    ASSERT_TRUE(network.GetIPControl()->GetAddress(shown, false));
+    EXPECT_EQ(std::to_string(shown.bytes[0]) + "." + std::to_string(shown.bytes[1]) + "." +
+                std::to_string(shown.bytes[2]) + "." + std::to_string(shown.bytes[3]),
+              c.shown);
+    ScanEnds();
+  }
+}
+
+TEST_F(NetworkPage, TheAddressBalloonIsNamedAfterTheProgram)
+{
+  CScaleNetwork& network = MakePage();
+  ASSERT_NE(network.GetIPControl()->InfoWnd(), nullptr);
+  EXPECT_EQ(network.GetIPControl()->InfoWnd()->windowTitle().toStdString(), QCoreApplication::applicationName().toStdString());
 }
 
 TEST_F(NetworkPage, NothingFoundShowsTheNoScalesRoot)

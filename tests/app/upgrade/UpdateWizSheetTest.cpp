@@ -14,19 +14,26 @@
 #include "app/upgrade/UpgradeGrid.h"
 #include "app/upgrade/UpgradeTftp.h"
 #include "comms/discovery/UDPServiceSocket.h"
+#include "controls/widgets/IPAddrCtl.h"
 #include "core/app/AppCore.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/settings/Profile.h"
 #include "tests/fakescale/DiscoveryReply.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/support/TestSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -90,6 +97,59 @@ TEST_F(UpdateWizSheetTest, ButtonsAreRelabelledAndTheTftpCheckPassesWithARunning
   EXPECT_EQ(bench.sheet->GetActiveIndex(), 0);
   EXPECT_FALSE(bench.sheet->Button(ID_WIZBACK)->isEnabled());
   EXPECT_TRUE(bench.sheet->Button(ID_WIZNEXT)->isEnabled());
+}
+
+TEST_F(UpdateWizSheetTest, AfterAScanThatCouldNotBeSentAddFindsTheScaleOrSaysNoneWasFound)
+{
+  fakescale::FakeScale scale(UpgradeLoopbackAddress());
+  fakescale::DiscoveryReply reply;
+  reply.firmware = kScaleFirmware;
+  scale.SetDiscoveryReply(reply);
+  ASSERT_TRUE(scale.StartDiscovery(0));
+
+  UpgradeBench wizard;
+  // The address field takes loopback scale addresses while this is on.
+  WriteProfileInt("Communications", "Allow Loopback", 1);
+  CUpgrade1& page = *wizard.sheet->Page1();
+  page.Socket()->SetAllowLoopbackScales(true);
+  page.Socket()->SetServicePort(scale.DiscoveryPort());
+  // No network: the first scan's enquiry has nowhere to go.
+  page.Socket()->SetRouting(std::make_shared<FixedRouting>(std::vector<std::string>{}, "none"));
+  wizard.sheet->OnInitDialog();
+  EXPECT_EQ(Questions().size(), 1u) << "the socket says why";
+  EXPECT_FALSE(page.IsScanTimerRunning());
+  EXPECT_FALSE(page.Socket()->IsOpen());
+
+  const auto addByHand = [&](const QHostAddress& address) {
+    const quint32 number = address.toIPv4Address();
+    const BYTE bytes[4] = {BYTE(number >> 24), BYTE(number >> 16), BYTE(number >> 8), BYTE(number)};
+    page.findChild<CIPAddrCtl*>(DialogControlName(1320))->SetAddress(bytes);
+    page.findChild<QPushButton*>(DialogControlName(1211))->click();
+    EXPECT_TRUE(page.IsScanTimerRunning());
+    return WaitUntil([&] { return !page.IsScanTimerRunning(); }, 20000);
+  };
+  // An address where no scale answers.
+  ASSERT_TRUE(addByHand(QHostAddress(QStringLiteral("127.0.0.1"))));
+  EXPECT_EQ(Questions(), std::vector<std::string>{Text(3, "scaleNotFound", 5564)});
+  EXPECT_EQ(page.DetectedTree()->CountScales(), 0);
+
+  // The scale's address: it joins the found scales, and nothing is said.
+  ASSERT_TRUE(addByHand(scale.Address()));
+  EXPECT_TRUE(Questions().empty());
+  EXPECT_EQ(page.DetectedTree()->CountScales(), 1);
+  ClearAllSettings();
+}
+
+TEST_F(UpdateWizSheetTest, TheUnicastBoxHasItsOwnLabel)
+{
+  bench.sheet->Page1()->Socket()->SetRouting(std::make_shared<LoopbackRouting>(std::vector<std::string>{}));
+  bench.sheet->Page1()->Socket()->SetServicePort(1);
+  bench.sheet->OnInitDialog();
+  const CUpgrade1& page = *bench.sheet->Page1();
+  const auto label = [&](int id) { return page.findChild<QCheckBox*>(DialogControlName(id))->text().toStdString(); };
+  EXPECT_EQ(label(1317), Text(19, "unicastScan", 7808));
+  EXPECT_EQ(label(1301), Text(19, "gangProgram", 7807));
+  EXPECT_NE(label(1317), label(1301));
 }
 
 TEST_F(UpdateWizSheetTest, ScanFillsTheFoundTreeAndNextTakesOneToEightScales)
@@ -214,6 +274,33 @@ TEST_F(FirmwarePageTest, RememberedFilesAreOfferedAndStaleOnesForgotten)
     EXPECT_TRUE(TreeTexts(page->BootTree()).isEmpty());
     EXPECT_FALSE(page->BootTree()->isEnabled());
   }
+}
+
+TEST_F(FirmwarePageTest, BrowseStartsInTheUsersFolderNotTheWorkingOne)
+{
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString userFolder =
+    QDir(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath()).absolutePath();
+  Show();
+  // Started from a desktop launcher, the program's working folder is the root.
+  const QString workingFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/")));
+  for (const int button : {1209, 1212}) {  // firmware file, backup folder
+    SCOPED_TRACE(button);
+    QString opened;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+      }
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, [&] { poll.stop(); });
+    page->findChild<QPushButton*>(DialogControlName(button))->click();
+    EXPECT_EQ(opened.toStdString(), userFolder.toStdString());
+  }
+  QDir::setCurrent(workingFolder);
 }
 
 TEST_F(FirmwarePageTest, ChosenFilesAreCheckedBeforeTheyAreTaken)
