@@ -212,9 +212,9 @@ private:
   void ContinueAfterFile(UINT code);
   void StartBlockBackupFile(UPHASE next, const std::string& file, long code);
   void FinishRestore();
-  // A block-link backup receives each file beside its place (the part file)
-  // and puts it there only when whole; on failure the part goes and the
-  // previous file of the set stays.
+  // A backup receives each file beside its place (the part file) and puts it
+  // there only when whole; on failure the part goes and the previous file of
+  // the set stays.
   bool PlaceBackupFile();
   void DiscardPartialBackup();
   // Ends a host backup or restore of the set: a table the scale refused is
@@ -273,7 +273,7 @@ private:
   std::atomic<UPHASE> m_phase{UPHASE_IDLE};
   UINT m_replyTimerId = 0;
   std::string m_backupFolder;
-  std::string m_backupTarget;         // the set's file a block-link backup receives
+  std::string m_backupTarget;         // the set's file a backup receives
   std::string m_backupPart;           // where it is received until whole
   std::unique_ptr<CDCUSocket> m_commandSocket;
   std::unique_ptr<CDCUSocket> m_versionSocket;

@@ -177,18 +177,34 @@ int CUpgradeThread::HostBackup(const std::string& file, CHComms* link, int kind)
     return kInvalidData;
   if (kind != kSystemOut && kind != kMachineOut && kind != kWizardOut)
     return kInvalidData;
-  CFileConvert facade(link, file, m_versionIndex, m_scaleType);
-  facade.OverideScaleMode(1);
-  facade.SetCommsErrorMap(&m_resultMap);
-  m_currentFacade = &facade;
+  // A family commits its file when its last request succeeded, even past a
+  // refused table: received beside the set's file, it takes the previous
+  // file's place only when no table was lost.
+  m_backupTarget = file;
+  m_backupPart = file + kPartSuffix;
+  QFile::remove(QString::fromStdString(m_backupPart)); // left by a run that ended abruptly
+  CommsErrorMap refused;
   int result = kInvalidData;
-  if (kind == kSystemOut)
-    result = facade.OnHostSystemReceiveAll();
-  else if (kind == kMachineOut)
-    result = facade.OnHostMachineReceiveAll();
-  else
-    result = facade.OnHostWizardReceiveAll();
-  m_currentFacade = nullptr;
+  {
+    CFileConvert facade(link, m_backupPart, m_versionIndex, m_scaleType);
+    facade.OverideScaleMode(1);
+    facade.SetCommsErrorMap(&refused);
+    m_currentFacade = &facade;
+    if (kind == kSystemOut)
+      result = facade.OnHostSystemReceiveAll();
+    else if (kind == kMachineOut)
+      result = facade.OnHostMachineReceiveAll();
+    else
+      result = facade.OnHostWizardReceiveAll();
+    m_currentFacade = nullptr;
+  }
+  m_resultMap.insert(refused.begin(), refused.end());
+  const bool whole = result == 0 && refused.empty();
+  if (!whole)
+    LogMsg(("Not all of " + file + " arrived; the previous file stays").c_str());
+  else if (!PlaceBackupFile())
+    result = kInvalidData;
+  DiscardPartialBackup();
   return result;
 }
 

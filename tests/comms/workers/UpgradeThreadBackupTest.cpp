@@ -15,7 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <array>
 
 namespace {
 
@@ -42,6 +46,29 @@ public:
   }
   FakeScale scale;
 };
+
+// The set's files of a worker, the machine data first.
+std::array<std::string, 3> SetFiles(const WorkerUnderTest& worker)
+{
+  return {worker->GetMachineBackupName(), worker->GetSystemBackupName(), worker->GetWizardBackupName()};
+}
+
+// Files of the backup folder that are neither a set's file nor the copy kept
+// of one: what a transfer left behind.
+QStringList StrayFiles(const std::string& folder, const std::array<std::string, 3>& set)
+{
+  QStringList kept;
+  for (const std::string& file : set) {
+    const QString name = QFileInfo(QString::fromStdString(file)).fileName();
+    kept << name << name + ".bak";
+  }
+  QStringList stray;
+  for (const QString& name :
+       QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (!kept.contains(name))
+      stray << name;
+  return stray;
+}
 
 class UpgradeThreadBackupTest : public ::testing::Test {
 protected:
@@ -87,6 +114,7 @@ TEST_F(UpgradeThreadBackupTest, AHostScaleIsIdentifiedBackedUpAndRestored)
   for (const std::string* name :
        {&worker->GetMachineBackupName(), &worker->GetSystemBackupName(), &worker->GetWizardBackupName()})
     EXPECT_TRUE(QFile::exists(QString::fromStdString(*name))) << *name;
+  EXPECT_EQ(StrayFiles(dir.path().toStdString(), SetFiles(worker)), QStringList());
 
   scale.scale.SetTable(kScaleWizardTable, QByteArray());
   const StatusWindow::Status restored = Run(worker, WM_RESTORE_DATA, static_cast<WPARAM>(CreateHostSocketHandle()));
@@ -97,6 +125,8 @@ TEST_F(UpgradeThreadBackupTest, AHostScaleIsIdentifiedBackedUpAndRestored)
 
 // A table the scale refuses is data missing from the set or from the scale:
 // the job fails, and its report names the table as the transfer report does.
+// The set's file that lacks the table never takes the place of the previous
+// one: a later restore would send it.
 TEST_F(UpgradeThreadBackupTest, ATableTheScaleRefusesFailsTheJobAndIsNamed)
 {
   struct Case {
@@ -106,40 +136,70 @@ TEST_F(UpgradeThreadBackupTest, ATableTheScaleRefusesFailsTheJobAndIsNamed)
     int table;
     UPHASE ended;
     std::string failure;
+    int setFile; // of SetFiles: the one the table belongs to
   };
   const std::string backupFailed = GetLangString(4, "failedToBackup", 6071);
   const std::string restoreFailed = GetLangString(4, "failedToRestore", 6070);
+  constexpr int kMachine = 0;
+  constexpr int kSystem = 1;
   const Case cases[] = {
-    {"a backup refused the operator keyboard", "P5000", WM_BACKUP_DATA, 107, UPHASE_BACKUP_ENDED, backupFailed},
-    {"a backup refused the hot keys", "P6000", WM_BACKUP_DATA, 93, UPHASE_BACKUP_ENDED, backupFailed},
-    {"a backup refused the system parameters", "P6000", WM_BACKUP_DATA, 86, UPHASE_BACKUP_ENDED, backupFailed},
-    {"a restore refused the system parameters", "P6000", WM_RESTORE_DATA, 86, UPHASE_RESTORE_ENDED, restoreFailed},
-    {"a restore refused the hot keys", "P6000", WM_RESTORE_DATA, 93, UPHASE_RESTORE_ENDED, restoreFailed},
-    {"a restore refused the operator keyboard", "P5000", WM_RESTORE_DATA, 107, UPHASE_RESTORE_ENDED, restoreFailed},
-    {"an XML backup refused the system parameters", "P7000", WM_BACKUP_DATA, 86, UPHASE_BACKUP_ENDED, backupFailed},
+    {"a backup refused the operator keyboard", "P5000", WM_BACKUP_DATA, 107, UPHASE_BACKUP_ENDED, backupFailed,
+     kMachine},
+    {"a backup refused the hot keys", "P6000", WM_BACKUP_DATA, 93, UPHASE_BACKUP_ENDED, backupFailed, kMachine},
+    {"a backup refused the system parameters", "P6000", WM_BACKUP_DATA, 86, UPHASE_BACKUP_ENDED, backupFailed,
+     kSystem},
+    {"a restore refused the system parameters", "P6000", WM_RESTORE_DATA, 86, UPHASE_RESTORE_ENDED, restoreFailed,
+     kSystem},
+    {"a restore refused the hot keys", "P6000", WM_RESTORE_DATA, 93, UPHASE_RESTORE_ENDED, restoreFailed, kMachine},
+    {"a restore refused the operator keyboard", "P5000", WM_RESTORE_DATA, 107, UPHASE_RESTORE_ENDED, restoreFailed,
+     kMachine},
+    {"an XML backup refused the system parameters", "P7000", WM_BACKUP_DATA, 86, UPHASE_BACKUP_ENDED, backupFailed,
+     kSystem},
     {"an XML restore refused the system parameters", "P7000", WM_RESTORE_DATA, 86, UPHASE_RESTORE_ENDED,
-     restoreFailed},
+     restoreFailed, kSystem},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FullScale scale(c.protocol);
-    WorkerUnderTest worker(DataFor(scale.scale, "", c.protocol));
-    ASSERT_EQ(Run(worker, WM_CONNECT_TO_SCALE).status, USTAT_SUCCESS);
-    if (c.job == WM_RESTORE_DATA) {
-      ASSERT_EQ(Run(worker, WM_BACKUP_DATA).status, USTAT_SUCCESS);
-    }
-    scale.scale.SetReplyStatus(c.table, static_cast<qint16>(kInvalidData));
+    // A backup runs as the first of the set and over a previous set; a
+    // restore always has one.
+    for (const bool overPrevious : {false, true}) {
+      if (c.job == WM_RESTORE_DATA && !overPrevious)
+        continue;
+      SCOPED_TRACE(std::string(c.what) + (overPrevious ? ", over a previous set" : ", the first of the set"));
+      FullScale scale(c.protocol);
+      QTemporaryDir folder;
+      ASSERT_TRUE(folder.isValid());
+      THREAD_IP_DATA data = DataFor(scale.scale, "", c.protocol);
+      data.strBackupFolder = folder.path().toStdString();
+      WorkerUnderTest worker(data);
+      ASSERT_EQ(Run(worker, WM_CONNECT_TO_SCALE).status, USTAT_SUCCESS);
+      const std::array<std::string, 3> set = SetFiles(worker);
+      std::array<QByteArray, 3> previous;
+      if (overPrevious) {
+        ASSERT_EQ(Run(worker, WM_BACKUP_DATA).status, USTAT_SUCCESS);
+        for (size_t i = 0; i < set.size(); ++i)
+          previous[i] = ReadWholeFile(set[i]);
+        ASSERT_FALSE(previous[c.setFile].isEmpty());
+      }
+      scale.scale.SetReplyStatus(c.table, static_cast<qint16>(kInvalidData));
 
-    const WPARAM socket = c.job == WM_RESTORE_DATA ? static_cast<WPARAM>(CreateHostSocketHandle()) : 0;
-    const StatusWindow::Status failed = Run(worker, c.job, socket);
-    EXPECT_EQ(failed.status, USTAT_FAILED);
-    EXPECT_EQ(failed.phase, c.ended);
-    EXPECT_EQ(failed.text.rfind(c.failure + "\r\n" + GetLangString(30, "notAllData", 9026), 0), 0U) << failed.text;
-    const std::string line = "\r\n" + std::to_string(c.table) + ' ' + CHComms::GetNetCmdString(c.table) + ": " +
-                             std::to_string(kInvalidData) + ' ';
-    EXPECT_NE(failed.text.find(line), std::string::npos) << failed.text;
-    ASSERT_EQ(worker->GetResultMap().size(), 1U);
-    EXPECT_EQ(worker->GetResultMap().begin()->first, c.table);
+      const WPARAM socket = c.job == WM_RESTORE_DATA ? static_cast<WPARAM>(CreateHostSocketHandle()) : 0;
+      const StatusWindow::Status failed = Run(worker, c.job, socket);
+      EXPECT_EQ(failed.status, USTAT_FAILED);
+      EXPECT_EQ(failed.phase, c.ended);
+      EXPECT_EQ(failed.text.rfind(c.failure + "\r\n" + GetLangString(30, "notAllData", 9026), 0), 0U) << failed.text;
+      const std::string line = "\r\n" + std::to_string(c.table) + ' ' + CHComms::GetNetCmdString(c.table) + ": " +
+                               std::to_string(kInvalidData) + ' ';
+      EXPECT_NE(failed.text.find(line), std::string::npos) << failed.text;
+      ASSERT_EQ(worker->GetResultMap().size(), 1U);
+      EXPECT_EQ(worker->GetResultMap().begin()->first, c.table);
+
+      const std::string& lacking = set[c.setFile];
+      if (overPrevious)
+        EXPECT_EQ(ReadWholeFile(lacking), previous[c.setFile]) << lacking;
+      else
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(lacking))) << lacking;
+      EXPECT_EQ(StrayFiles(data.strBackupFolder, set), QStringList());
+    }
   }
 }
 
