@@ -96,7 +96,13 @@ void PanelsOf00330As00320(F& field)
     Map(field.parameter, 100, 10, 101, 11);
 }
 
-// Any field's parameter, as the 00340 writers have it.
+void PanelsOf00330As00340(F& field)
+{
+  if (field.usage == kUsageLogo)
+    Map(field.parameter, 100, kLargePanelLogo, 101, kSmallPanelLogo);
+}
+
+// Any field's parameter, as the 00340 writer has it.
 void PanelsAs00330NumbersThem(F& field)
 {
   Map(field.parameter, kLargePanelLogo, 100, kSmallPanelLogo, 101);
@@ -159,10 +165,12 @@ constexpr gensteps::GenerationStep<F> kFieldSteps[] = {
     .Through(gen::k00350, gen::k00350)
     .OnWrite()
     .Do<&WithinFormatLimits>(),
+  // Only 00330 numbers them so: 00340 keeps 253 and 252 in its own files,
+  // so it takes 00330's panels back, and 00350 writing 00340 leaves them.
   Step<F>("00330 numbers the panels 100 and 101", gen::k00340, gen::k00330).OnWrite().Do<&PanelsAs00330NumbersThem>(),
-  Step<F>("00340 written by 00350 numbers the panels 100 and 101", gen::k00350, gen::k00340)
-    .OnWrite()
-    .Do<&PanelsAs00330NumbersThem>(),
+  Step<F>("00340 numbers the panels of 00330 253 and 252", gen::k00330, gen::k00340)
+    .OnRead()
+    .Do<&PanelsOf00330As00340>(),
   Step<F>("00350 has no text4", gen::k00400, gen::k00350).OnWrite().Do<&BlankText4>(),
   Step<F>("P5000 has no third price symbols", gen::kP5200, gen::kP5000).OnWrite().Do<&ToP5000Entry>(),
 };

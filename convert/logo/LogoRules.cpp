@@ -86,6 +86,15 @@ bool SafeHandlingWhereHeld(LOGO_HEAD& head, const LogoRuleContext& context)
   return !(context.downgrade && IsSafeHandling(head.Usage) && context.written < gen::k00340);
 }
 
+// From 00340, from the map: the references of the generation, and the
+// safe-handling logo as from the areas. The editor gives that logo
+// reference 0; in 00330, which has no place for it, it would stand beside
+// the ordinary logo 0.
+bool BelowMaxLogosSafeHandlingWhereHeld(LOGO_HEAD& head, const LogoRuleContext& context)
+{
+  return BelowMaxLogos(head, context) && SafeHandlingWhereHeld(head, context);
+}
+
 // ---- The editor's copies of the areas ----
 
 bool OrdinaryBelowMaxLogos(LOGO_HEAD& head, EditorCounts&, const LogoRuleContext& context)
@@ -132,8 +141,8 @@ constexpr GenerationRules kRules[] = {
   {gen::k00001, gen::k00001Last, &NoNutritionPanels, &AsStoredWithinPlaces, &OrdinaryBelowMaxLogos},
   {gen::k00002, gen::k00320, &PanelsAtReferences10And11, &AsStoredWithinPlaces, &OrdinaryAndPanelReferences},
   {gen::k00330, gen::k00330, &BelowMaxLogos, &PanelsBackToReferences, &WithinPanelPlaces},
-  {gen::k00340, gen::kP6400, &BelowMaxLogos, &SafeHandlingWhereHeld, &WithinPanelPlaces},
-  {gen::kP7000, gen::kP7700, &BelowMaxLogos, &SafeHandlingWhereHeld, nullptr},
+  {gen::k00340, gen::kP6400, &BelowMaxLogosSafeHandlingWhereHeld, &SafeHandlingWhereHeld, &WithinPanelPlaces},
+  {gen::kP7000, gen::kP7700, &BelowMaxLogosSafeHandlingWhereHeld, &SafeHandlingWhereHeld, nullptr},
 };
 
 const GenerationRules* RulesOf(int generation)

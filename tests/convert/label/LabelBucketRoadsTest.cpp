@@ -109,6 +109,61 @@ TEST_F(LabelBucketRoads, TheDesignerGetsAndGivesItsFormats)
   }
 }
 
+TEST_F(LabelBucketRoads, NutritionPanelsStayPanelsThroughConversions)
+{
+  struct Case {
+    const char* what;
+    int start;
+    std::vector<int> steps; // the generations converted to, in turn
+    BYTE large;             // the panels as the last file numbers them
+    BYTE small;
+  };
+  const Case cases[] = {
+    {"00350 to 00340", gen::k00350, {gen::k00340}, 253, 252},
+    {"00350 to 00340 and up again", gen::k00350, {gen::k00340, gen::k00350}, 253, 252},
+    {"00400 to 00340", gen::k00400, {gen::k00340}, 253, 252},
+    {"00350 to 00330", gen::k00350, {gen::k00330}, 100, 101},
+    {"00340 to 00320", gen::k00340, {gen::k00320}, 10, 11},
+    {"00330 to 00340", gen::k00330, {gen::k00340}, 253, 252},
+    {"00320 to 00350", gen::k00320, {gen::k00350}, 253, 252},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormatBucket designer;
+    designer[6] = SampleLabel(6);
+    designer[6]->m_Fields.push_back(MakeField(kUsageLogo, 10, 700, 200, 600, '3', 'D', kLargePanelLogo));
+    designer[6]->m_Fields.push_back(MakeField(kUsageLogo, 210, 700, 400, 600, '3', 'D', kSmallPanelLogo));
+    std::string path = Path("panels.start");
+    {
+      CFileConvert saver(std::string(), path, c.start, 0, 'N');
+      saver.SuppressDialogs(1);
+      ASSERT_EQ(Create(saver, designer, c.start, 0), 1) << saver.GetLastError();
+    }
+    for (const int step : c.steps) {
+      const std::string next = Path(("panels." + std::to_string(step)).c_str());
+      ASSERT_EQ(Convert(path, next, step), 0) << step;
+      path = next;
+    }
+    const int last = c.steps.back();
+    ASSERT_EQ(GetFileVersionIndex(path, "F", nullptr, nullptr), last);
+
+    // The file numbers them as its generation does...
+    const FormatBucket read = LoadAny(path, last);
+    ASSERT_EQ(read.count(6), 1u);
+    EXPECT_EQ(read.at(6)->m_Fields[4].m_nParameter, c.large);
+    EXPECT_EQ(read.at(6)->m_Fields[5].m_nParameter, c.small);
+    // ...and the designer sees its panels.
+    CFileConvert loader(path, true);
+    loader.SuppressDialogs(1);
+    ASSERT_EQ(loader.Create("F"), 1) << loader.GetLastError();
+    FormatBucket* loaded = GetFormatBucket(loader);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->count(6), 1u);
+    EXPECT_EQ(loaded->at(6)->m_Fields[4].m_nParameter, kLargePanelLogo);
+    EXPECT_EQ(loaded->at(6)->m_Fields[5].m_nParameter, kSmallPanelLogo);
+  }
+}
+
 TEST_F(LabelBucketRoads, AFacadeWithoutTheFamilyHandsNothing)
 {
   CFileConvert facade(Path("none.dat"), true);

@@ -220,6 +220,9 @@ TEST_F(LogoBlockFileTest, WhatEachGenerationWrites)
     {gen::k00340, false, 0, all},
     {gen::k00340, false, 1, {"0/1", "1/2", "10/4", "11/8", "100/0"}},
     {gen::k00350, false, 1, all},
+    {gen::k00340, true, 0, {"0/1", "1/2", "10/4", "11/8", "12/16"}},
+    {gen::k00340, true, 1, {"0/1", "1/2", "10/4", "11/8"}},
+    {gen::k00350, true, 1, {"0/1", "1/2", "10/4", "11/8", "12/16"}},
     {gen::k00400, true, 0, {"0/1", "1/2", "10/4", "11/8", "12/16"}},
     {gen::kP4000, false, 1, all},
   };
@@ -277,6 +280,33 @@ TEST_F(LogoBlockFileTest, PanelsMovedToTheirReferencesNeverShareOne)
     SCOPED_TRACE(c.what);
     CLGO_00001& family = c.fromMap ? WithMap(c.index, c.logos) : WithAreas(c.index, c.logos);
     EXPECT_EQ(Heads(Save(family, c.downgrade)), c.heads);
+  }
+}
+
+TEST_F(LogoBlockFileTest, TheEditorsSafeHandlingMarkTakesNoOrdinaryPlaceBelow00340)
+{
+  // The editor hands its panels and safe-handling mark with reference 0.
+  // Saved down from 00340, from either source, 00330 gets no mark: it has no
+  // place for one, and beside the ordinary logo 0 it would, one step further
+  // down (one logo per reference, the first), take that logo's place.
+  const std::vector<BYTE> image = MakeBitmap(32, 1);
+  const std::vector<CLogoBmp> editor = {MakeLogo(0, logo::kUsageSafeHandling, "Mark", image),
+                                        MakeLogo(0, logo::kUsageReceiptHeader, "Header", image),
+                                        MakeLogo(0, logo::kUsageLargeNutrition, "Large", image)};
+  for (const bool fromMap : {true, false}) {
+    SCOPED_TRACE(fromMap ? "map" : "areas");
+    CLGO_00001& family = fromMap ? WithMap(gen::k00340, editor) : WithAreas(gen::k00340, editor);
+    EXPECT_EQ(Heads(Save(family, 1, "00330.dat")), (std::vector<std::string>{"0/1", "0/4"}));
+
+    ReadBack(Path("00330.dat"), gen::k00330, 0);
+    m_reader->SetHeaderParamsAll('L', 0, gen::k00330);
+    m_reader->SetOutputParamsAll('N', nullptr, 0);
+    Save(*dynamic_cast<CLGO_00001*>(m_reader->GetLogoBaseClass()), 1, "00320.dat");
+    const std::vector<LogoSeen> in00320 = ReadBack(Path("00320.dat"), gen::k00320, 0);
+    std::vector<std::string> held;
+    for (const LogoSeen& logo : in00320)
+      held.push_back(std::to_string(logo.reference) + "/" + std::to_string(logo.usage) + " " + logo.description);
+    EXPECT_EQ(held, (std::vector<std::string>{"0/1 Header", "10/0 Large"}));
   }
 }
 
