@@ -3,6 +3,7 @@
 #include "servicetool/core/FixedAddresses.h"
 #include "servicetool/core/Language.h"
 #include "servicetool/core/ServicePrompt.h"
+#include "servicetool/core/ServiceSettings.h"
 
 #include <QStringList>
 
@@ -81,7 +82,7 @@ int16_t checkIpAddress(QString& text)
     const int n = part.toInt();
     if (i == 0 && n > 223)
       return reject(QStringLiteral("InvalidIPAddress1"), 805);
-    if (i == 0 && n == 127)
+    if (i == 0 && n == 127 && !ServiceSettings::loopbackAllowed())
       return reject(QStringLiteral("InvalidIPAddress2"), 806);
     if (n > 254)
       return reject(QStringLiteral("InvalidIPAddress3"), 807);

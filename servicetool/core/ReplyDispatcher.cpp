@@ -80,6 +80,13 @@ void ReplyDispatcher::DispatchHeld(Quiet quiet)
 
 void ReplyDispatcher::Dispatch(const Reply& reply)
 {
+  // A configuration the line cut short is still the scale's answer: the
+  // decoder reports its length and reads what is there.
+  if (reply.truncated && reply.kind == ReplyKind::Config)
+  {
+    DispatchConfig(reply.text);
+    return;
+  }
   if (reply.truncated)
   {
     handlers_.TruncatedReply(reply.kind, reply.text);

@@ -100,4 +100,9 @@ std::optional<bool> toBoolean(const QString& text)
   return number != 0.0;
 }
 
+bool loopbackAllowed()
+{
+  return toBoolean(getSetting(Communications, allowLoopback, QStringLiteral("False"))).value_or(false);
+}
+
 } // namespace ServiceSettings

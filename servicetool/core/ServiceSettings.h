@@ -38,6 +38,10 @@ inline const QString VariableName = QStringLiteral("VariableName");
 inline const QString MapFileName = QStringLiteral("MapFileName");
 // Password hashes (PBKDF2 records, see PasswordStore).
 inline const QString Passwords = QStringLiteral("Passwords");
+// Off by default and in no window: simulated scales on 127.x addresses count,
+// and discovery then sends on the loopback network only.
+inline const QString Communications = QStringLiteral("Communications");
+inline const QString allowLoopback = QStringLiteral("Allow Loopback");
 
 // The default of every fixed key; the empty text for keys without one.
 // History keys of "MemDump" ("VariableName 0".."7", "MapFileName 0".."7")
@@ -50,6 +54,9 @@ QString getSetting(const QString& section, const QString& key, const QString& de
 QString getSetting(const QString& section, const QString& key);
 void saveSetting(const QString& section, const QString& key, const QString& value);
 bool hasSetting(const QString& section, const QString& key);
+
+// The "Communications"/"Allow Loopback" switch.
+bool loopbackAllowed();
 
 QString booleanText(bool value);
 // "True"/"False" in any letter case, or a number (0 false, any other true);

@@ -100,6 +100,7 @@ scriptLoopRange=Loop count outside 0 to 100000 Error
 scriptSendWord=Send word with a NUL or a character that is not single-byte Error
 scriptLoopDepth=More than 20 nested loops Error
 scriptNoEndBrace=Missing End Brace Error
+scriptLoopUnclosed=Missing End Brace: the loop was never closed, so its lines were played once. Its loop line:
 
 [MENUS]
 mnuExit=Exit
@@ -345,6 +346,7 @@ tftpFail=The scale did not finish the file transfer in time.~Check the TFTP serv
 notConnErrorLong=No scale is connected.~Connect to a scale first.
 enterTextLine=Enter the text~and press OK.
 queryConfigUpdate=The scale's configuration will be replaced.~Do you want to go on?
+queryConfigNotRead=These values were not read from this scale: they are the template's.~Sending them replaces the scale's whole configuration.~Do you want to go on?
 queryIPUpdate=The scale will be given the new IP address.~Do you want to go on?
 queryAppRecall=The scale's application will be copied to this PC.~Do you want to go on?
 queryBootRecall=The scale's boot loader will be copied to this PC.~Do you want to go on?

@@ -42,6 +42,31 @@ double numberIn(const QByteArray& text, qsizetype pos, qsizetype size)
   return readLenientNumber(QString::fromLatin1(text.mid(pos, size)));
 }
 
+qsizetype widthOf(Field field) { return field == Field::TwoDigits ? 2 : 1; }
+
+// The value a decimal field's characters decode to; a sign or blank reads as
+// a smaller number, never below 0.
+uint8_t decimalValue(const QByteArray& chars)
+{
+  const double value = numberIn(chars, 0, chars.size());
+  return uint8_t(value < 0 ? 0 : value);
+}
+
+// Characters that may go back as they came: never a NUL (it would end the
+// message's argument) nor a ":" (it would read as a separator).
+QByteArray keptAsSent(const QByteArray& chars)
+{
+  for (char c : chars)
+    if (uchar(c) < 0x20 || uchar(c) > 0x7E || c == ':')
+      return {};
+  return chars;
+}
+
+uint8_t fieldValue(Field field, const QByteArray& chars)
+{
+  return field == Field::Base36 ? uint8_t(base36Value(charAt(chars, 0))) : decimalValue(chars);
+}
+
 } // namespace
 
 Field fieldOf(int bank, int slot)
@@ -79,7 +104,13 @@ Encoded encode(const configtemplate::ConfigTemplate& t)
       const Field field = fieldOf(b, s);
       if (field == Field::Covered)
         continue;
-      const int value = t.option(b, s).selected;
+      const configtemplate::ConfigOption& option = t.option(b, s);
+      // What the scale sent goes back as it came, while it still holds.
+      if (option.received.size() == widthOf(field) && fieldValue(field, option.received) == option.selected) {
+        text.append(option.received);
+        continue;
+      }
+      const int value = option.selected;
       if (value > fieldMaximum(field)) {
         result.bank = b;
         result.slot = s;
@@ -118,18 +149,20 @@ Decoded decode(const QByteArray& reply, configtemplate::ConfigTemplate& t)
         continue;
       configtemplate::ConfigOption& option = t.option(b, s);
       const Field field = fieldOf(b, s);
+      const QByteArray chars = reply.mid(pos, widthOf(field));
       if (field == Field::Base36) {
-        option.selected = uint8_t(base36Value(charAt(reply, pos)));
+        option.selected = fieldValue(field, chars);
+        option.received = keptAsSent(chars);
         continue;
       }
-      const double value = numberIn(reply, pos, field == Field::TwoDigits ? 2 : 1);
+      const double value = numberIn(reply, pos, widthOf(field));
       if (value >= option.choiceCount && option.choiceCount != 0) {
         result.tooBigBank = b;
         result.tooBigSlot = s;
         return result;
       }
-      // Two decimal digits at most; a sign or blank reads as a smaller number.
-      option.selected = uint8_t(value < 0 ? 0 : value);
+      option.selected = decimalValue(chars);
+      option.received = keptAsSent(chars);
     }
   }
   return result;

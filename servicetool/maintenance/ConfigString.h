@@ -30,9 +30,10 @@ struct Encoded
   bool ok() const { return !versionOutOfRange && bank < 0; }
 };
 
-// Builds the string from every slot of every bank. A value too large for its
-// field (or a version outside 0..9999) would shift every later field, so the
-// string is refused instead and the slot is named.
+// Builds the string from every slot of every bank; a slot still holding what
+// the scale sent is written with the scale's characters. A value too large for
+// its field (or a version outside 0..9999) would shift every later field, so
+// the string is refused instead and the slot is named.
 Encoded encode(const configtemplate::ConfigTemplate& t);
 
 struct Decoded
@@ -44,9 +45,9 @@ struct Decoded
   int tooBigSlot = -1;
 };
 
-// Decodes a reply into the selected values of t, as far as it is sound; the
-// slots decoded before a fault keep their new values. Characters missing from
-// a short reply read as nothing.
+// Decodes a reply into the selected values of t (and the characters they came
+// as), as far as it is sound; the slots decoded before a fault keep their new
+// values. Characters missing from a short reply read as nothing.
 Decoded decode(const QByteArray& reply, configtemplate::ConfigTemplate& t);
 
 } // namespace configstring

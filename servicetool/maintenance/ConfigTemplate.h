@@ -7,6 +7,7 @@
 // leaves out keep what an earlier template or reply put there.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,9 @@ struct ConfigOption
 {
   QString title;
   uint8_t selected = 0;      // 0-based index of the chosen choice
+  // The characters the scale sent for this slot's field; while `selected`
+  // still reads as them they go back unchanged.
+  QByteArray received;
   uint8_t choiceCount = 0;   // 0: the slot has no choices and is never shown
   uint8_t defaultChoice = 0;
   std::array<QString, maxChoices> choices;

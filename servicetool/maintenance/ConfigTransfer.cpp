@@ -48,6 +48,7 @@ ConfigTransfer::ConfigTransfer(frmMain& window, configtemplate::ConfigTemplate& 
     connect(get, &QPushButton::clicked, this, &ConfigTransfer::btnGetConf_Click);
   if (auto* set = window.findChild<QPushButton*>(QStringLiteral("btnSetConf")))
     connect(set, &QPushButton::clicked, this, &ConfigTransfer::btnSetConf_Click);
+  connect(&view, &OptionBanksView::templateLoaded, this, [this] { m_valuesFromScale = false; });
 }
 
 ConfigTransfer::~ConfigTransfer() = default;
@@ -82,6 +83,7 @@ void ConfigTransfer::HandleConfigReply(const QByteArray& reply)
 void ConfigTransfer::decodeConfigString()
 {
   const configstring::Decoded result = configstring::decode(m_configurationString, m_template);
+  m_valuesFromScale = !result.versionMismatch && result.separatorMissingBank < 0 && result.tooBigBank < 0;
   auto* set = m_window.findChild<QPushButton*>(QStringLiteral("btnSetConf"));
   if (result.lengthWrong)
     optionsErrorBox(language::text(errorSection, QStringLiteral("ErrorInRxConfig"), 813) + crlf);
@@ -116,8 +118,13 @@ void ConfigTransfer::btnSetConf_Click()
   }
   m_configurationString = encoded.text;
 
+  // After a disconnect the records may hold another scale's reply.
+  const bool fromScale = m_valuesFromScale && m_window.connectionState().configReceived;
+  const QString question =
+      fromScale ? language::multiLineText(QStringLiteral("MULTILINE_MESSAGES"), QStringLiteral("queryConfigUpdate"), 1503)
+                : language::multiLineText(QStringLiteral("MULTILINE_MESSAGES"), QStringLiteral("queryConfigNotRead"), 1520);
   const MsgResult answer = servicePrompt().messageBox(
-      language::multiLineText(QStringLiteral("MULTILINE_MESSAGES"), QStringLiteral("queryConfigUpdate"), 1503),
+      question,
       MsgIcon::Question, MsgButtons::YesNo, language::text(configSection, QStringLiteral("querySendNewConf"), 107));
   if (answer != MsgResult::Yes)
     return;

@@ -110,6 +110,7 @@ void OptionBanksView::loadConfigTemplate(const QString& path)
 
   const int lineCount = Module1::readFileLines(path);
   const std::vector<int> refused = configtemplate::parseConfigTemplate(m_template, lineCount);
+  Q_EMIT templateLoaded();
 
   const int banks = std::min<int>(m_template.bankCount, configtemplate::maxBanks);
   for (int b = 0; b < banks; ++b) {
@@ -122,6 +123,7 @@ void OptionBanksView::loadConfigTemplate(const QString& path)
         configtemplate::ConfigOption& option = m_template.option(b, o);
         list->addItem(option.title);
         option.selected = option.defaultChoice;
+        option.received.clear();
       }
       list->setCurrentRow(0);
     }

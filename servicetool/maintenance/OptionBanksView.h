@@ -53,6 +53,11 @@ public:
   void SSTab2_Click(int bank);
   void Option_Click(int bank, int index);
 
+Q_SIGNALS:
+  // The records now hold the template's values, not the scale's.
+  void templateLoaded();
+
+public:
   // Element i of the bank's button array, or nullptr.
   QRadioButton* optionButton(int bank, int index) const;
   int buttonCount(int bank) const;

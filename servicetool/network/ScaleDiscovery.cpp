@@ -5,6 +5,7 @@
 #include "servicetool/core/IpUtil.h"
 #include "servicetool/core/Language.h"
 #include "servicetool/core/MessageWindowModel.h"
+#include "servicetool/core/ServiceSettings.h"
 #include "servicetool/network/DiscoveryReplyText.h"
 #include "servicetool/network/ScaleTable.h"
 
@@ -61,6 +62,8 @@ ScaleDiscovery::ScaleDiscovery(ScaleTable& table, View view, const ScanTabHooks&
   : QObject(parent), m_table(table), m_view(view), m_hooks(hooks), m_messages(messages),
     m_socket(new QUdpSocket(this))
 {
+  m_allowLoopback = ServiceSettings::loopbackAllowed();
+  m_loopbackOnly = m_allowLoopback;
   m_view.Timer2->setSingleShot(true);
   connect(m_view.Timer2, &QTimer::timeout, this, &ScaleDiscovery::scanEnd);
   connect(m_socket, &QUdpSocket::readyRead, this, &ScaleDiscovery::readPending);
@@ -97,7 +100,10 @@ void ScaleDiscovery::broadcastScan()
   m_proxyAddress.clear();
   startScan(m_timing.broadcastMs);
   m_view.lblbrdcast->setText(language::text(scanSection, QStringLiteral("broadcastingTo"), 356));
-  const QStringList targets = m_hooks.broadcastAddresses ? m_hooks.broadcastAddresses() : systemBroadcastAddresses();
+  // Simulated scales: the loopback network's broadcast, whatever interfaces the PC has.
+  const QStringList targets = m_loopbackOnly                ? QStringList{QStringLiteral("127.255.255.255")}
+                              : m_hooks.broadcastAddresses ? m_hooks.broadcastAddresses()
+                                                           : systemBroadcastAddresses();
   for (qsizetype i = 0; i < targets.size() && i < kMaxInterfaces; ++i)
     send(targets[i], kEnquiry);
 }
@@ -141,14 +147,16 @@ void ScaleDiscovery::proxyScanRemoteNetwork()
 void ScaleDiscovery::send(const QString& address, const QByteArray& enquiry)
 {
   const QHostAddress target(address);
-  if (!target.isNull() && m_socket->writeDatagram(enquiry, target, m_port) == enquiry.size())
+  // With simulated scales allowed nothing leaves this machine.
+  const bool allowed = !m_loopbackOnly || target.isInSubnet(QHostAddress(QStringLiteral("127.0.0.0")), 8);
+  if (!target.isNull() && allowed && m_socket->writeDatagram(enquiry, target, m_port) == enquiry.size())
     return;
   // One line per scan: a sweep that cannot send would otherwise give 254.
   if (m_sendErrorReported)
     return;
   m_sendErrorReported = true;
   report(language::text(tabSection, QStringLiteral("enquiryNotSent"), 66) + u' ' + address + QStringLiteral(": ") +
-         (target.isNull() ? QStringLiteral("?") : m_socket->errorString()));
+         (target.isNull() ? QStringLiteral("?") : !allowed ? QStringLiteral("loopback only") : m_socket->errorString()));
 }
 
 void ScaleDiscovery::readPending()

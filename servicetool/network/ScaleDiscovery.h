@@ -65,7 +65,9 @@ public:
   bool scanning() const;
 
   // Set-up: where enquiries go (simulated scales listen elsewhere), the
-  // listening times, and whether replies naming 127.x addresses count.
+  // listening times, and whether replies naming 127.x addresses count. The
+  // "Allow Loopback" setting turns the last on at construction and keeps
+  // every enquiry on the loopback network.
   void setDiscoveryPort(quint16 port) { m_port = port; }
   void setTiming(const Timing& timing) { m_timing = timing; }
   void setAllowLoopbackScales(bool allow) { m_allowLoopback = allow; }
@@ -95,6 +97,7 @@ private:
   quint16 m_port = kDiscoveryPort;
   Timing m_timing;
   bool m_allowLoopback = false;
+  bool m_loopbackOnly = false; // the loopback setting: enquiries go to 127.x only
   bool m_busyCursor = false;
   bool m_sendErrorReported = false;
   QString m_proxyAddress; // the relay of a proxy scan, whose replies count

@@ -153,8 +153,6 @@ QString keyScriptFaultText(KeyScriptFault fault)
     return language::text(section, QStringLiteral("scriptSendWord"), 6305);
   case KeyScriptFault::LoopTooDeep:
     return language::text(section, QStringLiteral("scriptLoopDepth"), 6306);
-  case KeyScriptFault::MissingEndBrace:
-    return language::text(section, QStringLiteral("scriptNoEndBrace"), 6307);
   }
   return QString();
 }

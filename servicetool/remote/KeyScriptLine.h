@@ -37,7 +37,6 @@ enum class KeyScriptFault
   EndBrace,         // a "}" with no loop open
   MissingOpenBrace, // a "}" after a loop line with no "{" between
   LoopTooDeep,
-  MissingEndBrace,  // a loop still open at the end of the script
 };
 
 struct KeyScriptLine

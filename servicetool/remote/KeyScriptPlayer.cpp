@@ -54,9 +54,10 @@ KeyScriptResult check(const std::vector<KeyScriptLine>& lines)
       break;
     }
   }
+  KeyScriptResult result;
   if (!openLoops.empty())
-    return refused(KeyScriptFault::MissingEndBrace, openLoops.back());
-  return KeyScriptResult();
+    result.unclosedLoop = openLoops.back();
+  return result;
 }
 
 KeyScriptResult playScript(const QStringList& text, KeyScriptTarget& target)

@@ -1,8 +1,9 @@
 // Plays a key script: keys, delays, loops (nested up to 20 deep), raw
 // messages, beeper switching and weight changes, against a target that
 // presses keys, sends and waits. The whole script is checked first, so a
-// script with a bad line or unbalanced braces is refused with the line's
-// number (counted from 0) before anything reaches the scale. The play state
+// script with a bad line or a stray "}" is refused with the line's number
+// (counted from 0) before anything reaches the scale. A loop left open at the
+// end is played through once and named in the result. The play state
 // is looked at after every line and during every wait, so a playback stops
 // at once when it is turned off, also in the middle of a delay or a loop.
 #pragma once
@@ -43,6 +44,7 @@ struct KeyScriptResult
   KeyScriptFault fault = KeyScriptFault::None;
   int line = 0;
   long long keyCount = 0;
+  int unclosedLoop = -1; // the loop line still open at the end (its body played once), or -1
 };
 
 namespace KeyScriptPlayer {
@@ -53,7 +55,8 @@ constexpr int maxLines = 8001;
 constexpr double commandPauseSeconds = 0.15;
 
 // The first fault of the script (a bad line, a "}" without its loop or its
-// "{", a loop nested too deep or left open) with its line, or End::Finished.
+// "{", a loop nested too deep) with its line, or End::Finished with the loop
+// line left open at the end, if any.
 KeyScriptResult check(const std::vector<KeyScriptLine>& lines);
 
 // Checks the lines (at most maxLines are taken), then plays them from the

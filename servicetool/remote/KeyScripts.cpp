@@ -221,6 +221,9 @@ void KeyScripts::playScript(int lineCount)
   if (result.end == KeyScriptResult::End::Refused)
     showMessage(keyScriptFaultText(result.fault) + QStringLiteral(" in line ") + QString::number(result.line),
                 MsgIcon::Critical, QStringLiteral("Error"));
+  if (result.unclosedLoop >= 0)
+    m_window.appendMainWindow(language::text(QStringLiteral("REMOTE_TAB"), QStringLiteral("scriptLoopUnclosed"), 6308) +
+                              u' ' + QString::number(result.unclosedLoop) + QStringLiteral("\r\n"));
   // A failed send was reported; the button stays on until pressed again.
   if (result.end != KeyScriptResult::End::SendFailed)
     setButton("btnScriptPlay", false, QStringLiteral("Play"));

@@ -137,9 +137,15 @@ BitmapTransfer::Outcome BitmapTransfer::Header(const QByteArray& reply)
   if (kind_ == BitmapKind::Display)
     limit = remotebitmap::kLargeDisplayRows;
 
-  const bool shaped = total > 0 && total == rows * remotebitmap::kBytesPerRow && rows <= limit;
+  // A label or receipt is drawn from rows × 56 bytes: bytes beyond are not
+  // drawn, missing ones stay white. A total beyond the tallest picture of its
+  // kind could never be drawn.
+  const bool printed = kind_ != BitmapKind::Display && total > 0 && rows > 0 && rows <= limit &&
+                       total <= limit * remotebitmap::kBytesPerRow;
   const bool displayRows = rows == remotebitmap::kSmallDisplayRows || rows == remotebitmap::kLargeDisplayRows;
-  if (!shaped || (kind_ == BitmapKind::Display && !displayRows))
+  const bool display =
+      kind_ == BitmapKind::Display && total > 0 && total == rows * remotebitmap::kBytesPerRow && displayRows;
+  if (!printed && !display)
     return Refuse(QStringLiteral("%1 bytes for %2 rows announced").arg(total).arg(rows));
 
   active_ = true;

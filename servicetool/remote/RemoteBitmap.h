@@ -58,8 +58,10 @@ public:
 
   explicit BitmapTransfer(BitmapKind kind) : kind_(kind) {}
 
-  // A header starts the transfer anew. Sizes are the peer's: a total that is
-  // not 56 bytes a row, or rows beyond what the kind shows, is refused.
+  // A header starts the transfer anew. Sizes are the peer's: a display whose
+  // total is not 64 or 128 rows of 56 bytes, or rows or a total beyond what
+  // the kind shows, is refused. A label's or receipt's total may differ from
+  // its rows × 56: the image reads what there is and leaves the rest white.
   Outcome Header(const QByteArray& reply);
   Outcome Chunk(const QByteArray& reply);
   // A header the line cut short: the transfer is abandoned and refused.
@@ -74,7 +76,7 @@ public:
   int chunkCount() const { return chunkCount_; }
   int rows() const { return rows_; }
   bool upright() const { return upright_; }
-  // Collected bytes; on completion exactly rows() × 56 (zero-padded when the
+  // Collected bytes; on completion exactly total() (zero-padded when the
   // last chunk came short).
   const QByteArray& data() const { return data_; }
   // On completion: the last chunk came short and was padded.

@@ -2,6 +2,7 @@
 
 #include "servicetool/core/FixedAddresses.h"
 #include "servicetool/core/IpUtil.h"
+#include "servicetool/core/ServiceSettings.h"
 
 using namespace sttest;
 
@@ -62,6 +63,21 @@ TEST_F(AddressChecks, IpAddressTable)
       EXPECT_EQ(prompt.messages[0].icon, MsgIcon::Critical);
     }
   }
+}
+
+TEST_F(AddressChecks, LoopbackAddressesPassOnlyWithTheLoopbackSetting)
+{
+  QString text = QStringLiteral("127.0.0.2");
+  EXPECT_EQ(iputil::checkIpAddress(text), 0);
+  ServiceSettings::saveSetting(ServiceSettings::Communications, ServiceSettings::allowLoopback, QStringLiteral("True"));
+  prompt.messages.clear();
+  EXPECT_EQ(iputil::checkIpAddress(text), 1);
+  EXPECT_TRUE(prompt.messages.empty());
+  // The other rules still hold.
+  QString network = QStringLiteral("127.0.0.0");
+  EXPECT_EQ(iputil::checkIpAddress(network), 0);
+  ServiceSettings::saveSetting(ServiceSettings::Communications, ServiceSettings::allowLoopback, QStringLiteral("False"));
+  EXPECT_EQ(iputil::checkIpAddress(text), 0);
 }
 
 TEST_F(AddressChecks, MacBoardBytesTable)

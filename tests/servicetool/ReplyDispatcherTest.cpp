@@ -78,6 +78,19 @@ TEST(ReplyDispatcher, StoresWhatTheRepliesSay)
   EXPECT_EQ(r.sink.messageWindow, QString());
 }
 
+TEST(ReplyDispatcher, AConfigurationCutShortIsStillTheScalesAnswer)
+{
+  Receiver r;
+  r.state.awaitingConfig = true;
+  r.Feed(Config('7', 'B').left(84));
+  EXPECT_TRUE(r.handlers.events.empty()) << "more may come";
+  r.Quiet();
+  EXPECT_THAT(r.handlers.events, ElementsAre("config 84"));
+  EXPECT_FALSE(r.state.awaitingConfig);
+  EXPECT_TRUE(r.state.configReceived);
+  EXPECT_EQ(r.state.salesLayout, 7);
+}
+
 TEST(ReplyDispatcher, CpuReplyTexts)
 {
   Receiver r;

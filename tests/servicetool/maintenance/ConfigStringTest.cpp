@@ -114,6 +114,37 @@ TEST(ConfigStringTest, AReplyDecodedThenEncodedIsTheSameString)
   }
 }
 
+TEST(ConfigStringTest, WhatTheScaleSentGoesBackAsItCame)
+{
+  // Letters beyond "Z" and characters that read as another number.
+  const QByteArray string = ":0001:z000000000000000:0000 70000000000:" + cfgsZeros() + "-0-a000000000+0 :";
+  ConfigTemplate t = cfgsFullTemplate();
+  const configstring::Decoded d = configstring::decode(cfgsReplyOf(string), t);
+  ASSERT_EQ(d.tooBigBank, -1);
+  EXPECT_EQ(t.option(0, 0).selected, 67);
+  EXPECT_EQ(t.option(3, 3).selected, 42);
+  const configstring::Encoded same = configstring::encode(t);
+  ASSERT_TRUE(same.ok()) << "slot " << same.bank << "/" << same.slot;
+  EXPECT_EQ(same.text, string);
+
+  // A value chosen afterwards is written by its field; the others stay as they came.
+  t.option(0, 0).selected = 3;
+  t.option(1, 4).selected = 8;
+  const configstring::Encoded changed = configstring::encode(t);
+  ASSERT_TRUE(changed.ok());
+  EXPECT_EQ(changed.text, ":0001:3000000000000000:0000080000000000:" + cfgsZeros() + "-0-a000000000+0 :");
+
+  // A NUL or a ":" would break the message: written by the field instead.
+  ConfigTemplate odd = cfgsFullTemplate();
+  QByteArray reply = cfgsReplyOf(":0001:0000000000000000:" + cfgsZeros() + cfgsZeros() + cfgsZeros());
+  reply[18] = '\0';
+  reply[19] = ':';
+  configstring::decode(reply, odd);
+  const configstring::Encoded safe = configstring::encode(odd);
+  ASSERT_TRUE(safe.ok());
+  EXPECT_EQ(safe.text, ":0001:" + cfgsZeros() + cfgsZeros() + cfgsZeros() + cfgsZeros());
+}
+
 TEST(ConfigStringTest, DecodesBase36AndTwoDigitFields)
 {
   ConfigTemplate t = cfgsFullTemplate();

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A small template of version 3: bank 1 with options of 3, 9, 12 and 40
@@ -280,6 +282,79 @@ TEST_F(ConfigTabTest, GetChangeAndSendAgainstTheScale)
   click("btnSetConf");
   FrmSumm::delay(0.2);
   EXPECT_TRUE(scale.ReceivedCommands().isEmpty());
+}
+
+TEST_F(ConfigTabTest, AReplyOfAnotherLengthIsDecodedAndSentBackAsItCame)
+{
+  // 84 characters: the closing ":" missing; bank 1 slot 1 sent as "z".
+  const QByteArray string = ":0003:z153000000000000:1010000000000000:0000000000000000:0000000000000000";
+  scale.SetTextReply(":VLDCONFIGGET:", ":VLD_CONFIG:" + string.mid(1));
+  StartTab();
+  loadSample();
+  ASSERT_TRUE(Connect());
+  list(0)->setCurrentRow(1); // the option shown after the reply is one within its choices
+  click("btnGetConf");
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, T("ERROR_MESSAGES", "ErrorInRxConfig", 813) + QStringLiteral("\r\n"));
+  EXPECT_EQ(option(0, 0).selected, 67);
+  EXPECT_EQ(option(0, 2).selected, 5);
+  EXPECT_EQ(option(1, 2).selected, 1);
+
+  // The values are the scale's: the usual question, and "z" goes back unchanged.
+  prompt.messages.clear();
+  prompt.answer = MsgResult::Yes;
+  click("btnSetConf");
+  EXPECT_TRUE(Received(":VLDSETCONFIG:\0"_bytes + string + ":\0"_bytes));
+  ASSERT_EQ(prompt.messages.size(), 2u);
+  EXPECT_EQ(prompt.messages[0].text, multiT("queryConfigUpdate", 1503));
+}
+
+TEST_F(ConfigTabTest, SendingValuesNotReadFromTheScaleAsksFirst)
+{
+  const QByteArray original = ":0003:2153000000000000:1010000000000000:0000000000000000:0000000000000000:";
+  StartTab();
+  loadSample();
+  ASSERT_TRUE(Connect());
+  struct Case
+  {
+    const char* what;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+    {"no reply", [&] {
+       scale.SetTextReply(":VLDCONFIGGET:", QByteArray());
+       click("btnGetConf");
+     }},
+    {"a template loaded after the reply", [&] {
+       scale.SetTextReply(":VLDCONFIGGET:", ":VLD_CONFIG:" + original.mid(1));
+       click("btnGetConf");
+       loadSample();
+     }},
+    {"a reply whose decoding stopped", [&] {
+       scale.SetTextReply(":VLDCONFIGGET:", ":VLD_CONFIG:0003:2153000000000000;1010000000000000:");
+       click("btnGetConf");
+     }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    option(0, 3).selected = 5; // the sample's default of 40 choices does not fit its field
+    prompt.messages.clear();
+    scale.ClearReceivedCommands();
+    prompt.answer = MsgResult::No;
+    click("btnSetConf");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, multiT("queryConfigNotRead", 1520));
+    EXPECT_EQ(prompt.messages[0].buttons, MsgButtons::YesNo);
+    FrmSumm::delay(0.2);
+    EXPECT_TRUE(scale.ReceivedCommands().isEmpty());
+  }
+
+  // Said Yes to, the template's values go out.
+  prompt.answer = MsgResult::Yes;
+  click("btnSetConf");
+  EXPECT_TRUE(Received(":VLDSETCONFIG:\0"_bytes +
+                       ":0003:2155000000000000:0010000000000000:0000000000000000:0000000000000000:\0"_bytes));
 }
 
 TEST_F(ConfigTabTest, AChoiceTheStringCannotCarryIsNotSent)

@@ -219,6 +219,30 @@ TEST(KeyScriptPlayerTest, NestedLoopsRepeatTheirBodies)
   }
 }
 
+TEST(KeyScriptPlayerTest, ALoopNeverClosedPlaysItsBodyOnceAndIsNamed)
+{
+  struct Case
+  {
+    QStringList script;
+    QStringList keys;
+    int unclosedLoop;
+  };
+  const Case cases[] = {
+      {kslLines({"loop 2", "{", "key = 1", "key = 2"}), {"key 1", "key 2"}, 0},
+      // The inner loop closes and repeats; the outer one runs off the end once.
+      {kslLines({"key = 1", "loop 2", "{", "loop 3", "{", "key = 2", "}"}), {"key 1", "key 2", "key 2", "key 2"}, 1},
+      {kslLines({"loop 2", "{", "key = 1", "}"}), {"key 1", "key 1"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.join(u'|').toStdString());
+    KslTarget target;
+    const KeyScriptResult result = KeyScriptPlayer::playScript(c.script, target);
+    EXPECT_EQ(result.end, KeyScriptResult::End::Finished);
+    EXPECT_EQ(result.unclosedLoop, c.unclosedLoop);
+    EXPECT_EQ(target.events, c.keys);
+  }
+}
+
 TEST(KeyScriptPlayerTest, BadScriptsAreRefusedWithTheirLineBeforeAnythingIsSent)
 {
   QStringList twentyDeep;
@@ -249,7 +273,6 @@ TEST(KeyScriptPlayerTest, BadScriptsAreRefusedWithTheirLineBeforeAnythingIsSent)
       {kslLines({"key = 1", "key 2"}), F::KeyWithoutEquals, 1},
       {kslLines({"key = 1", "bleep on ; key"}), F::KeyWithoutEquals, 1},
       {kslLines({"loop 2", "{", "key = 1", "}", "}"}), F::EndBrace, 4},
-      {kslLines({"key = 1", "loop 2", "{", "loop 3", "{", "key = 2", "}"}), F::MissingEndBrace, 1},
       {kslLines({"delay(7200)"}), F::DelayOutOfRange, 0},
       {kslLines({"key = 1", "loop 1000000", "{", "}"}), F::LoopCountOutOfRange, 1},
       {kslLines({"key = 300"}), F::KeyOutOfRange, 0},

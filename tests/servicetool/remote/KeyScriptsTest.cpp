@@ -5,6 +5,7 @@
 // and files are refused with a message.
 #include "servicetool/core/frmMain.h"
 #include "servicetool/maintenance/FileDialogs.h"
+#include "servicetool/core/MessageWindowModel.h"
 #include "servicetool/remote/KeyScripts.h"
 #include "servicetool/remote/RemoteKeyPress.h"
 #include "servicetool/remote/RemoteKeyboards.h"
@@ -158,6 +159,20 @@ TEST_F(KeyScriptsTest, PlaybackStopsInADelayOnTheButtonOrWhenRemoteModeEnds)
   }
 }
 
+TEST_F(KeyScriptsTest, ALoopNeverClosedIsPlayedOnceAndSaidInTheMessageWindow)
+{
+  StartScripts();
+  ASSERT_TRUE(ConnectAndClear());
+  writeScript("open.scp", ";x\r\nloop 3\r\n{\r\nkey = 12\r\nkey = 5\r\n");
+  QTest::mouseClick(button("btnScriptPlay"), Qt::LeftButton);
+  EXPECT_TRUE(Received({kstPress(12), kstPress(5)}));
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(child<QLabel>(window.get(), "lblPlayKeyCount")->text(), QStringLiteral("Key Count = 2"));
+  EXPECT_TRUE(window->messages().content().contains(
+      language::text(QStringLiteral("REMOTE_TAB"), QStringLiteral("scriptLoopUnclosed"), 6308) + QStringLiteral(" 1")));
+  EXPECT_EQ(button("btnScriptPlay")->text(), QStringLiteral("Play"));
+}
+
 TEST_F(KeyScriptsTest, BadScriptsAreRefusedWithTheirLineAndSendNothing)
 {
   const auto scriptText = [](const char* key, int number) {
@@ -177,7 +192,6 @@ TEST_F(KeyScriptsTest, BadScriptsAreRefusedWithTheirLineAndSendNothing)
       {"key = 1\r\nkey 2\r\n", scriptText("scriptKeyNoEquals", 6301) + QStringLiteral(" in line 1")},
       {"key = 1\r\n;\r\n\r\nkey = 2\r\n}\r\n", QStringLiteral("End brace Error in line 4")},
       {"loop 2\r\nkey = 1\r\n}\r\n", QStringLiteral("Missing Open Brace Error in line 2")},
-      {"loop 2\r\n{\r\nkey = 1\r\n", scriptText("scriptNoEndBrace", 6307) + QStringLiteral(" in line 0")},
       {deep, scriptText("scriptLoopDepth", 6306) + QStringLiteral(" in line 40")},
   };
   for (const Case& c : cases) {

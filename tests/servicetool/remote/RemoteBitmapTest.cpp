@@ -84,12 +84,12 @@ TEST(RemoteBitmapTransfer, PeerSizesOutsideWhatTheViewsShowAreRefused)
     {"display of nothing", BitmapKind::Display, remotetest::displayHeader(0)},
     {"display count with its top bit set", BitmapKind::Display, remotetest::displayHeader(0x80000000u)},
     {"label taller than 1165 rows", BitmapKind::Label, remotetest::labelHeader(1166 * 56, 1166)},
-    {"label total short of its rows", BitmapKind::Label, remotetest::labelHeader(1700, 31)},
-    {"label total beyond its rows", BitmapKind::Label, remotetest::labelHeader(100 * 56, 10)},
+    {"label total beyond the tallest label", BitmapKind::Label, remotetest::labelHeader(1165 * 56 + 1, 10)},
     {"label of no rows", BitmapKind::Label, remotetest::labelHeader(0, 0)},
     {"label rows with the top bit set", BitmapKind::Label, remotetest::labelHeader(56, 0x80000001u)},
     {"receipt taller than 2700 rows", BitmapKind::Receipt, receiptVerb + be32(2701 * 56) + be32(2701) + '\1'},
-    {"receipt total not whole rows", BitmapKind::Receipt, receiptVerb + be32(57) + be32(1) + '\1'},
+    {"receipt total beyond the roll", BitmapKind::Receipt, receiptVerb + be32(2700 * 56 + 1) + be32(1) + '\1'},
+    {"receipt of no rows", BitmapKind::Receipt, receiptVerb + be32(56) + be32(0) + '\1'},
     {"header cut short", BitmapKind::Receipt, receiptVerb + be32(56)},
   };
   for (const Case& c : cases)
@@ -105,6 +105,55 @@ TEST(RemoteBitmapTransfer, PeerSizesOutsideWhatTheViewsShowAreRefused)
     EXPECT_TRUE(transfer.data().isEmpty()) << c.what;
     EXPECT_FALSE(transfer.refusal().isEmpty()) << c.what;
   }
+}
+
+TEST(RemoteBitmapTransfer, PrintedTotalsOtherThanTheirRowsAreDrawnFromWhatCame)
+{
+  struct Case
+  {
+    const char* what;
+    qsizetype total;
+    int rows;
+    qsizetype chunks; // after the header
+  };
+  const Case cases[] = {
+    {"1700 bytes of 30 rows: chunk 004 carries 20 bytes, not drawn", 1700, 30, 4},
+    {"1700 bytes of 31 rows: the rest of the last row white", 1700, 31, 4},
+    {"100 rows announced, 10 rows' bytes sent", 560, 100, 2},
+    {"10 rows announced, 100 rows' bytes sent", 5600, 10, 11},
+  };
+  for (const Case& c : cases)
+  {
+    const QByteArray bits = remotetest::noisyBits(c.total, quint32(c.total));
+    const QList<QByteArray> replies = remotetest::labelTransfer(bits, quint32(c.rows));
+    ASSERT_EQ(replies.size() - 1, c.chunks) << c.what;
+    BitmapTransfer transfer(BitmapKind::Label);
+    ASSERT_EQ(transfer.Header(replies.first()), Outcome::Pending) << c.what << ": " << transfer.refusal().toStdString();
+    for (qsizetype i = 1; i + 1 < replies.size(); ++i)
+      ASSERT_EQ(transfer.Chunk(replies[i]), Outcome::Pending) << c.what << " chunk " << i;
+    ASSERT_EQ(transfer.Chunk(replies.last()), Outcome::Complete) << c.what;
+    EXPECT_EQ(transfer.data(), bits) << c.what;
+    EXPECT_FALSE(transfer.padded()) << c.what;
+
+    RemoteBitmapState state;
+    state.buildLabelBitmap(transfer.data(), transfer.rows());
+    const QImage& label = state.labelBitmap();
+    const int top = 1165 - c.rows;
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < 448; ++x)
+      {
+        const qsizetype byte = qsizetype(y) * 56 + x / 8;
+        const bool black = byte < bits.size() && remotetest::dotAt(bits, x, y);
+        ASSERT_EQ(rbPixelIsBlack(label, x, top + y), black) << c.what << " at " << x << "," << y;
+      }
+  }
+
+  // A receipt of 57 bytes for one row: turned whole, as it came, then one row drawn.
+  BitmapTransfer receipt(BitmapKind::Receipt);
+  QByteArray bits(57, '\0');
+  bits[0] = '\x01';
+  EXPECT_EQ(rbFeed(receipt, remotetest::receiptTransfer(bits, 1, false)), Outcome::Complete);
+  EXPECT_EQ(receipt.data(), bits);
 }
 
 TEST(RemoteBitmapTransfer, ChunkSequenceAndInconsistentData)

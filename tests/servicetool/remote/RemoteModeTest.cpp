@@ -440,7 +440,7 @@ TEST_F(RemoteModeTest, BadBitmapsAreRefusedOnceOrPaddedAndKeepTheLastPicture)
     {"display of 2800 bytes", remotetest::displayTransfer(remotetest::noisyBits(2800, 2))},
     {"display of 256 rows", remotetest::displayTransfer(remotetest::noisyBits(256 * 56, 3))},
     {"label taller than 1165 rows", remotetest::labelTransfer(remotetest::noisyBits(1200 * 56, 4), 1200)},
-    {"label whose total is not its rows", remotetest::labelTransfer(remotetest::noisyBits(1700, 5), 31)},
+    {"label whose total is beyond the tallest label", remotetest::labelTransfer(remotetest::noisyBits(1166 * 56, 5), 31)},
     {"receipt of 2701 rows", remotetest::receiptTransfer(remotetest::noisyBits(2701 * 56, 6), 2701, true)},
     {"receipt header cut by a quiet line",
      {remotetest::receiptTransfer(remotetest::noisyBits(56, 7), 1, true).first().left(20)}, true},
@@ -518,6 +518,18 @@ TEST_F(RemoteModeTest, LabelOpensItsWindowFromTheBottomWithBars)
     for (int x = 0; x < 448; ++x)
       ASSERT_EQ(qGray(shown.pixel(x, top + y)) < 128, remotetest::dotAt(drawing, x, y)) << x << "," << y;
   shown.save(QCoreApplication::applicationDirPath() + QStringLiteral("/st-label.png"));
+
+  // 1700 bytes of 30 rows end with chunk 004 of 20 bytes: shown, without a message.
+  window->messages().clear();
+  const QByteArray odd = remotetest::noisyBits(1700, 32);
+  feed({remotetest::joined(remotetest::labelTransfer(odd, 30))});
+  EXPECT_EQ(messageCount("bitmapRefused", 6201), 0);
+  EXPECT_EQ(messageCount("bitmapShort", 6202), 0);
+  const QImage oddShown = rmPictureOf(form);
+  const int oddTop = form->height() - 30;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 448; ++x)
+      ASSERT_EQ(qGray(oddShown.pixel(x, oddTop + y)) < 128, remotetest::dotAt(odd, x, y)) << x << "," << y;
 
   // Closed, it opens again with the next label.
   form->close();
