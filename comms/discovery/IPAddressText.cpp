@@ -1,5 +1,7 @@
 #include "comms/discovery/IPAddressText.h"
 
+#include "platform/settings/LoopbackSetting.h"
+
 #include <cctype>
 #include <cstdint>
 
@@ -103,7 +105,7 @@ int IsPlausibleScaleAddress(DWORD address, BYTE* reason)
   BYTE why = kAddressPlausible;
   if ((address & hostMask) == 0)
     why = kAddressHostPartZero;
-  else if (first == 0 || first == 127 || first >= 224)
+  else if (first == 0 || (first == 127 && !LoopbackScalesAllowed()) || first >= 224)
     why = kAddressReserved;
   if (reason)
     *reason = why;

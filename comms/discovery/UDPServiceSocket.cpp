@@ -3,9 +3,11 @@
 #include "comms/discovery/UDPServiceSocket.h"
 
 #include "comms/discovery/IPAddressText.h"
+#include "comms/discovery/LoopbackRouting.h"
 #include "comms/report/SocketErrorMsg.h"
 #include "core/app/AppCore.h"
 #include "platform/prompt/UserPrompt.h"
+#include "platform/settings/LoopbackSetting.h"
 #include "platform/settings/Profile.h"
 #include "platform/utl/Routing.h"
 #include "platform/waits/Waits.h"
@@ -40,6 +42,12 @@ std::string TrimmedSetting(std::string text)
 CUDPServiceSocket::CUDPServiceSocket(QObject* parent)
   : QObject(parent), m_pTimer(new QTimer(this)), m_routing(std::make_shared<CRouting>())
 {
+  if (LoopbackScalesAllowed()) {
+    // Simulated scales: every enquiry stays on the loopback network.
+    m_bAllowLoopback = true;
+    m_bLoopbackOnly = true;
+    m_routing = std::make_shared<CLoopbackRouting>();
+  }
   // 10 ms apart, as a multimedia timer would keep them.
   m_pTimer->setTimerType(Qt::PreciseTimer);
   m_pTimer->setInterval(kUnicastPeriodMs);
@@ -130,8 +138,11 @@ bool CUDPServiceSocket::SendDatagram(const std::string& address, const QByteArra
 
 int CUDPServiceSocket::SendEnquiry(const std::string& address, const QByteArray& enquiry)
 {
-  int error = 0;
-  if (SendDatagram(address, enquiry, error))
+  int error = kWsaHostNotFound;
+  DWORD number = 0;
+  // While simulated scales are allowed, nothing is sent beyond this machine.
+  const bool allowed = !m_bLoopbackOnly || (ParseInetAddr(address, number) && (number >> 24) == 127);
+  if (allowed && SendDatagram(address, enquiry, error))
     return 1;
   SocketErrorMsg(error);
   return 0;

@@ -144,7 +144,9 @@ public:
   quint16 GetServicePort() const { return m_nServicePort; }
   // The source of the PC's broadcast addresses; null: the system's table.
   void SetRouting(std::shared_ptr<const CRouting> routing);
-  // Replies naming loopback addresses count (simulated scales on 127.x).
+  // Replies naming loopback addresses count (simulated scales on 127.x). The
+  // "Allow Loopback" setting turns this on at construction, with broadcasts to
+  // 127.255.255.255 and no datagram sent outside 127.x.
   void SetAllowLoopbackScales(bool allow) { m_bAllowLoopback = allow; }
   // Who is told of new records and a sweep's end (null: nobody).
   void SetOwner(QObject* owner) { m_owner.Set(owner); }
@@ -180,6 +182,7 @@ private:
   quint16 m_nServicePort = kServicePort;
   std::shared_ptr<const CRouting> m_routing;
   bool m_bAllowLoopback = false;
+  bool m_bLoopbackOnly = false;  // the loopback setting: nothing is sent outside 127.x
   bool m_bFloodLogged = false;
   CAppMessageTarget m_owner;
 };

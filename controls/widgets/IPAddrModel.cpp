@@ -1,5 +1,7 @@
 #include "controls/widgets/IPAddrModel.h"
 
+#include "platform/settings/LoopbackSetting.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -63,7 +65,7 @@ bool CIPAddrModel::CheckAddress(IPADDRRECORD& record) const
     const bool allZero = value[0] == 0 && value[1] == 0 && value[2] == 0 && value[3] == 0;
     if (allZero)
       error = m_wantNoIP ? 0 : 1;
-    else if (value[0] == 127 || value[0] >= 224 || value[0] == 0)
+    else if ((value[0] == 127 && !LoopbackScalesAllowed()) || value[0] >= 224 || value[0] == 0)
       error = 1;
     else if (value[0] < 128 && value[1] == 0 && value[2] == 0 && value[3] == 0)
       error = 2;

@@ -1,5 +1,5 @@
-// tz418-fakescale: runs a simulated scale on a loopback address until it is
-// stopped, to try the programs without a scale.
+// tz418-fakescale: runs simulated scales on loopback addresses (one for each
+// --address) until stopped (Ctrl+C), to try the programs without a scale.
 #include "tests/fakescale/FakeScale.h"
 
 #include <QCommandLineParser>
@@ -8,8 +8,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,13 @@ int Fail(const QString& message)
   return 2;
 }
 
+volatile std::sig_atomic_t g_stopAsked = 0;
+
+void AskStop(int)
+{
+  g_stopAsked = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -45,8 +55,17 @@ int main(int argc, char** argv)
   parser.setApplicationDescription(QStringLiteral("A simulated scale on a loopback address."));
   parser.addHelpOption();
   const QCommandLineOption address({QStringLiteral("a"), QStringLiteral("address")},
-                                   QStringLiteral("Loopback address to listen on."),
+                                   QStringLiteral("Loopback address to listen on; repeat it for "
+                                                  "several scales at once."),
                                    QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+  const QCommandLineOption discoveryPort(QStringLiteral("discovery-port"),
+                                         QStringLiteral("Discovery port (23452 is the programs' own; 0: any "
+                                                        "free one); without it the scale is not discovered."),
+                                         QStringLiteral("port"));
+  const QCommandLineOption generation(QStringLiteral("generation"),
+                                      QStringLiteral("The scale generation named in the discovery reply, "
+                                                     "e.g. P7700."),
+                                      QStringLiteral("name"));
   const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
                                 QStringLiteral("Host protocol port (0: any free one)."),
                                 QStringLiteral("port"),
@@ -88,87 +107,118 @@ int main(int argc, char** argv)
                                   QStringLiteral("Also offer the block-file link over a pseudo-terminal; "
                                                  "the PC opens the device printed."));
   parser.addOption(serial);
+  parser.addOptions({discoveryPort, generation});
   parser.process(app);
 
-  fakescale::FakeScale scale{QHostAddress(parser.value(address))};
+  std::vector<std::unique_ptr<fakescale::FakeScale>> scales;
+  for (const QString& own : parser.values(address)) {
+    scales.push_back(std::make_unique<fakescale::FakeScale>(QHostAddress(own)));
+    fakescale::FakeScale& scale = *scales.back();
 
-  const QString orderText = parser.value(order);
-  if (orderText != QLatin1String("H") && orderText != QLatin1String("N"))
-    return Fail(QStringLiteral("byte order must be H or N"));
-  scale.SetByteOrder(orderText.at(0).toLatin1());
+    const QString orderText = parser.value(order);
+    if (orderText != QLatin1String("H") && orderText != QLatin1String("N"))
+      return Fail(QStringLiteral("byte order must be H or N"));
+    scale.SetByteOrder(orderText.at(0).toLatin1());
 
-  bool ok = false;
-  const int id = parser.value(scaleId).toInt(&ok);
-  if (!ok || id < 0 || id > 255)
-    return Fail(QStringLiteral("scale id must be 0 to 255"));
-  scale.SetScaleId(static_cast<quint8>(id));
-  const int size = parser.value(blockSize).toInt(&ok);
-  if (!ok)
-    return Fail(QStringLiteral("bad block size"));
-  scale.SetMaxBlockSize(size);
+    bool ok = false;
+    const int id = parser.value(scaleId).toInt(&ok);
+    if (!ok || id < 0 || id > 255)
+      return Fail(QStringLiteral("scale id must be 0 to 255"));
+    scale.SetScaleId(static_cast<quint8>(id));
+    const int size = parser.value(blockSize).toInt(&ok);
+    if (!ok)
+      return Fail(QStringLiteral("bad block size"));
+    scale.SetMaxBlockSize(size);
 
-  for (const QString& text : parser.values(prefix)) {
-    const auto pair = NumberPair(text);
-    if (!pair)
-      return Fail(QStringLiteral("bad prefix ") + text);
-    scale.SetPrefixLength(pair->first, pair->second);
-  }
-  for (const QString& text : parser.values(table)) {
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    const int command = text.left(colon).toInt(&ok);
-    QFile file(text.mid(colon + 1));
-    if (colon < 0 || !ok || !file.open(QIODevice::ReadOnly))
-      return Fail(QStringLiteral("cannot load table ") + text);
-    scale.SetTable(command, file.readAll());
-  }
-  for (const QString& text : parser.values(fault)) {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    const auto which = fakescale::FaultFromName(parts[0]);
-    const int times = parts.size() > 1 ? parts[1].toInt(&ok) : 1;
-    if (!which || (parts.size() > 1 && !ok) || parts.size() > 2)
-      return Fail(QStringLiteral("bad fault ") + text);
-    scale.InjectFault(*which, times);
-  }
+    for (const QString& text : parser.values(prefix)) {
+      const auto pair = NumberPair(text);
+      if (!pair)
+        return Fail(QStringLiteral("bad prefix ") + text);
+      scale.SetPrefixLength(pair->first, pair->second);
+    }
+    for (const QString& text : parser.values(table)) {
+      const qsizetype colon = text.indexOf(QLatin1Char(':'));
+      const int command = text.left(colon).toInt(&ok);
+      QFile file(text.mid(colon + 1));
+      if (colon < 0 || !ok || !file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot load table ") + text);
+      scale.SetTable(command, file.readAll());
+    }
+    for (const QString& text : parser.values(fault)) {
+      const QStringList parts = text.split(QLatin1Char(':'));
+      const auto which = fakescale::FaultFromName(parts[0]);
+      const int times = parts.size() > 1 ? parts[1].toInt(&ok) : 1;
+      if (!which || (parts.size() > 1 && !ok) || parts.size() > 2)
+        return Fail(QStringLiteral("bad fault ") + text);
+      scale.InjectFault(*which, times);
+    }
 
-  const int portNumber = parser.value(port).toInt(&ok);
-  if (!ok || portNumber < 0 || portNumber > 0xFFFF)
-    return Fail(QStringLiteral("bad port"));
-  if (!scale.StartHostProtocol(static_cast<quint16>(portNumber)))
-    return Fail(QStringLiteral("cannot listen on ") + parser.value(address) + QLatin1Char(':') +
-                parser.value(port) + QStringLiteral(" (loopback addresses only)"));
+    const int portNumber = parser.value(port).toInt(&ok);
+    if (!ok || portNumber < 0 || portNumber > 0xFFFF)
+      return Fail(QStringLiteral("bad port"));
+    if (!scale.StartHostProtocol(static_cast<quint16>(portNumber)))
+      return Fail(QStringLiteral("cannot listen on ") + parser.value(address) + QLatin1Char(':') +
+                  parser.value(port) + QStringLiteral(" (loopback addresses only)"));
 
-  QTextStream(stdout) << "host protocol on " << scale.Address().toString() << ':'
-                      << scale.HostProtocolPort() << Qt::endl;
-  if (parser.isSet(textPort)) {
-    const int textPortNumber = parser.value(textPort).toInt(&ok);
-    if (!ok || textPortNumber < 0 || textPortNumber > 0xFFFF)
-      return Fail(QStringLiteral("bad text port"));
-    if (!scale.StartTextCommands(static_cast<quint16>(textPortNumber)))
-      return Fail(QStringLiteral("cannot listen for text commands on ") + parser.value(textPort));
-    QTextStream(stdout) << "text commands on " << scale.Address().toString() << ':'
-                        << scale.TextCommandPort() << Qt::endl;
-  }
-  if (parser.isSet(blockFile)) {
-    QFile file(parser.value(blockFile));
-    if (!file.open(QIODevice::ReadOnly))
-      return Fail(QStringLiteral("cannot read ") + parser.value(blockFile));
-    scale.SetBlockFile(file.readAll());
-  }
-  if (parser.isSet(blockPort)) {
-    const int blockPortNumber = parser.value(blockPort).toInt(&ok);
-    if (!ok || blockPortNumber < 0 || blockPortNumber > 0xFFFF)
-      return Fail(QStringLiteral("bad block-link port"));
-    if (!scale.StartBlockLink(static_cast<quint16>(blockPortNumber)))
-      return Fail(QStringLiteral("cannot listen for the block link on ") + parser.value(blockPort));
-    QTextStream(stdout) << "block link on " << scale.Address().toString() << ':' << scale.BlockLinkPort()
-                        << Qt::endl;
-  }
-  if (parser.isSet(serial)) {
-    if (!scale.StartSerialBlockLink())
-      return Fail(QStringLiteral("cannot open a pseudo-terminal"));
-    QTextStream(stdout) << "serial block link on " << scale.SerialDevice() << Qt::endl;
+    QTextStream(stdout) << "host protocol on " << scale.Address().toString() << ':'
+                        << scale.HostProtocolPort() << Qt::endl;
+    if (parser.isSet(textPort)) {
+      const int textPortNumber = parser.value(textPort).toInt(&ok);
+      if (!ok || textPortNumber < 0 || textPortNumber > 0xFFFF)
+        return Fail(QStringLiteral("bad text port"));
+      if (!scale.StartTextCommands(static_cast<quint16>(textPortNumber)))
+        return Fail(QStringLiteral("cannot listen for text commands on ") + parser.value(textPort));
+      QTextStream(stdout) << "text commands on " << scale.Address().toString() << ':'
+                          << scale.TextCommandPort() << Qt::endl;
+    }
+    if (parser.isSet(blockFile)) {
+      QFile file(parser.value(blockFile));
+      if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read ") + parser.value(blockFile));
+      scale.SetBlockFile(file.readAll());
+    }
+    if (parser.isSet(blockPort)) {
+      const int blockPortNumber = parser.value(blockPort).toInt(&ok);
+      if (!ok || blockPortNumber < 0 || blockPortNumber > 0xFFFF)
+        return Fail(QStringLiteral("bad block-link port"));
+      if (!scale.StartBlockLink(static_cast<quint16>(blockPortNumber)))
+        return Fail(QStringLiteral("cannot listen for the block link on ") + parser.value(blockPort));
+      QTextStream(stdout) << "block link on " << scale.Address().toString() << ':' << scale.BlockLinkPort()
+                          << Qt::endl;
+    }
+    if (parser.isSet(serial)) {
+      if (!scale.StartSerialBlockLink())
+        return Fail(QStringLiteral("cannot open a pseudo-terminal"));
+      QTextStream(stdout) << "serial block link on " << scale.SerialDevice() << Qt::endl;
+    }
+    if (parser.isSet(generation)) {
+      fakescale::DiscoveryReply reply = scale.GetDiscoveryReply();
+      reply.firmware = "Veldra " + parser.value(generation).toLatin1() + " v75.01";
+      scale.SetDiscoveryReply(reply);
+    }
+    if (parser.isSet(discoveryPort)) {
+      const int discoveryPortNumber = parser.value(discoveryPort).toInt(&ok);
+      if (!ok || discoveryPortNumber < 0 || discoveryPortNumber > 0xFFFF)
+        return Fail(QStringLiteral("bad discovery port"));
+      if (!scale.StartDiscovery(static_cast<quint16>(discoveryPortNumber)))
+        return Fail(QStringLiteral("cannot listen for discovery on ") + parser.value(discoveryPort));
+      QTextStream(stdout) << "discovery on " << scale.Address().toString() << ':' << scale.DiscoveryPort()
+                          << (scale.DiscoveryHearsBroadcasts() ? "" : " (no loopback broadcasts)") << Qt::endl;
+    }
   }
   if (parser.isSet(exitAfterStart))
     return 0;
-  return app.exec();
+
+  // Ctrl+C or a stop from the system: the scales close their ports on the way out.
+  std::signal(SIGINT, AskStop);
+  std::signal(SIGTERM, AskStop);
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, &app, [] {
+    if (g_stopAsked != 0)
+      QCoreApplication::quit();
+  });
+  stopWatch.start(100);
+  const int code = app.exec();
+  QTextStream(stdout) << "stopped" << Qt::endl;
+  return code;
 }

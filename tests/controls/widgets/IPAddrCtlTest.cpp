@@ -3,6 +3,8 @@
 #include "controls/widgets/InfoWnd.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/messages/AppMessage.h"
+#include "platform/settings/LoopbackSetting.h"
+#include "tests/support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,25 @@ TEST(IPAddrModel, AddressCheckNamesTheOctetAtFault)
   loose.EnableValidate(false);
   EXPECT_TRUE(loose.CheckAddress(record));
   EXPECT_EQ(record.bytes[0], 172);
+}
+
+TEST(IPAddrModel, LoopbackAddressesPassOnlyWithTheLoopbackSetting)
+{
+  tztest::ClearAllSettings();
+  const CIPAddrModel model = ModelWith("127", "0", "0", "2");
+  IPADDRRECORD record;
+  EXPECT_FALSE(model.CheckAddress(record));
+  EXPECT_EQ(record.error, 1);
+
+  WriteProfileInt(kLoopbackSection, kLoopbackEntry, 1);
+  EXPECT_TRUE(model.CheckAddress(record));
+  EXPECT_EQ(record.bytes[0], 127);
+  EXPECT_EQ(record.bytes[3], 2);
+  // The rest of the check still holds: a network address is no scale.
+  const CIPAddrModel network = ModelWith("127", "0", "0", "0");
+  EXPECT_FALSE(network.CheckAddress(record));
+  EXPECT_EQ(record.error, 2);
+  tztest::ClearAllSettings();
 }
 
 TEST(IPAddrModel, DisabledOctetKeepsItsText)
