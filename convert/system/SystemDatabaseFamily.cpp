@@ -103,9 +103,11 @@ int CSIS_P4000::OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* pro
 
 int CSIS_P4000::OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
-  // Nothing to write before P5000, nor for P4100 rows saving down from it.
-  if (Generation() < gen::kP5000 || (downgrade && Generation() == gen::kP5000))
-    return CSIS_00400::OpenFileToSaveJustEmailAlerts(path, progress, downgrade);
+  // No e-mail alert file before P5000, nor P4100's when saving down from P5000.
+  if (GetDataGeneration() - (downgrade ? 1 : 0) < gen::kP5000) {
+    RefuseKindNotInTarget();
+    return 0;
+  }
   const sysdata::SystemTable table = sysdata::SystemTable::Email;
   return SaveDatabase(path, progress, downgrade, 'E', &table);
 }

@@ -34,7 +34,8 @@ public:
   // table that cannot be taken, or a family's own error.
   int BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade) override;
   int OpenNutriFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
-  // The e-mail alerts alone, as a file 'E' (from P5000).
+  // The e-mail alerts alone, as a file 'E' (from P5000; refused, 0, when the
+  // generation written is older).
   int OpenFileToSaveJustEmailAlerts(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   int OpenEmailFileToLoadFrom(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   void SetFileVersionAndTable(CDaoTableDef& table) override;

@@ -131,11 +131,21 @@ int CSIS_00002::OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* pro
 int CSIS_00002::SaveFileOfItsOwn(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE fileType,
                                  int firstGeneration)
 {
-  if (GetDataGeneration() < firstGeneration)
+  // Written down (version index - downgrade) the file must still be one the
+  // generation written has; a file of that kind labelled older would not load.
+  if (GetDataGeneration() - (downgrade ? 1 : 0) < firstGeneration) {
+    RefuseKindNotInTarget();
     return 0;
+  }
   const int saved = SaveBlockFile(path, progress, downgrade, fileType);
   TellSaveReport(saved);
   return saved;
+}
+
+void CSIS_00002::RefuseKindNotInTarget()
+{
+  if (CConv_00001* owner = GetOwner())
+    owner->SetError(CConv_00001::kErrorKindNotAllowed);
 }
 
 int CSIS_00002::SaveBlockFile(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE fileType)

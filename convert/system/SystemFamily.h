@@ -45,7 +45,9 @@ public:
   int OpenFileToSaveTo(const char* path, const std::array<CHostbase*, 3>& families, CGradProgressCtrl* progress,
                        int downgrade);
   // A carcass-only file (type 'B', from 00310) and a nutrient file (type 'C',
-  // 00400): 1 written, 0 not (also for a generation without such a file).
+  // 00400): 1 written, 0 not (also for a generation, or a generation written
+  // down to, without such a file: the converter's error is then
+  // CConv_00001::kErrorKindNotAllowed).
   int OpenFileToSaveJustCarcass(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   int OpenFileToSaveJustNutri(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   void SendDataBlock() override;
@@ -86,10 +88,13 @@ protected:
   // The block-file save of every file kind: the file type letter written
   // (0: the one set), the product name set for carcass-only and nutrient files.
   int SaveBlockFile(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE fileType);
-  // A carcass-only or nutrient file: written by this object alone, from
-  // firstGeneration on (0 before).
+  // A carcass-only or nutrient file: written by this object alone, when the
+  // generation written is firstGeneration or later (else 0, nothing written,
+  // RefuseKindNotInTarget).
   int SaveFileOfItsOwn(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE fileType,
                        int firstGeneration);
+  // Leaves the converter's "the generation written cannot hold this kind" error.
+  void RefuseKindNotInTarget();
   sysdata::BlockWrite Writer(sysdata::SystemNotes& notes);
   sysdata::SystemNotes& LoadNotes() { return m_notes; }
   sysdata::SystemNotes& SaveNotes() { return m_saveNotes; }
