@@ -140,3 +140,18 @@ function(tz_add_test_suite name)
       TIMEOUT 900)
   endforeach()
 endfunction()
+
+# A suite's cases that scan with discovery on the programs' own port (23452,
+# loopback broadcast) leave its shards for one ctest of their own, which never
+# runs beside another such: each would see the other's simulated scales.
+function(tz_own_discovery_port_cases name filter)
+  math(EXPR last "${TZ_TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set_property(TEST ${name}.shard${index} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${filter}")
+  endforeach()
+  add_test(NAME ${name}.discovery COMMAND ${name} --gtest_filter=${filter})
+  set_tests_properties(${name}.discovery PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    RESOURCE_LOCK tz_discovery_port_23452
+    TIMEOUT 900)
+endfunction()

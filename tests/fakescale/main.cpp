@@ -1,6 +1,7 @@
 // tz418-fakescale: runs simulated scales on loopback addresses (one for each
 // --address) until stopped (Ctrl+C), to try the programs without a scale.
 #include "tests/fakescale/FakeScale.h"
+#include "tests/fakescale/ScaleGeneration.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,8 +64,8 @@ int main(int argc, char** argv)
                                                         "free one); without it the scale is not discovered."),
                                          QStringLiteral("port"));
   const QCommandLineOption generation(QStringLiteral("generation"),
-                                      QStringLiteral("The scale generation named in the discovery reply, "
-                                                     "e.g. P7700."),
+                                      QStringLiteral("The data generation the scales answer as (discovery, "
+                                                     "version query, properties), e.g. P7700 or 00350."),
                                       QStringLiteral("name"));
   const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
                                 QStringLiteral("Host protocol port (0: any free one)."),
@@ -109,6 +110,16 @@ int main(int argc, char** argv)
   parser.addOption(serial);
   parser.addOptions({discoveryPort, generation});
   parser.process(app);
+
+  std::optional<fakescale::ScaleGeneration> named;
+  if (parser.isSet(generation)) {
+    named = fakescale::ParseScaleGeneration(parser.value(generation));
+    if (!named)
+      return Fail(QStringLiteral("unknown generation ") + parser.value(generation) +
+                  QStringLiteral(" (P and four digits from P4000 on, e.g. P7700; or 00300 to 00400)"));
+    QTextStream(stdout) << "answering as " << named->code << " (" << fakescale::kScaleProduct << ' '
+                        << named->version << ')' << Qt::endl;
+  }
 
   std::vector<std::unique_ptr<fakescale::FakeScale>> scales;
   for (const QString& own : parser.values(address)) {
@@ -191,11 +202,10 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("cannot open a pseudo-terminal"));
       QTextStream(stdout) << "serial block link on " << scale.SerialDevice() << Qt::endl;
     }
-    if (parser.isSet(generation)) {
-      fakescale::DiscoveryReply reply = scale.GetDiscoveryReply();
-      reply.firmware = "Veldra " + parser.value(generation).toLatin1() + " v75.01";
-      scale.SetDiscoveryReply(reply);
-    }
+    if (named)
+      fakescale::AnswerAsGeneration(scale, *named);
+    // The details window of the programs shows this listing.
+    scale.SetTextReply(":PROPERTY:", fakescale::PropertyListing(scale));
     if (parser.isSet(discoveryPort)) {
       const int discoveryPortNumber = parser.value(discoveryPort).toInt(&ok);
       if (!ok || discoveryPortNumber < 0 || discoveryPortNumber > 0xFFFF)

@@ -1,10 +1,12 @@
 // The support tool tried without a scale, as the README tells a newcomer:
 // the simulated scale program on two loopback addresses, the hidden loopback
-// setting, the network page's scan, the scales in its tree. A screenshot of
-// the page is left beside the test program (tz-try-scan.png).
+// setting, the network page's scan, the scales in its tree and a scale's
+// details. Screenshots of the page and of the details are left beside the
+// test program (tz-try-scan.png, tz-try-details.png).
 #include "NetworkTestSupport.h"
 
 #include "app/network/NetTreeCtrl.h"
+#include "app/network/ScaleDetailsDlg.h"
 #include "app/network/ScaleNetwork.h"
 #include "controls/widgets/IPAddrCtl.h"
 #include "core/app/AppCore.h"
@@ -18,16 +20,53 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
 bool ScanEnds(const CScaleNetwork& page)
 {
   return tztest::ProcessEventsUntil([&] { return !page.IsScanning(); }, 15000);
+}
+
+// What the details window, opened modally by `open`, showed once it had its
+// answer (or gave up); the window is saved as `picture` and closed.
+struct ShownDetails {
+  std::string title;
+  std::string text;
+  bool saved = false;
+};
+
+ShownDetails DetailsOpenedBy(const std::function<void()>& open, const char* picture)
+{
+  ShownDetails shown;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer watch;
+  watch.setInterval(50);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* details = qobject_cast<CScaleDetailsDlg*>(QApplication::activeModalWidget());
+    if (!details)
+      return;
+    if ((details->IsBusy() || details->GetText().empty()) && clock.elapsed() < 20000)
+      return;
+    shown.title = details->windowTitle().toStdString();
+    shown.text = details->GetTextControl()->toPlainText().toStdString();
+    shown.saved = tztest::SaveScreenshot(*details, picture);
+    details->reject();
+  });
+  watch.start();
+  open();
+  return shown;
 }
 
 TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
@@ -40,7 +79,7 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
   ASSERT_TRUE(app.InitInstance());
   fakescale::SimulatedScaleProcess scales;
   ASSERT_TRUE(scales.Start({"--address", "127.0.38.21", "--address", "127.0.38.22", "--port", "0",
-                            "--discovery-port", "23452", "--text-port", "0", "--generation", "P7700"},
+                            "--discovery-port", "23452", "--text-port", "28671", "--generation", "P7700"},
                            QStringLiteral("discovery on 127.0.38."), 2))
       << scales.Output().toStdString() << scales.Errors().toStdString();
 
@@ -67,6 +106,12 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
   tree->setCurrentItem(picked);
   picked->setExpanded(true);
   EXPECT_EQ(page->GetSelectedAddress(), "127.0.38.21");
+  // The scale reports the generation it was started as.
+  QStringList versionLines;
+  for (int i = 0; i < picked->childCount(); ++i)
+    if (CTreeNetEx::GetItemImageId(picked->child(i)) == IDI_SCALE_VERSION)
+      versionLines << picked->child(i)->text(0);
+  EXPECT_EQ(versionLines.join(QStringLiteral(", ")).toStdString(), "Veldra Q v77.00");
   IPADDRRECORD shown;
   ASSERT_TRUE(page->GetIPControl()->GetAddress(shown, false));
   EXPECT_EQ(shown.bytes[0], 127);
@@ -77,6 +122,16 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
 
   // The address field, which checks what it holds, takes it now.
   EXPECT_TRUE(page->GetIPControl()->GetAddress(shown, true));
+
+  // A right click on the scale opens its details, as the scale lists them.
+  const QPoint onScale = tree->visualItemRect(picked).center();
+  const ShownDetails details =
+    DetailsOpenedBy([&] { Q_EMIT tree->customContextMenuRequested(onScale); }, "tz-try-details.png");
+  EXPECT_EQ(details.title, "127.0.38.21");
+  EXPECT_NE(details.text.find("Veldra Q v77.00"), std::string::npos) << details.text;
+  EXPECT_NE(details.text.find("127.0.38.21"), std::string::npos) << details.text;
+  EXPECT_TRUE(details.saved);
+  EXPECT_TRUE(prompt.Calls().empty());
 
   page.reset();
   EXPECT_TRUE(scales.Stop()) << scales.Output().toStdString();
