@@ -1,6 +1,7 @@
 // The codec's set-up, its overridable steps, cancel and progress. Writing and
 // reading live in DCUFileWrite.cpp and DCUFileRead.cpp.
 #include "core/datafile/DCUFile.h"
+
 #include "core/app/AppCore.h"
 #include "core/datafile/CancelException.h"
 #include "core/datafile/DCUHeader.h"
@@ -13,6 +14,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -155,8 +157,19 @@ std::string CDCUFile::GetDCUProductName(int versionIndex, int scaleType)
   return product ? product : std::string();
 }
 
+namespace {
+std::atomic<CDCUFile::HeaderClock> g_headerClock{nullptr};
+}
+
+void CDCUFile::SetHeaderClock(HeaderClock clock)
+{
+  g_headerClock = clock;
+}
+
 std::tm CDCUFile::GetHeaderTime() const
 {
+  if (const HeaderClock clock = g_headerClock)
+    return clock();
   const QDateTime now = QDateTime::currentDateTime();
   std::tm local{};
   local.tm_mday = now.date().day();

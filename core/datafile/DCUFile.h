@@ -178,6 +178,12 @@ public:
   // from its upper bound it starts again at the step.
   void UpdateProgressBar();
 
+  // The clock whose time every header takes; null (the default): the local
+  // wall clock. Tests that compare files written apart fix it, since a header
+  // written a minute later differs in its time and its first check byte.
+  using HeaderClock = std::tm (*)();
+  static void SetHeaderClock(HeaderClock clock);
+
 protected:
   // Local date and time written into a header.
   virtual std::tm GetHeaderTime() const;

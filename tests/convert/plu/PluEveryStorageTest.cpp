@@ -2,6 +2,7 @@
 // in one walk from the oldest generation to the newest and back, through the
 // front door; and the step that joins the database and XML generations.
 #include "convert/framework/FileConvert.h"
+#include "core/datafile/DCUFile.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "tests/convert/plu/PluTestSupport.h"
 
@@ -11,8 +12,31 @@ namespace {
 
 using namespace tztest;
 
+// One fixed time for every header, so files written a minute apart compare.
+std::tm FixedHeaderTime()
+{
+  std::tm fixed{};
+  fixed.tm_mday = 14;
+  fixed.tm_mon = 11;
+  fixed.tm_year = 126;
+  fixed.tm_hour = 9;
+  fixed.tm_min = 14;
+  return fixed;
+}
+
 class PluEveryStorage : public PluFixture {
 protected:
+  void SetUp() override
+  {
+    PluFixture::SetUp();
+    CDCUFile::SetHeaderClock(&FixedHeaderTime);
+  }
+  void TearDown() override
+  {
+    CDCUFile::SetHeaderClock(nullptr);
+    PluFixture::TearDown();
+  }
+
   std::string WriteFile(const char* name, int index, std::vector<std::unique_ptr<CPLUItem>> records)
   {
     CPLU_00001& plu = Plu(index);
