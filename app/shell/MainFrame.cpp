@@ -3,7 +3,7 @@
 #include "app/gui/AppSwitches.h"
 #include "app/designers/LabelDoc.h"
 #include "app/editors/KeyboardDoc.h"
-#include "app/editors/ProductDoc.h"
+#include "app/editors/product/ProductDoc.h"
 #include "app/editors/SystemDoc.h"
 #include "app/gui/Document.h"
 #include "app/network/NetworkLookups.h"

@@ -1,10 +1,14 @@
 // The main frame's menus, tool bar and the commands that are the frame's own.
 #include "app/shell/MainFrame.h"
 
+#include "app/editors/merge/PLUMergeDlg.h"
+#include "app/editors/product/ProductDoc.h"
 #include "app/gui/AppSwitches.h"
+#include "app/road/DataRoad.h"
 #include "app/shell/ShellImages.h"
 #include "app/shell/TZ418App.h"
 #include "controls/widgets/ToolBar24.h"
+#include "convert/framework/EditLimits.h"
 #include "convert/framework/FileConvert.h"
 #include "core/app/AppCore.h"
 #include "core/app/RegistryReaders.h"
@@ -22,7 +26,7 @@
 
 namespace {
 
-enum class Rule { Always, MediumNotNone, ServiceLevel, NoProgress, QSeries };
+enum class Rule { Always, MediumNotNone, ServiceLevel, NoProgress, QSeries, EditorFile };
 
 // One row per command: its menu (0 File, 1 Options, 2 Help, -1 none), the
 // resource text ("?" included, as stored), its shortcut, when it is enabled
@@ -39,6 +43,9 @@ struct CommandRow {
 
 constexpr CommandRow kCommands[] = {
   {CMainFrame::ID_NEW_SESSION, 0, "&New?", "", Rule::Always, QStyle::SP_FileIcon, false},
+  {CDataRoad::ID_FILE_OPEN, 0, "&Open...", "", Rule::EditorFile, QStyle::SP_DialogOpenButton, false},
+  {CDataRoad::ID_FILE_SAVE, 0, "&Save", "", Rule::EditorFile, -1, false},
+  {CDataRoad::ID_FILE_SAVE_TO, 0, "Save &To...", "", Rule::EditorFile, -1, false},
   {CMainFrame::ID_FILE_SEND, 0, "&Send Data Files\tCtrl+S?", "Ctrl+S", Rule::MediumNotNone, QStyle::SP_ArrowUp, true},
   {CMainFrame::ID_FILE_RECEIVE, 0, "&Receive Data Files \tCtrl+R?", "Ctrl+R", Rule::MediumNotNone, QStyle::SP_ArrowDown, false},
   {CMainFrame::ID_BACKUP_DATA, 0, "&Backup Data?", "", Rule::Always, QStyle::SP_DialogSaveButton, false},
@@ -80,10 +87,37 @@ QString MenuText(UINT id, const char* resourceText)
 
 const char kAllFilesFilter[] = "All Files (*.*)|*.*||";
 
+// What the road of a data file works on: the frame's documents, page
+// managers and current data file (the documents are found again until
+// the frame has been activated).
+RoadFrame RoadStateOf(CMainFrame* frame)
+{
+  RoadFrame state;
+  state.frame = frame;
+  state.dataFile = &frame->m_strDataFile;
+  state.fileEndian = frame->m_chFileEndian;
+  state.backupTimer = &frame->m_backupTimer;
+  state.product = frame->m_pProductDoc;
+  state.system = frame->m_pSystemDoc;
+  state.label = frame->m_pLabelDoc;
+  state.keyboard = frame->m_pKeyboardDoc;
+  if (const CTZ418App* app = AfxGetTZ418App(); app && !state.product) {
+    state.product = app->GetProductDoc();
+    state.system = app->GetSystemDoc();
+    state.label = app->GetLabelDoc();
+    state.keyboard = app->GetKeyboardDoc();
+  }
+  state.productPages = frame->m_pProductPages;
+  state.systemPages = frame->m_pSystemPages;
+  return state;
+}
+
 } // namespace
 
 void CMainFrame::CreateMenus()
 {
+  // The road answers the editors' and the file manager's messages to the frame.
+  CDataRoad::Attach(this, [this] { return RoadStateOf(this); });
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar"));
   for (int menu = 0; menu < 3; ++menu) {
@@ -161,12 +195,45 @@ void CMainFrame::UpdateCommandStates()
     case Rule::ServiceLevel: enabled = level == 1; break;
     case Rule::NoProgress: enabled = m_pProgress.isNull(); break;
     case Rule::QSeries: enabled = RegGetScaleType() == 0; break;
+    case Rule::EditorFile: {
+      const CDataRoad* road = CDataRoad::Of(this);
+      enabled = road && road->IsEditorFileCommandEnabled(row.id);
+      break;
+    }
     }
     action->setEnabled(enabled);
   }
   if (QAction* toolBar = GetCommand(ID_VIEW_TOOLBAR); toolBar && m_wndToolBar)
     toolBar->setChecked(!m_wndToolBar->isHidden());
 }
+
+namespace {
+
+// The product editor's limits: its document's, or before the frame has found
+// its documents the application's; without one those of the editors' default
+// generation.
+EDIT_LIMITS ProductEditorLimits(const CMainFrame& frame)
+{
+  const CProductDoc* document = frame.m_pProductDoc;
+  if (const CTZ418App* app = AfxGetTZ418App(); app && !document)
+    document = app->GetProductDoc();
+  EDIT_LIMITS limits{};
+  if (document)
+    limits = document->GetEditLimits();
+  else
+    CFileConvert().GetEditorLimits(&limits);
+  return limits;
+}
+
+// The merge dialog, preset to the product editor's generation; it has no parent.
+void RunPLUFileMerge(const CMainFrame& frame)
+{
+  const EDIT_LIMITS limits = ProductEditorLimits(frame);
+  CPLUMergeDlg dialog(&limits);
+  dialog.DoModal();
+}
+
+} // namespace
 
 void CMainFrame::OnCommand(UINT id)
 {
@@ -183,6 +250,17 @@ void CMainFrame::OnCommand(UINT id)
   case ID_OPTIONS_COMMS: OnCommunications(); break;
   case ID_UPGRADE_WIZARD: OnUpgradeWizard(); break;
   case ID_BACKUP_DATA: OnBackupData(); break;
+  case ID_PLU_MERGE: RunPLUFileMerge(*this); break;
+  case ID_NEW_SESSION:
+    if (CDataRoad* road = CDataRoad::Of(this))
+      road->OnNewEditSession();
+    break;
+  case CDataRoad::ID_FILE_OPEN:
+  case CDataRoad::ID_FILE_SAVE:
+  case CDataRoad::ID_FILE_SAVE_TO:
+    if (CDataRoad* road = CDataRoad::Of(this))
+      road->OnEditorFileCommand(id);
+    break;
   case ID_APP_ABOUT:
     if (CTZ418App* app = AfxGetTZ418App())
       app->OnAppAbout();
@@ -199,8 +277,8 @@ void CMainFrame::OnCommand(UINT id)
     UpdateCommandStates();
     break;
   default:
-    // Send, receive, delete logos, restore keyboards, PLU merge and a new
-    // edit session come with the transfers and editors that carry them out.
+    // Send, receive, delete logos and restore keyboards come with the
+    // transfers that carry them out.
     break;
   }
 }

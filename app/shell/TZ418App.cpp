@@ -5,7 +5,7 @@
 #include "app/designers/LabelView.h"
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/KeyboardView.h"
-#include "app/editors/ProductDoc.h"
+#include "app/editors/product/ProductDoc.h"
 #include "app/editors/ProductFormView.h"
 #include "app/editors/ProductFrame.h"
 #include "app/editors/SystemDoc.h"

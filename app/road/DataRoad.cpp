@@ -1,0 +1,499 @@
+#include "app/road/DataRoad.h"
+
+#include "app/designers/LabelDoc.h"
+#include "app/editors/KeyboardDoc.h"
+#include "app/editors/SystemDoc.h"
+#include "app/editors/product/ProductDoc.h"
+#include "app/editors/product/ProductSave.h"
+#include "app/gui/BalloonHelp.h"
+#include "app/gui/MDITabFrame.h"
+#include "app/pages/PageManager.h"
+#include "app/road/KindRoutes.h"
+#include "app/road/ProductViewHook.h"
+#include "app/shell/AppMessages.h"
+#include "convert/framework/FileConvert.h"
+#include "core/app/AppCore.h"
+#include "core/app/Timer.h"
+#include "core/datafile/DCUError.h"
+#include "core/datafile/XmlFileKind.h"
+#include "core/images/Dib.h"
+#include "core/widgets/FileSaveExtDlg.h"
+#include "core/widgets/SelectVerDlg.h"
+#include "platform/prompt/UserPrompt.h"
+#include "platform/settings/Profile.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <QDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The kinds a load from disk accepts.
+constexpr const char* kLoadKinds = "CDEFGLPS";
+// The files the editors open and save.
+constexpr const char* kEditableFilesFilter =
+  "Data Files (*.plu;*.sis;*.fmt;*.lgo;*.nut;*.eal;*.kbd;*.maf;*.bmp;*.xml)|"
+  "*.plu;*.sis;*.fmt;*.lgo;*.nut;*.eal;*.kbd;*.maf;*.bmp;*.xml|All Files (*.*)|*.*||";
+// The editors saved together make a system data file; a name without its
+// extension gets ".sis".
+constexpr const char* kSystemFilesFilter = "System Data Files (*.sis)|*.sis|All Files (*.*)|*.*||";
+
+// The document of a tab, in template order.
+CDocument* DocumentOfTab(const RoadFrame& state, int tab)
+{
+  switch (tab) {
+  case 0: return state.product;
+  case 1: return state.system;
+  case 2: return state.label;
+  case 3: return state.keyboard;
+  default: return nullptr;
+  }
+}
+
+} // namespace
+
+// ---- Attaching -------------------------------------------------------------------
+
+CDataRoad::CDataRoad(QWidget* frame, StateSource state) : QObject(frame), m_frame(frame), m_state(std::move(state))
+{
+  setObjectName(QStringLiteral("DataRoad"));
+  m_loaders['P'] = [this](CFileConvert& convert, bool fromSystemFile, bool received) {
+    CProductDoc* product = State().product;
+    return product ? product->LoadFromConverter(convert, fromSystemFile, received) : 0;
+  };
+  // The system, label and keyboard editors come later.
+  for (const int kind : {int{'L'}, int{'C'}, int{'E'}, int{'F'}, int{'D'}, int{'G'}, kKeyLayoutKind})
+    m_loaders[kind] = [this, kind](CFileConvert&, bool fromSystemFile, bool) {
+      return EditorComesLater(kind, fromSystemFile);
+    };
+  frame->installEventFilter(this);
+}
+
+CDataRoad* CDataRoad::Attach(QWidget* frame, StateSource state)
+{
+  if (CDataRoad* road = Of(frame))
+    return road;
+  return new CDataRoad(frame, std::move(state));
+}
+
+CDataRoad* CDataRoad::Of(const QWidget* frame)
+{
+  return frame ? frame->findChild<CDataRoad*>(QStringLiteral("DataRoad"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void CDataRoad::SetKindLoader(int kind, KindLoader loader)
+{
+  m_loaders[kind] = std::move(loader);
+}
+
+bool CDataRoad::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_frame && event->type() == QEvent::Show && !m_reopenDone) {
+    // After the activation that shows the frame has found the documents.
+    m_reopenDone = true;
+    QMetaObject::invokeMethod(this, [this] { ReopenLastDataFile(); }, Qt::QueuedConnection);
+  }
+  CAppMessageEvent* message = AsAppMessage(event);
+  if (!message || watched != m_frame)
+    return QObject::eventFilter(watched, event);
+  switch (message->Message()) {
+  case WM_GET_EDITOR_DOC:
+    message->SetResult(reinterpret_cast<LRESULT>(OnGetEditorDoc(message->WParam())));
+    return true;
+  case WM_LOAD_DATA_FILE:
+    message->SetResult(OnLoadDataFile(reinterpret_cast<const char*>(message->WParam()), (message->LParam() & 1) != 0));
+    return true;
+  case WM_SAVE_DATA_FILE:
+    message->SetResult(OnSaveDataFile(message->WParam(), message->LParam()));
+    return true;
+  case WM_NEW_EDIT_SESSION:
+    message->SetResult(OnNewEditSession());
+    return true;
+  default:
+    return QObject::eventFilter(watched, event);
+  }
+}
+
+void CDataRoad::HookProductViews()
+{
+  CProductDoc* product = State().product;
+  if (!product)
+    return;
+  for (QWidget* view : product->GetViews())
+    if (!view->findChild<CProductViewHook*>(QStringLiteral("ProductViewHook"), Qt::FindDirectChildrenOnly))
+      new CProductViewHook(view, *product, *this);
+}
+
+void CDataRoad::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam)
+{
+  HookProductViews();
+  const RoadFrame state = State();
+  for (int tab = 0; tab < 4; ++tab)
+    if (CDocument* document = DocumentOfTab(state, tab))
+      for (QWidget* view : document->GetViews())
+        SendAppMessage(view, message, wParam, lParam);
+}
+
+void CDataRoad::EnableAnimation(bool enable)
+{
+  const RoadFrame state = State();
+  for (CPageManager* pages : {state.productPages, state.systemPages})
+    if (pages)
+      pages->EnableAnimation(enable);
+}
+
+int CDataRoad::CountModifiedDocs() const
+{
+  const RoadFrame state = State();
+  int count = 0;
+  for (int tab = 0; tab < 4; ++tab)
+    if (const CDocument* document = DocumentOfTab(state, tab); document && document->IsModified())
+      ++count;
+  return count;
+}
+
+// ---- Messages ------------------------------------------------------------------------
+
+CDocument* CDataRoad::OnGetEditorDoc(WPARAM which)
+{
+  const RoadFrame state = State();
+  switch (which) {
+  case 100: return state.product;
+  case 101: return state.label;
+  case 102: return state.system;
+  case 103: return state.keyboard;
+  default: return nullptr;
+  }
+}
+
+LRESULT CDataRoad::OnLoadDataFile(const char* path, bool received)
+{
+  if (path) {
+    LoadDataFile(path, false, received);
+    return 1;
+  }
+  if (CountModifiedDocs() > 0 &&
+      TzMessageBox(GetLangString(3, "overwriteData", 5640), TZ_MB_YESNO | TZ_MB_ICONQUESTION | TZ_MB_DEFBUTTON2) !=
+        TZ_IDYES)
+    return 0;
+  CFileSaveExtDlg dialog(TRUE, nullptr, nullptr, 0, kEditableFilesFilter, m_frame);
+  dialog.setWindowTitle(QString::fromStdString(GetLangString(4, "loadDataFile", 6164)));
+  if (dialog.exec() != QDialog::Accepted)
+    return 0;
+  return LoadDataFile(dialog.GetPathName(), true, false);
+}
+
+LRESULT CDataRoad::OnSaveDataFile(WPARAM generation, LPARAM keepEditors)
+{
+  const RoadFrame state = State();
+  std::string path = state.dataFile ? *state.dataFile : std::string();
+  const bool named = !path.empty();
+  if (!named) {
+    CFileSaveExtDlg dialog(FALSE, "sis", nullptr, CFileSaveExtModel::kOverwritePrompt, kSystemFilesFilter, m_frame);
+    dialog.setWindowTitle(QString::fromStdString(GetLangString(4, "saveDataFile", 6166)));
+    if (dialog.exec() != QDialog::Accepted)
+      return 0;
+    path = dialog.GetPathName();
+  }
+  const int versionIndex = static_cast<int>(generation & 0xFFFF);
+  const int scaleType = static_cast<int>((generation >> 16) & 0xFFFF);
+  int error = SaveSystemFile(path, versionIndex, scaleType, true);
+  if (error == 0) {
+    // Only a file that was written becomes the current one.
+    if (!named && state.dataFile) {
+      *state.dataFile = path;
+      RememberDataFile(path);
+    }
+    GoodSaveBalloonMsg(m_frame, path, 3000);
+    if (keepEditors != 0)
+      return 1;
+    SendToAllViews(WM_RESET_EDITOR, 0, 0);
+    // The file is read back in its own family's newest generation.
+    CFileConvert reload(path, std::string(), GetLastVersionIndex(scaleType), scaleType, 'N');
+    if (reload.Create(1, kLoadKinds)) {
+      reload.SetInName(path);
+      EnableAnimation(false);
+      LoadSystemFile(reload, true, false);
+      EnableAnimation(true);
+    } else {
+      error = reload.GetErrorToShow() != 0 ? reload.GetErrorToShow() : reload.GetLastError();
+    }
+  }
+  if (error != 0)
+    DisplayDCUFileError(error);
+  return 1;
+}
+
+LRESULT CDataRoad::OnNewEditSession()
+{
+  const RoadFrame state = State();
+  if (state.backupTimer)
+    state.backupTimer->StopTicking();
+  if (SaveModifiedPrompt() != TZ_IDCANCEL) {
+    ResetPageSelection();
+    SelectEditorPage('P', true);
+    SendToAllViews(WM_RESET_EDITOR, 0, 0);
+    if (state.dataFile)
+      state.dataFile->clear();
+    WriteProfileString(kSettingsSection, kDataFileEntry, std::string());
+  }
+  if (state.backupTimer)
+    state.backupTimer->StartTicking();
+  return 1;
+}
+
+// ---- Loading -----------------------------------------------------------------------------
+
+int CDataRoad::LoadDataFile(const std::string& path, bool fromDialog, bool received)
+{
+  CFileConvert convert(path, false);
+  int kind = 0;
+  if (CDib::IsValidBmp(path)) {
+    kind = 'L';
+    convert.SetInName(std::string());
+  } else if (IsValidXML(path) == fileFormatKeyLayout) {
+    kind = kKeyLayoutKind;
+  } else {
+    // A file of the editors' own generation is loaded as it is.
+    if (!convert.Create(1, kLoadKinds)) {
+      convert.DisplayLastError();
+      return 0;
+    }
+    // The conversion ran under a temporary name; the editors take the file's.
+    convert.SetInName(path);
+    kind = convert.GetFileType();
+  }
+  EnableAnimation(false);
+  int result = 0;
+  if (kind == 'S') {
+    if (received)
+      convert.SetInName(std::string());
+    result = LoadSystemFile(convert, fromDialog, received);
+  } else {
+    result = LoadDataKind(convert, kind, false, received);
+  }
+  EnableAnimation(true);
+  return result > 0 ? 1 : 0;
+}
+
+int CDataRoad::LoadDataKind(CFileConvert& convert, int kind, bool fromSystemFile, bool received)
+{
+  const auto loader = m_loaders.find(kind);
+  if (!FindKindRoute(kind) || loader == m_loaders.end() || !loader->second)
+    return 0;
+  SelectEditorPage(kind, true);
+  const int result = loader->second(convert, fromSystemFile, received);
+  SelectEditorPage(kind, true);
+  return result;
+}
+
+BOOL CDataRoad::LoadSystemFile(CFileConvert& convert, bool remember, bool received)
+{
+  const RoadFrame state = State();
+  SelectEditorPage('P', true);
+  const auto product = m_loaders.find('P');
+  std::vector<int> results;
+  results.push_back(product != m_loaders.end() ? product->second(convert, true, received) : 0);
+  SelectEditorPage('P', true);
+  for (const char kind : std::string(kSystemFileKinds))
+    results.push_back(LoadDataKind(convert, kind, true, received));
+  if (state.dataFile)
+    *state.dataFile = convert.GetInName();
+  ResetPageSelection();
+  if (remember && state.dataFile)
+    RememberDataFile(*state.dataFile);
+  // Success only: an error code is negative, whatever its lowest bit.
+  for (const int result : results)
+    if (result <= 0)
+      return FALSE;
+  return TRUE;
+}
+
+void CDataRoad::SelectEditorPage(int kind, bool selectTab)
+{
+  const KindRoute* route = FindKindRoute(kind);
+  if (!route)
+    return;
+  const RoadFrame state = State();
+  if (selectTab && state.frame)
+    state.frame->SelectTab(route->tab);
+  CPageManager* pages = route->pagesOf == 1 ? state.productPages : route->pagesOf == 2 ? state.systemPages : nullptr;
+  if (!pages)
+    return;
+  for (const auto& [folder, item] : route->pages)
+    if (folder >= 0)
+      pages->SelectPage(folder, item);
+}
+
+void CDataRoad::ResetPageSelection()
+{
+  const RoadFrame state = State();
+  if (state.productPages)
+    state.productPages->SelectPage(0, 0);
+  if (state.systemPages)
+    for (const int folder : {2, 1, 0})
+      state.systemPages->SelectPage(folder, 0);
+  if (state.frame)
+    state.frame->SelectTab(0);
+}
+
+void CDataRoad::RememberDataFile(const std::string& path)
+{
+  if (GetProfileString(kSettingsSection, kDataFileEntry) != path)
+    WriteProfileString(kSettingsSection, kDataFileEntry, path);
+}
+
+void CDataRoad::ReopenLastDataFile()
+{
+  const std::string path = GetProfileString(kSettingsSection, kDataFileEntry);
+  if (path.empty())
+    return;
+  if (!QFileInfo::exists(QString::fromStdString(path)) || LoadDataFile(path, false, false) == 0) {
+    TzMessageBox(path, GetLangString(4, "failedToLoad", 6172), TZ_MB_OK | TZ_MB_ICONSTOP);
+    WriteProfileString(kSettingsSection, kDataFileEntry, std::string());
+  }
+}
+
+int CDataRoad::EditorComesLater(int kind, bool fromSystemFile)
+{
+  // A system data file's other kinds wait for their editors; nothing fails.
+  if (fromSystemFile)
+    return 1;
+  const KindRoute* route = FindKindRoute(kind);
+  TellEditorComesLater(route ? route->tab : -1);
+  return 0;
+}
+
+void CDataRoad::TellEditorComesLater(int tab)
+{
+  const CDocument* document = DocumentOfTab(State(), tab);
+  const QString editor = QString::fromStdString(document ? document->GetTitle() : std::string());
+  TzMessageBox(QString::fromStdString(GetLangString(4, "editorComesLater", 6198)).arg(editor).toStdString(),
+               TZ_MB_OK | TZ_MB_ICONINFORMATION);
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+int CDataRoad::SaveSystemFile(const std::string& path, int versionIndex, int scaleType, bool takeName, bool backup)
+{
+  const RoadFrame state = State();
+  CFileConvert convert(std::string(), path, versionIndex, scaleType, static_cast<BYTE>(state.fileEndian));
+  convert.SetOverwriteFilename(takeName);
+  convert.SetSaveLoadTypes(0xFE);
+  const auto errorOf = [&convert] {
+    return convert.GetErrorToShow() != 0 ? convert.GetErrorToShow() : convert.GetLastError();
+  };
+  if (!convert.CreateFileType('S'))
+    return errorOf();
+  SendToAllViews(WM_SAVE_DATA_FILE, reinterpret_cast<WPARAM>(&convert), 0);
+  if (!convert.SaveDataToFile()) {
+    const int error = errorOf();
+    return error != 0 ? error : DCUERR_TARGET_NOT_WRITTEN;
+  }
+  // Written: the editors' changes are saved, unless this was a backup copy.
+  if (!backup) {
+    if (state.product)
+      CProductSave(*state.product, m_frame).DataFileWritten(path, takeName);
+    for (CDocument* document : {static_cast<CDocument*>(state.system), static_cast<CDocument*>(state.label),
+                                static_cast<CDocument*>(state.keyboard)})
+      if (document)
+        document->SetModifiedFlag(FALSE);
+  }
+  return 0;
+}
+
+int CDataRoad::SaveModifiedPrompt()
+{
+  if (CountModifiedDocs() < 1)
+    return TZ_IDNO;
+  const int answer = TzMessageBox(GetLangString(3, "dataModified", 5573), GetLangString(4, "saveDataFile", 6166),
+                                  TZ_MB_YESNOCANCEL | TZ_MB_ICONQUESTION | TZ_MB_DEFBUTTON3);
+  if (answer != TZ_IDYES)
+    return answer;
+  const RoadFrame state = State();
+  if (!state.dataFile || state.dataFile->empty()) {
+    HookProductViews();
+    for (int tab = 0; tab < 4; ++tab) {
+      CDocument* document = DocumentOfTab(state, tab);
+      if (!document || !document->IsModified() || document->GetViews().empty())
+        continue;
+      LRESULT result = TZ_IDCANCEL;
+      SendAppMessage(document->GetViews().front(), WM_SAVE_EDITOR, 0, 0, &result);
+      return static_cast<int>(result);
+    }
+    return answer;
+  }
+  const EDIT_LIMITS limits = state.product ? state.product->GetEditLimits() : EDIT_LIMITS{};
+  if (const int error = SaveSystemFile(*state.dataFile, limits.versionIndex, limits.scaleType, false)) {
+    DisplayDCUFileError(error);
+    return TZ_IDCANCEL;
+  }
+  return answer;
+}
+
+// ---- The product editor's file commands -----------------------------------------------------
+
+bool CDataRoad::CanSave() const
+{
+  const CProductDoc* product = State().product;
+  return product && product->CanSave();
+}
+
+void CDataRoad::OnFileOpen()
+{
+  OnLoadDataFile(nullptr, false);
+}
+
+LRESULT CDataRoad::OnFileSave()
+{
+  const RoadFrame state = State();
+  if (!state.product)
+    return 1;
+  ProductSaveHost host;
+  host.parent = m_frame;
+  host.holdsDataFile = state.dataFile && !state.dataFile->empty();
+  host.modifiedDocuments = CountModifiedDocs();
+  host.saveDataFile = [this](WPARAM generation, LPARAM keep) { return OnSaveDataFile(generation, keep); };
+  return CProductSave(*state.product, m_frame).SaveRequest(host);
+}
+
+void CDataRoad::OnFileSaveTo()
+{
+  CProductDoc* product = State().product;
+  if (!product)
+    return;
+  CProductSave save(*product, m_frame);
+  if (!save.CommitPages())
+    return;
+  const EDIT_LIMITS& limits = product->GetEditLimits();
+  // The generation to save in; the file stays in the editor's family.
+  CSelectVerDlg versions(limits.versionIndex, limits.scaleType, m_frame);
+  if (versions.exec() != QDialog::Accepted)
+    return;
+  save.SaveInListOrder(versions.GetVersion(), true);
+}
+
+void CDataRoad::OnEditorFileCommand(UINT id)
+{
+  const RoadFrame state = State();
+  const int tab = state.frame ? state.frame->GetActiveTab() : 0;
+  if (tab != 0) {
+    // The system, label and keyboard editors' own file commands come with them.
+    TellEditorComesLater(tab);
+    return;
+  }
+  switch (id) {
+  case ID_FILE_OPEN: OnFileOpen(); break;
+  case ID_FILE_SAVE: OnFileSave(); break;
+  case ID_FILE_SAVE_TO: OnFileSaveTo(); break;
+  default: break;
+  }
+}
+
+bool CDataRoad::IsEditorFileCommandEnabled(UINT id) const
+{
+  const RoadFrame state = State();
+  if (id != ID_FILE_SAVE || (state.frame && state.frame->GetActiveTab() != 0))
+    return true;
+  return CanSave();
+}
