@@ -4,12 +4,12 @@
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/SystemDoc.h"
 #include "app/editors/product/ProductDoc.h"
+#include "app/editors/product/ProductFormView.h"
 #include "app/editors/product/ProductSave.h"
 #include "app/gui/BalloonHelp.h"
 #include "app/gui/MDITabFrame.h"
 #include "app/pages/PageManager.h"
 #include "app/road/KindRoutes.h"
-#include "app/road/ProductViewHook.h"
 #include "app/shell/AppMessages.h"
 #include "convert/framework/FileConvert.h"
 #include "core/app/AppCore.h"
@@ -119,9 +119,11 @@ void CDataRoad::HookProductViews()
   CProductDoc* product = State().product;
   if (!product)
     return;
+  // The product view's save request goes through the frame's road, which
+  // knows the current data file and the other editors.
   for (QWidget* view : product->GetViews())
-    if (!view->findChild<CProductViewHook*>(QStringLiteral("ProductViewHook"), Qt::FindDirectChildrenOnly))
-      new CProductViewHook(view, *product, *this);
+    if (auto* form = dynamic_cast<CProductFormView*>(view))
+      form->SetSaveRequest([this] { return OnFileSave(); });
 }
 
 void CDataRoad::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam)

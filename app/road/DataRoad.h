@@ -36,7 +36,7 @@ public:
   using StateSource = std::function<RoadFrame()>;
 
   // The road of frame, made once: it answers the road's messages sent to the
-  // frame and stands in for the product view's answers.
+  // frame and gives the product view its save request.
   static CDataRoad* Attach(QWidget* frame, StateSource state);
   // The road attached to frame; null when none.
   static CDataRoad* Of(const QWidget* frame);

@@ -5,6 +5,7 @@
 #include "app/editors/product/ProductDoc.h"
 #include "app/gui/AppSwitches.h"
 #include "app/road/DataRoad.h"
+#include "app/road/DataTransfer.h"
 #include "app/shell/ShellImages.h"
 #include "app/shell/TZ418App.h"
 #include "controls/widgets/ToolBar24.h"
@@ -251,6 +252,19 @@ void CMainFrame::OnCommand(UINT id)
   case ID_UPGRADE_WIZARD: OnUpgradeWizard(); break;
   case ID_BACKUP_DATA: OnBackupData(); break;
   case ID_PLU_MERGE: RunPLUFileMerge(*this); break;
+  case ID_FILE_SEND:
+  case ID_FILE_RECEIVE: {
+    // The transfer reads the connection settings as they are when it runs.
+    CDataTransfer* transfer =
+      CDataTransfer::Attach(this, {[this] { return m_nMedia; }, [this] { return m_strScaleIP; },
+                                   [this](QWidget* dialog) { SetProgressDialog(dialog); }});
+    if (id == ID_FILE_SEND)
+      transfer->OnSend();
+    else
+      transfer->OnReceive();
+    m_nLinkKind = transfer->GetLinkKind();
+    break;
+  }
   case ID_NEW_SESSION:
     if (CDataRoad* road = CDataRoad::Of(this))
       road->OnNewEditSession();
@@ -277,8 +291,7 @@ void CMainFrame::OnCommand(UINT id)
     UpdateCommandStates();
     break;
   default:
-    // Send, receive, delete logos and restore keyboards come with the
-    // transfers that carry them out.
+    // Delete logos and restore keyboards come with the remote commands.
     break;
   }
 }

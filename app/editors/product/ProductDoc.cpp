@@ -1,5 +1,6 @@
 #include "app/editors/product/ProductDoc.h"
 
+#include "app/editors/product/ProductFormView.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/plu/PluBucketRoads.h"
 #include "core/app/AppCore.h"
@@ -83,6 +84,7 @@ int CProductDoc::LoadFromConverter(CFileConvert& convert, BOOL fromSystemFile, B
     m_fileName.clear();
     m_sourceKind = 0;
   }
+  UpdateAllViews();
   return 1;
 }
 
@@ -207,4 +209,12 @@ void CProductDoc::ResetDocument()
   SetModifiedFlag(FALSE);
   m_fileName.clear();
   m_sourceKind = 0;
+  UpdateAllViews();
+}
+
+void CProductDoc::UpdateAllViews()
+{
+  for (QWidget* view : GetViews())
+    if (auto* form = dynamic_cast<CProductFormView*>(view))
+      form->OnUpdate();
 }

@@ -77,6 +77,8 @@ public:
   void ReadNumberFormats();
   // Empties the document and reads its settings again, as a new session.
   void ResetDocument();
+  // The views show the document again (after a load or a reset).
+  void UpdateAllViews();
 
   const std::string& GetFileName() const { return m_fileName; }
   void SetFileName(const std::string& name) { m_fileName = name; }

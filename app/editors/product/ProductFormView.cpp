@@ -1,0 +1,447 @@
+#include "app/editors/product/ProductFormView.h"
+
+#include "app/editors/product/PLUFileList.h"
+#include "app/editors/product/PLUListRows.h"
+#include "app/editors/product/PLUListModel.h"
+#include "app/editors/product/ProductDoc.h"
+#include "app/editors/product/ProductSave.h"
+#include "app/gui/ChildTabWnd.h"
+#include "app/shell/AppMessages.h"
+#include "controls/widgets/IntegerEdit.h"
+#include "convert/plu/PluLayouts.h"
+#include "controls/widgets/OutlookCtrl.h"
+#include "convert/framework/FileConvert.h"
+#include "core/app/AppCore.h"
+#include "core/datafile/FilePaths.h"
+#include "core/print/PrintValueFormat.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+
+TZ_IMPLEMENT_DYNCREATE(CProductFormView, CPageManager)
+
+namespace {
+
+// The editor's pages in the order they are added: folder, caption, class,
+// dialog, image and the group the view shows and hides them with. Pages of
+// later editors join this table as they come.
+struct ProductPage {
+  const char* folderKey;
+  UINT folderText;
+  const char* captionKey;
+  UINT captionText;
+  const CRuntimeClass* pageClass;
+  UINT dialog;
+  int image;
+  CProductFormView::PageGroup group;
+};
+
+const ProductPage kProductPages[] = {
+  {"selectPLU", 7200, "list", 7732, TZ_RUNTIME_CLASS(CPLUFileList), CPLUFileList::IDD, 0, CProductFormView::kListPage},
+};
+
+// Texts of the promotion value by promotion type (category 13).
+struct PromoLabel {
+  const char* key;
+  UINT textId;
+  int type;
+};
+constexpr PromoLabel kPromoLabels[] = {
+  {"secondPrice", 7256, 0},    {"secondPrice", 7256, 1},     {"specialPrice", 7335, 2}, {"wtFree", 7297, 3},
+  {"itemsFree", 7298, 4},      {"pcDiscount", 7301, 5},      {"pcDiscount", 7301, 6},   {"voucherValue", 7335, 7},
+  {"pcDiscount", 7301, 13},    {"priceReduction", 7338, 14}, {"totalReduction", 7339, 15},
+};
+
+// Promotion value ranges by type: maximum (0: the maximum price) and
+// decimals (-1: the price decimals, -2: the weight decimals).
+struct PromoRange {
+  int type;
+  long maximum;
+  int decimals;
+};
+constexpr PromoRange kPromoRanges[] = {
+  {1, 0, -1}, {2, 0, -1}, {7, 0, -1}, {14, 0, -1}, {15, 0, -1}, {3, 999999, -2},
+  {4, 99, 0}, {5, 9999, 2}, {6, 9999, 2}, {13, 9999, 2},
+};
+
+} // namespace
+
+CProductFormView::CProductFormView() = default;
+
+CProductFormView::~CProductFormView() = default;
+
+// ---- Creation ---------------------------------------------------------------------------
+
+void CProductFormView::OnInitialUpdate()
+{
+  m_pDocument = dynamic_cast<CProductDoc*>(GetDocument());
+  if (m_pDocument)
+    m_strTitle = m_pDocument->GetTitle();
+  CPageManager::OnInitialUpdate();
+  SetImageList(1064, 0, 18, 0, TzRGB(0, 128, 128));
+  m_strRangeMessage = GetLangString(4, "errorRange", 6118);
+  AddProductPages();
+  HideAllPages();
+  if (GetTotalItemCount() == 1)
+    ShowPagesForList();
+  UpdateVersionText();
+  SelectPage(0, 0);
+  OnUpdate();
+}
+
+void CProductFormView::AddProductPages()
+{
+  std::vector<std::string> folders;
+  for (const ProductPage& page : kProductPages) {
+    const std::string folder = GetLangString(13, page.folderKey, page.folderText);
+    auto known = std::find(folders.begin(), folders.end(), folder);
+    if (known == folders.end()) {
+      AddFolder(folder.c_str(), static_cast<DWORD>(folders.size()));
+      folders.push_back(folder);
+      known = folders.end() - 1;
+    }
+    const int index = static_cast<int>(known - folders.begin());
+    CObject* added =
+      AddPage(page.pageClass, GetLangString(13, page.captionKey, page.captionText), page.dialog, index, page.image);
+    if (!added)
+      continue;
+    if (page.group == kListPage)
+      m_pListPage = dynamic_cast<CPLUFileList*>(added);
+    m_groups[page.group].push_back(added);
+  }
+}
+
+void CProductFormView::OnUpdate()
+{
+  ShowFileName();
+  const bool records = m_pDocument && !m_pDocument->GetListRows().empty();
+  EnableControls(kSpinControl, records);
+  if (m_pListPage && m_pListPage->Model()) {
+    m_pListPage->ResortList();
+    m_pListPage->EnableSearchFields(records);
+    m_pListPage->EnableListButtons(records);
+    if (records) {
+      m_pListPage->SelectOnly(m_pListPage->Model()->RowOf(m_pDocument->GetCurrentKey()));
+      m_pListPage->SelectionChanged();
+    } else {
+      m_pListPage->ClearPrices();
+      m_pListPage->SelectionChanged();
+    }
+  }
+  if (records)
+    ShowPagesForList();
+  else
+    HideAllPages();
+  UpdateHeaderText();
+}
+
+// ---- Messages and commands ----------------------------------------------------------------
+
+bool CProductFormView::event(QEvent* event)
+{
+  if (CAppMessageEvent* message = AsAppMessage(event)) {
+    switch (message->Message()) {
+    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor()); return true;
+    case WM_SAVE_DATA_FILE: message->SetResult(OnSaveDataFile(message->WParam())); return true;
+    case WM_RESET_EDITOR: message->SetResult(OnResetEditor()); return true;
+    default: break;
+    }
+  }
+  return CPageManager::event(event);
+}
+
+LRESULT CProductFormView::OnSaveEditor()
+{
+  if (!m_pDocument)
+    return 1;
+  if (m_saveRequest)
+    return m_saveRequest();
+  ProductSaveHost host;
+  host.parent = this;
+  return CProductSave(*m_pDocument, this).SaveRequest(host);
+}
+
+LRESULT CProductFormView::OnSaveDataFile(WPARAM convert)
+{
+  auto* converter = reinterpret_cast<CFileConvert*>(convert);
+  if (!converter || !m_pDocument)
+    return 1;
+  // A page that refuses its data keeps them out of the file.
+  CProductSave save(*m_pDocument, this);
+  if (save.CommitPages())
+    save.FillConverter(*converter);
+  return 1;
+}
+
+LRESULT CProductFormView::OnResetEditor()
+{
+  if (!m_pDocument)
+    return 1;
+  m_nListPosition = 0;
+  // The document shows itself again in this view.
+  m_pDocument->ResetDocument();
+  UpdatePageLimits();
+  UpdateVersionText();
+  return 1;
+}
+
+bool CProductFormView::OnUpdateFileSave() const
+{
+  return m_pDocument && m_pDocument->CanSave();
+}
+
+bool CProductFormView::OnCommand(UINT id, QObject* source)
+{
+  if (CPageManager::OnCommand(id, source))
+    return true;
+  if (id == ID_FILE_SAVE) {
+    OnFileSave();
+    return true;
+  }
+  return false;
+}
+
+BOOL CProductFormView::StepRow(bool next)
+{
+  return next ? m_pListPage->SelectNextRow() : m_pListPage->SelectPreviousRow();
+}
+
+LRESULT CProductFormView::OnSpinDeltaPos(int delta)
+{
+  if (!m_pListPage || !m_pDocument || delta == 0)
+    return 0;
+  const bool next = delta < 0;
+  const int last = static_cast<int>(m_pDocument->GetListRows().size()) - 1;
+  if ((next && m_nListPosition >= last) || (!next && m_nListPosition <= 0))
+    return 0;
+  m_nListPosition += next ? 1 : -1;
+  const bool listShown = GetActivePage() == m_pListPage;
+  // The page on screen writes its record back first, and may refuse.
+  if (!listShown && !ActivateCurrentPage(FALSE))
+    return 1;
+  const BOOL more = StepRow(next);
+  if (!listShown)
+    ActivateCurrentPage(TRUE);
+  m_pListPage->ListControl()->setFocus();
+  return more ? 0 : 1;
+}
+
+void CProductFormView::OnKeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+  if ((qtKey == Qt::Key_F5 || qtKey == Qt::Key_F6) && m_pListPage && m_pListPage->Model()) {
+    const bool listShown = GetActivePage() == m_pListPage;
+    if (!listShown)
+      ActivateCurrentPage(FALSE);
+    StepRow(qtKey == Qt::Key_F6);
+    if (!listShown)
+      ActivateCurrentPage(TRUE);
+    m_pListPage->ListControl()->setFocus();
+  }
+  if (qtKey != Qt::Key_Escape)
+    CPageManager::OnKeyDown(qtKey, modifiers);
+}
+
+// ---- Which pages are offered ------------------------------------------------------------------
+
+void CProductFormView::ShowGroup(PageGroup group, BOOL show)
+{
+  for (CObject* page : m_groups[group])
+    ShowPageInBar(page, show);
+}
+
+void CProductFormView::ShowTextPages(BOOL show)
+{
+  ShowGroup(kTextPages, show);
+}
+
+void CProductFormView::ShowRecordPages(BOOL show)
+{
+  ShowGroup(kRecordPages, show);
+}
+
+void CProductFormView::ShowNutritionPages(BOOL show, BOOL keepTexts)
+{
+  (void)keepTexts;
+  ShowGroup(kNutritionPages, show);
+}
+
+void CProductFormView::ShowTracePages(BOOL show)
+{
+  ShowGroup(kTracePages, show);
+}
+
+void CProductFormView::HideAllPages()
+{
+  ShowTextPages(FALSE);
+  ShowRecordPages(FALSE);
+  ShowNutritionPages(FALSE, TRUE);
+  ShowTracePages(FALSE);
+}
+
+void CProductFormView::ShowPagesForList()
+{
+  if (GetTotalItemCount() != 1)
+    return;
+  ShowTextPages(TRUE);
+  ShowRecordPages(TRUE);
+}
+
+void CProductFormView::RevertToTextPage()
+{
+  const std::vector<CObject*>& texts = m_groups[kTextPages];
+  if (texts.empty())
+    return;
+  const bool oneText = m_pDocument && m_pDocument->GetEditLimits().pluTextCount == 1;
+  RevertPageSelection(texts[oneText && texts.size() > 1 ? 1 : 0]);
+}
+
+// ---- Services to the pages ----------------------------------------------------------------------
+
+void CProductFormView::CommitRecord(QObject* page, CPLUItem& record)
+{
+  (void)page;
+  if (!m_pDocument)
+    return;
+  if (&record != m_pDocument->GetCurrentPLU())
+    m_pDocument->StoreCurrentPLU(std::make_unique<CPLUItem>(record));
+  UpdateListRow(record);
+}
+
+void CProductFormView::UpdateListRow(const CPLUItem& record)
+{
+  if (!m_pListPage || !m_pListPage->Model())
+    return;
+  const std::vector<int> rows = m_pListPage->SelectedRows();
+  if (!rows.empty())
+    m_pListPage->Model()->RowChanged(m_pListPage->Model()->RowOf(record.values.PLUNumber));
+}
+
+std::u16string CProductFormView::GetRecordDescription(const CPLUItem* record, int length) const
+{
+  return m_pDocument ? plulist::Description(record, *m_pDocument, length) : std::u16string();
+}
+
+void CProductFormView::SetDescriptionHeader(const CPLUItem* record)
+{
+  const std::u16string text = GetRecordDescription(record, 16);
+  SetSubHeaderText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void CProductFormView::SetTextHeader(const std::string& scaleText)
+{
+  CPLUItem text(plu::kEditorGeneration);
+  text.texts.assign(2, scaleText);
+  SetDescriptionHeader(scaleText.empty() ? nullptr : &text);
+}
+
+std::string CProductFormView::GetHeaderText() const
+{
+  const ULONGLONG key = m_pDocument ? m_pDocument->GetCurrentKey() : 0;
+  if (key == 0)
+    return {};
+  char text[256];
+  std::snprintf(text, sizeof text, "%s = %s, %s = %d", GetLangString(13, "plu", 7202).c_str(),
+                GetBigString(plu::ProductOf(key), 0, TRUE).c_str(), GetLangString(13, "department", 7285).c_str(),
+                plu::DepartmentOf(key));
+  return text;
+}
+
+void CProductFormView::UpdateHeaderText()
+{
+  SetHeaderText(GetHeaderText());
+}
+
+void CProductFormView::ShowFileName()
+{
+  for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+    if (auto* frame = qobject_cast<CChildTabWnd*>(parent)) {
+      if (m_pDocument)
+        frame->SetStatusText(CompactFilePath(frame, m_pDocument->GetFileName()));
+      break;
+    }
+}
+
+void CProductFormView::UpdateVersionText()
+{
+  if (!m_pDocument)
+    return;
+  const EDIT_LIMITS& limits = m_pDocument->GetEditLimits();
+  const char* version = GetAVersionLong(limits.versionIndex);
+  const std::string text = GetScaleTypeStr(limits.scaleType) + " - " + GetLangString(4, "editorVersion", 6108) + " " +
+                           (version ? version : "");
+  for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+    if (auto* frame = qobject_cast<CChildTabWnd*>(parent)) {
+      frame->SetVersionText(text);
+      break;
+    }
+}
+
+std::string CProductFormView::GetPromoValueLabel(int promotionType)
+{
+  for (const PromoLabel& label : kPromoLabels)
+    if (label.type == promotionType)
+      return GetLangString(13, label.key, label.textId);
+  return {};
+}
+
+std::string CProductFormView::GetPromoSecondLabel(int promotionType)
+{
+  return promotionType == 7 ? GetLangString(13, "voucherRef", 7334) : GetLangString(13, "thirdPrice", 7317);
+}
+
+void CProductFormView::SetPromoValueLimits(CIntegerEdit& edit, int promotionType) const
+{
+  edit.SetErrorMessage(m_strRangeMessage.c_str());
+  if (!m_pDocument)
+    return;
+  for (const PromoRange& range : kPromoRanges) {
+    if (range.type != promotionType)
+      continue;
+    const long maximum = range.maximum > 0 ? range.maximum : m_pDocument->m_nMaxPrice;
+    const int decimals = range.decimals == -1   ? m_pDocument->m_nPriceDecimals
+                         : range.decimals == -2 ? m_pDocument->m_nWeightDecimals
+                                                : range.decimals;
+    edit.SetRange(0, maximum);
+    edit.SetFormatting(static_cast<BYTE>(decimals), range.decimals == -1 ? m_pDocument->m_cDecimalSeparator : '.');
+    return;
+  }
+}
+
+void CProductFormView::SetPromoSecondLimits(CIntegerEdit& edit, int promotionType) const
+{
+  edit.SetErrorMessage(m_strRangeMessage.c_str());
+  if (!m_pDocument)
+    return;
+  if (promotionType == 7) {
+    edit.SetRange(0, 0xFFFF);
+    edit.SetFormatting(0);
+  } else {
+    edit.SetRange(0, m_pDocument->m_nMaxPrice);
+    edit.SetFormatting(static_cast<BYTE>(m_pDocument->m_nPriceDecimals), m_pDocument->m_cDecimalSeparator);
+  }
+}
+
+void CProductFormView::SetPriceEditLimits(CIntegerEdit* price, CIntegerEdit* value, CIntegerEdit* second,
+                                          CIntegerEdit* quantity) const
+{
+  if (!m_pDocument)
+    return;
+  if (price) {
+    price->SetErrorMessage(m_strRangeMessage.c_str());
+    price->SetRange(m_pDocument->m_nNegativePriceLimit, m_pDocument->m_nMaxPrice);
+    price->SetFormatting(static_cast<BYTE>(m_pDocument->m_nPriceDecimals), m_pDocument->m_cDecimalSeparator);
+  }
+  const CPLUItem* record = m_pDocument->GetCurrentPLU();
+  const int promotion = record ? record->values.PromotionType & 0x0F : 1;
+  if (value)
+    SetPromoValueLimits(*value, promotion);
+  if (second)
+    SetPromoSecondLimits(*second, promotion);
+  if (quantity) {
+    quantity->SetErrorMessage(m_strRangeMessage.c_str());
+    quantity->SetRange(0, 99);
+  }
+}
