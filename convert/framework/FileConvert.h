@@ -239,6 +239,9 @@ private:
   int m_converterIndex = -1;
   std::string m_acceptedLetters;
   int m_converted = 0;
+  // The last load read a file already of the target generation and scale
+  // type: what the families hold is what a save would write.
+  bool m_loadedAsItIs = false;
   int m_backupsDisabled = 0;
   int m_overrideScaleMode = 0;
   int m_downgrade = 0;

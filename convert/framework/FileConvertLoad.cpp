@@ -29,6 +29,7 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 {
   BeginRoad();
   m_acceptedLetters = letters;
+  m_loadedAsItIs = false;
   if (!m_inName.empty() && !LoadFileFromDisk(allowSameVersion, letters.c_str())) {
     CloseProgressDlg();
     return 0;
@@ -39,8 +40,20 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
     return 0;
   }
 
+  const BYTE letter = static_cast<BYTE>(GetFileType());
+  const auto prepareSave = [this, letter] {
+    m_converter->SetDataKindFlags(m_saveLoadTypes);
+    m_converter->SetHeaderParamsAll(letter, GetOutHeaderType(m_action), m_targetIndex);
+    m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
+  };
   // Without an out-name the file goes through a temporary one, deleted
-  // afterwards; the families keep the data.
+  // afterwards; the families keep the data. A file already in the target
+  // generation needs no pass, so writing it out again would only cost time.
+  if (m_outName.empty() && m_loadedAsItIs) {
+    prepareSave();
+    SetLastError(m_converter->GetError());
+    return 1;
+  }
   bool temporary = false;
   if (m_outName.empty()) {
     if (!CreateTempName(m_outName)) {
@@ -51,11 +64,8 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
     temporary = true;
   }
 
-  const BYTE letter = static_cast<BYTE>(GetFileType());
-  const int result = SaveThenMatch([this, letter](const std::string& path) {
-    m_converter->SetDataKindFlags(m_saveLoadTypes);
-    m_converter->SetHeaderParamsAll(letter, GetOutHeaderType(m_action), m_targetIndex);
-    m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
+  const int result = SaveThenMatch([this, letter, &prepareSave](const std::string& path) {
+    prepareSave();
     return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
   });
 
@@ -128,6 +138,8 @@ int CFileConvert::LoadFileFromDisk(int allowSameVersion, const char* letters)
     return 0;
   if (plan.downgrade)
     m_downgrade = 1;
+  m_loadedAsItIs = !plan.converted && !m_downgrade && plan.loadIndex == m_targetIndex &&
+                   scaleType == m_scaleType && GetOutHeaderType(m_action) == scaleType;
 
   if (WeightNeedsConverting(fileIndex, m_targetIndex) && TypeNeedsWeightConverting(letter) && !m_suppressDialogs)
     m_cvnSpecifics |= AskWeightConversion();

@@ -619,6 +619,34 @@ TEST_F(FileConvert, ALoadWithoutOutNameGoesThroughATemporaryFile)
   EXPECT_EQ(Entries(), (std::set<std::string>{"in"}));
 }
 
+TEST_F(FileConvert, AFileLoadedForTheEditorsInTheirGenerationIsNotWrittenAgain)
+{
+  // The editors' load: no out-name, the file's own generation allowed. Only
+  // a file that needs a pass goes through the temporary file.
+  const struct {
+    int fileIndex;
+    int saves;
+  } cases[] = {{20, 0}, {19, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileIndex);
+    const std::string in = WriteProbeFile("editors" + std::to_string(c.fileIndex), c.fileIndex, "for the editors");
+    std::vector<int> saved;
+    Script().onSave = [&saved](int out) { saved.push_back(out); };
+    ProbeFacade facade(in, std::string(), 20, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    ASSERT_EQ(facade.Create(1, conv::kAllDataKinds), 1) << facade.GetLastError();
+    Script().onSave = nullptr;
+    EXPECT_EQ(saved, std::vector<int>(static_cast<std::size_t>(c.saves), 20));
+    EXPECT_EQ(facade.IsConverted(), c.fileIndex == 20 ? 0 : 1);
+    EXPECT_EQ(facade.GetConverterIndex(), 20);
+    EXPECT_EQ(facade.GetLastError(), 0);
+    EXPECT_TRUE(facade.GetOutName().empty());
+    EXPECT_EQ(WizardText(facade), "for the editors");
+    EXPECT_EQ(Identify(in).index, c.fileIndex);
+  }
+}
+
 // ---- Damaged and unusable files -------------------------------------------
 
 // The bytes of a block file: SOH, the 55-byte header, one block, ETX and
