@@ -1,8 +1,13 @@
 #include "app/editors/product/ProductFormView.h"
 
+#include "app/editors/product/PLUBarcodes.h"
+#include "app/editors/product/PLUDates.h"
 #include "app/editors/product/PLUFileList.h"
 #include "app/editors/product/PLUListRows.h"
 #include "app/editors/product/PLUListModel.h"
+#include "app/editors/product/PLUPromo.h"
+#include "app/editors/product/PLURecord.h"
+#include "app/editors/product/PLUTraceSelect.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductSave.h"
 #include "app/gui/ChildTabWnd.h"
@@ -41,6 +46,12 @@ struct ProductPage {
 
 const ProductPage kProductPages[] = {
   {"selectPLU", 7200, "list", 7732, TZ_RUNTIME_CLASS(CPLUFileList), CPLUFileList::IDD, 0, CProductFormView::kListPage},
+  {"data", 7314, "record", 7247, TZ_RUNTIME_CLASS(CPLURecord), CPLURecord::IDD, 9, CProductFormView::kRecordPages},
+  {"data", 7314, "promotions", 7312, TZ_RUNTIME_CLASS(CPLUPromo), CPLUPromo::IDD, 5, CProductFormView::kRecordPages},
+  {"data", 7314, "dates", 7471, TZ_RUNTIME_CLASS(CPLUDates), CPLUDates::IDD, 1, CProductFormView::kRecordPages},
+  {"data", 7314, "barcodes", 7313, TZ_RUNTIME_CLASS(CPLUBarcodes), CPLUBarcodes::IDD, 3, CProductFormView::kRecordPages},
+  {"carcassInfo", 7316, "data", 7314, TZ_RUNTIME_CLASS(CPLUTraceSelect), CPLUTraceSelect::IDD, 2,
+   CProductFormView::kTracePages},
 };
 
 // Texts of the promotion value by promotion type (category 13).

@@ -1,6 +1,7 @@
 #include "controls/widgets/InfoWnd.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "controls/widgets/IntegerEditModel.h"
+#include "core/app/AppCore.h"
 #include "platform/ddx/DataExchange.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,16 @@ TEST(IntegerEditModel, ErrorTextShowsTheFormattedRange)
   model.SetFormatting(2, ',');
   model.SetErrorMessage("Range %1 to %2 (%3)");
   EXPECT_EQ(model.ErrorText(), "Range -1,50 to 99,99 (%3)");
+}
+
+TEST(IntegerEditModel, TheSharedRangeTextNamesEachFieldsOwnRange)
+{
+  // Every editor field shows "errorRange": it must name the field's range,
+  // not one fixed range for all.
+  CIntegerEditModel model;
+  model.SetRange(0, 9998, FALSE, FALSE);
+  model.SetErrorMessage(GetLangString(4, "errorRange", 6118));
+  EXPECT_EQ(model.ErrorText(), "Enter a number from 0 to 9998.");
 }
 
 TEST(IntegerEditModel, SixtyFourBitExtremesStayBounded)

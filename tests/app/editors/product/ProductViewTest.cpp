@@ -113,7 +113,9 @@ protected:
 
 TEST_F(ProductViewTest, ShowsTheListFolderAndTheCurrentRecordOfAnOpenedFile)
 {
-  EXPECT_EQ(m_view->GetBar()->GetFolderCount(), 1);
+  // The list folder comes first and is the one open; the pages' folders follow it.
+  EXPECT_GE(m_view->GetBar()->GetFolderCount(), 1);
+  EXPECT_EQ(m_view->GetBar()->GetSelFolder(), 0);
   EXPECT_EQ(m_view->GetHeaderText(), "") << "no record before a file is opened";
   EXPECT_FALSE(m_list->Button(CPLUFileList::IDC_DELETE)->isEnabled());
   EXPECT_FALSE(m_view->OnUpdateFileSave());

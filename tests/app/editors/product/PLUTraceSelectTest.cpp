@@ -1,0 +1,295 @@
+// The traceability page from its window, over real PLU files opened through
+// the main frame's road: which controls each generation's limits enable, the
+// ranges they give, every field edited and found again in the saved file,
+// and no changed mark without an edit.
+#include "app/editors/product/PLUTraceSelect.h"
+#include "app/editors/product/PLUFileList.h"
+#include "app/editors/product/ProductFormView.h"
+#include "app/pages/PageInfo.h"
+#include "controls/widgets/InfoWnd.h"
+#include "controls/widgets/IntegerEdit.h"
+#include "convert/framework/EditLimits.h"
+#include "tests/app/network/NetworkTestSupport.h"
+#include "tests/app/road/RoadTestSupport.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+using namespace producttest;
+
+namespace {
+
+constexpr ULONGLONG kKey = 42;
+
+class PLUTraceSelectTest : public roadtest::RoadTest {
+protected:
+  void SetUp() override
+  {
+    roadtest::RoadTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
+    ASSERT_NE(m_view, nullptr);
+    const auto& group = m_view->GetGroup(CProductFormView::kTracePages);
+    ASSERT_EQ(group.size(), 1u);
+    m_page = dynamic_cast<CPLUTraceSelect*>(group.front());
+    ASSERT_NE(m_page, nullptr);
+  }
+
+  // The sample products as a file of generation, opened from the frame.
+  void Open(int generation)
+  {
+    m_path = File("products.plu");
+    ASSERT_TRUE(WritePluFile(m_path, generation, SampleProducts()));
+    Reload(generation);
+  }
+  // The file opened again (the weight question answered when it is asked).
+  void Reload(int generation = -1)
+  {
+    std::vector<roadtest::ModalScript::Step> steps;
+    roadtest::AddWeightStep(steps, generation < 0 ? EditorVersion() : generation, EditorVersion());
+    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
+  }
+  void UseLimits(int chain, int action)
+  {
+    EDIT_LIMITS limits = ComputeEditLimits(chain, action);
+    limits.versionIndex = m_product->GetEditLimits().versionIndex;
+    limits.scaleType = m_product->GetEditLimits().scaleType;
+    m_product->SetEditLimits(limits);
+    m_view->UpdatePageLimits();
+  }
+
+  // The record page's traceability switch, as the record page sets it.
+  void TraceOn(bool on) { m_product->GetRecord(kKey)->values.TraceOn = on ? 1 : 0; }
+
+  // The page on screen for the current record, as the record page offers it.
+  void ShowPage()
+  {
+    m_view->ShowTracePages(TRUE);
+    const CPageInfo* info = m_view->FindPageInfo(m_page);
+    ASSERT_NE(info, nullptr);
+    m_view->SelectPage(info->nFolder, info->nItem);
+    ASSERT_EQ(m_view->GetActivePage(), m_page);
+  }
+  // Back to the list; false when the page kept the user.
+  bool Leave()
+  {
+    if (!m_view->ActivateCurrentPage(FALSE))
+      return false;
+    m_view->SelectPage(0, 0);
+    return true;
+  }
+
+  void Type(int id, long value)
+  {
+    CIntegerEdit* edit = m_page->Edit(id);
+    ASSERT_NE(edit, nullptr) << id;
+    ASSERT_TRUE(edit->isEnabled()) << id;
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::number(value));
+  }
+  void Click(int id)
+  {
+    QCheckBox* box = m_page->Check(id);
+    ASSERT_NE(box, nullptr) << id;
+    ASSERT_TRUE(box->isEnabled()) << id;
+    box->click();
+  }
+  void Save()
+  {
+    roadtest::ModalScript script({});
+    m_view->OnFileSave();
+    EXPECT_TRUE(script.stray.isEmpty());
+  }
+  const PLU_VALUES& SavedValues()
+  {
+    m_saved = ReadPluFile(m_path);
+    EXPECT_EQ(m_saved.count(kKey), 1u);
+    return m_saved.at(kKey)->values;
+  }
+  bool Marked() const { return m_product->GetRecord(kKey)->IsModified() != 0 || m_product->IsModified(); }
+
+  CProductFormView* m_view = nullptr;
+  CPLUTraceSelect* m_page = nullptr;
+  std::string m_path;
+  PLUBucket m_saved;
+};
+
+// ---- Enable and range rules ------------------------------------------------------------------
+
+TEST_F(PLUTraceSelectTest, EachGenerationsLimitsDecideTheEnablesAndRanges)
+{
+  Open(gen::kP7600);
+  struct Case {
+    const char* name;
+    int chain;
+    int action; // 3: HN-series output, 6: LK-series output
+    bool traceOn;
+    bool panelSwitch;
+    bool panelSwitchEnabled, panelRefEnabled, schemeEnabled, lotPromptEnabled;
+    long maxPanelRef, minScheme, maxScheme;
+  };
+  const Case cases[] = {
+    {"00310: no traceability", kConv00310, 0, true, true, false, false, false, false, 0, 0, 9},
+    {"00340: panel only", kConv00340, 0, true, true, true, true, false, false, 249, 0, 9},
+    {"00340 HN: none", kConv00340, 3, true, true, false, false, false, false, 249, 0, 9},
+    {"P5000: switch off", kConvP5000, 0, true, false, true, false, true, false, 9998, 0, 9},
+    {"P5200: record untraced", kConvP5200, 0, false, true, false, false, true, true, 9998, 0, 9},
+    {"P7600: all", kConvP7600, 0, true, true, true, true, true, true, 9998, 0, 9},
+    {"P7000 LK: small ranges", kConvP7000, 6, true, true, true, true, true, true, 99, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseLimits(c.chain, c.action);
+    const EDIT_LIMITS& limits = m_product->GetEditLimits();
+    TraceOn(c.traceOn);
+    m_product->GetRecord(kKey)->values.LotNumberOn = c.panelSwitch ? 1 : 0;
+    m_product->GetRecord(kKey)->values.TraceRecord = 7;
+    m_product->GetRecord(kKey)->values.Scheme = static_cast<BYTE>(c.minScheme);
+    ShowPage();
+
+    const std::pair<int, bool> enables[] = {
+      {CPLUTraceSelect::IDC_PANEL_SWITCH, c.panelSwitchEnabled},
+      {CPLUTraceSelect::IDC_PANEL_REF, c.panelRefEnabled},
+      {CPLUTraceSelect::IDC_SCHEME, c.schemeEnabled},
+      {CPLUTraceSelect::IDC_LOT_PROMPT, c.lotPromptEnabled},
+    };
+    for (const auto& [id, enabled] : enables) {
+      EXPECT_EQ(CPLUTraceSelect::IsEnabled(id, limits, c.traceOn, c.panelSwitch), enabled) << id;
+      QWidget* control = m_page->Edit(id) ? static_cast<QWidget*>(m_page->Edit(id)) : m_page->Check(id);
+      EXPECT_EQ(control->isEnabled(), enabled) << id;
+    }
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->Model().Maximum(), c.maxPanelRef);
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_SCHEME)->Model().Minimum(), c.minScheme);
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_SCHEME)->Model().Maximum(), c.maxScheme);
+    // The reference shows only while it counts.
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text().isEmpty(), !(c.panelSwitch && c.traceOn));
+    // A disabled reference out of the range does not keep the user.
+    EXPECT_TRUE(Leave());
+    EXPECT_FALSE(Marked()) << "showing and leaving the page is no edit";
+    EXPECT_EQ(m_product->GetRecord(kKey)->values.TraceRecord, c.panelSwitch && c.traceOn ? 7 : 0xFFFF);
+  }
+}
+
+// ---- Editing from the window -----------------------------------------------------------------
+
+TEST_F(PLUTraceSelectTest, EveryFieldEditedFromTheWindowIsInTheSavedFile)
+{
+  for (const int generation : {gen::k00400, gen::kP7600}) {
+    SCOPED_TRACE(generation);
+    Open(generation);
+    TraceOn(true);
+    m_product->GetRecord(kKey)->SetModified(0);
+    ShowPage();
+    EXPECT_FALSE(m_page->Check(CPLUTraceSelect::IDC_PANEL_SWITCH)->isChecked());
+    EXPECT_TRUE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text().isEmpty()) << "no reference shows empty";
+    EXPECT_FALSE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->isEnabled());
+    EXPECT_TRUE(m_page->Check(CPLUTraceSelect::IDC_LOT_PROMPT)->isChecked());
+    EXPECT_FALSE(Marked());
+
+    Click(CPLUTraceSelect::IDC_PANEL_SWITCH);
+    EXPECT_TRUE(Marked());
+    Type(CPLUTraceSelect::IDC_PANEL_REF, 1234);
+    Type(CPLUTraceSelect::IDC_SCHEME, 7);
+    Click(CPLUTraceSelect::IDC_LOT_PROMPT);
+    ASSERT_TRUE(Leave());
+    const PLU_VALUES& edited = m_product->GetRecord(kKey)->values;
+    EXPECT_EQ(edited.LotNumberOn, 1);
+    EXPECT_EQ(edited.TraceRecord, 1234);
+    EXPECT_EQ(edited.Scheme, 7);
+    EXPECT_EQ(edited.LotPromptDisabled, 1);
+
+    Save();
+    {
+      const PLU_VALUES& saved = SavedValues();
+      EXPECT_EQ(saved.TraceOn, 1);
+      EXPECT_EQ(saved.LotNumberOn, 1);
+      EXPECT_EQ(saved.TraceRecord, 1234);
+      EXPECT_EQ(saved.Scheme, 7);
+      EXPECT_EQ(saved.LotPromptDisabled, 1);
+    }
+
+    // Reloaded, the page shows them; switching the reference off stores
+    // none and scheme 1.
+    Reload();
+    ShowPage();
+    EXPECT_TRUE(m_page->Check(CPLUTraceSelect::IDC_PANEL_SWITCH)->isChecked());
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text(), QStringLiteral("1234"));
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_SCHEME)->text(), QStringLiteral("7"));
+    EXPECT_FALSE(m_page->Check(CPLUTraceSelect::IDC_LOT_PROMPT)->isChecked());
+    EXPECT_FALSE(Marked());
+    Click(CPLUTraceSelect::IDC_PANEL_SWITCH);
+    EXPECT_TRUE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text().isEmpty());
+    EXPECT_FALSE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->isEnabled());
+    Click(CPLUTraceSelect::IDC_LOT_PROMPT);
+    ASSERT_TRUE(Leave());
+    Save();
+    const PLU_VALUES& saved = SavedValues();
+    EXPECT_EQ(saved.LotNumberOn, 0);
+    EXPECT_EQ(saved.TraceRecord, 0xFFFF);
+    EXPECT_EQ(saved.Scheme, 1);
+    EXPECT_EQ(saved.LotPromptDisabled, 0);
+  }
+}
+
+TEST_F(PLUTraceSelectTest, AValueOutOfRangeKeepsThePageAndTheRecord)
+{
+  Open(gen::kP7600);
+  m_frame->show();
+  TraceOn(true);
+  CPLUItem* record = m_product->GetRecord(kKey);
+  record->values.LotNumberOn = 1;
+  record->values.TraceRecord = 5;
+  record->values.Scheme = 2;
+  struct Case {
+    const char* name;
+    int chain, action;
+    int id;
+    long wrong, right;
+  };
+  // Only a value with no more digits than the highest can be typed.
+  const Case cases[] = {
+    {"scheme 1 to 3", kConvP7000, 6, CPLUTraceSelect::IDC_SCHEME, 5, 3},
+    {"reference to 9998", kConvP7600, 0, CPLUTraceSelect::IDC_PANEL_REF, 9999, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseLimits(c.chain, c.action);
+    ShowPage();
+    m_frame->activateWindow();
+    QApplication::processEvents();
+    const PLU_VALUES before = record->values;
+    Type(c.id, c.wrong);
+    EXPECT_FALSE(Leave()) << "the page keeps the user";
+    EXPECT_EQ(m_view->GetActivePage(), m_page);
+    CIntegerEdit* edit = m_page->Edit(c.id);
+    EXPECT_EQ(edit->Model().ErrorMessage(), m_view->GetRangeMessage());
+    ASSERT_NE(edit->InfoWnd(), nullptr);
+    EXPECT_EQ(edit->InfoWnd()->Text().trimmed().toStdString(), edit->Model().ErrorText());
+    EXPECT_EQ(record->values.TraceRecord, before.TraceRecord);
+    EXPECT_EQ(record->values.Scheme, before.Scheme);
+    // Put right, the page lets go; the refused check held no mark back.
+    record->SetModified(0);
+    m_product->SetModifiedFlag(FALSE);
+    Type(c.id, c.right);
+    EXPECT_TRUE(Marked());
+    EXPECT_TRUE(Leave());
+  }
+  EXPECT_EQ(record->values.Scheme, 3);
+  EXPECT_EQ(record->values.TraceRecord, 3);
+}
+
+TEST_F(PLUTraceSelectTest, ThePageReadsWellOnScreen)
+{
+  Open(gen::kP7600);
+  TraceOn(true);
+  m_product->GetRecord(kKey)->values.LotNumberOn = 1;
+  m_product->GetRecord(kKey)->values.TraceRecord = 1234;
+  m_product->GetRecord(kKey)->values.Scheme = 3;
+  m_frame->resize(1100, 650);
+  m_frame->show();
+  ShowPage();
+  QTest::qWait(500);
+  EXPECT_TRUE(tztest::SaveScreenshot(*m_view, "plutrace.png"));
+}
+
+} // namespace
