@@ -3,13 +3,11 @@
 // rule by usage and limits, the default format behind format 0, and no
 // changed mark without an edit.
 #include "app/editors/product/PLUBarcodes.h"
-#include "app/editors/product/ProductFormView.h"
 #include "controls/barcode/BarEditCtrl.h"
 #include "controls/widgets/IntegerEdit.h"
-#include "controls/widgets/OutlookCtrl.h"
 #include "platform/settings/Profile.h"
+#include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
-#include "tests/app/road/RoadTestSupport.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -19,74 +17,26 @@ using roadtest::ModalScript;
 
 namespace barcodespagetest {
 
-class PLUBarcodesTest : public roadtest::RoadTest {
+class PLUBarcodesTest : public productpagetest::ProductPageFixture<CPLUBarcodes> {
 protected:
   void SetUp() override
   {
-    roadtest::RoadTest::SetUp();
+    ProductPageFixture::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
-    ASSERT_NE(m_view, nullptr);
-    for (CObject* page : m_view->GetGroup(CProductFormView::kRecordPages))
-      if (auto* barcodes = dynamic_cast<CPLUBarcodes*>(page))
-        m_page = barcodes;
-    ASSERT_NE(m_page, nullptr) << "the view offers the barcodes page";
     // Format 5 keeps its article digits at the front, the default (format 1) in the middle.
     WriteProfileString("Barcode Formats", "Barcode 5", "2AAAAAA000000C");
   }
 
   void Open(int generation)
   {
-    m_path = File(("barcodes" + std::to_string(generation) + ".plu").c_str());
-    ASSERT_TRUE(WritePluFile(m_path, generation, SampleProducts()));
-    std::vector<ModalScript::Step> steps;
-    roadtest::AddWeightStep(steps, generation, EditorVersion());
-    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(("barcodes" + std::to_string(generation) + ".plu").c_str(), generation));
     ASSERT_EQ(m_product->GetCurrentKey(), 42u);
   }
 
-  // The bar's "Barcodes" item, as the user clicks it.
-  void ShowPage()
-  {
-    COutlookCtrl* bar = m_view->GetBar();
-    for (int folder = 0; folder < bar->GetFolderCount(); ++folder)
-      for (int item = 0; item < bar->GetItemCount(folder); ++item)
-        if (bar->GetItemText(folder, item) == "Barcodes") {
-          m_view->SelectPage(folder, item);
-          ASSERT_EQ(m_view->GetActivePage(), m_page);
-          return;
-        }
-    FAIL() << "no Barcodes item in the bar";
-  }
-  void LeavePage()
-  {
-    m_view->SelectPage(0, 0);
-    EXPECT_EQ(m_view->GetActivePage(), m_view->GetListPage());
-  }
-  void Save()
-  {
-    ModalScript script({});
-    m_view->OnFileSave();
-    EXPECT_TRUE(script.stray.isEmpty());
-  }
+  void ShowPage() { ShowPageNamed("Barcodes"); }
 
-  void ChooseUsage(int usage)
-  {
-    QComboBox* list = m_page->UsageList();
-    ASSERT_TRUE(list && list->isEnabled());
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < usage; ++i)
-      QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), usage);
-  }
-  void TypeFormat(long value)
-  {
-    CIntegerEdit* edit = m_page->FormatEdit();
-    ASSERT_TRUE(edit && edit->isEnabled());
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::number(value));
-  }
+  void ChooseUsage(int usage) { productpagetest::ChooseByKeys(m_page->UsageList(), usage); }
+  void TypeFormat(long value) { productpagetest::TypeByKeys(m_page->FormatEdit(), value); }
   // Digits typed over the article positions from their start.
   void TypeNumber(const char* digits)
   {
@@ -112,10 +62,6 @@ protected:
     record->values.BarcodeNumber = number;
   }
   QString Shown() const { return m_page->NumberEdit()->text(); }
-
-  CProductFormView* m_view = nullptr;
-  CPLUBarcodes* m_page = nullptr;
-  std::string m_path;
 };
 
 TEST_F(PLUBarcodesTest, UsageFormatAndNumberEditedFromTheWindowReachTheFileOfEachGenerationGroup)

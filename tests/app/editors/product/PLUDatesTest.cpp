@@ -2,12 +2,9 @@
 // frame's road: both dates edited and saved, the enable and range rules by
 // the editor limits and the chosen types, and no changed mark without an edit.
 #include "app/editors/product/PLUDates.h"
-#include "app/editors/product/PLUFileList.h"
-#include "app/editors/product/ProductFormView.h"
 #include "controls/widgets/IntegerEdit.h"
-#include "controls/widgets/OutlookCtrl.h"
+#include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
-#include "tests/app/road/RoadTestSupport.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -17,77 +14,21 @@ using roadtest::ModalScript;
 
 namespace datespagetest {
 
-class PLUDatesTest : public roadtest::RoadTest {
+class PLUDatesTest : public productpagetest::ProductPageFixture<CPLUDates> {
 protected:
-  void SetUp() override
-  {
-    roadtest::RoadTest::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
-    ASSERT_NE(m_view, nullptr);
-    for (CObject* page : m_view->GetGroup(CProductFormView::kRecordPages))
-      if (auto* dates = dynamic_cast<CPLUDates*>(page))
-        m_page = dates;
-    ASSERT_NE(m_page, nullptr) << "the view offers the dates page";
-  }
-
   // The sample products as a file of generation, opened from the frame.
   void Open(int generation)
   {
-    m_path = File(("dates" + std::to_string(generation) + ".plu").c_str());
-    ASSERT_TRUE(WritePluFile(m_path, generation, SampleProducts()));
-    std::vector<ModalScript::Step> steps;
-    roadtest::AddWeightStep(steps, generation, EditorVersion());
-    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(("dates" + std::to_string(generation) + ".plu").c_str(), generation));
     ASSERT_EQ(m_product->GetCurrentKey(), 42u);
   }
 
-  // The bar's "Dates" item, as the user clicks it.
-  void ShowPage()
-  {
-    COutlookCtrl* bar = m_view->GetBar();
-    for (int folder = 0; folder < bar->GetFolderCount(); ++folder)
-      for (int item = 0; item < bar->GetItemCount(folder); ++item)
-        if (bar->GetItemText(folder, item) == "Dates") {
-          m_view->SelectPage(folder, item);
-          ASSERT_EQ(m_view->GetActivePage(), m_page);
-          return;
-        }
-    FAIL() << "no Dates item in the bar";
-  }
-  // Back to the list: the page is left and writes its record.
-  void LeavePage()
-  {
-    m_view->SelectPage(0, 0);
-    EXPECT_EQ(m_view->GetActivePage(), m_view->GetListPage());
-  }
-
-  void Save()
-  {
-    ModalScript script({});
-    m_view->OnFileSave();
-    EXPECT_TRUE(script.stray.isEmpty());
-  }
+  void ShowPage() { ShowPageNamed("Dates"); }
 
   // The user picks a list entry with the keyboard.
-  void ChooseType(int date, int type)
-  {
-    QComboBox* list = m_page->TypeList(date);
-    ASSERT_TRUE(list && list->isEnabled());
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < type; ++i)
-      QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), type);
-  }
+  void ChooseType(int date, int type) { productpagetest::ChooseByKeys(m_page->TypeList(date), type); }
   // Typed as on the keypad: cleared, then the digits.
-  void TypeOffset(int date, long value)
-  {
-    CIntegerEdit* edit = m_page->OffsetEdit(date);
-    ASSERT_TRUE(edit && edit->isEnabled());
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::number(value));
-  }
+  void TypeOffset(int date, long value) { productpagetest::TypeByKeys(m_page->OffsetEdit(date), value); }
 
   void SetLimits(int dateCount, bool dateHours)
   {
@@ -102,10 +43,6 @@ protected:
     record->values.Dates[0] = {offset1, type1};
     record->values.Dates[1] = {offset2, type2};
   }
-
-  CProductFormView* m_view = nullptr;
-  CPLUDates* m_page = nullptr;
-  std::string m_path;
 };
 
 TEST_F(PLUDatesTest, BothDatesEditedFromTheWindowReachTheFileOfEachGenerationGroup)

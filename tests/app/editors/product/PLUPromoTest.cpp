@@ -5,11 +5,9 @@
 // edit.
 #include "app/editors/product/PLUPromo.h"
 #include "app/editors/product/PLUPromoRules.h"
-#include "app/editors/product/ProductFormView.h"
-#include "app/pages/PageInfo.h"
 #include "controls/widgets/IntegerEdit.h"
+#include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
-#include "tests/app/road/RoadTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,20 +108,8 @@ TEST(PLUPromoRules, ListsRangesAndTheWrittenType)
 
 // ---- The page in its window -------------------------------------------------------------------
 
-class PLUPromoTest : public roadtest::RoadTest {
+class PLUPromoTest : public productpagetest::ProductPageFixture<CPLUPromo> {
 protected:
-  void SetUp() override
-  {
-    roadtest::RoadTest::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
-    ASSERT_NE(m_view, nullptr);
-    for (CObject* page : m_view->GetGroup(CProductFormView::kRecordPages))
-      if (auto* promo = dynamic_cast<CPLUPromo*>(page))
-        m_page = promo;
-    ASSERT_NE(m_page, nullptr);
-  }
-
   void Open(int generation)
   {
     m_path = File("products.plu");
@@ -145,17 +131,7 @@ protected:
   void ShowPage()
   {
     m_view->ShowRecordPages(TRUE);
-    const CPageInfo* info = m_view->FindPageInfo(m_page);
-    ASSERT_NE(info, nullptr);
-    m_view->SelectPage(info->nFolder, info->nItem);
-    ASSERT_EQ(m_view->GetActivePage(), m_page);
-  }
-  bool Leave()
-  {
-    if (!m_view->ActivateCurrentPage(FALSE))
-      return false;
-    m_view->SelectPage(0, 0);
-    return true;
+    ShowPageFromItsInfo();
   }
   // An entry chosen as the user chooses it.
   void Choose(QComboBox* list, int type)
@@ -174,18 +150,7 @@ protected:
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QString::number(value));
   }
-  void Save()
-  {
-    roadtest::ModalScript script({});
-    m_view->OnFileSave();
-    EXPECT_TRUE(script.stray.isEmpty());
-  }
-  const PLU_VALUES& SavedValues()
-  {
-    m_saved = ReadPluFile(m_path);
-    EXPECT_EQ(m_saved.count(kKey), 1u);
-    return m_saved.at(kKey)->values;
-  }
+  const PLU_VALUES& SavedValues() { return ProductViewFixture::SavedValues(kKey); }
   std::vector<int> ListTypes(const QComboBox* list) const
   {
     std::vector<int> types;
@@ -241,11 +206,6 @@ protected:
     EXPECT_TRUE(m_page->ConditionalCheck()->isChecked());
     ASSERT_TRUE(Leave());
   }
-
-  CProductFormView* m_view = nullptr;
-  CPLUPromo* m_page = nullptr;
-  std::string m_path;
-  PLUBucket m_saved;
 };
 
 // The editor works in its own generation whatever the file's; the file's

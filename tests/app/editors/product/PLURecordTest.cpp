@@ -3,14 +3,12 @@
 // group, the enable and range rules as a table, and changed marks only on
 // real edits.
 #include "app/editors/product/PLURecord.h"
-#include "app/editors/product/PLUFileList.h"
 #include "app/editors/product/PLUListModel.h"
-#include "app/editors/product/ProductFormView.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/plu/PluLayouts.h"
 #include "platform/settings/Profile.h"
+#include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
-#include "tests/app/road/RoadTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,27 +23,11 @@ using roadtest::ModalScript;
 
 namespace recordpagetest {
 
-class PLURecordTest : public roadtest::RoadTest {
+class PLURecordTest : public productpagetest::ProductPageFixture<CPLURecord> {
 protected:
-  void SetUp() override
-  {
-    roadtest::RoadTest::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
-    ASSERT_NE(m_view, nullptr);
-    for (CObject* page : m_view->GetGroup(CProductFormView::kRecordPages))
-      if (auto* record = dynamic_cast<CPLURecord*>(page))
-        m_page = record;
-    ASSERT_NE(m_page, nullptr) << "the view offers the record page";
-  }
-
   void Open(int generation, const std::vector<Product>& products = SampleProducts())
   {
-    m_path = File(("record" + std::to_string(generation) + ".plu").c_str());
-    ASSERT_TRUE(WritePluFile(m_path, generation, products));
-    std::vector<ModalScript::Step> steps;
-    roadtest::AddWeightStep(steps, generation, EditorVersion());
-    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
+    OpenFile(("record" + std::to_string(generation) + ".plu").c_str(), generation, products);
   }
 
   // The "data" folder's record item.
@@ -54,17 +36,6 @@ protected:
     for (int item = 0; item < 8 && m_view->GetActivePage() != m_page; ++item)
       m_view->SelectPage(1, item);
     ASSERT_EQ(m_view->GetActivePage(), m_page);
-  }
-  void LeavePage()
-  {
-    m_view->SelectPage(0, 0);
-    EXPECT_EQ(m_view->GetActivePage(), m_view->GetListPage());
-  }
-  void Save()
-  {
-    ModalScript script({});
-    m_view->OnFileSave();
-    EXPECT_TRUE(script.stray.isEmpty());
   }
   void Select(ULONGLONG key)
   {
@@ -104,10 +75,6 @@ protected:
       return m_page->CarcassBox()->isEnabled();
     return m_page->Edit(id) ? m_page->Edit(id)->isEnabled() : m_page->Combo(id)->isEnabled();
   }
-
-  CProductFormView* m_view = nullptr;
-  CPLURecord* m_page = nullptr;
-  std::string m_path;
 };
 
 // ---- Every field, each generation group ------------------------------------------------------

@@ -3,14 +3,11 @@
 // ranges they give, every field edited and found again in the saved file,
 // and no changed mark without an edit.
 #include "app/editors/product/PLUTraceSelect.h"
-#include "app/editors/product/PLUFileList.h"
-#include "app/editors/product/ProductFormView.h"
-#include "app/pages/PageInfo.h"
 #include "controls/widgets/InfoWnd.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/framework/EditLimits.h"
+#include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
-#include "tests/app/road/RoadTestSupport.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -21,34 +18,21 @@ namespace {
 
 constexpr ULONGLONG kKey = 42;
 
-class PLUTraceSelectTest : public roadtest::RoadTest {
+class PLUTraceSelectTest : public productpagetest::ProductPageFixture<CPLUTraceSelect> {
 protected:
+  PLUTraceSelectTest() : ProductPageFixture(CProductFormView::kTracePages) {}
+
   void SetUp() override
   {
-    roadtest::RoadTest::SetUp();
+    ProductPageFixture::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
-    ASSERT_NE(m_view, nullptr);
-    const auto& group = m_view->GetGroup(CProductFormView::kTracePages);
-    ASSERT_EQ(group.size(), 1u);
-    m_page = dynamic_cast<CPLUTraceSelect*>(group.front());
-    ASSERT_NE(m_page, nullptr);
+    ASSERT_EQ(m_view->GetGroup(CProductFormView::kTracePages).size(), 1u);
   }
 
   // The sample products as a file of generation, opened from the frame.
-  void Open(int generation)
-  {
-    m_path = File("products.plu");
-    ASSERT_TRUE(WritePluFile(m_path, generation, SampleProducts()));
-    Reload(generation);
-  }
+  void Open(int generation) { OpenFile("products.plu", generation); }
   // The file opened again (the weight question answered when it is asked).
-  void Reload(int generation = -1)
-  {
-    std::vector<roadtest::ModalScript::Step> steps;
-    roadtest::AddWeightStep(steps, generation < 0 ? EditorVersion() : generation, EditorVersion());
-    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
-  }
+  void Reload(int generation = -1) { LoadFile(generation < 0 ? EditorVersion() : generation); }
   void UseLimits(int chain, int action)
   {
     EDIT_LIMITS limits = ComputeEditLimits(chain, action);
@@ -65,18 +49,7 @@ protected:
   void ShowPage()
   {
     m_view->ShowTracePages(TRUE);
-    const CPageInfo* info = m_view->FindPageInfo(m_page);
-    ASSERT_NE(info, nullptr);
-    m_view->SelectPage(info->nFolder, info->nItem);
-    ASSERT_EQ(m_view->GetActivePage(), m_page);
-  }
-  // Back to the list; false when the page kept the user.
-  bool Leave()
-  {
-    if (!m_view->ActivateCurrentPage(FALSE))
-      return false;
-    m_view->SelectPage(0, 0);
-    return true;
+    ShowPageFromItsInfo();
   }
 
   void Type(int id, long value)
@@ -94,24 +67,9 @@ protected:
     ASSERT_TRUE(box->isEnabled()) << id;
     box->click();
   }
-  void Save()
-  {
-    roadtest::ModalScript script({});
-    m_view->OnFileSave();
-    EXPECT_TRUE(script.stray.isEmpty());
-  }
-  const PLU_VALUES& SavedValues()
-  {
-    m_saved = ReadPluFile(m_path);
-    EXPECT_EQ(m_saved.count(kKey), 1u);
-    return m_saved.at(kKey)->values;
-  }
+  const PLU_VALUES& SavedValues() { return ProductViewFixture::SavedValues(kKey); }
   bool Marked() const { return m_product->GetRecord(kKey)->IsModified() != 0 || m_product->IsModified(); }
 
-  CProductFormView* m_view = nullptr;
-  CPLUTraceSelect* m_page = nullptr;
-  std::string m_path;
-  PLUBucket m_saved;
 };
 
 // ---- Enable and range rules ------------------------------------------------------------------

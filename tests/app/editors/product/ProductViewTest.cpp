@@ -13,8 +13,8 @@
 #include "controls/widgets/IntegerEdit.h"
 #include "controls/widgets/OutlookCtrl.h"
 #include "platform/ddx/DataExchange.h"
+#include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
-#include "tests/app/road/RoadTestSupport.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -30,14 +30,12 @@ using roadtest::On;
 
 namespace {
 
-class ProductViewTest : public roadtest::RoadTest {
+class ProductViewTest : public productpagetest::ProductViewFixture {
 protected:
   void SetUp() override
   {
-    roadtest::RoadTest::SetUp();
+    ProductViewFixture::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
-    ASSERT_NE(m_view, nullptr);
     m_list = m_view->GetListPage();
     ASSERT_NE(m_list, nullptr);
     ASSERT_NE(m_list->Model(), nullptr) << "the list page is shown at start";
@@ -49,14 +47,6 @@ protected:
     m_path = File("products.plu");
     ASSERT_TRUE(WritePluFile(m_path, gen::kP7600, products));
     ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0), 1);
-  }
-
-  // The editor's save request, as File Save makes it.
-  void Save()
-  {
-    ModalScript script({});
-    m_view->OnFileSave();
-    EXPECT_TRUE(script.stray.isEmpty());
   }
 
   std::vector<ULONGLONG> Rows() const { return m_product->GetListRows(); }
@@ -104,9 +94,7 @@ protected:
     });
   }
 
-  CProductFormView* m_view = nullptr;
   CPLUFileList* m_list = nullptr;
-  std::string m_path;
 };
 
 // ---- The view around the current record ---------------------------------------------------

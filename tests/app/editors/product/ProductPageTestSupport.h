@@ -1,0 +1,150 @@
+// What the product window's tests share: the started program's product
+// view, sample PLU files opened through the frame's road, a page found in
+// the view, shown from the bar, left, and the file saved and read back.
+#pragma once
+#include "app/editors/product/PLUFileList.h"
+#include "app/editors/product/ProductFormView.h"
+#include "app/pages/PageInfo.h"
+#include "controls/widgets/IntegerEdit.h"
+#include "controls/widgets/OutlookCtrl.h"
+#include "tests/app/editors/product/ProductTestSupport.h"
+#include "tests/app/road/RoadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace productpagetest {
+
+// A list entry picked with the keyboard: from the top, then down to position.
+inline void ChooseByKeys(QComboBox* list, int position)
+{
+  ASSERT_TRUE(list && list->isEnabled());
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int i = 0; i < position; ++i)
+    QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_EQ(list->currentIndex(), position);
+}
+
+// Typed as on the keypad into the field: cleared, then the digits.
+inline void TypeByKeys(CIntegerEdit* edit, long value)
+{
+  ASSERT_TRUE(edit && edit->isEnabled());
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, QString::number(value));
+}
+
+// A started program with its product view.
+class ProductViewFixture : public roadtest::RoadTest {
+protected:
+  void SetUp() override
+  {
+    roadtest::RoadTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    m_view = m_product->GetViews().empty() ? nullptr : dynamic_cast<CProductFormView*>(m_product->GetViews().front());
+    ASSERT_NE(m_view, nullptr);
+  }
+
+  // Products written as the file name of generation and opened from the frame.
+  void OpenFile(const char* name, int generation,
+                const std::vector<producttest::Product>& products = producttest::SampleProducts())
+  {
+    m_path = File(name);
+    ASSERT_TRUE(producttest::WritePluFile(m_path, generation, products));
+    LoadFile(generation);
+  }
+  // The file opened (again) from the frame; the weight question from
+  // generation to the editor's is answered when it is asked.
+  void LoadFile(int generation)
+  {
+    std::vector<roadtest::ModalScript::Step> steps;
+    roadtest::AddWeightStep(steps, generation, EditorVersion());
+    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
+  }
+
+  // The editor's save request, as File Save makes it.
+  void Save()
+  {
+    roadtest::ModalScript script({});
+    m_view->OnFileSave();
+    EXPECT_TRUE(script.stray.isEmpty());
+  }
+
+  // The values of key in the saved file.
+  const PLU_VALUES& SavedValues(ULONGLONG key)
+  {
+    m_saved = producttest::ReadPluFile(m_path);
+    EXPECT_EQ(m_saved.count(key), 1u);
+    return m_saved.at(key)->values;
+  }
+
+  CProductFormView* m_view = nullptr;
+  std::string m_path;
+  PLUBucket m_saved;
+};
+
+// The view with one of its pages of type Page, found in the view's group.
+template <class Page>
+class ProductPageFixture : public ProductViewFixture {
+protected:
+  explicit ProductPageFixture(CProductFormView::PageGroup group = CProductFormView::kRecordPages) : m_group(group) {}
+
+  void SetUp() override
+  {
+    ProductViewFixture::SetUp();
+    ASSERT_FALSE(this->HasFatalFailure());
+    for (CObject* page : m_view->GetGroup(m_group))
+      if (auto* found = dynamic_cast<Page*>(page))
+        m_page = found;
+    ASSERT_NE(m_page, nullptr) << "the view offers the page";
+  }
+
+  // The bar's item of that text, as the user clicks it.
+  void ShowPageNamed(const char* text)
+  {
+    COutlookCtrl* bar = m_view->GetBar();
+    for (int folder = 0; folder < bar->GetFolderCount(); ++folder)
+      for (int item = 0; item < bar->GetItemCount(folder); ++item)
+        if (bar->GetItemText(folder, item) == text) {
+          m_view->SelectPage(folder, item);
+          ASSERT_EQ(m_view->GetActivePage(), m_page);
+          return;
+        }
+    FAIL() << "no " << text << " item in the bar";
+  }
+  // The page's own place in the bar (its folder shown first).
+  void ShowPageFromItsInfo()
+  {
+    const CPageInfo* info = m_view->FindPageInfo(m_page);
+    ASSERT_NE(info, nullptr);
+    m_view->SelectPage(info->nFolder, info->nItem);
+    ASSERT_EQ(m_view->GetActivePage(), m_page);
+  }
+
+  // Back to the list: the page is left and writes its record.
+  void LeavePage()
+  {
+    m_view->SelectPage(0, 0);
+    EXPECT_EQ(m_view->GetActivePage(), m_view->GetListPage());
+  }
+  // Back to the list; false when the page kept the user.
+  bool Leave()
+  {
+    if (!m_view->ActivateCurrentPage(FALSE))
+      return false;
+    m_view->SelectPage(0, 0);
+    return true;
+  }
+
+  Page* m_page = nullptr;
+
+private:
+  CProductFormView::PageGroup m_group;
+};
+
+} // namespace productpagetest
