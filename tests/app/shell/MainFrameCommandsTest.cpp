@@ -121,11 +121,10 @@ using framecmd::On;
 
 // A started program (logged on at the manager's level, no scale medium
 // prompt), its frame and a folder for the files.
-class FrameCommandsTest : public tztest::ShellTest {
+class FrameCommandsTest : public tztest::StartedFrameTest {
 protected:
   void SetUp() override
   {
-    tztest::ShellTest::SetUp();
     // The network page and the wizard scan at once: never the machine's networks.
     const auto loopbackOnly = [](CUDPServiceSocket& discovery) {
       discovery.SetRouting(std::make_shared<tztest::LoopbackRouting>(std::vector<std::string>{}));
@@ -133,18 +132,11 @@ protected:
     };
     CScaleNetwork::SetDiscoveryPreparer(loopbackOnly);
     CUpgrade1::SetDiscoveryPreparer(loopbackOnly);
-    m_app = std::make_unique<tztest::RecordingApp>(QStringList());
-    Prepare(*m_app);
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = m_app->GetMainFrame();
-    ASSERT_NE(m_frame, nullptr);
+    tztest::StartedFrameTest::SetUp();
   }
   void TearDown() override
   {
-    if (m_app)
-      m_app->ExitInstance();
-    m_app.reset();
-    tzapp::CAppSwitches::SetAccessLevel(0);
+    tztest::StartedFrameTest::TearDown();
     CScaleNetwork::SetDiscoveryPreparer(nullptr);
     CUpgrade1::SetDiscoveryPreparer(nullptr);
   }
@@ -179,8 +171,6 @@ protected:
   }
 
   QTemporaryDir m_files;
-  std::unique_ptr<tztest::RecordingApp> m_app;
-  CMainFrame* m_frame = nullptr;
 };
 
 TEST_F(FrameCommandsTest, ConvertFilesWritesATargetThatViewFileTypeAndAReloadRecognise)

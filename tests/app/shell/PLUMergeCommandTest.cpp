@@ -19,30 +19,11 @@
 
 namespace {
 
-class PLUMergeCommandTest : public tztest::ShellTest {
+class PLUMergeCommandTest : public tztest::StartedFrameTest {
 protected:
-  void SetUp() override
-  {
-    tztest::ShellTest::SetUp();
-    m_app = std::make_unique<tztest::RecordingApp>(QStringList());
-    Prepare(*m_app);
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = m_app->GetMainFrame();
-    ASSERT_NE(m_frame, nullptr);
-  }
-  void TearDown() override
-  {
-    if (m_app)
-      m_app->ExitInstance();
-    m_app.reset();
-    tzapp::CAppSwitches::SetAccessLevel(0);
-  }
-
   std::string File(const char* name) const { return m_files.filePath(QLatin1String(name)).toStdString(); }
 
   QTemporaryDir m_files;
-  std::unique_ptr<tztest::RecordingApp> m_app;
-  CMainFrame* m_frame = nullptr;
 };
 
 // A step that clicks one of the merge dialog's buttons once the step is done,

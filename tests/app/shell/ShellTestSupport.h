@@ -3,6 +3,8 @@
 // prompt), a private data folder, a recording prompt, and an application
 // that records its start-up steps and can be told to fail one.
 #pragma once
+#include "app/gui/AppSwitches.h"
+#include "app/shell/MainFrame.h"
 #include "app/shell/TZ418App.h"
 #include "core/login/PasswordStore.h"
 #include "platform/settings/Profile.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +66,31 @@ protected:
   QTemporaryDir m_data;
   QString m_instanceName = UniqueInstanceName();
   RecordingPrompt m_prompt;
+};
+
+// A started program (logged on at the manager's level, no scale medium
+// prompt) and its main frame, ended after each test.
+class StartedFrameTest : public ShellTest {
+protected:
+  void SetUp() override
+  {
+    ShellTest::SetUp();
+    m_app = std::make_unique<RecordingApp>(QStringList());
+    Prepare(*m_app);
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->GetMainFrame();
+    ASSERT_NE(m_frame, nullptr);
+  }
+  void TearDown() override
+  {
+    if (m_app)
+      m_app->ExitInstance();
+    m_app.reset();
+    tzapp::CAppSwitches::SetAccessLevel(0);
+  }
+
+  std::unique_ptr<RecordingApp> m_app;
+  CMainFrame* m_frame = nullptr;
 };
 
 } // namespace tztest
