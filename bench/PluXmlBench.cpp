@@ -14,6 +14,7 @@
 // the size of the file loaded. The mark cannot be reset, so the sizes run
 // smallest first; run one size alone (--benchmark_filter) for its own peak.
 #include "bench/PeakMemory.h"
+#include "bench/SamplePluFile.h"
 #include "bench/XmlLoadSaveReport.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
@@ -52,42 +53,9 @@ CPLU_P7000* PluFamily(const CConv_00001* converter)
   return converter ? dynamic_cast<CPLU_P7000*>(converter->GetPLUBaseClass()) : nullptr;
 }
 
-// Writes a P7700 file of records products numbered 1 to records, spread over
-// 20 departments, each with a price, a 30-character name and a short panel.
 bool WriteFile(const std::string& path, int records)
 {
-  std::unique_ptr<CConv_00001> converter = NewConverter();
-  CPLU_P7000* plu = PluFamily(converter.get());
-  if (!plu)
-    return false;
-  PLUBucket& bucket = *plu->GetPLUBucket();
-  bucket.reserve(static_cast<std::size_t>(records));
-  for (int i = 1; i <= records; ++i) {
-    const BYTE department = static_cast<BYTE>(1 + i % 20);
-    const ULONGLONG number = plu::MakePLUNumber(department, static_cast<ULONGLONG>(i));
-    std::unique_ptr<CPLUItem> record = plu->NewRecord(number);
-    PLU_VALUES& v = record->values;
-    v.StandardPrice = 100 + i % 9900;
-    v.Status = 1;
-    v.BarcodeFormat = 1;
-    v.NutriPanel = 1;
-    if (record->texts.size() > 1) {
-      char name[40];
-      std::snprintf(name, sizeof name, "Product %07d Smoked Ham %03d", i, department);
-      record->texts[1] = name;
-    }
-    FLEX_NUTRI_DETAILS& panel = record->panel;
-    panel.FormatNumber = 100;
-    panel.ServingSize = 100;
-    panel.ServingUnits = 2;
-    panel.ServingsPerContainer = 4;
-    for (const int nutrient : {2, 3, 4, 5, 6}) {
-      panel.Nutrients[nutrient].PerServing = static_cast<WORD>(nutrient * 10 + i % 7);
-      panel.Nutrients[nutrient].PerStandardMeasure = static_cast<WORD>(nutrient * 12);
-    }
-    bucket[number] = std::move(record);
-  }
-  return plu->OpenFileToSaveTo(path.c_str(), nullptr, 0) == 1;
+  return tzbench::WriteSamplePluFile(path, kGeneration, records);
 }
 
 void BM_PluXml(benchmark::State& state)

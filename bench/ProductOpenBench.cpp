@@ -19,7 +19,9 @@
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
 #include "app/road/RoadFrame.h"
+#include "bench/BenchmarkRun.h"
 #include "bench/PeakMemory.h"
+#include "bench/SamplePluFile.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/plu/PluFamily.h"
@@ -74,55 +76,7 @@ bool ResetPeak()
   return static_cast<bool>(clear);
 }
 
-// Writes a PLU file of generation: records products numbered 1 to records
-// over 20 departments, each with a price, two texts and a short nutrition
-// panel (where the generation has one).
-bool WriteFile(const std::string& path, int generation, int records)
-{
-  std::unique_ptr<CConv_00001> converter = CreateConverter(generation);
-  if (!converter)
-    return false;
-  converter->Initialise(generation, 0, 0, 0, CConv_00001::kAllDataKinds);
-  converter->SetHeaderParamsAll('P', 0, generation);
-  converter->SetOutputParamsAll('N', nullptr, 0);
-  auto* plu = dynamic_cast<CPLU_00001*>(converter->GetPLUBaseClass());
-  if (!plu)
-    return false;
-  PLUBucket& bucket = *plu->GetPLUBucket();
-  for (int i = 1; i <= records; ++i) {
-    const BYTE department = static_cast<BYTE>(1 + i % 20);
-    const ULONGLONG number = plu::MakePLUNumber(department, static_cast<ULONGLONG>(i));
-    std::unique_ptr<CPLUItem> record = plu->NewRecord(number);
-    PLU_VALUES& v = record->values;
-    v.StandardPrice = 100 + i % 9900;
-    v.PriceMultiple = 1;
-    v.Status = 1;
-    v.BarcodeFormat = 1;
-    char text[48];
-    if (!record->texts.empty()) {
-      std::snprintf(text, sizeof text, "Ham %06d", i);
-      record->texts[0] = text;
-    }
-    if (record->texts.size() > 1) {
-      std::snprintf(text, sizeof text, "Product %07d Smoked Ham %03d", i, department);
-      record->texts[1] = text;
-    }
-    if (generation >= gen::kP6000) {
-      v.NutriPanel = 1;
-      FLEX_NUTRI_DETAILS& panel = record->panel;
-      panel.FormatNumber = 100;
-      panel.ServingSize = 100;
-      panel.ServingUnits = 2;
-      panel.ServingsPerContainer = 4;
-      for (const int nutrient : {2, 3, 4, 5, 6}) {
-        panel.Nutrients[nutrient].PerServing = static_cast<WORD>(nutrient * 10 + i % 7);
-        panel.Nutrients[nutrient].PerStandardMeasure = static_cast<WORD>(nutrient * 12);
-      }
-    }
-    bucket[number] = std::move(record);
-  }
-  return plu->OpenFileToSaveTo(path.c_str(), nullptr, 0) == 1;
-}
+using tzbench::WriteSamplePluFile;
 
 // args: the file's generation, the editor's generation, the records.
 void BM_OpenInProductEditor(benchmark::State& state)
@@ -136,7 +90,7 @@ void BM_OpenInProductEditor(benchmark::State& state)
   WriteProfileInt("Settings", "Scale Type", 0);
   WriteProfileInt("Editors Settings", "Default Version", editorGeneration - GetFirstQseriesVersionIndex());
   const std::string file = dir.filePath(QStringLiteral("shop.plu")).toStdString();
-  if (!WriteFile(file, fileGeneration, records)) {
+  if (!WriteSamplePluFile(file, fileGeneration, records)) {
     state.SkipWithError("the PLU file could not be written");
     return;
   }
@@ -220,10 +174,5 @@ int main(int argc, char** argv)
   for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
     QSettings::setPath(QSettings::IniFormat, scope, settings.path());
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tzbench::RunBenchmarks(argc, argv);
 }

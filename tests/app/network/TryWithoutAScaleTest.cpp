@@ -12,6 +12,7 @@
 #include "core/app/AppCore.h"
 #include "platform/settings/LoopbackSetting.h"
 #include "platform/settings/Profile.h"
+#include "tests/app/TryWithoutAScaleSupport.h"
 #include "tests/fakescale/LoopbackBroadcast.h"
 #include "tests/fakescale/SimulatedScaleProcess.h"
 #include "tests/support/MessageRecorder.h"
@@ -74,18 +75,11 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
   if (!fakescale::LoopbackBroadcastStaysLocal())
     GTEST_SKIP() << "the loopback interface does not carry 127.255.255.255";
   tztest::ClearAllSettings();
-  tztest::RecordingPrompt prompt;
-  CAppCore app;
-  ASSERT_TRUE(app.InitInstance());
-  fakescale::SimulatedScaleProcess scales;
-  ASSERT_TRUE(scales.Start({"--address", "127.0.38.21", "--address", "127.0.38.22", "--port", "0",
-                            "--discovery-port", "23452", "--text-port", "28671", "--generation", "P7700"},
-                           QStringLiteral("discovery on 127.0.38."), 2))
-      << scales.Output().toStdString() << scales.Errors().toStdString();
+  trytest::SupportToolTry t;
+  ASSERT_TRUE(t.Start("127.0.38.21", "127.0.38.22", "28671"));
 
   // The page as the sheet makes it, no preparer: the setting alone keeps the
   // scan on the loopback network.
-  WriteProfileInt(kLoopbackSection, kLoopbackEntry, 1);
   // Never a scan of the PC's own networks from a test.
   ASSERT_TRUE(LoopbackScalesAllowed());
   auto page = std::make_unique<CScaleNetwork>(CScaleNetwork::kMediumEthernet);
@@ -131,10 +125,10 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
   EXPECT_NE(details.text.find("Veldra Q v77.00"), std::string::npos) << details.text;
   EXPECT_NE(details.text.find("127.0.38.21"), std::string::npos) << details.text;
   EXPECT_TRUE(details.saved);
-  EXPECT_TRUE(prompt.Calls().empty());
+  EXPECT_TRUE(t.prompt.Calls().empty());
 
   page.reset();
-  EXPECT_TRUE(scales.Stop()) << scales.Output().toStdString();
+  EXPECT_TRUE(t.scales.Stop()) << t.scales.Output().toStdString();
   tztest::ClearAllSettings();
 }
 

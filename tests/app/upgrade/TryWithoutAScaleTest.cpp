@@ -10,6 +10,7 @@
 #include "platform/ddx/DataExchange.h"
 #include "platform/settings/LoopbackSetting.h"
 #include "platform/settings/Profile.h"
+#include "tests/app/TryWithoutAScaleSupport.h"
 #include "tests/fakescale/LoopbackBroadcast.h"
 #include "tests/fakescale/SimulatedScaleProcess.h"
 #include "tests/support/RecordingPrompt.h"
@@ -28,16 +29,9 @@ TEST(TryWithoutAScale, TheUpgradeWizardsFirstPageFindsTheSimulatedScales)
   if (!fakescale::LoopbackBroadcastStaysLocal())
     GTEST_SKIP() << "the loopback interface does not carry 127.255.255.255";
   tztest::ClearAllSettings();
-  tztest::RecordingPrompt prompt;
-  CAppCore app;
-  ASSERT_TRUE(app.InitInstance());
-  fakescale::SimulatedScaleProcess scales;
-  ASSERT_TRUE(scales.Start({"--address", "127.0.38.23", "--address", "127.0.38.24", "--port", "0",
-                            "--discovery-port", "23452", "--text-port", "0", "--generation", "P7700"},
-                           QStringLiteral("discovery on 127.0.38."), 2))
-      << scales.Output().toStdString() << scales.Errors().toStdString();
+  trytest::SupportToolTry t;
+  ASSERT_TRUE(t.Start("127.0.38.23", "127.0.38.24", "0"));
   // The setting alone keeps the wizard's scan on the loopback network.
-  WriteProfileInt(kLoopbackSection, kLoopbackEntry, 1);
 
   {
     // As the main frame opens it; its first page scans as it opens.
@@ -64,10 +58,10 @@ TEST(TryWithoutAScale, TheUpgradeWizardsFirstPageFindsTheSimulatedScales)
     EXPECT_TRUE(count.endsWith(QStringLiteral(" = %1").arg(found->CountScales()))) << count.toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(wizard.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/tz-try-upgrade.png")));
-    EXPECT_TRUE(prompt.Calls().empty());
+    EXPECT_TRUE(t.prompt.Calls().empty());
   }
 
-  EXPECT_TRUE(scales.Stop()) << scales.Output().toStdString();
+  EXPECT_TRUE(t.scales.Stop()) << t.scales.Output().toStdString();
   tztest::ClearAllSettings();
 }
 

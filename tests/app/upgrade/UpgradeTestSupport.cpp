@@ -24,8 +24,13 @@ QHostAddress UpgradeLoopbackAddress()
 {
   static std::atomic<int> next{0};
   const int n = next++;
-  const int second = 20 + static_cast<int>(::getpid() % 70);
-  return QHostAddress(QStringLiteral("127.%1.%2.%3").arg(second).arg(n / 200 + 50).arg(n % 200 + 2));
+  // Shards run at once, each with its scales on fixed ports: the process id
+  // picks both the second and the third byte, so two shards meet on one
+  // address only when their ids agree modulo 14,000.
+  const int pid = static_cast<int>(::getpid());
+  const int second = 20 + pid % 70;
+  const int third = 50 + (pid / 70 + n / 200) % 200;
+  return QHostAddress(QStringLiteral("127.%1.%2.%3").arg(second).arg(third).arg(n % 200 + 2));
 }
 
 SimulatedScale::SimulatedScale(const fakescale::test::TftpTestServer& tftp) : scale(UpgradeLoopbackAddress())
