@@ -9,11 +9,13 @@ packages=(
   libqt6printsupport6 libqt6network6 libqt6sql6 libqt6test6
   libgl-dev
   libxml2-dev libxml2-utils libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev zlib1g-dev
+  openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fontconfig
   python3-openpyxl poppler-utils
   iputils-ping iproute2
   tftpd-hpa
+  zbar-tools
 )
 
 missing=()

@@ -17,7 +17,7 @@ public:
   CDocument();
   ~CDocument() override;
 
-  BOOL IsModified() const { return m_bModified; }
+  virtual BOOL IsModified() const { return m_bModified; }
   virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified ? TRUE : FALSE; }
 
   const std::string& GetTitle() const { return m_strTitle; }

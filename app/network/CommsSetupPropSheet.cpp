@@ -13,10 +13,7 @@
 #include "platform/settings/Profile.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,7 +24,7 @@ constexpr int kTextCategory = 6;
 
 } // namespace
 
-CCommsSetupPropSheet::CCommsSetupPropSheet(const QString& caption, QWidget* parent) : CPropertySheet(parent)
+CCommsSetupPropSheet::CCommsSetupPropSheet(const QString& caption, QWidget* parent) : CModalPropertySheet(parent)
 {
   setWindowTitle(caption);
   setObjectName(QStringLiteral("commsSetupSheet"));
@@ -50,18 +47,7 @@ CCommsSetupPropSheet::CCommsSetupPropSheet(const QString& caption, QWidget* pare
   connect(m_dontDisplayBox, &QCheckBox::clicked, this, &CCommsSetupPropSheet::OnDontDisplay);
   row->addWidget(m_dontDisplayBox);
   row->addStretch();
-  m_okButton = new QPushButton(this);
-  m_okButton->setObjectName(DialogControlName(kOkId));
-  m_cancelButton = new QPushButton(this);
-  m_cancelButton->setObjectName(DialogControlName(kCancelId));
-  for (QPushButton* button : {m_okButton, m_cancelButton}) {
-    button->setAutoDefault(false);
-    row->addWidget(button);
-  }
-  connect(m_okButton, &QPushButton::clicked, this, &CCommsSetupPropSheet::OnOK);
-  connect(m_cancelButton, &QPushButton::clicked, this, &CCommsSetupPropSheet::OnCancel);
-  static_cast<QVBoxLayout*>(layout())->addLayout(row);
-  layout()->setContentsMargins(6, 6, 6, 6);
+  AddButtonRow(row, QString(), QString());
 }
 
 CCommsSetupPropSheet::~CCommsSetupPropSheet()
@@ -71,15 +57,6 @@ CCommsSetupPropSheet::~CCommsSetupPropSheet()
   // the utilities page ends its worker.
 }
 
-void CCommsSetupPropSheet::DetachAllPages()
-{
-  CPropertyPage* active = GetActivePage();
-  for (int i = GetPageCount() - 1; i >= 0; --i)
-    if (GetPage(i) != active)
-      RemovePage(i);
-  if (active)
-    RemovePage(active);
-}
 
 bool CCommsSetupPropSheet::QueryModemInstalled() const
 {
@@ -165,72 +142,10 @@ void CCommsSetupPropSheet::SaveSettings() const
   WriteProfileString(kSection, "Scale Connection IP", m_scaleIP);
 }
 
-int CCommsSetupPropSheet::DoModal()
-{
-  if (m_loop)
-    return TZ_IDCANCEL;
-  // A dialog window without a system menu: only OK and Cancel end it.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowModality(Qt::ApplicationModal);
-  m_result = TZ_IDCANCEL;
-  m_ended = false;
-  QEventLoop loop;
-  m_loop = &loop;
-  show();
-  // A page may end the run while the sheet is being shown.
-  if (!m_ended)
-    loop.exec(QEventLoop::DialogExec);
-  m_loop = nullptr;
-  hide();
-  return m_result;
-}
-
-void CCommsSetupPropSheet::EndDialog(int result)
-{
-  m_result = result;
-  m_ended = true;
-  if (m_loop)
-    m_loop->exit(0);
-  hide();
-}
-
-void CCommsSetupPropSheet::OnOK()
-{
-  if (PressButton(PSBTN_OK))
-    EndDialog(TZ_IDOK);
-}
-
-void CCommsSetupPropSheet::OnCancel()
-{
-  PressButton(PSBTN_CANCEL);
-  EndDialog(TZ_IDCANCEL);
-}
-
 void CCommsSetupPropSheet::showEvent(QShowEvent* event)
 {
   if (!m_initialised)
     OnInitDialog();
-  CPropertySheet::showEvent(event);
+  CModalPropertySheet::showEvent(event);
 }
 
-void CCommsSetupPropSheet::closeEvent(QCloseEvent* event)
-{
-  // Closing the window is the Cancel button.
-  event->ignore();
-  OnCancel();
-}
-
-void CCommsSetupPropSheet::keyPressEvent(QKeyEvent* event)
-{
-  switch (event->key()) {
-  case Qt::Key_Escape:
-    OnCancel();
-    return;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    OnOK();
-    return;
-  default:
-    CPropertySheet::keyPressEvent(event);
-  }
-}

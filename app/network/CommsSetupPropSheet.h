@@ -8,7 +8,7 @@
 // the serial page writes "DCU Settings" when the sheet (and with it the page)
 // is destroyed, after OK or Cancel alike.
 #pragma once
-#include "platform/pages/PropertySheet.h"
+#include "platform/pages/ModalPropertySheet.h"
 
 #include <QString>
 
@@ -20,10 +20,8 @@ class CNetUtlDlg;
 class CPropertyPage;
 class CSelectMedia;
 class QCheckBox;
-class QEventLoop;
-class QPushButton;
 
-class CCommsSetupPropSheet : public CPropertySheet {
+class CCommsSetupPropSheet : public CModalPropertySheet {
   Q_OBJECT
 public:
   // Media, as "Communications" "Media" stores them.
@@ -33,8 +31,6 @@ public:
   static constexpr int kMediaModem = 3;
 
   // Control numbers of the sheet's own controls.
-  static constexpr int kOkId = 1;
-  static constexpr int kCancelId = 2;
   static constexpr int kDontDisplayId = 10;
 
   // Reads the "Communications" values and the scale type; probes Windows
@@ -46,17 +42,6 @@ public:
   // Asks whether a modem is installed (a stored modem medium without one
   // becomes Ethernet) and makes the four pages.
   void AddPages();
-  // Shows the sheet as a modal window and runs until OK or Cancel:
-  // TZ_IDOK or TZ_IDCANCEL. Closing the window or Escape cancels.
-  int DoModal();
-  // Ends a running DoModal with result (as the sheet's buttons do after
-  // their pages' handling); outside DoModal it only hides the sheet.
-  void EndDialog(int result);
-  // The sheet's buttons: the pages' OK handling (a page may refuse, the sheet
-  // then stays) or Cancel handling, then the end of the run.
-  void OnOK();
-  void OnCancel();
-
   // Writes "Prompt At Start", "Media" and "Scale Connection IP".
   void SaveSettings() const;
 
@@ -88,7 +73,6 @@ public:
   CNetUtlDlg* GetNetUtlPage() const { return m_netUtlPage.get(); }
   CPropertyPage* GetNetworkPage() const { return m_networkPage.get(); }
   QCheckBox* GetDontDisplayBox() const { return m_dontDisplayBox; }
-  bool IsRunningModal() const { return m_loop != nullptr; }
 
 protected:
   // Whether the PC has a modem for dial-up; asked by AddPages.
@@ -97,8 +81,6 @@ protected:
   void SetWinsock2Present(bool present) { m_winsock2 = present; }
 
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   // Texts, buttons and the do-not-display box, then the pages of the medium;
@@ -107,7 +89,6 @@ private:
   // A new network page for medium (Ethernet or modem).
   std::unique_ptr<CPropertyPage> MakeNetworkPage(int medium);
   // Takes every page off the sheet without activating another on the way.
-  void DetachAllPages();
 
   bool m_dontDisplay = false;
   int m_media = kMediaEthernet;
@@ -123,9 +104,4 @@ private:
   std::unique_ptr<CDCUSet> m_serialPage;
 
   QCheckBox* m_dontDisplayBox = nullptr;
-  QPushButton* m_okButton = nullptr;
-  QPushButton* m_cancelButton = nullptr;
-  QEventLoop* m_loop = nullptr;
-  int m_result = 0;
-  bool m_ended = false;
 };

@@ -1,14 +1,16 @@
 #include "app/road/DataRoad.h"
 
-#include "app/designers/LabelDoc.h"
+#include "app/designers/label/LabelDoc.h"
 #include "app/editors/KeyboardDoc.h"
-#include "app/editors/SystemDoc.h"
+#include "app/editors/system/SystemDoc.h"
+#include "app/editors/system/SystemFormView.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductFormView.h"
 #include "app/editors/product/ProductSave.h"
 #include "app/gui/BalloonHelp.h"
 #include "app/gui/MDITabFrame.h"
 #include "app/pages/PageManager.h"
+#include "app/road/FileBackup.h"
 #include "app/road/KindRoutes.h"
 #include "app/shell/AppMessages.h"
 #include "convert/framework/FileConvert.h"
@@ -61,8 +63,30 @@ CDataRoad::CDataRoad(QWidget* frame, StateSource state) : QObject(frame), m_fram
     CProductDoc* product = State().product;
     return product ? product->LoadFromConverter(convert, fromSystemFile, received) : 0;
   };
-  // The system, label and keyboard editors come later.
-  for (const int kind : {int{'L'}, int{'C'}, int{'E'}, int{'F'}, int{'D'}, int{'G'}, kKeyLayoutKind})
+  m_loaders['C'] = [this](CFileConvert& convert, bool fromSystemFile, bool received) {
+    CSystemDoc* system = State().system;
+    return system ? system->LoadNutrientsFromConverter(convert, fromSystemFile, received) : 0;
+  };
+  m_loaders['E'] = [this](CFileConvert& convert, bool fromSystemFile, bool received) {
+    CSystemDoc* system = State().system;
+    return system ? system->LoadAlertsFromConverter(convert, fromSystemFile, received) : 0;
+  };
+  m_loaders['L'] = [this](CFileConvert& convert, bool fromSystemFile, bool received) {
+    CSystemDoc* system = State().system;
+    if (!system)
+      return 0;
+    // A lone bitmap file is not converted: it is added to the logos.
+    std::vector<std::string> bitmaps;
+    if (!convert.GetConversionClass() && !fromSystemFile)
+      bitmaps.push_back(convert.GetOutName());
+    return system->LoadLogosFromConverter(convert, bitmaps, fromSystemFile, received);
+  };
+  m_loaders['F'] = [this](CFileConvert& convert, bool fromSystemFile, bool received) {
+    CLabelDoc* label = State().label;
+    return label ? label->LoadFromConverter(convert, fromSystemFile, received) : 0;
+  };
+  // The keyboard editor comes later.
+  for (const int kind : {int{'D'}, int{'G'}, kKeyLayoutKind})
     m_loaders[kind] = [this, kind](CFileConvert&, bool fromSystemFile, bool) {
       return EditorComesLater(kind, fromSystemFile);
     };
@@ -88,11 +112,6 @@ void CDataRoad::SetKindLoader(int kind, KindLoader loader)
 
 bool CDataRoad::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == m_frame && event->type() == QEvent::Show && !m_reopenDone) {
-    // After the activation that shows the frame has found the documents.
-    m_reopenDone = true;
-    QMetaObject::invokeMethod(this, [this] { ReopenLastDataFile(); }, Qt::QueuedConnection);
-  }
   CAppMessageEvent* message = AsAppMessage(event);
   if (!message || watched != m_frame)
     return QObject::eventFilter(watched, event);
@@ -126,9 +145,28 @@ void CDataRoad::HookProductViews()
       form->SetSaveRequest([this] { return OnFileSave(); });
 }
 
+void CDataRoad::HookSystemViews()
+{
+  CSystemDoc* system = State().system;
+  if (!system)
+    return;
+  // A system page's save request asks the frame's road how it is to go.
+  for (QWidget* view : system->GetViews())
+    if (auto* form = dynamic_cast<CSystemFormView*>(view))
+      form->SetSaveHost([this] {
+        const RoadFrame state = State();
+        SystemSaveHost host;
+        host.holdsDataFile = state.dataFile && !state.dataFile->empty();
+        host.modifiedDocuments = CountModifiedDocs();
+        host.saveDataFile = [this](WPARAM generation, LPARAM keep) { return OnSaveDataFile(generation, keep); };
+        return host;
+      });
+}
+
 void CDataRoad::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam)
 {
   HookProductViews();
+  HookSystemViews();
   const RoadFrame state = State();
   for (int tab = 0; tab < 4; ++tab)
     if (CDocument* document = DocumentOfTab(state, tab))
@@ -147,6 +185,8 @@ void CDataRoad::EnableAnimation(bool enable)
 int CDataRoad::CountModifiedDocs() const
 {
   const RoadFrame state = State();
+  if (state.countModifiedDocs)
+    return state.countModifiedDocs();
   int count = 0;
   for (int tab = 0; tab < 4; ++tab)
     if (const CDocument* document = DocumentOfTab(state, tab); document && document->IsModified())
@@ -237,6 +277,7 @@ LRESULT CDataRoad::OnNewEditSession()
     SendToAllViews(WM_RESET_EDITOR, 0, 0);
     if (state.dataFile)
       state.dataFile->clear();
+    CFileBackup::ClearLastBackup();
     WriteProfileString(kSettingsSection, kDataFileEntry, std::string());
   }
   if (state.backupTimer)
@@ -253,6 +294,8 @@ int CDataRoad::LoadDataFile(const std::string& path, bool fromDialog, bool recei
   if (CDib::IsValidBmp(path)) {
     kind = 'L';
     convert.SetInName(std::string());
+    // The logo loader takes the bitmap from here; nothing is converted.
+    convert.SetOutName(path);
   } else if (IsValidXML(path) == fileFormatKeyLayout) {
     kind = kKeyLayoutKind;
   } else {
@@ -341,8 +384,11 @@ void CDataRoad::ResetPageSelection()
 
 void CDataRoad::RememberDataFile(const std::string& path)
 {
-  if (GetProfileString(kSettingsSection, kDataFileEntry) != path)
+  if (GetProfileString(kSettingsSection, kDataFileEntry) != path) {
+    // Another file: its first tick backs it up.
+    CFileBackup::ClearLastBackup();
     WriteProfileString(kSettingsSection, kDataFileEntry, path);
+  }
 }
 
 void CDataRoad::ReopenLastDataFile()
@@ -352,6 +398,7 @@ void CDataRoad::ReopenLastDataFile()
     return;
   if (!QFileInfo::exists(QString::fromStdString(path)) || LoadDataFile(path, false, false) == 0) {
     TzMessageBox(path, GetLangString(4, "failedToLoad", 6172), TZ_MB_OK | TZ_MB_ICONSTOP);
+    CFileBackup::ClearLastBackup();
     WriteProfileString(kSettingsSection, kDataFileEntry, std::string());
   }
 }
@@ -396,8 +443,9 @@ int CDataRoad::SaveSystemFile(const std::string& path, int versionIndex, int sca
   if (!backup) {
     if (state.product)
       CProductSave(*state.product, m_frame).DataFileWritten(path, takeName);
-    for (CDocument* document : {static_cast<CDocument*>(state.system), static_cast<CDocument*>(state.label),
-                                static_cast<CDocument*>(state.keyboard)})
+    if (state.system)
+      state.system->DataFileWritten(path, takeName);
+    for (CDocument* document : {static_cast<CDocument*>(state.label), static_cast<CDocument*>(state.keyboard)})
       if (document)
         document->SetModifiedFlag(FALSE);
   }
@@ -415,6 +463,7 @@ int CDataRoad::SaveModifiedPrompt()
   const RoadFrame state = State();
   if (!state.dataFile || state.dataFile->empty()) {
     HookProductViews();
+    HookSystemViews();
     for (int tab = 0; tab < 4; ++tab) {
       CDocument* document = DocumentOfTab(state, tab);
       if (!document || !document->IsModified() || document->GetViews().empty())
@@ -479,8 +528,15 @@ void CDataRoad::OnEditorFileCommand(UINT id)
 {
   const RoadFrame state = State();
   const int tab = state.frame ? state.frame->GetActiveTab() : 0;
+  if (tab == 1 && state.system) {
+    // The system editor's active page takes its file commands.
+    HookSystemViews();
+    if (CSystemFormView* view = state.system->GetSystemFormView())
+      view->OnCommand(id, nullptr);
+    return;
+  }
   if (tab != 0) {
-    // The system, label and keyboard editors' own file commands come with them.
+    // The label and keyboard editors' own file commands come with them.
     TellEditorComesLater(tab);
     return;
   }
@@ -495,7 +551,11 @@ void CDataRoad::OnEditorFileCommand(UINT id)
 bool CDataRoad::IsEditorFileCommandEnabled(UINT id) const
 {
   const RoadFrame state = State();
-  if (id != ID_FILE_SAVE || (state.frame && state.frame->GetActiveTab() != 0))
+  const int tab = state.frame ? state.frame->GetActiveTab() : 0;
+  if (id == ID_FILE_SAVE && tab == 1 && state.system)
+    if (const CSystemFormView* view = state.system->GetSystemFormView())
+      return view->OnUpdateFileSave();
+  if (id != ID_FILE_SAVE || tab != 0)
     return true;
   return CanSave();
 }

@@ -61,7 +61,7 @@ public:
   void SelectEditorPage(int kind, bool selectTab);
   void RememberDataFile(const std::string& path);
   // Loads "Database File"; a file gone or unreadable is reported and
-  // forgotten. Runs by itself after the frame first shows.
+  // forgotten. The frame runs it when it is activated.
   void ReopenLastDataFile();
   void ResetPageSelection();
 
@@ -104,10 +104,9 @@ private:
   void SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
   void EnableAnimation(bool enable);
   void HookProductViews();
+  void HookSystemViews();
 
   QWidget* m_frame;
   StateSource m_state;
-  // The last data file is reopened once, when the frame first shows.
-  bool m_reopenDone = false;
   std::map<int, KindLoader> m_loaders;
 };

@@ -1,6 +1,7 @@
 #include "app/road/DataTransfer.h"
 
 #include "app/gui/BalloonHelp.h"
+#include "app/gui/RestoreKeysDlg.h"
 #include "app/transfer/DCUProgress.h"
 #include "app/transfer/DataFileHelpers.h"
 #include "comms/link/DCUSerial.h"
@@ -32,6 +33,21 @@ int TimerPeriod(const char* entry, int defaultMs)
 void ShowError(const char* key, UINT textId)
 {
   TzMessageBox(GetLangString(3, key, textId), TZ_MB_OK | TZ_MB_ICONSTOP);
+}
+
+bool AskYesNo(const std::string& question)
+{
+  return TzMessageBox(question, TZ_MB_YESNO | TZ_MB_ICONQUESTION | TZ_MB_DEFBUTTON2) == TZ_IDYES;
+}
+
+// The link waits for the scale's ACK to a logo delete as long as the frame
+// waits for any remote command's answer.
+void SetRemoteAckWait(CDCUBase* link, DWORD ms)
+{
+  if (auto* tcp = dynamic_cast<CDCUTcp*>(link))
+    tcp->SetAckTimeout(ms);
+  else if (auto* serial = dynamic_cast<CDCUSerial*>(link))
+    serial->SetAckTimeout(ms);
 }
 
 } // namespace
@@ -256,6 +272,52 @@ void CDataTransfer::ReceiveFile(const std::string& path)
   SendAppMessage(this, WM_DCU_MESSAGE, 1, 0);
 }
 
+// ---- Remote commands ------------------------------------------------------------
+
+void CDataTransfer::StartRemoteCommand(int versionIndex, int code)
+{
+  auto* progress = new CDCUProgress(this, versionIndex);
+  SetProgress(progress);
+  progress->SendRemoteCommand(code);
+}
+
+void CDataTransfer::OnDeleteLogos()
+{
+  if (!AskYesNo(GetLangString(3, "removeAllLogos", 5541)))
+    return;
+  int versionIndex = -1;
+  m_linkKind = OpenConnection(versionIndex, nullptr);
+  if (m_linkKind < 0)
+    return;
+  if (m_linkKind == kHostProtocol) {
+    StartRemoteCommand(versionIndex, static_cast<int>(kDeleteLogosCode));
+    return;
+  }
+  SendRemoteCode(kDeleteLogosCode);
+}
+
+void CDataTransfer::OnRestoreKeyboards()
+{
+  int versionIndex = -1;
+  m_linkKind = OpenConnection(versionIndex, nullptr);
+  if (m_linkKind != kHostProtocol) {
+    // Fixed keyboards are restored only over the host protocol.
+    ShowError("cantConnectNet", 5538);
+    if (m_link || m_socket)
+      CloseConnection();
+    return;
+  }
+  const EDIT_LIMITS limits = m_hooks.editorLimits ? m_hooks.editorLimits() : EDIT_LIMITS{};
+  CRestoreKeysDlg dialog(&limits);
+  dialog.DoModal();
+  const int code = dialog.GetKeyboardCode();
+  if (code == -1)
+    return;
+  if (!AskYesNo(GetLangString(7, "restoreDefaults", 6674) + "\n" + GetLangString(4, "areYouSure", 6001)))
+    return;
+  StartRemoteCommand(versionIndex, code);
+}
+
 // ---- The link's steps and the dialog's requests ---------------------------------
 
 bool CDataTransfer::event(QEvent* event)
@@ -347,6 +409,8 @@ void CDataTransfer::SendRemoteCode(LPARAM code)
       progress->SendRemoteCommand(static_cast<int>(code));
     return;
   }
+  if (m_link)
+    SetRemoteAckWait(m_link.get(), static_cast<DWORD>(TimerPeriod(kRemoteReplyEntry, kRemoteReplyMs)));
   if (m_link && m_link->SendRemoteDCUMessage(static_cast<long>(code), 0)) {
     m_remoteReply->start(TimerPeriod(kRemoteReplyEntry, kRemoteReplyMs));
     return;

@@ -3,9 +3,11 @@
 // generation it speaks; a host-protocol generation gets the progress dialog,
 // whose worker connects by itself; any other the block-file link over that
 // TCP connection, or over the serial line, stepped by WM_DCU_MESSAGE to this
-// object. The progress dialog reports here too.
+// object. The progress dialog reports here too. The two remote commands
+// (delete all logos, restore a fixed keyboard) take the same road.
 #pragma once
 #include "app/transfer/ProgressOwner.h"
+#include "convert/framework/EditLimits.h"
 #include "core/datafile/FileFormat.h"
 #include "platform/types/WinTypes.h"
 
@@ -34,6 +36,8 @@ public:
   static constexpr int kMediaModem = 3;
   static constexpr UINT kHostPort = 28673;
   static constexpr UINT kLinkPort = 28672;
+  // The remote DCU code that deletes every logo of the scale.
+  static constexpr long kDeleteLogosCode = 15;
 
   // The timers' periods; hidden settings in "Communications" may shorten them.
   static constexpr const char* kTimerSection = "Communications";
@@ -45,11 +49,13 @@ public:
   static constexpr int kEndPauseMs = 1000;
 
   // Where the transfer reaches the frame: its connection settings, and the
-  // frame's record of the open progress dialog (null when it goes).
+  // frame's record of the open progress dialog (null when it goes), and the
+  // editors' limits that say which fixed keyboards there are.
   struct Frame {
     std::function<int()> media;
     std::function<std::string()> scaleIP;
     std::function<void(QWidget*)> setProgress;
+    std::function<EDIT_LIMITS()> editorLimits;
   };
 
   // The transfer of frame, made once.
@@ -60,6 +66,8 @@ public:
   // ---- Commands --------------------------------------------------------------
   void OnSend();
   void OnReceive();
+  void OnDeleteLogos();
+  void OnRestoreKeyboards();
   // The kind of connection (-1: none, the reason shown); versionIndex and
   // scaleType are filled when the scale was asked.
   int OpenConnection(int& versionIndex, int* scaleType);
@@ -91,6 +99,8 @@ private:
   void OnRemoteReplyTimeOut();
   void OnFirstDataTimeOut();
   void SendRemoteCode(LPARAM code);
+  // Starts a remote command in a progress dialog of its own (host protocol).
+  void StartRemoteCommand(int versionIndex, int code);
   void EndBlockTransfer(WPARAM code, LPARAM count);
 
   QWidget* m_frame;

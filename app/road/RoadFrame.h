@@ -2,6 +2,7 @@
 // rooms may not reach through the shell's headers. The frame fills one each
 // time the road acts, so the road never keeps a stale pointer.
 #pragma once
+#include <functional>
 #include <string>
 
 class CDocument;
@@ -27,4 +28,7 @@ struct RoadFrame {
   CKeyboardDoc* keyboard = nullptr;
   CPageManager* productPages = nullptr;
   CPageManager* systemPages = nullptr;
+  // The application's count of modified documents; without it the road
+  // counts the four editors' documents above.
+  std::function<int()> countModifiedDocs;
 };

@@ -1,13 +1,15 @@
 #include "app/shell/MainFrame.h"
 
 #include "app/gui/AppSwitches.h"
-#include "app/designers/LabelDoc.h"
+#include "app/designers/label/LabelDoc.h"
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/product/ProductDoc.h"
-#include "app/editors/SystemDoc.h"
+#include "app/editors/system/SystemDoc.h"
 #include "app/gui/Document.h"
 #include "app/network/NetworkLookups.h"
 #include "app/pages/PageManager.h"
+#include "app/road/DataRoad.h"
+#include "app/road/FileBackup.h"
 #include "app/shell/InstanceGuard.h"
 #include "app/shell/TZ418App.h"
 #include "app/shell/WindowPlacement.h"
@@ -211,7 +213,8 @@ void CMainFrame::ActivateFrame(int show)
   m_pProductPages = PagesOf(m_pProductDoc);
   m_pSystemPages = PagesOf(m_pSystemDoc);
   SelectTab(0);
-  // The last data file is reopened by the editors' loading, which comes with them.
+  if (CDataRoad* road = CDataRoad::Of(this))
+    road->ReopenLastDataFile();
 }
 
 void CMainFrame::SetConnectionPaneText(const std::string& text)
@@ -304,8 +307,9 @@ void CMainFrame::OnBackupTick()
   // The first check comes a minute after start, the others every ten minutes.
   if (m_backupTimer.GetTimeout() == 60000)
     m_backupTimer.SetTimeout(600000);
-  // Whether a backup is due is the automatic backup's decision, which comes
-  // with its settings page.
+  CFileBackup backup;
+  if (backup.IsBackupDue())
+    RunBackup(backup);
 }
 
 void CMainFrame::OnModemCheck()

@@ -17,6 +17,7 @@ class CCommsSetupPropSheet;
 class CDCUBase;
 class CDCUSocket;
 class CDocument;
+class CFileBackup;
 class CKeyboardDoc;
 class CLabelDoc;
 class CProductDoc;
@@ -72,7 +73,8 @@ public:
   BOOL LoadFrame();
   // Shows the frame: -1 picks show-normal for a hidden window and restore for
   // a minimised one; the saved placement is applied for any other value.
-  // Then the documents are found and tab 0 is selected.
+  // Then the documents are found, tab 0 is selected and the last data file
+  // is reopened.
   void ActivateFrame(int show = -1);
 
   void ShowConnectionStatus(int medium);
@@ -157,7 +159,9 @@ private:
   void OnModem();
   void OnSetup();
   void OnBackupData();
-  void RunBackup();
+  // Saves the editors' data into a backup file when one of them is modified;
+  // the backup never becomes the current data file.
+  void RunBackup(CFileBackup& backup);
   // Communications (MainFrameComms.cpp).
   void OnCommunications();
   void OnUpgradeWizard();

@@ -2,10 +2,13 @@
 #include "app/shell/MainFrame.h"
 
 #include "app/editors/merge/PLUMergeDlg.h"
+#include "app/editors/setup/SetupSheet.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/gui/AppSwitches.h"
 #include "app/road/DataRoad.h"
 #include "app/road/DataTransfer.h"
+#include "app/road/FileBackup.h"
+#include "app/gui/BalloonHelp.h"
 #include "app/shell/ShellImages.h"
 #include "app/shell/TZ418App.h"
 #include "controls/widgets/ToolBar24.h"
@@ -14,6 +17,7 @@
 #include "core/app/AppCore.h"
 #include "core/app/RegistryReaders.h"
 #include "core/datafile/DCUError.h"
+#include "core/datafile/FilePaths.h"
 #include "core/login/PasswordDlg.h"
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/SelectVerDlg.h"
@@ -108,6 +112,8 @@ RoadFrame RoadStateOf(CMainFrame* frame)
     state.label = app->GetLabelDoc();
     state.keyboard = app->GetKeyboardDoc();
   }
+  if (const CTZ418App* app = AfxGetTZ418App())
+    state.countModifiedDocs = [app] { return app->CountModifiedDocs(); };
   state.productPages = frame->m_pProductPages;
   state.systemPages = frame->m_pSystemPages;
   return state;
@@ -253,15 +259,19 @@ void CMainFrame::OnCommand(UINT id)
   case ID_BACKUP_DATA: OnBackupData(); break;
   case ID_PLU_MERGE: RunPLUFileMerge(*this); break;
   case ID_FILE_SEND:
-  case ID_FILE_RECEIVE: {
+  case ID_FILE_RECEIVE:
+  case ID_DELETE_LOGOS:
+  case ID_RESTORE_KEYBOARDS: {
     // The transfer reads the connection settings as they are when it runs.
-    CDataTransfer* transfer =
-      CDataTransfer::Attach(this, {[this] { return m_nMedia; }, [this] { return m_strScaleIP; },
-                                   [this](QWidget* dialog) { SetProgressDialog(dialog); }});
-    if (id == ID_FILE_SEND)
-      transfer->OnSend();
-    else
-      transfer->OnReceive();
+    CDataTransfer* transfer = CDataTransfer::Attach(
+      this, {[this] { return m_nMedia; }, [this] { return m_strScaleIP; },
+             [this](QWidget* dialog) { SetProgressDialog(dialog); }, [this] { return ProductEditorLimits(*this); }});
+    switch (id) {
+    case ID_FILE_SEND: transfer->OnSend(); break;
+    case ID_FILE_RECEIVE: transfer->OnReceive(); break;
+    case ID_DELETE_LOGOS: transfer->OnDeleteLogos(); break;
+    default: transfer->OnRestoreKeyboards(); break;
+    }
     m_nLinkKind = transfer->GetLinkKind();
     break;
   }
@@ -291,7 +301,6 @@ void CMainFrame::OnCommand(UINT id)
     UpdateCommandStates();
     break;
   default:
-    // Delete logos and restore keyboards come with the remote commands.
     break;
   }
 }
@@ -355,9 +364,25 @@ void CMainFrame::OnModem()
 
 void CMainFrame::OnSetup()
 {
-  // The set-up sheet's pages come with the editors' set-up; the backup timer
-  // pauses around it as it will then.
   m_backupTimer.StopTicking();
+  // The backup page is the road's; its schedule is written when it goes.
+  CFileBackup backup;
+  bool changed = false;
+  {
+    CSetupSheet sheet(&backup, this);
+    if (sheet.DoModal() == TZ_IDOK) {
+      changed = sheet.SetupChanged();
+      BroadcastCommsChanged();
+    }
+  }
+  // A backup schedule set here is first checked a minute from now.
+  if (backup.GetInterval() > 0)
+    m_backupTimer.SetTimeout(60000);
+  if (changed && TzMessageBox(GetLangString(3, "setupChanged", 5641), m_strAppTitle,
+                              TZ_MB_YESNO | TZ_MB_ICONQUESTION | TZ_MB_DEFBUTTON2) == TZ_IDYES) {
+    if (CDataRoad* road = CDataRoad::Of(this))
+      road->OnNewEditSession();
+  }
   m_backupTimer.StartTicking();
 }
 
@@ -367,15 +392,30 @@ void CMainFrame::OnBackupData()
     TzMessageBox(GetLangString(3, "fileIsUptoDate", 5526), m_strAppTitle, TZ_MB_OK | TZ_MB_ICONINFORMATION);
     return;
   }
-  RunBackup();
+  CFileBackup backup;
+  RunBackup(backup);
 }
 
-void CMainFrame::RunBackup()
+void CMainFrame::RunBackup(CFileBackup& backup)
 {
   m_bBackupBusy = 1;
   m_backupTimer.StopTicking();
-  // A backup saves the editors' data when one of them is modified; the save
-  // itself comes with the editors' loading and saving.
+  CDataRoad* road = CDataRoad::Of(this);
+  std::string path;
+  if (road && road->CountModifiedDocs() > 0)
+    path = backup.MakeBackupPath(m_strDataFile);
+  if (!path.empty()) {
+    const std::string title = m_strAppTitle + " - " + GetLangString(4, "creatingBackup", 6167);
+    const std::string text = GetLangString(4, "waitBackup", 6168) + "\n\n" + CompactFilePath(this, path);
+    CBalloonHelp::LaunchBalloon(title, text, BalloonAnchorFor(this), CBalloonHelp::kIconInformation,
+                                isMinimized() ? CBalloonHelp::unSHOW_TOPMOST : 0, this, std::string(), 5000);
+    // The editors' generation; the copy leaves their changed marks and file name alone.
+    const EDIT_LIMITS limits = ProductEditorLimits(*this);
+    if (const int error = road->SaveSystemFile(path, limits.versionIndex, limits.scaleType, false, true))
+      DisplayDCUFileError(static_cast<DCUERROR>(error));
+    else if (backup.PruneBackups())
+      backup.StampLastBackup();
+  }
   m_backupTimer.StartTicking();
   m_bBackupBusy = 0;
 }

@@ -1,16 +1,16 @@
 #include "app/shell/TZ418App.h"
 
-#include "app/designers/LabelDoc.h"
 #include "app/designers/LabelFrame.h"
 #include "app/designers/LabelView.h"
+#include "app/designers/label/LabelDoc.h"
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/KeyboardView.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductFormView.h"
 #include "app/editors/product/ProductFrame.h"
-#include "app/editors/SystemDoc.h"
-#include "app/editors/SystemFormView.h"
-#include "app/editors/SystemFrame.h"
+#include "app/editors/system/SystemDoc.h"
+#include "app/editors/system/SystemFormView.h"
+#include "app/editors/system/SystemFrame.h"
 #include "app/gui/AppSwitches.h"
 #include "app/gui/Document.h"
 #include "app/gui/MultiTabDocTemplate.h"
@@ -337,6 +337,16 @@ void CTZ418App::SendMessageToAllViews(UINT message, WPARAM wParam, LPARAM lParam
     for (CDocument* document : docTemplate->GetDocuments())
       for (QWidget* view : document->GetViews())
         SendAppMessage(view, message, wParam, lParam);
+}
+
+int CTZ418App::CountModifiedDocs() const
+{
+  int count = 0;
+  for (const auto& docTemplate : m_templates)
+    for (const CDocument* document : docTemplate->GetDocuments())
+      if (document->IsModified())
+        ++count;
+  return count;
 }
 
 void CTZ418App::OnAppAbout()

@@ -74,6 +74,8 @@ public:
   CKeyboardDoc* GetKeyboardDoc() const;
   void InitialUpdateFrames();
   void SendMessageToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
+  // The open documents of every template that hold changes.
+  int CountModifiedDocs() const;
   void OnAppAbout();
   // The framework's print set-up: the printer and page that the program's
   // printing starts from.

@@ -1,5 +1,6 @@
 #include "controls/barcode/BarcodeComboModel.h"
 
+#include "core/barcode/BarcodeDefaults.h"
 #include "core/text/AEdit.h"
 #include "platform/settings/Profile.h"
 
@@ -13,13 +14,11 @@ struct ModeSection {
   const char* section;
 };
 constexpr ModeSection kModeSections[] = {
-    {0, "Barcode Formats"},
+    {0, barcodesettings::kFormatSections[0]},
     {1, "Barcode Templates"},
-    {2, "HN Barcode Formats"},
-    {3, "LK Barcode Formats"},
+    {2, barcodesettings::kFormatSections[1]},
+    {3, barcodesettings::kFormatSections[2]},
 };
-// Family to section, for GetBarTemplate.
-constexpr const char* kFamilySections[] = {"Barcode Formats", "HN Barcode Formats", "LK Barcode Formats"};
 
 constexpr const char* kBarcodeKey = "Barcode ";
 constexpr const char* kTemplateKey = "Template ";
@@ -57,8 +56,8 @@ std::string CBarcodeComboModel::GetBarTemplate(int family, int number)
 {
   if (number <= 0)
     return kDefaultStored;
-  const char* section = family == 1 || family == 2 ? kFamilySections[family] : kFamilySections[0];
-  return GetProfileString(section, (kBarcodeKey + std::to_string(number)).c_str(), kDefaultStored);
+  const std::string key = kBarcodeKey + std::to_string(number);
+  return GetProfileString(BarcodeFormatsSection(family), key.c_str(), kDefaultStored);
 }
 
 int CBarcodeComboModel::EditLimitOfType(int type)

@@ -134,15 +134,29 @@ void CPreviewFrame::OnEndPrintPreview()
   if (m_ended)
     return;
   m_ended = true;
+  // The program closing takes the host and so the preview with it: a window
+  // in its destructor is left alone (its guard is cleared only after that).
+  QWidget* mainWindow = IsBeingDestroyed(m_mainWindow) ? nullptr : m_mainWindow.data();
+  QWidget* hiddenHost = IsBeingDestroyed(m_hiddenHost) ? nullptr : m_hiddenHost.data();
   if (GetPrintMainWindow() == this)
-    SetPrintMainWindow(m_mainWindow);
-  if (m_mainWindow)
-    m_mainWindow->show();
-  if (m_hiddenHost)
-    m_hiddenHost->show();
+    SetPrintMainWindow(mainWindow);
+  if (mainWindow)
+    mainWindow->show();
+  if (hiddenHost)
+    hiddenHost->show();
   if (m_helper)
     m_helper->EndPreviewMode();
-  if (m_hostWidget)
+  if (m_hostWidget && !IsBeingDestroyed(m_hostWidget))
     m_hostWidget->setFocus();
   Q_EMIT PreviewEnded();
+}
+
+bool CPreviewFrame::IsBeingDestroyed(const QObject* object)
+{
+  // An object deleting its children has emptied the place of the one going
+  // in its list; that runs in its destructor, or in one of its owners'.
+  for (; object; object = object->parent())
+    if (object->children().contains(nullptr))
+      return true;
+  return false;
 }

@@ -69,6 +69,8 @@ public:
   // The preview's end: the saved windows come back and the host gets the
   // focus; the frame deletes itself.
   void OnEndPrintPreview();
+  // True while object, or an object that owns it, is in its destructor.
+  static bool IsBeingDestroyed(const QObject* object);
 
 Q_SIGNALS:
   void PreviewEnded();

@@ -26,6 +26,8 @@ bool CPrintHost::DoPreparePrinting(CPrintInfo* pInfo)
   QPrintDialog dialog(printer, HostWidget());
   if (pInfo->GetMaxPage() != kPrintPageUnknown)
     dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
+  if (!pInfo->m_bPrintToFile)
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   if (dialog.printRange() == QAbstractPrintDialog::PageRange && dialog.fromPage() > 0) {

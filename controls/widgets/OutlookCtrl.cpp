@@ -367,8 +367,15 @@ void COutlookCtrl::PaintItem(QPainter& painter, int item, const QRect& inside)
   const CImageList* list = m_model.GetFolderImageList(GetSelFolder());
   const bool selected = item == GetSelItem();
   const QPoint shift = selected ? m_model.PulseOffset() : QPoint();
-  list->Draw(painter, GetItemImage(item), icon.topLeft() + shift);
   const QRect frame = icon.adjusted(-2, -2, 2, 2);
+  // On the light gradient the sunken frame alone hardly shows; a tint of the
+  // highlight colour behind the icon marks the selected page at a glance.
+  if (selected && (GetFlag() & COutlookModel::fSelHighlight)) {
+    QColor tint = Q(Sys(TzSysColour::Highlight));
+    tint.setAlpha(70);
+    painter.fillRect(frame, tint);
+  }
+  list->Draw(painter, GetItemImage(item), icon.topLeft() + shift);
   const COLORREF light = Sys(TzSysColour::ButtonHighlight);
   const COLORREF shadow = Sys(TzSysColour::ButtonShadow);
   if (m_pressHit == COutlookModel::htItem && m_pressIndex == item)

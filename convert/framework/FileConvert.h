@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CConv_00001;
 class CFile;
@@ -34,6 +35,9 @@ class CProcessDialog;
 struct EDIT_LIMITS;
 namespace conv {
 struct HostRoute;
+}
+namespace sysdata {
+struct EDITOR_NUTRIENT;
 }
 
 class TZ418CNV_EXPORT CFileConvert : public CDCUFile {
@@ -73,6 +77,14 @@ public:
   // file is stepped to the target index and scaleType. 1 done; 0 with the
   // last error set, the out-name file then as it was.
   int SaveBucketToFile(BYTE letter, int index, int scaleType, const BucketFiller& fill);
+  // The nutrient editor's definitions from the system family and back (by
+  // nutrient number; entry 0 is no nutrient). 1 when the converter has a
+  // system family; 0 otherwise, nothing changed. A generation without
+  // definitions leaves the editor's array as it was.
+  int FillNutriEditBucket(std::vector<sysdata::EDITOR_NUTRIENT>& editor) const;
+  int FillNutriBucket(const std::vector<sysdata::EDITOR_NUTRIENT>& editor);
+  // The filler of SaveBucketToFile('C', ...) that hands it the definitions.
+  static BucketFiller NutriBucketFiller(const std::vector<sysdata::EDITOR_NUTRIENT>& editor);
 
   // ---- Creating files in steps -------------------------------------------
   // Prepares the converter of the target index for a file of letter; false

@@ -22,6 +22,18 @@ using detail::InForm;
 using detail::LoadNumber;
 using detail::StoreNumber;
 
+// True when bits are a value of the number type as the codecs carry it
+// (signed types sign-extended).
+bool HoldsBits(ValueType type, ULONGLONG bits)
+{
+  const unsigned width = static_cast<unsigned>(NumberSize(type) * 8);
+  if (width >= 64)
+    return true;
+  if (IsSigned(type))
+    return detail::SignExtend(bits, width) == bits;
+  return bits >> width == 0;
+}
+
 bool IsDecimalWidth(std::size_t width)
 {
   switch (width) {
@@ -305,6 +317,12 @@ private:
       Problem(field, "XML arrays and nested records are item elements");
     if (x.form == XmlForm::Base64 && x.item)
       Problem(field, "Base64 content as items");
+    if (!x.passed.empty()) {
+      if (x.form != XmlForm::Attribute || !IsNumber(v.type) || v.type == ValueType::S64)
+        Problem(field, "codes passed past the bounds of no number attribute (or of a signed 64-bit one)");
+      else if (!std::all_of(x.passed.begin(), x.passed.end(), [&](ULONGLONG code) { return HoldsBits(v.type, code); }))
+        Problem(field, "a code passed past the bounds that the member cannot hold");
+    }
   }
 
   // Counts before what they count; nothing after a field that runs to the end.

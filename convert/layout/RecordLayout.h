@@ -37,7 +37,8 @@
 //          CVN by generation.
 //   XML    attributes of child elements of the section, in XML order; array
 //          elements as repeated item elements, keyed (Printer Ref="1") or in
-//          document order; defaults and bounds applied as CXmlReader does.
+//          document order; defaults and bounds applied as CXmlReader does,
+//          except to the codes a row lets Pass.
 // Lengths that come from the data: CountFrom (an earlier number field holds
 // the elements of an array, or the characters of a text or byte array) and
 // ToEnd (a text or byte array takes the rest of its block or row).
@@ -316,6 +317,9 @@ struct XmlSpec {
   ULONGLONG min = 0;
   ULONGLONG max = 0;
   const char* maxLimit = nullptr; // a named limit of the caller that replaces max
+  // Numbers: codes (as the member type's bits) that hold the value's place
+  // and are read as written, past the bounds; every other value is bounded.
+  std::span<const ULONGLONG> passed;
   // Texts: characters kept on reading (0: the buffer less its NUL); encoding label.
   std::size_t maxChars = 0;
   const char* label = nullptr;
@@ -328,6 +332,12 @@ struct XmlSpec {
     s.def = static_cast<ULONGLONG>(defaultValue);
     s.min = static_cast<ULONGLONG>(lowest);
     s.max = static_cast<ULONGLONG>(highest);
+    return s;
+  }
+  constexpr XmlSpec Pass(std::span<const ULONGLONG> codes) const
+  {
+    XmlSpec s = *this;
+    s.passed = codes;
     return s;
   }
   constexpr XmlSpec MaxLimit(const char* name) const
@@ -549,7 +559,8 @@ using Limits = std::function<std::optional<ULONGLONG>(std::string_view name)>;
 
 // Problems of a table, one text each; empty when it is sound: values inside
 // the struct, widths the codecs can write, binary fields inside the record,
-// XML names present, counts that name an earlier number field, and the
+// XML names present, codes passed past the XML bounds that the member holds,
+// counts that name an earlier number field, and the
 // mistakes of copied rows: two rows of one form binding the same member in a
 // common generation, binary bit fields overlapping in their unit, array
 // elements overlapping.

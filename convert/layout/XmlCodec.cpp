@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,27 @@ LONGLONG ReadSigned64(const CXmlReader& reader, const char* name, LONGLONG def, 
   return std::clamp(value, min, max);
 }
 
+// The attribute's value when it is one of the codes the row passes past its
+// bounds (as the member type's bits).
+std::optional<ULONGLONG> PassedCode(const CXmlReader& reader, const FieldDef& field)
+{
+  const XmlSpec& x = field.xml;
+  if (x.passed.empty() || x.form != XmlForm::Attribute)
+    return std::nullopt;
+  ULONGLONG bits = 0;
+  if (IsSigned(field.value.type)) {
+    LONG v = 0;
+    if (!reader.Attribute(x.attribute, v))
+      return std::nullopt;
+    bits = static_cast<ULONGLONG>(static_cast<LONGLONG>(v));
+  } else if (!reader.Attribute(x.attribute, bits)) {
+    return std::nullopt;
+  }
+  if (std::find(x.passed.begin(), x.passed.end(), bits) == x.passed.end())
+    return std::nullopt;
+  return bits;
+}
+
 void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, const XmlLimits& limits)
 {
   const XmlSpec& x = field.xml;
@@ -299,6 +321,10 @@ void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, con
   }
   if (!IsNumber(type))
     return;
+  if (const auto code = PassedCode(reader, field)) {
+    StoreNumber(value, type, *code);
+    return;
+  }
   const Bounds b = BoundsOf(field, limits);
   if (x.form == XmlForm::Character) {
     char c = 0;

@@ -167,14 +167,20 @@ constexpr ProductElement kProductElements[] = {
 
 // The nutrition panel ------------------------------------------------------------
 
+// The editor keeps a mark in an amount's place as a negative 16-bit code
+// ("Less Than" -1, "<" -2, "Trace" -3, "Nil" -4); the writer puts the raw
+// 16 bits, as the block and database forms carry them, so the reader takes
+// them back as they are instead of bounding "Trace" to 9999.
+constexpr ULONGLONG kNutrientMarks[] = {65535, 65534, 65533, 65532};
+
 // One table for both forms of the XML generations' panel: the binary rows in
 // the order of the host message (214 bytes), the XML attributes in the
 // order of their numbers.
 constexpr FieldDef kNutrientFields[] = {
   Field("per serving", TZ_LAYOUT_VALUE(NUTRIENT_VALUES, PerServing)).Binary(BinaryBytes())
-    .Xml(XmlAttribute(nullptr, xmlPerServingStr, 1).Bounds(0, 0, 9999)),
+    .Xml(XmlAttribute(nullptr, xmlPerServingStr, 1).Bounds(0, 0, 9999).Pass(kNutrientMarks)),
   Field("per standard measure", TZ_LAYOUT_VALUE(NUTRIENT_VALUES, PerStandardMeasure)).Binary(BinaryBytes())
-    .Xml(XmlAttribute(nullptr, xmlPerStandardMeasureStr, 2).Bounds(0, 0, 9999)),
+    .Xml(XmlAttribute(nullptr, xmlPerStandardMeasureStr, 2).Bounds(0, 0, 9999).Pass(kNutrientMarks)),
 };
 constexpr Layout kNutrientLayout = MakeLayout<NUTRIENT_VALUES>("nutrient", kNutrientFields);
 

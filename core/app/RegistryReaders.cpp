@@ -64,4 +64,8 @@ int RegGetEditorDefaultLang()
   return static_cast<unsigned>(charset) > 3 ? 0 : charset;
 }
 
+bool RegGetPerimeterBoxes() { return GetProfileInt("Label Settings", "Perimeter Boxes", 1) != 0; }
+
+bool RegGetShowGrid() { return GetProfileInt("Label Settings", "Show Grid", 1) != 0; }
+
 char RegGetFileOutputEndian() { return static_cast<char>(GetProfileInt("Settings", "File Endian", 'N')); }

@@ -20,6 +20,11 @@ TZ418L1_EXPORT int RegGetUpdateOverwriteOption();
 // The scale text editor's character set (0 to 3): "Settings" "Editor Charset",
 // else "Default Editor Language"; any value outside 0 to 3 gives 0.
 TZ418L1_EXPORT int RegGetEditorDefaultLang();
+// "Label Settings" "Perimeter Boxes" (default 1) is not 0: the label
+// document draws perimeter boxes only when this is false.
+TZ418L1_EXPORT bool RegGetPerimeterBoxes();
+// "Label Settings" "Show Grid" (default 1) is not 0: the label view's grid.
+TZ418L1_EXPORT bool RegGetShowGrid();
 // "Settings" "File Endian", stored as the character's code: the byte-order code
 // of written data files, 'N' (network order) by default.
 TZ418L1_EXPORT char RegGetFileOutputEndian();

@@ -1,4 +1,5 @@
 #include "core/barcode/BarcodeFormats.h"
+#include "core/barcode/BarcodeDefaults.h"
 #include "platform/settings/Profile.h"
 
 #include <charconv>
@@ -17,14 +18,14 @@ struct TemplateSetting {
 // By scale family: 0 Q series and the older line, 1 HN series, 2 LK series.
 // A barcode value is the type digit followed by the template.
 constexpr TemplateSetting kBarcodeFormats[] = {
-  {"Barcode Formats", "Barcode ", "302AAAAVPPPPPC"},
-  {"HN Barcode Formats", "Barcode ", "302AAAAVPPPPPC"},
-  {"LK Barcode Formats", "Barcode ", "302AAAAVPPPPPC"},
+  {barcodesettings::kFormatSections[0], "Barcode ", "302AAAAVPPPPPC"},
+  {barcodesettings::kFormatSections[1], "Barcode ", "302AAAAVPPPPPC"},
+  {barcodesettings::kFormatSections[2], "Barcode ", "302AAAAVPPPPPC"},
 };
 constexpr TemplateSetting kOlderModelTemplates = {"Barcode Templates", "Template ", "AAAAAAAAAAAAA"};
 
-constexpr const char* kMachineRefKey = "Machine Ref";
-constexpr int kDefaultMachineRef = 1;
+using barcodesettings::kDefaultMachineRef;
+using barcodesettings::kMachineRefKey;
 
 // An article number is kept right-aligned in 19 digits.
 constexpr size_t kArticleLength = 19;

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -196,4 +197,13 @@ std::string GetBigString(ULONGLONG value, BYTE width, BOOL fillWithBlanks)
   else
     std::snprintf(text, sizeof text, "%0*" PRIu64, fieldWidth, number);
   return text;
+}
+
+std::string ReportTimeStamp()
+{
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[128];
+  return std::strftime(text, sizeof text, "%x %X", &local) > 0 ? std::string(text) : std::string();
 }

@@ -41,3 +41,6 @@ TZ418L1_EXPORT void FormatDate(char* out, const VELDRA_DATE* date, BYTE order, B
 
 // The value in at least width characters (at most 19), filled with blanks or zeros.
 TZ418L1_EXPORT std::string GetBigString(ULONGLONG value, BYTE width, BOOL fillWithBlanks);
+
+// The local date and time as reports head their pages ("%x %X").
+TZ418L1_EXPORT std::string ReportTimeStamp();

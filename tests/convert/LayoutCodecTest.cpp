@@ -45,9 +45,14 @@ struct SAMPLE_VALUES {
   DWORD m_nExtra;
 };
 
+// Codes that hold a number's place and pass its XML bounds as they are.
+constexpr ULONGLONG kCodeMarks[] = {65535};
+constexpr ULONGLONG kTrimMarks[] = {static_cast<ULONGLONG>(LONGLONG{-100})};
+
 constexpr FieldDef kItemFields[] = {
   Field("code", TZ_LAYOUT_VALUE(SAMPLE_ITEM, m_nCode))
-    .Block(BlockDecimal(5)).Binary(BinaryBytes()).Xml(XmlAttribute(nullptr, "Code", 1).Bounds(0, 0, 99)),
+    .Block(BlockDecimal(5)).Binary(BinaryBytes())
+    .Xml(XmlAttribute(nullptr, "Code", 1).Bounds(0, 0, 99).Pass(kCodeMarks)),
   Field("tag", TZ_LAYOUT_VALUE(SAMPLE_ITEM, m_szTag))
     .Block(BlockRaw(4)).Binary(BinaryBytes(4)).Xml(XmlAttribute(nullptr, "Tag", 2)),
 };
@@ -57,7 +62,8 @@ constexpr FieldDef kSampleFields[] = {
   Field("mode", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nMode)).Initial(1)
     .Block(BlockDecimal(3)).Binary(BinaryBytes()).Xml(XmlAttribute("Setup", "Mode", 10).Bounds(1, 1, 4)),
   Field("trim", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nTrim))
-    .Block(BlockDecimal(4)).Binary(BinaryBytes()).Xml(XmlAttribute(nullptr, "Trim", 1).Bounds(0, -5, 5)),
+    .Block(BlockDecimal(4)).Binary(BinaryBytes())
+    .Xml(XmlAttribute(nullptr, "Trim", 1).Bounds(0, -5, 5).Pass(kTrimMarks)),
   Field("count", TZ_LAYOUT_VALUE(SAMPLE_VALUES, m_nCount)).Initial(7)
     .Block(BlockDecimal(5)).Binary(BinaryBytes())
     .Xml(XmlAttribute("Counts", "Count", 20).Bounds(0, 0, 65535).MaxLimit("maxCount")),
@@ -224,6 +230,7 @@ TEST(LayoutTable, CheckFindsTheMistakesOfATable)
     const char* expected;
   };
   const FieldDef good = Field("a", TZ_LAYOUT_VALUE(V, a)).Block(BlockDecimal(3));
+  static constexpr ULONGLONG kTooWide[] = {65536};
   const Case cases[] = {
     {"terminated number", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockText()), "terminated block text"},
     {"count of a single number", Field("b", TZ_LAYOUT_VALUE(V, b)).Block(BlockDecimal(5)).CountFrom("a"),
@@ -238,6 +245,11 @@ TEST(LayoutTable, CheckFindsTheMistakesOfATable)
      "outside its unit"},
     {"odd binary width", Field("b", TZ_LAYOUT_VALUE(V, b)).Binary(BinaryBytes(3)), "width not 1, 2, 4 or 8"},
     {"XML without a section", Field("b", TZ_LAYOUT_VALUE(V, b)).Xml(XmlAttribute("E", "B", 1)), "section element"},
+    {"a passed code the member cannot hold",
+     Field("b", TZ_LAYOUT_VALUE(V, b)).Xml(XmlAttribute(nullptr, "B", 1).Bounds(0, 0, 9).Pass(kTooWide)),
+     "cannot hold"},
+    {"a passed code of a text", Field("t", TZ_LAYOUT_VALUE(V, t)).Xml(XmlAttribute(nullptr, "T", 1).Pass(kCodeMarks)),
+     "no number attribute"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -534,6 +546,39 @@ TEST_F(LayoutXmlTest, MissingAttributesTakeDefaultsAndValuesAreBounded)
   EXPECT_EQ(v.m_nDrift, -99);
   EXPECT_EQ(v.m_nSteps[1], 9999999999999999999ull);
   EXPECT_EQ(v.m_items[1].m_nCode, 12);
+}
+
+TEST_F(LayoutXmlTest, PassedCodesKeepTheirValueAndEverythingElseIsBounded)
+{
+  struct Case {
+    const char* trim;
+    const char* code;
+    int expectedTrim;
+    WORD expectedCode;
+  };
+  const Case cases[] = {
+    {"-100", "65535", -100, 65535}, // the codes, as written
+    {" -100 ", "+65535", -100, 65535},
+    {"-99", "65534", -5, 99},       // next to them: bounded as ever
+    {"100", "-1", 5, 0},            // the code's other spelling is no code
+    {"x", "65536", 0, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trim) + " " + c.code);
+    const SAMPLE_VALUES v = ReadSections(std::string("<Sample Trim=\"") + c.trim + "\"><Items><Item Code=\"" + c.code +
+                                           "\"/></Items></Sample>",
+                                         Sample());
+    EXPECT_EQ(v.m_nTrim, c.expectedTrim);
+    EXPECT_EQ(v.m_items[0].m_nCode, c.expectedCode);
+  }
+  // Written as held: a code reads back as it was.
+  SAMPLE_VALUES marked = Sample();
+  marked.m_nTrim = -100;
+  marked.m_items[1].m_nCode = 65535;
+  const std::string text = WriteSection(marked, kNew);
+  const std::size_t start = text.find("<Sample");
+  const std::size_t end = text.find("</Root>");
+  EXPECT_TRUE(Same(ReadSections(text.substr(start, end - start), Filled()), marked));
 }
 
 TEST_F(LayoutXmlTest, ANamedLimitReplacesTheHighestValue)

@@ -276,8 +276,11 @@ void BlockLinkSession::FeedReceiving(char c)
 void BlockLinkSession::FinishReceiving(bool framingBroken)
 {
   m_input = Input::Idle;
-  m_state.AddReceivedFile(m_receiveCode, std::exchange(m_file, {}));
+  const QByteArray file = std::exchange(m_file, {});
+  m_state.AddReceivedFile(m_receiveCode, file);
   char answer = framingBroken || m_checkFailed ? NAK : DC3;
+  if (answer == DC3 && m_state.keepTakenFiles && m_receiveCode > 1)
+    m_state.SetFileToSend(m_receiveCode - 1, file);
   switch (m_fault) {
   case BlockFault::NakAfterFile: answer = NAK; break;
   case BlockFault::StrayAfterFile: answer = '?'; break;

@@ -249,6 +249,37 @@ TEST_F(BlockLinkSessionTest, KeepsEachReceivedFileWithItsCode)
   EXPECT_TRUE(state.ReceivedFilesByCode().isEmpty());
 }
 
+TEST_F(BlockLinkSessionTest, KeepsATakenFileToSendBackOnlyWhenToldAndOnlyWhole)
+{
+  const QByteArray common = MakeBlockFile("COMMON", {"any"});
+  const QByteArray plu = MakeBlockFile("PLU", {"0000000042Bread"});
+  // The last check byte wrong.
+  QByteArray damaged = plu;
+  damaged[damaged.size() - 1] = char(damaged.back() ^ 1);
+  struct Case {
+    const char* what;
+    bool keep;
+    QByteArray taken;
+    QByteArray sentBack;
+  };
+  const Case cases[] = {
+    {"not told", false, plu, common},
+    {"told", true, plu, plu},
+    {"told, the file damaged", true, damaged, common},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.SetFileToSend(common);
+    state.SetFileToSend(remotecode::kSendPLUs, {});
+    state.keepTakenFiles = c.keep;
+    session.Feed(Remote("0002") + c.taken);
+    written.clear();
+    session.Feed(Remote("0001"));
+    session.Feed(QByteArray(1, ACK));
+    EXPECT_EQ(written, QByteArray(2, ESC) + DC2 + c.sentBack + DC4);
+  }
+}
+
 TEST_F(BlockLinkSessionTest, StalledFileGoesOnAfterItsPause)
 {
   const QByteArray file = MakeBlockFile("HEADER", {"one", "two", "three"});

@@ -48,6 +48,8 @@ private:
 
 // Remote message codes of a backup (the scale sends) and a restore (it takes).
 namespace remotecode {
+inline constexpr int kSendPLUs = 1;
+inline constexpr int kTakePLUs = 2;
 inline constexpr int kSendSystemData = 3;
 inline constexpr int kTakeSystemData = 4;
 inline constexpr int kSendMachineData = 5;
@@ -74,6 +76,10 @@ public:
   std::atomic<int> splitPauseMs{50};    // between the pieces of a split reply
   std::atomic<int> stallMs{0};          // StallMidFile resumes after this; 0 never
   std::atomic<int> endPauseMs{0};       // before the DC4 that ends a sent file
+  // A file taken whole under a remote code becomes the one the scale sends
+  // for the code before it (PLUs: taken under 2, sent under 1), as a scale
+  // holds what it is sent.
+  std::atomic<bool> keepTakenFiles{false};
 
   void SetVersionReply(const QByteArray& reply);  // empty: no reply
   QByteArray VersionReply() const;

@@ -335,6 +335,11 @@ void FakeScale::SetReplyStatus(int command, qint16 status)
   m_host->tables.SetReplyStatus(command, status);
 }
 
+void FakeScale::SetDefaultEmptyStatus(qint16 status)
+{
+  m_host->tables.SetDefaultEmptyStatus(status);
+}
+
 void FakeScale::SetEmptyStatus(int command, qint16 status)
 {
   m_host->tables.SetEmptyStatus(command, status);
@@ -370,6 +375,11 @@ void FakeScale::SetSplitPause(int milliseconds)
   m_host->splitPauseMs = qMax(0, milliseconds);
   m_text->splitPauseMs = qMax(0, milliseconds);
   m_block->splitPauseMs = qMax(0, milliseconds);
+}
+
+void FakeScale::KeepTakenBlockFiles(bool keep)
+{
+  m_block->keepTakenFiles = keep;
 }
 
 bool FakeScale::StartBlockLink(quint16 port)

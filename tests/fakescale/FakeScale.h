@@ -88,6 +88,9 @@ public:
   void SetReplyStatus(int command, qint16 status);
   // Status of a query that finds no record (default 0: a reply without data).
   void SetEmptyStatus(int command, qint16 status);
+  // The same for every command without a status of its own (a scale's
+  // system tables answer "no record", -1120).
+  void SetDefaultEmptyStatus(qint16 status);
   // Makes the command's table a series, filed by a number each record carries
   // and read one record after another (SeriesTable.h), as a PLU store is.
   // Its records are those of SetRecord and RecordKeys, keyed by that number.
@@ -166,6 +169,9 @@ public:
   // send SetBlockFile's. Empty: the code sends that one again.
   void SetBlockFile(int remoteCode, const QByteArray& file);
   QByteArray BlockFile(int remoteCode) const;
+  // A file a PC sends whole becomes the one sent back for its kind
+  // (BlockLinkState::keepTakenFiles); off by default.
+  void KeepTakenBlockFiles(bool keep);
   // Files the PCs sent, exactly as they arrived (SOH to the last check byte).
   QList<QByteArray> ReceivedBlockFiles() const;
   // The same with the remote code that asked the scale to take each.

@@ -73,6 +73,23 @@ TEST_F(HostQuery, EmptyTableRepliesWithHeaderAndPrefixOnly)
   reply = client.Exchange(request);
   EXPECT_EQ(reply.Status(), -1203);
   EXPECT_EQ(reply.Body(), "abc");
+
+  // "No record" for every other command; a command's own status and a kept
+  // record stay as they were.
+  scale.SetDefaultEmptyStatus(-1120);
+  EXPECT_EQ(client.Exchange(request).Status(), -1203);
+  request.command = 115;
+  EXPECT_EQ(client.Exchange(request).Status(), -1120);
+  scale.SetTable(116, "kept");
+  request.command = 116;
+  scale.SetPrefixLength(116, 3);
+  reply = client.Exchange(request);
+  EXPECT_EQ(reply.Status(), -1120) << "another key finds nothing";
+  scale.SetPrefixLength(116, 0);
+  request.body.clear();
+  reply = client.Exchange(request);
+  EXPECT_EQ(reply.Status(), 0);
+  EXPECT_EQ(reply.Body(), "kept");
 }
 
 TEST_F(HostQuery, BlockOutsideTheReplyIsABadParameter)

@@ -104,7 +104,13 @@ void HostTables::SetEmptyStatus(int command, qint16 status)
 qint16 HostTables::EmptyStatus(int command) const
 {
   std::lock_guard lock(m_mutex);
-  return ValueOr(m_emptyStatuses, command, qint16(0));
+  return ValueOr(m_emptyStatuses, command, m_defaultEmptyStatus);
+}
+
+void HostTables::SetDefaultEmptyStatus(qint16 status)
+{
+  std::lock_guard lock(m_mutex);
+  m_defaultEmptyStatus = status;
 }
 
 void HostTables::SetSeries(int command, const SeriesTable& series)

@@ -42,6 +42,8 @@ public:
   // Status of a query that finds no record (0: reply without data).
   void SetEmptyStatus(int command, qint16 status);
   qint16 EmptyStatus(int command) const;
+  // The same for every command without a status of its own.
+  void SetDefaultEmptyStatus(qint16 status);
 
   // Makes the command's table a series (SeriesTable.h); its prefix length
   // becomes the series' key length.
@@ -66,6 +68,7 @@ private:
   std::map<int, int> m_prefixLengths;
   std::map<int, qint16> m_replyStatuses;
   std::map<int, qint16> m_emptyStatuses;
+  qint16 m_defaultEmptyStatus = 0;
   std::map<int, SeriesTable> m_series;
   std::map<int, ScriptedQuery> m_scripts;
   std::map<int, QList<int>> m_clearedTables;

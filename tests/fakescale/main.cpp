@@ -82,6 +82,9 @@ int main(int argc, char** argv)
   const QCommandLineOption blockFile(QStringLiteral("block-file"),
                                      QStringLiteral("The block data file the scale sends when asked."),
                                      QStringLiteral("file"));
+  const QCommandLineOption keepFiles(QStringLiteral("keep-files"),
+                                     QStringLiteral("A block data file a PC sends is the one the scale "
+                                                    "sends back when asked for that kind."));
   const QCommandLineOption order({QStringLiteral("b"), QStringLiteral("byte-order")},
                                  QStringLiteral("Byte order of the replies: H or N."),
                                  QStringLiteral("order"), QStringLiteral("N"));
@@ -94,6 +97,11 @@ int main(int argc, char** argv)
   const QCommandLineOption prefix(QStringLiteral("prefix"),
                                   QStringLiteral("Prefix length of a command (repeatable)."),
                                   QStringLiteral("command:length"));
+  const QCommandLineOption noRecord(QStringLiteral("no-record-status"),
+                                   QStringLiteral("Status of a query for a record the scale does not keep "
+                                                  "(default 0: a reply without data; a scale's system "
+                                                  "tables answer -1120)."),
+                                   QStringLiteral("status"));
   const QCommandLineOption table(QStringLiteral("table"),
                                  QStringLiteral("Load a command's table from a file (repeatable)."),
                                  QStringLiteral("command:file"));
@@ -108,7 +116,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Also offer the block-file link over a pseudo-terminal; "
                                                  "the PC opens the device printed."));
   parser.addOption(serial);
-  parser.addOptions({discoveryPort, generation});
+  parser.addOptions({discoveryPort, generation, keepFiles, noRecord});
   parser.process(app);
 
   std::optional<fakescale::ScaleGeneration> named;
@@ -140,12 +148,22 @@ int main(int argc, char** argv)
     if (!ok)
       return Fail(QStringLiteral("bad block size"));
     scale.SetMaxBlockSize(size);
+    // The PLU store (command 13) as a scale keeps it: filed by PLU number and
+    // handed out one record after another, the end told by its status, so a
+    // PC can receive back what it sent.
+    scale.SetSeriesTable(13, fakescale::SeriesTable{});
 
     for (const QString& text : parser.values(prefix)) {
       const auto pair = NumberPair(text);
       if (!pair)
         return Fail(QStringLiteral("bad prefix ") + text);
       scale.SetPrefixLength(pair->first, pair->second);
+    }
+    if (parser.isSet(noRecord)) {
+      const int status = parser.value(noRecord).toInt(&ok);
+      if (!ok || status < -32768 || status > 0)
+        return Fail(QStringLiteral("bad no-record status"));
+      scale.SetDefaultEmptyStatus(static_cast<qint16>(status));
     }
     for (const QString& text : parser.values(table)) {
       const qsizetype colon = text.indexOf(QLatin1Char(':'));
@@ -188,6 +206,7 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("cannot read ") + parser.value(blockFile));
       scale.SetBlockFile(file.readAll());
     }
+    scale.KeepTakenBlockFiles(parser.isSet(keepFiles));
     if (parser.isSet(blockPort)) {
       const int blockPortNumber = parser.value(blockPort).toInt(&ok);
       if (!ok || blockPortNumber < 0 || blockPortNumber > 0xFFFF)

@@ -6,8 +6,8 @@
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/plu/PluItem.h"
 #include "core/app/AppCore.h"
+#include "core/barcode/BarcodeDefaults.h"
 #include "platform/ddx/DataExchange.h"
-#include "platform/settings/Profile.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -61,8 +61,6 @@ constexpr UsageRule kUsageRules[] = {
 constexpr UINT kSixDigitUsage = 3;
 constexpr UINT kArticleOnlyUsage = 4;
 
-constexpr const char* kFamilySections[] = {"Barcode Formats", "HN Barcode Formats", "LK Barcode Formats"};
-
 bool ScanOnlyAllowed(const EDIT_LIMITS& limits) { return limits.limit19 != 0; }
 bool ArticleBarcodes(const EDIT_LIMITS& limits) { return limits.limit20 != 0; }
 int BarcodeDigits(const EDIT_LIMITS& limits) { return limits.limit04; }
@@ -88,12 +86,7 @@ UINT CPLUBarcodes::EditUsage(const EDIT_LIMITS& limits, int usage)
   return static_cast<UINT>(usage);
 }
 
-int CPLUBarcodes::DefaultFormat(int scaleType)
-{
-  const char* section = scaleType == 1 || scaleType == 2 ? kFamilySections[scaleType] : kFamilySections[0];
-  const int reference = GetProfileInt(section, "Machine Ref", 1);
-  return reference < 0 ? 1 : reference;
-}
+int CPLUBarcodes::DefaultFormat(int scaleType) { return RegGetMachineRef(scaleType); }
 
 CPLUBarcodes::CPLUBarcodes()
   : CPLUPageBase(IDD)

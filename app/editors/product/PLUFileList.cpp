@@ -5,6 +5,7 @@
 #include "app/editors/product/PLUNumberEntry.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductFormView.h"
+#include "controls/print/PrintInfo.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/plu/PluLayouts.h"
 #include "core/app/AppCore.h"
@@ -88,7 +89,10 @@ QString FromStd(const std::string& text)
 
 } // namespace
 
-CPLUFileList::CPLUFileList() = default;
+CPLUFileList::CPLUFileList()
+{
+  SetPreviewTitle(FromStd(GetLangString(13, "pluReport", 7226)));
+}
 
 CPLUFileList::~CPLUFileList() = default;
 
@@ -220,10 +224,8 @@ void CPLUFileList::BuildControls()
   connect(Button(IDC_COPY), &QPushButton::clicked, this, &CPLUFileList::OnCopy);
   connect(Button(IDC_SELECT_ALL), &QPushButton::clicked, this, &CPLUFileList::OnSelectAll);
   connect(Button(IDC_DESELECT_ALL), &QPushButton::clicked, this, &CPLUFileList::OnDeselectAll);
-  // The printed PLU list comes with its report; until then the button says so.
-  connect(Button(IDC_PRINT), &QPushButton::clicked, this, [] {
-    TzMessageBox(GetLangString(3, "pluListPrintLater", 7225), TZ_MB_OK | TZ_MB_ICONINFORMATION);
-  });
+  // The list is previewed first; the preview's Print prints it.
+  connect(Button(IDC_PRINT), &QPushButton::clicked, this, &CPrintPrevPage::OnPagePrintPreview);
   for (int id : {IDC_SEARCH_DEPARTMENT, IDC_SEARCH_PLU})
     connect(Edit(id), &CIntegerEdit::enChange, this, &CPLUFileList::OnQuickSearch);
   for (int id : {IDC_PRICE, IDC_SECOND_PRICE, IDC_THIRD_PRICE})
@@ -690,4 +692,34 @@ void CPLUFileList::OnDelete()
   }
   m_pDocument->SetModifiedFlag(TRUE);
   UpdateCount();
+}
+
+// ---- The printed PLU list ------------------------------------------------------------------------
+
+bool CPLUFileList::OnPreparePrinting(CPrintInfo* pInfo)
+{
+  m_report.PreparePrinting(pInfo);
+  return CPrintPrevPage::OnPreparePrinting(pInfo);
+}
+
+void CPLUFileList::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
+{
+  if (dc)
+    m_report.BeginPrinting(m_pDocument, pInfo, CPLUListReport::DateText());
+}
+
+void CPLUFileList::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
+{
+  CPrintPrevPage::OnPrepareDC(dc, pInfo);
+  m_report.PrepareDC(pInfo);
+}
+
+void CPLUFileList::OnPrint(QPainter* dc, CPrintInfo* pInfo)
+{
+  m_report.Print(m_pDocument, dc, pInfo);
+}
+
+void CPLUFileList::OnEndPrinting(QPainter*, CPrintInfo*)
+{
+  m_report.EndPrinting();
 }

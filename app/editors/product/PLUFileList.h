@@ -2,8 +2,10 @@
 // selected row the record the other pages edit, and the operations on whole
 // records: new, delete, copy (also to another department), quick search by
 // department and number, quick change of the three prices, select and
-// deselect all. The rows are the document's list order (CPLUListModel).
+// deselect all, and the printed list (CPLUListReport). The rows are the
+// document's list order (CPLUListModel).
 #pragma once
+#include "app/editors/product/PLUListReport.h"
 #include "app/pages/PageContract.h"
 #include "controls/print/PrintPrevPage.h"
 #include "platform/runtimeclass/RuntimeClass.h"
@@ -51,6 +53,14 @@ public:
   BOOL OnSetActive() override;
   LRESULT OnWizardNext() override;
   BOOL UpdatePageData(BOOL saveAndValidate) override;
+
+  // ---- The printed PLU list (the Print button previews it) -------------------------
+  bool OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo) override;
+  void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo) override;
+  void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
+  void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
+  const CPLUListReport& Report() const { return m_report; }
 
   // ---- What the document and the view call ------------------------------------
   // A row for the record of key at position (-1 appends); with select it is
@@ -111,4 +121,5 @@ private:
   int m_nSortKey = 2;
   // Set while the page moves the selection or fills edits itself.
   bool m_quiet = false;
+  CPLUListReport m_report;
 };

@@ -27,12 +27,24 @@ CPLUItem* CPLUPageBase::CurrentRecord() const
   return m_pDocument ? m_pDocument->GetCurrentPLU() : nullptr;
 }
 
+CPLUItem* CPLUPageBase::LoadedRecord() const
+{
+  CPLUItem* record = CurrentRecord();
+  return record && m_loadedKey != 0 && record->values.PLUNumber == m_loadedKey ? record : nullptr;
+}
+
+void CPLUPageBase::LoadPage(const CPLUItem& record)
+{
+  m_loadedKey = record.values.PLUNumber;
+  LoadRecord(record);
+}
+
 BOOL CPLUPageBase::OnSetActive()
 {
   if (m_pView)
     m_pView->UpdateVersionText();
   if (const CPLUItem* record = CurrentRecord()) {
-    LoadRecord(*record);
+    LoadPage(*record);
     UpdateData(FALSE);
   }
   return CManagedPropertyPage::OnSetActive();
@@ -43,7 +55,7 @@ BOOL CPLUPageBase::OnKillActive()
   // The controls are checked first; a failed check writes nothing.
   if (!CManagedPropertyPage::OnKillActive())
     return FALSE;
-  CPLUItem* record = CurrentRecord();
+  CPLUItem* record = LoadedRecord();
   if (record && m_pView) {
     StoreRecord(*record);
     m_pView->CommitRecord(this, *record);
@@ -63,7 +75,7 @@ void CPLUPageBase::StoreRecord(CPLUItem& record)
 
 void CPLUPageBase::MarkRecordChanged()
 {
-  if (CPLUItem* record = CurrentRecord()) {
+  if (CPLUItem* record = LoadedRecord()) {
     record->SetModified(1);
     m_pDocument->SetModifiedFlag(TRUE);
   }

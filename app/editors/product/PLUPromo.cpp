@@ -1,9 +1,9 @@
 #include "app/editors/product/PLUPromo.h"
 
+#include "app/editors/product/PLURecordRules.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductFormView.h"
 #include "controls/widgets/IntegerEdit.h"
-#include "convert/plu/PluLayouts.h"
 #include "core/app/AppCore.h"
 #include "platform/ddx/DataExchange.h"
 
@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <tuple>
@@ -79,6 +80,22 @@ BOOL CPLUPromo::OnInitDialog()
   m_conditional = new QCheckBox(TextOf({"conditionalPromotion", 7363}), this);
   m_conditional->setObjectName(DialogControlName(IDC_CONDITIONAL));
 
+  // The price block, in the order of its titles.
+  m_priceType = new QComboBox(this);
+  m_price = new CIntegerEdit(this);
+  m_multiple = new CIntegerEdit(this);
+  m_priceBase = new QComboBox(this);
+  QWidget* const priceFields[] = {m_priceType, m_price, m_multiple, m_priceBase};
+  const int priceIds[] = {plurecord::kPriceType, plurecord::kPrice, plurecord::kPriceMultiple, plurecord::kPriceBase};
+  auto* price = new QGroupBox(this);
+  auto* priceGrid = new QGridLayout(price);
+  for (std::size_t n = 0; n < std::size(priceFields); ++n) {
+    const priceblock::Title& title = priceblock::kTitles[n];
+    priceFields[n]->setObjectName(DialogControlName(priceIds[n]));
+    priceGrid->addWidget(makeTitle(title.control, {title.text.key, title.text.textId}), static_cast<int>(n), 0);
+    priceGrid->addWidget(priceFields[n], static_cast<int>(n), 1);
+  }
+
   auto* promotion = new QGroupBox(this);
   auto* grid = new QGridLayout(promotion);
   int row = 0;
@@ -109,20 +126,33 @@ BOOL CPLUPromo::OnInitDialog()
   otherGrid->setRowStretch(row, 1);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(promotion, 0, 0, Qt::AlignTop);
-  layout->addWidget(other, 0, 1, Qt::AlignTop);
-  layout->setRowStretch(1, 1);
+  layout->addWidget(price, 0, 0, Qt::AlignTop);
+  layout->addWidget(promotion, 1, 0, Qt::AlignTop);
+  layout->addWidget(other, 1, 1, Qt::AlignTop);
+  layout->setRowStretch(2, 1);
   layout->setColumnStretch(2, 1);
 
   // Only the user's choice resets the promotion; a list filled by the page is no choice.
   connect(m_promotion, &QComboBox::activated, this, [this] { OnPromotionChosen(m_promotion); });
   connect(m_frequentShopper, &QComboBox::activated, this, [this] { OnPromotionChosen(m_frequentShopper); });
+  connect(m_priceType, &QComboBox::activated, this, [this](int position) { OnPriceTypeChanged(position); });
+  connect(m_priceBase, &QComboBox::activated, this, [this] { MarkRecordChanged(); });
+  connect(m_price, &CIntegerEdit::enChange, this, [this] { OnPriceEdited(); });
+  connect(m_multiple, &CIntegerEdit::enChange, this, [this] {
+    if (!m_quiet)
+      MarkRecordChanged();
+  });
   ApplyFixedRanges();
   return TRUE;
 }
 
 CIntegerEdit* CPLUPromo::Edit(int id) const
 {
+  // The price block's edits are the view's to range and check.
+  if (id == plurecord::kPrice)
+    return m_price;
+  if (id == plurecord::kPriceMultiple)
+    return m_multiple;
   const auto found = m_edits.find(id);
   return found == m_edits.end() ? nullptr : found->second;
 }
@@ -169,6 +199,11 @@ void CPLUPromo::ApplyFixedRanges()
   const std::string message = GetView() ? GetView()->GetRangeMessage() : GetLangString(4, "errorRange", 6118);
   for (const auto& [id, edit] : m_edits)
     edit->SetErrorMessage(message.c_str());
+  if (GetView()) {
+    const QScopedValueRollback quiet(m_quiet, true);
+    GetView()->SetupPriceTexts(*this);
+    GetView()->SetPriceEditLimits(m_price, nullptr, nullptr, m_multiple);
+  }
   Edit(IDC_MESSAGE)->SetRange(0, allow.maxMessage, TRUE);
   Edit(IDC_LOGO)->SetRange(0, 99);
   Edit(IDC_BATCH)->SetRange(0, 99);
@@ -247,14 +282,21 @@ void CPLUPromo::LoadRecord(const CPLUItem& record)
 {
   using namespace plupromo;
   const PLU_VALUES& v = record.values;
-  m_weighed = plu::StatusToProductType(v.Status) == 0;
-  m_negativePrice = plu::StatusToProductType(v.Status) == 2 || v.StandardPrice < 0;
+  m_weighed = priceblock::RecordProductType(v) == 0;
   m_logoType = v.LogoType;
   const int type = v.PromotionType & 0x0F;
+  const QScopedValueRollback quiet(m_quiet, true);
   ApplyFixedRanges();
   ApplyTypeRanges(type);
-  Edit(IDC_VALUE)->SetValue(v.PromotionPrice1, FALSE);
-  Edit(IDC_THIRD)->SetValue(v.PromotionPrice2, FALSE);
+  m_negativePrice = false;
+  if (GetView()) {
+    int priceBase = 0;
+    GetView()->LoadPriceControls(record, m_nPriceTypePosition, priceBase, *m_price, Edit(IDC_VALUE), Edit(IDC_THIRD),
+                                 m_multiple);
+    m_priceType->setCurrentIndex(m_nPriceTypePosition < m_priceType->count() ? m_nPriceTypePosition : -1);
+    m_priceBase->setCurrentIndex(priceBase);
+    m_negativePrice = GetView()->EnablePriceControls(*this, *m_price, m_priceType->currentIndex(), m_multiple);
+  }
   Edit(IDC_BATCH)->SetValue(v.PromotionNumber, FALSE);
   Edit(IDC_MESSAGE)->SetValue(v.PromotionMessage & 0x7F, FALSE);
   m_conditional->setChecked(v.PromotionConditional != 0);
@@ -284,8 +326,9 @@ void CPLUPromo::StoreRecord(CPLUItem& record)
   v.Logo = static_cast<BYTE>(Edit(IDC_LOGO)->GetValue());
   v.QuantityLimit = Edit(IDC_QUANTITY_LIMIT)->GetValue();
   v.TransactionLimit = Edit(IDC_TRANSACTION_LIMIT)->GetValue();
-  v.PromotionPrice1 = Edit(IDC_VALUE)->GetValue();
-  v.PromotionPrice2 = Edit(IDC_THIRD)->GetValue();
+  if (GetView())
+    GetView()->StorePriceControls(record, m_priceType->currentIndex(), m_priceBase->currentIndex(), *m_price,
+                                  Edit(IDC_VALUE), Edit(IDC_THIRD), m_multiple);
   // A visit that changed nothing leaves the record unmarked.
   if (PromotionFields(v) != before)
     MarkRecordChanged();
@@ -323,4 +366,43 @@ void CPLUPromo::ResetPromotion(int type)
   FillPromotionList();
   ApplyEnables(type);
   ShowType(type);
+}
+
+// ---- Price block ------------------------------------------------------------------------------
+
+void CPLUPromo::ApplyPriceRule()
+{
+  if (!GetView())
+    return;
+  const QScopedValueRollback quiet(m_quiet, true);
+  const bool negative = GetView()->EnablePriceControls(*this, *m_price, m_priceType->currentIndex(), m_multiple);
+  if (negative == m_negativePrice)
+    return;
+  // A price turning negative closes the promotion; turning back offers the
+  // list again, at "off".
+  m_negativePrice = negative;
+  ApplyEnables(0);
+  ShowType(0);
+}
+
+void CPLUPromo::OnPriceEdited()
+{
+  if (m_quiet)
+    return;
+  MarkRecordChanged();
+  ApplyPriceRule();
+}
+
+void CPLUPromo::OnPriceTypeChanged(int position)
+{
+  const int old = m_nPriceTypePosition;
+  m_nPriceTypePosition = position;
+  if (position == old || !GetView())
+    return;
+  MarkRecordChanged();
+  const QScopedValueRollback quiet(m_quiet, true);
+  GetView()->ResetPromoValues(*m_price, old, position, *m_multiple);
+  m_weighed = priceblock::ProductTypeOfPosition(position) == 0;
+  m_negativePrice = GetView()->EnablePriceControls(*this, *m_price, position, m_multiple);
+  ResetPromotion(0);
 }

@@ -1,7 +1,8 @@
 // The promotion page of the product editor: the current record's promotion
 // type with its values and triggers, batch number, promotional message and
 // its conditional switch, the promotion logo reference and the quantity and
-// transaction limits. What each type shows and opens is PLUPromoRules.
+// transaction limits, with the price block it depends on (loaded, stored and
+// opened by the view). What each type shows and opens is PLUPromoRules.
 #pragma once
 #include "app/editors/product/PLUPageBase.h"
 #include "app/editors/product/PLUPromoRules.h"
@@ -47,6 +48,8 @@ public:
 
   CIntegerEdit* Edit(int id) const;
   QComboBox* PromotionList() const { return m_promotion; }
+  QComboBox* PriceTypeList() const { return m_priceType; }
+  QComboBox* PriceBaseList() const { return m_priceBase; }
   QComboBox* FrequentShopperList() const { return m_frequentShopper; }
   QCheckBox* ConditionalCheck() const { return m_conditional; }
   QLabel* Title(int id) const;
@@ -68,12 +71,23 @@ private:
   void FillPromotionList();
   void ShowType(int type);
   void ResetPromotion(int type);
+  // ---- Price block ------------------------------------------------------------
+  void ApplyPriceRule();
+  void OnPriceTypeChanged(int position);
+  void OnPriceEdited();
 
   std::map<int, CIntegerEdit*> m_edits;
   std::map<int, QLabel*> m_titles;
   QComboBox* m_promotion = nullptr;
   QComboBox* m_frequentShopper = nullptr;
   QCheckBox* m_conditional = nullptr;
+  QComboBox* m_priceType = nullptr;
+  QComboBox* m_priceBase = nullptr;
+  CIntegerEdit* m_price = nullptr;
+  CIntegerEdit* m_multiple = nullptr;
+  int m_nPriceTypePosition = 0;
+  // Set while the page fills its own controls.
+  bool m_quiet = false;
   bool m_weighed = false;
   bool m_negativePrice = false;
   int m_logoType = 0;

@@ -3,7 +3,6 @@
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductFormView.h"
 #include "controls/widgets/IntegerEdit.h"
-#include "convert/plu/PluLayouts.h"
 #include "core/app/AppCore.h"
 #include "core/app/RegistryReaders.h"
 #include "platform/ddx/DataExchange.h"
@@ -12,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 using namespace plurecord;
 
@@ -67,11 +67,6 @@ struct ListText {
   const char* key;
   UINT textId;
 };
-constexpr ListText kProductTypeNames[] = {
-  {13, "weighed", 7275},   {13, "nonWeighed", 7276},   {13, "nonWeighed", 7276}, {13, "fixedWeight", 7253},
-  {13, "fixedPrice", 7325}, {13, "manualWeight", 7356}, {13, "litres", 7357},
-};
-constexpr ListText kPriceBases[] = {{13, "upper", 7279}, {13, "lower", 7280}};
 constexpr ListText kLogoTypes[] = {
   {13, "disabled", 7476}, {13, "safeHandling", 7393}, {13, "plu", 7202}, {13, "promotion", 7360}};
 constexpr ListText kFlexiblePanels[] = {{13, "off", 7277}, {13, "separate", 7326}, {13, "combined", 7327}};
@@ -224,8 +219,6 @@ void CPLURecord::BuildControls()
   layout->setHorizontalSpacing(12);
   layout->setRowStretch(static_cast<int>(std::size(kLeftColumn)), 1);
 
-  for (const ListText& text : kPriceBases)
-    Combo(kPriceBase)->addItem(TextOf(text));
   for (const ListText& text : kLogoTypes)
     Combo(kLogoType)->addItem(TextOf(text));
   Combo(kLogoType)->setCurrentIndex(0);
@@ -242,7 +235,7 @@ BOOL CPLURecord::OnSetActive()
   if (GetView())
     GetView()->UpdateHeaderText();
   if (const CPLUItem* record = CurrentRecord())
-    LoadRecord(*record);
+    LoadPage(*record);
   ApplyEnableRules();
   if (GetView())
     GetView()->UpdateVersionText();
@@ -262,7 +255,7 @@ void CPLURecord::ApplyLimits()
     return;
   const EDIT_LIMITS& limits = GetDocument()->GetEditLimits();
   m_limits = ReadRecordLimits(limits);
-  m_switches = ReadTemplateSwitches(m_limits, limits.scaleType);
+  m_switches = ReadTemplateSwitches(limits, limits.scaleType);
   const bool quiet = m_quiet;
   m_quiet = true;
   if (GetView())
@@ -278,12 +271,8 @@ void CPLURecord::ApplyLimits()
       edit->SetFormatting(static_cast<BYTE>(range.decimals), GetDocument()->m_cDecimalSeparator);
   }
   // The price type list follows the generation's product types.
-  QComboBox* types = Combo(kPriceType);
-  const int position = types->currentIndex();
-  types->clear();
-  for (int type : OfferedProductTypes(m_limits))
-    types->addItem(TextOf(kProductTypeNames[type]));
-  types->setCurrentIndex(position < types->count() ? position : 0);
+  if (GetView())
+    GetView()->SetupPriceTexts(*this);
   FillNutritionList();
   m_quiet = quiet;
 }
@@ -331,11 +320,13 @@ void CPLURecord::LoadRecord(const CPLUItem& record)
   for (const EditField& field : kEditFields)
     ShowValue(Edit(field.control), field.get(record));
   const PLU_VALUES& v = record.values;
-  m_nPriceTypePosition = PositionOfProductType(v.TradingMode);
-  Combo(kPriceType)->setCurrentIndex(m_nPriceTypePosition < Combo(kPriceType)->count() ? m_nPriceTypePosition : -1);
-  Combo(kPriceBase)->setCurrentIndex(v.PriceBase ? 1 : 0);
-  ShowValue(Edit(kPrice), v.StandardPrice);
-  ShowValue(Edit(kPriceMultiple), v.PriceMultiple);
+  if (GetView()) {
+    int priceBase = 0;
+    GetView()->LoadPriceControls(record, m_nPriceTypePosition, priceBase, *Edit(kPrice), nullptr, nullptr,
+                                 Edit(kPriceMultiple));
+    Combo(kPriceType)->setCurrentIndex(m_nPriceTypePosition < Combo(kPriceType)->count() ? m_nPriceTypePosition : -1);
+    Combo(kPriceBase)->setCurrentIndex(priceBase);
+  }
   m_carcass->setChecked((v.TraceOn & 1) != 0);
   Combo(kLogoType)->setCurrentIndex(v.LogoType < 4 ? v.LogoType : -1);
   const bool litres = v.TradingMode == kLitres;
@@ -363,19 +354,9 @@ void CPLURecord::StoreRecord(CPLUItem& record)
   for (const EditField& field : kEditFields)
     field.set(record, Edit(field.control)->GetLLValue());
   PLU_VALUES& v = record.values;
-  const int position = Combo(kPriceType)->currentIndex();
-  const long price = Edit(kPrice)->GetValue();
-  if (position >= 0) {
-    int type = ProductTypeOfPosition(position);
-    if (type == 1 && price < 0)
-      type = 2;
-    v.TradingMode = static_cast<BYTE>(type);
-  }
-  v.Status = static_cast<BYTE>((v.Status & 0xF0) | (plu::ProductTypeToStatus(v.TradingMode) & 0x0F));
-  v.PriceBase = static_cast<BYTE>(Combo(kPriceBase)->currentIndex() == 1 ? 1 : 0);
-  v.StandardPrice = price;
-  v.PriceMultiple =
-    static_cast<BYTE>(CheckedMultiple(static_cast<int>(Edit(kPriceMultiple)->GetValue()), v.TradingMode, m_limits));
+  if (GetView())
+    GetView()->StorePriceControls(record, Combo(kPriceType)->currentIndex(), Combo(kPriceBase)->currentIndex(),
+                                  *Edit(kPrice), nullptr, nullptr, Edit(kPriceMultiple));
   v.TraceOn = static_cast<BYTE>((v.TraceOn & ~1) | (m_carcass->isChecked() ? 1 : 0));
   if (Combo(kLogoType)->currentIndex() >= 0)
     v.LogoType = static_cast<BYTE>(Combo(kLogoType)->currentIndex());
@@ -403,19 +384,22 @@ RecordState CPLURecord::CurrentState() const
 {
   RecordState state;
   state.productType = ProductTypeOfPosition(std::max(0, Combo(kPriceType)->currentIndex()));
-  state.negativePrice = Edit(kPrice)->GetValue() < 0;
   state.logoType = Combo(kLogoType)->currentIndex();
   return state;
 }
 
 void CPLURecord::ApplyEnableRules()
 {
-  if (!GetDocument())
+  if (!GetDocument() || !GetView())
     return;
-  const RecordState state = CurrentState();
-  const bool quiet = m_quiet;
-  m_quiet = true;
+  const QScopedValueRollback quiet(m_quiet, true);
+  // The price block is the view's; its answer tells whether the price is negative.
+  RecordState state = CurrentState();
+  state.negativePrice =
+    GetView()->EnablePriceControls(*this, *Edit(kPrice), Combo(kPriceType)->currentIndex(), Edit(kPriceMultiple));
   for (int id : RuledControls()) {
+    if (IsPriceBlockControl(id))
+      continue;
     const bool enabled = IsEnabled(id, m_limits, m_switches, state);
     QWidget* control = Edit(id) ? static_cast<QWidget*>(Edit(id))
                        : Combo(id) ? static_cast<QWidget*>(Combo(id))
@@ -426,11 +410,6 @@ void CPLURecord::ApplyEnableRules()
     if (QLabel* title = Title(id); title && (id == kInfoLabel || id == kKeyboard || id == kQuantity))
       title->setEnabled(enabled);
   }
-  // Only non-weighed prices may go below 0.
-  const CProductDoc& doc = *GetDocument();
-  const bool negativeAllowed = state.productType == 1;
-  Edit(kPrice)->SetRange(negativeAllowed ? doc.m_nNegativePriceLimit : 0, doc.m_nMaxPrice);
-  m_quiet = quiet;
 }
 
 // ---- User edits -----------------------------------------------------------------------------
@@ -447,12 +426,9 @@ void CPLURecord::OnPriceTypeChanged(int position)
 {
   const int old = m_nPriceTypePosition;
   m_nPriceTypePosition = position;
-  if (position != old) {
-    const bool quiet = m_quiet;
-    m_quiet = true;
-    Edit(kPrice)->SetLLValue(0, FALSE);
-    Edit(kPriceMultiple)->SetLLValue(ProductTypeOfPosition(position) == 0 ? 0 : 1, FALSE);
-    m_quiet = quiet;
+  if (GetView()) {
+    const QScopedValueRollback quiet(m_quiet, true);
+    GetView()->ResetPromoValues(*Edit(kPrice), old, position, *Edit(kPriceMultiple));
   }
   ApplyEnableRules();
 }

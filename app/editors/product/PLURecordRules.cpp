@@ -1,6 +1,6 @@
 #include "app/editors/product/PLURecordRules.h"
 
-#include "platform/settings/Profile.h"
+#include "app/editors/setup/PLUTemplate.h"
 
 #include <algorithm>
 
@@ -39,46 +39,41 @@ RecordLimits ReadRecordLimits(const EDIT_LIMITS& l)
 
 namespace {
 
-// A switch: its registry key, and whether the generation offers it and what
-// it defaults to.
+// A switch: its key in the new-PLU template.
 struct SwitchRow {
   Switch id;
   const char* key;
-  bool (*offered)(const RecordLimits&);
-  bool (*defaultOn)(const RecordLimits&);
 };
 bool Always(const RecordLimits&) { return true; }
-bool Never(const RecordLimits&) { return false; }
 bool OneTax(const RecordLimits& l) { return l.taxRefCount >= 1; }
 bool TwoTaxes(const RecordLimits& l) { return l.taxRefCount >= 2; }
 bool OneSalesText(const RecordLimits& l) { return l.salesTextCount >= 1; }
 bool TwoSalesTexts(const RecordLimits& l) { return l.salesTextCount >= 2; }
 bool Multiple(const RecordLimits& l) { return l.priceMultipleAllowed; }
-bool PriceBase(const RecordLimits& l) { return l.priceBaseAllowed; }
 bool Logos(const RecordLimits& l) { return l.pluLogosAllowed; }
 bool Carcass(const RecordLimits& l) { return l.carcassAllowed; }
 bool InfoLabels(const RecordLimits& l) { return l.infoLabelsAllowed; }
 bool Litres(const RecordLimits& l) { return l.priceTypeCount >= 6; }
 
 constexpr SwitchRow kSwitches[] = {
-  {kSwLabelFormat, "Label Format", Always, Always},
-  {kSwTax1, "Tax Ref", OneTax, OneTax},
-  {kSwTax2, "Tax Ref 2", TwoTaxes, TwoTaxes},
-  {kSwGroup, "Group Number", Always, Always},
-  {kSwPriceType, "Price Type", Always, Always},
-  {kSwPrice, "Price", Always, Always},
-  {kSwPriceMultiple, "Price Mutliple", Multiple, Always},
-  {kSwPriceBase, "Price Base", PriceBase, Always},
-  {kSwTare, "Tare Ref", Always, Always},
-  {kSwNetWeight, "Net Weight", Always, Always},
-  {kSwProportionalTare, "Proportional Tare", Always, Always},
-  {kSwSalesText1, "Sales Text 1", OneSalesText, OneSalesText},
-  {kSwSalesText2, "Sales Text 2", TwoSalesTexts, TwoSalesTexts},
-  {kSwCarcass, "Carcass", Carcass, Always},
-  {kSwNutriPanel, "Nutripanel", Always, Always},
-  {kSwLogos, "PLU Logos", Logos, Always},
-  {kSwInfoLabels, "Info Labels", InfoLabels, Never},
-  {kSwQuantity, "Quantity", Litres, Litres},
+  {kSwLabelFormat, "Label Format"},
+  {kSwTax1, "Tax Ref"},
+  {kSwTax2, "Tax Ref 2"},
+  {kSwGroup, "Group Number"},
+  {kSwPriceType, "Price Type"},
+  {kSwPrice, "Price"},
+  {kSwPriceMultiple, "Price Mutliple"},
+  {kSwPriceBase, "Price Base"},
+  {kSwTare, "Tare Ref"},
+  {kSwNetWeight, "Net Weight"},
+  {kSwProportionalTare, "Proportional Tare"},
+  {kSwSalesText1, "Sales Text 1"},
+  {kSwSalesText2, "Sales Text 2"},
+  {kSwCarcass, "Carcass"},
+  {kSwNutriPanel, "Nutripanel"},
+  {kSwLogos, "PLU Logos"},
+  {kSwInfoLabels, "Info Labels"},
+  {kSwQuantity, "Quantity"},
 };
 
 // Product types as bits.
@@ -127,39 +122,20 @@ const EnableRow kEnableRows[] = {
   {kQuantity, kSwQuantity, Litres, Types({6}), true},
 };
 
-constexpr int kTypeOfPosition[] = {0, 1, 3, 4, 5, 6};
-constexpr int kPositionOfType[] = {0, 1, 1, 2, 3, 4, 5};
-
 } // namespace
 
-TemplateSwitches ReadTemplateSwitches(const RecordLimits& limits, int scaleType)
+TemplateSwitches ReadTemplateSwitches(const EDIT_LIMITS& limits, int scaleType)
 {
-  const char* section = scaleType == 1 ? "HN PLU Template" : "PLU Template";
+  const CPLUTemplate::Values values = CPLUTemplate::ReadSwitches(limits, scaleType);
   TemplateSwitches switches;
   for (const SwitchRow& row : kSwitches)
-    switches.on[row.id] = row.offered(limits) && GetProfileInt(section, row.key, row.defaultOn(limits) ? 1 : 0) != 0;
+    switches.on[row.id] = CPLUTemplate::SwitchOn(values, row.key);
   return switches;
 }
 
 std::vector<int> OfferedProductTypes(const RecordLimits& limits)
 {
-  const int count = limits.extendedPriceTypes ? limits.priceTypeCount : 3;
-  std::vector<int> types;
-  for (int type = 0; type < count && type <= 6; ++type)
-    if (type != 2)
-      types.push_back(type);
-  return types;
-}
-
-int ProductTypeOfPosition(int position)
-{
-  return position >= 0 && position < static_cast<int>(std::size(kTypeOfPosition)) ? kTypeOfPosition[position] : 0;
-}
-
-int PositionOfProductType(int productType)
-{
-  return productType >= 0 && productType < static_cast<int>(std::size(kPositionOfType)) ? kPositionOfType[productType]
-                                                                                        : 0;
+  return priceblock::OfferedProductTypes(limits.extendedPriceTypes, limits.priceTypeCount);
 }
 
 bool IsEnabled(int control, const RecordLimits& limits, const TemplateSwitches& switches, const RecordState& state)
@@ -191,6 +167,11 @@ const std::vector<int>& RuledControls()
   return controls;
 }
 
+bool IsPriceBlockControl(int control)
+{
+  return control == kPriceType || control == kPrice || control == kPriceMultiple || control == kPriceBase;
+}
+
 bool RangeOf(int control, const RecordLimits& l, FieldRange& range)
 {
   switch (control) {
@@ -213,9 +194,7 @@ bool RangeOf(int control, const RecordLimits& l, FieldRange& range)
 
 int CheckedMultiple(int multiple, int productType, const RecordLimits& limits)
 {
-  if (multiple == 0 && !(limits.zeroMultipleAllowed && productType == 1))
-    return 1;
-  return multiple;
+  return priceblock::CheckedMultiple(multiple, productType, limits.zeroMultipleAllowed);
 }
 
 } // namespace plurecord

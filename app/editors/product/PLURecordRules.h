@@ -3,6 +3,7 @@
 // template switches, the price type list, and per field the range and the
 // conditions that enable it. The page only applies these tables.
 #pragma once
+#include "app/editors/product/PriceControls.h"
 #include "convert/framework/EditLimits.h"
 
 #include <cstdint>
@@ -90,15 +91,15 @@ struct TemplateSwitches {
   bool on[kSwitchCount] = {};
   bool operator[](Switch s) const { return s == kSwNone || on[s]; }
 };
-// The switches stored for the scale type ("HN PLU Template" for 1), each
-// with its default; a switch whose limit the generation lacks is off.
-TemplateSwitches ReadTemplateSwitches(const RecordLimits& limits, int scaleType);
+// The switches the new-PLU template holds for the scale type and the
+// generation of limits; a switch whose limit the generation lacks is off.
+TemplateSwitches ReadTemplateSwitches(const EDIT_LIMITS& limits, int scaleType);
 
 // ---- Price type list ------------------------------------------------------------
 // The product types the list offers, in list order.
 std::vector<int> OfferedProductTypes(const RecordLimits& limits);
-int ProductTypeOfPosition(int position);
-int PositionOfProductType(int productType);
+using priceblock::PositionOfProductType;
+using priceblock::ProductTypeOfPosition;
 
 // ---- Enabling -------------------------------------------------------------------
 // What the enable rules look at besides limits and switches.
@@ -110,6 +111,8 @@ struct RecordState {
 bool IsEnabled(int control, const RecordLimits& limits, const TemplateSwitches& switches, const RecordState& state);
 // The controls the rules decide, in form order.
 const std::vector<int>& RuledControls();
+// Price type, price, price multiple and price base: the view sets these.
+bool IsPriceBlockControl(int control);
 
 // ---- Ranges ---------------------------------------------------------------------
 struct FieldRange {

@@ -1,6 +1,7 @@
 #include "app/editors/product/ProductDoc.h"
 
 #include "app/editors/product/ProductFormView.h"
+#include "app/editors/setup/DiaInternat.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/plu/PluBucketRoads.h"
 #include "core/app/AppCore.h"
@@ -180,19 +181,20 @@ void CProductDoc::ReadDefaultLimits()
 
 void CProductDoc::ReadNumberFormats()
 {
-  const int decimals = std::clamp(GetProfileInt("International", "ItemDP", 2), 0, 7);
+  // The international page's settings, read as that page reads them.
+  const CDiaInternat international;
+  const int decimals = std::clamp(international.Get(CDiaInternat::kItemDP), 0, 7);
   m_nPriceDecimals = decimals;
   m_nPriceScale = 1;
   for (int i = 0; i < decimals; ++i)
     m_nPriceScale *= 10;
-  const int capacity = GetProfileInt("International", "Capacity", 7);
-  m_nWeightDecimals = capacity == 0 ? 0 : capacity == 1 || capacity == 2 ? 2 : 3;
+  m_nWeightDecimals = international.GetWeightDecimals();
   // A setting outside the table takes its nearest end.
-  const int digits = std::clamp(GetProfileInt("International", "ItemDigits", 2), 0, 4);
+  const int digits = std::clamp(international.Get(CDiaInternat::kItemDigits), 0, 4);
   m_nMaxPrice = kMaxPrices[digits];
   m_nNegativePriceLimit = m_nMaxPrice / -10;
   m_nPriceDigits = digits + 4;
-  m_cDecimalSeparator = GetProfileInt("International", "Punctuation", 0) == 0 ? '.' : ',';
+  m_cDecimalSeparator = international.GetDecimalPoint();
 }
 
 void CProductDoc::ResetDocument()
@@ -210,6 +212,12 @@ void CProductDoc::ResetDocument()
   m_fileName.clear();
   m_sourceKind = 0;
   UpdateAllViews();
+}
+
+void CProductDoc::UpdateAllViews(const QWidget* sender, LPARAM hint, const CPLUItem* record)
+{
+  if (m_hintListener)
+    m_hintListener(sender, hint, record);
 }
 
 void CProductDoc::UpdateAllViews()

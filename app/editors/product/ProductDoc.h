@@ -9,6 +9,7 @@
 #include "convert/framework/EditLimits.h"
 #include "convert/plu/PluItem.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,12 @@ public:
   void ResetDocument();
   // The views show the document again (after a load or a reset).
   void UpdateAllViews();
+  // The views but sender follow the hint; hint 0 with a record: the label
+  // preview shows that record (a page's copy while its text is edited).
+  void UpdateAllViews(const QWidget* sender, LPARAM hint, const CPLUItem* record);
+  // Who shows the hints besides the form view: the label preview.
+  using HintListener = std::function<void(const QWidget* sender, LPARAM hint, const CPLUItem* record)>;
+  void SetHintListener(HintListener listener) { m_hintListener = std::move(listener); }
 
   const std::string& GetFileName() const { return m_fileName; }
   void SetFileName(const std::string& name) { m_fileName = name; }
@@ -112,4 +119,5 @@ private:
   std::string m_fileName;
   char m_sourceKind = 0;
   char m_outputByteOrder = 'N';
+  HintListener m_hintListener;
 };

@@ -1,5 +1,8 @@
 #include "app/editors/product/ProductFormView.h"
 
+#include "app/editors/product/FlexNutriSheet.h"
+#include "app/editors/product/NutriData.h"
+#include "app/editors/product/NutriText.h"
 #include "app/editors/product/PLUBarcodes.h"
 #include "app/editors/product/PLUDates.h"
 #include "app/editors/product/PLUFileList.h"
@@ -8,8 +11,11 @@
 #include "app/editors/product/PLUPromo.h"
 #include "app/editors/product/PLURecord.h"
 #include "app/editors/product/PLUTraceSelect.h"
+#include "app/editors/product/PriceControls.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductSave.h"
+#include "app/editors/product/TextEditor.h"
+#include "app/editors/product/TextRules.h"
 #include "app/gui/ChildTabWnd.h"
 #include "app/shell/AppMessages.h"
 #include "controls/widgets/IntegerEdit.h"
@@ -19,8 +25,11 @@
 #include "core/app/AppCore.h"
 #include "core/datafile/FilePaths.h"
 #include "core/print/PrintValueFormat.h"
+#include "platform/ddx/DataExchange.h"
 #include "platform/vertz418/VersionTables.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 
 #include <algorithm>
@@ -46,10 +55,24 @@ struct ProductPage {
 
 const ProductPage kProductPages[] = {
   {"selectPLU", 7200, "list", 7732, TZ_RUNTIME_CLASS(CPLUFileList), CPLUFileList::IDD, 0, CProductFormView::kListPage},
+  // The text pages in text order: the display text, then texts 1 to 6.
+  {"text", 7310, "display", 7286, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 4, CProductFormView::kTextPages},
+  {"text", 7310, "text", 7310, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 8, CProductFormView::kTextPages},
+  {"text", 7310, "text", 7310, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 8, CProductFormView::kTextPages},
+  {"text", 7310, "text", 7310, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 8, CProductFormView::kTextPages},
+  {"text", 7310, "text", 7310, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 8, CProductFormView::kTextPages},
+  {"text", 7310, "text", 7310, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 8, CProductFormView::kTextPages},
+  {"text", 7310, "text", 7310, TZ_RUNTIME_CLASS(CTextEditor), CTextEditor::IDD, 8, CProductFormView::kTextPages},
   {"data", 7314, "record", 7247, TZ_RUNTIME_CLASS(CPLURecord), CPLURecord::IDD, 9, CProductFormView::kRecordPages},
   {"data", 7314, "promotions", 7312, TZ_RUNTIME_CLASS(CPLUPromo), CPLUPromo::IDD, 5, CProductFormView::kRecordPages},
   {"data", 7314, "dates", 7471, TZ_RUNTIME_CLASS(CPLUDates), CPLUDates::IDD, 1, CProductFormView::kRecordPages},
   {"data", 7314, "barcodes", 7313, TZ_RUNTIME_CLASS(CPLUBarcodes), CPLUBarcodes::IDD, 3, CProductFormView::kRecordPages},
+  {"nutritionalInfo", 7315, "data", 7314, TZ_RUNTIME_CLASS(CNutriData), CNutriData::IDD, 6,
+   CProductFormView::kNutritionPages},
+  {"nutritionalInfo", 7315, "text", 7310, TZ_RUNTIME_CLASS(CNutriText), CNutriText::IDD, 8,
+   CProductFormView::kNutritionPages},
+  {"nutritionalInfo", 7315, "data", 7314, TZ_RUNTIME_CLASS(CFlexNutriSheet), CFlexNutriSheet::IDD, 6,
+   CProductFormView::kFlexNutritionPages},
   {"carcassInfo", 7316, "data", 7314, TZ_RUNTIME_CLASS(CPLUTraceSelect), CPLUTraceSelect::IDD, 2,
    CProductFormView::kTracePages},
 };
@@ -92,8 +115,10 @@ void CProductFormView::OnInitialUpdate()
   if (m_pDocument)
     m_strTitle = m_pDocument->GetTitle();
   CPageManager::OnInitialUpdate();
-  SetImageList(1064, 0, 18, 0, TzRGB(0, 128, 128));
+  SetImageList(1064, 18, 32, 0, TzRGB(0, 128, 128));
   m_strRangeMessage = GetLangString(4, "errorRange", 6118);
+  ApplyTextLimits();
+  LoadTextSwitches();
   AddProductPages();
   HideAllPages();
   if (GetTotalItemCount() == 1)
@@ -115,10 +140,18 @@ void CProductFormView::AddProductPages()
       known = folders.end() - 1;
     }
     const int index = static_cast<int>(known - folders.begin());
-    CObject* added =
-      AddPage(page.pageClass, GetLangString(13, page.captionKey, page.captionText), page.dialog, index, page.image);
+    std::string caption = GetLangString(13, page.captionKey, page.captionText);
+    // Text pages take their text index in table order; texts 1 to 6 are numbered.
+    const int textIndex = page.group == kTextPages ? static_cast<int>(m_groups[kTextPages].size()) : -1;
+    if (textIndex > 0)
+      caption += " " + std::to_string(textIndex);
+    CObject* added = AddPage(page.pageClass, caption, page.dialog, index, page.image);
     if (!added)
       continue;
+    if (auto* text = dynamic_cast<CTextEditor*>(added); text && textIndex >= 0) {
+      text->SetTextIndex(textIndex);
+      text->SetMaxLength(m_textLengths[static_cast<std::size_t>(std::min(textIndex, plutext::kTextCount - 1))]);
+    }
     if (page.group == kListPage)
       m_pListPage = dynamic_cast<CPLUFileList*>(added);
     m_groups[page.group].push_back(added);
@@ -128,8 +161,14 @@ void CProductFormView::AddProductPages()
 void CProductFormView::OnUpdate()
 {
   ShowFileName();
+  ApplyTextLimits();
   const bool records = m_pDocument && !m_pDocument->GetListRows().empty();
   EnableControls(kSpinControl, records);
+  // The list's pages first: the selected record then adds the pages it uses.
+  if (records)
+    ShowPagesForList();
+  else
+    HideAllPages();
   if (m_pListPage && m_pListPage->Model()) {
     m_pListPage->ResortList();
     m_pListPage->EnableSearchFields(records);
@@ -142,10 +181,6 @@ void CProductFormView::OnUpdate()
       m_pListPage->SelectionChanged();
     }
   }
-  if (records)
-    ShowPagesForList();
-  else
-    HideAllPages();
   UpdateHeaderText();
 }
 
@@ -194,6 +229,7 @@ LRESULT CProductFormView::OnResetEditor()
   m_nListPosition = 0;
   // The document shows itself again in this view.
   m_pDocument->ResetDocument();
+  LoadTextSwitches();
   UpdatePageLimits();
   UpdateVersionText();
   return 1;
@@ -263,9 +299,58 @@ void CProductFormView::ShowGroup(PageGroup group, BOOL show)
     ShowPageInBar(page, show);
 }
 
+void CProductFormView::ShowTextPage(int index, BOOL show)
+{
+  const std::vector<CObject*>& texts = m_groups[kTextPages];
+  if (texts.empty() || index < 0)
+    return;
+  const auto at = static_cast<std::size_t>(std::min<int>(index, static_cast<int>(texts.size()) - 1));
+  if (!m_textSwitches[std::min<std::size_t>(at, m_textSwitches.size() - 1)])
+    return;
+  if (auto* text = dynamic_cast<CTextEditor*>(texts[at]))
+    text->SetMaxLength(m_textLengths[std::min<std::size_t>(at, m_textLengths.size() - 1)]);
+  ShowPageInBar(texts[at], show);
+}
+
 void CProductFormView::ShowTextPages(BOOL show)
 {
-  ShowGroup(kTextPages, show);
+  const std::vector<CObject*>& texts = m_groups[kTextPages];
+  if (!show || !m_pDocument) {
+    ShowGroup(kTextPages, show);
+    return;
+  }
+  // A generation of one text offers text 1 alone, whatever the switches say.
+  const int count = m_pDocument->GetEditLimits().pluTextCount;
+  if (count == 1) {
+    if (texts.size() > 1)
+      ShowPageInBar(texts[1], TRUE);
+    return;
+  }
+  for (int index = 0; index <= count; ++index)
+    ShowTextPage(index, TRUE);
+}
+
+void CProductFormView::ApplyTextLimits()
+{
+  if (!m_pDocument)
+    return;
+  const plutext::TextLimits limits = plutext::ReadTextLimits(m_pDocument->GetEditLimits());
+  m_textLengths = limits.lengths;
+  const std::vector<CObject*>& texts = m_groups[kTextPages];
+  for (std::size_t index = 0; index < texts.size() && index < m_textLengths.size(); ++index)
+    if (auto* text = dynamic_cast<CTextEditor*>(texts[index])) {
+      text->SetHighestSpecialChar(static_cast<BYTE>(limits.maxSpecialChar[0]));
+      text->EnableFormatting(limits.textEffectsAllowed ? TRUE : FALSE);
+      text->SetMaxLength(m_textLengths[index]);
+    }
+}
+
+void CProductFormView::LoadTextSwitches()
+{
+  if (!m_pDocument)
+    return;
+  const EDIT_LIMITS& limits = m_pDocument->GetEditLimits();
+  m_textSwitches = plutext::ReadTextSwitches(limits, limits.scaleType);
 }
 
 void CProductFormView::ShowRecordPages(BOOL show)
@@ -276,7 +361,18 @@ void CProductFormView::ShowRecordPages(BOOL show)
 void CProductFormView::ShowNutritionPages(BOOL show, BOOL keepTexts)
 {
   (void)keepTexts;
-  ShowGroup(kNutritionPages, show);
+  // A generation with the flexible panel edits it instead of the fixed one.
+  const bool flexible = m_pDocument && m_pDocument->GetEditLimits().limit57 != 0;
+  ShowGroup(kNutritionPages, show && !flexible);
+  ShowGroup(kFlexNutritionPages, show && flexible);
+  if (flexible) {
+    // Without a panel the nutrition texts are offered as plain text pages.
+    const std::vector<CObject*>& texts = m_groups[kTextPages];
+    const auto nutriTexts = static_cast<std::size_t>(plutext::ReadTextLimits(m_pDocument->GetEditLimits()).nutriTextCount);
+    const std::size_t last = std::min<std::size_t>(texts.size(), nutriTexts + 4u);
+    for (std::size_t i = 4; i < last; ++i)
+      ShowPageInBar(texts[i], !show && !keepTexts);
+  }
 }
 
 void CProductFormView::ShowTracePages(BOOL show)
@@ -455,4 +551,126 @@ void CProductFormView::SetPriceEditLimits(CIntegerEdit* price, CIntegerEdit* val
     quantity->SetErrorMessage(m_strRangeMessage.c_str());
     quantity->SetRange(0, 99);
   }
+}
+
+void CProductFormView::LoadPriceControls(const CPLUItem& record, int& typePosition, int& priceBase, CIntegerEdit& price,
+                                         CIntegerEdit* second, CIntegerEdit* third, CIntegerEdit* multiple) const
+{
+  const priceblock::Values values = priceblock::Load(record.values);
+  typePosition = values.typePosition;
+  priceBase = values.priceBase;
+  if (m_pDocument) {
+    const priceblock::PriceRange range = priceblock::PriceRangeOf(
+      priceblock::RecordProductType(record.values), m_pDocument->m_nNegativePriceLimit, m_pDocument->m_nMaxPrice);
+    price.SetRange(range.minimum, range.maximum);
+  }
+  // A record's value is shown even beyond the range, so that leaving the
+  // page reports it instead of the edit keeping what it showed before.
+  auto show = [](CIntegerEdit& edit, std::int64_t value, bool negative) {
+    edit.EnableRangeCheck(FALSE);
+    edit.SetLLValue(value, negative ? TRUE : FALSE);
+    edit.EnableRangeCheck(TRUE);
+  };
+  show(price, values.price, values.marked);
+  if (second)
+    show(*second, values.second, values.second < 0);
+  if (third)
+    show(*third, values.third, values.third < 0);
+  if (multiple)
+    show(*multiple, values.multiple, false);
+}
+
+void CProductFormView::StorePriceControls(CPLUItem& record, int typePosition, int priceBase, const CIntegerEdit& price,
+                                          const CIntegerEdit* second, const CIntegerEdit* third,
+                                          const CIntegerEdit* multiple) const
+{
+  // What the page has no edit for stays as the record holds it.
+  priceblock::Values values = priceblock::Load(record.values);
+  values.typePosition = typePosition;
+  values.priceBase = priceBase;
+  int negative = 0;
+  values.price = price.GetValue(&negative);
+  values.marked = negative != 0 || values.price < 0;
+  if (second)
+    values.second = second->GetValue();
+  if (third)
+    values.third = third->GetValue();
+  if (multiple)
+    values.multiple = static_cast<int>(multiple->GetValue());
+  priceblock::StoreParts parts;
+  parts.typeChosen = typePosition >= 0;
+  parts.zeroMultipleAllowed =
+    m_pDocument && plurecord::ReadRecordLimits(m_pDocument->GetEditLimits()).zeroMultipleAllowed;
+  priceblock::Store(record.values, values, parts);
+}
+
+bool CProductFormView::EnablePriceControls(QWidget& page, CIntegerEdit& price, int typeIndex,
+                                           CIntegerEdit* multiple) const
+{
+  int negative = 0;
+  const bool marked = price.GetValue(&negative) < 0 || negative != 0;
+  if (!m_pDocument)
+    return marked;
+  const EDIT_LIMITS& editLimits = m_pDocument->GetEditLimits();
+  const plurecord::RecordLimits limits = plurecord::ReadRecordLimits(editLimits);
+  const plurecord::TemplateSwitches switches = plurecord::ReadTemplateSwitches(editLimits, editLimits.scaleType);
+  plurecord::RecordState state;
+  state.productType = priceblock::ProductTypeOfPosition(std::max(0, typeIndex));
+  state.negativePrice = marked;
+  const std::pair<int, QWidget*> controls[] = {
+    {plurecord::kPriceType, page.findChild<QWidget*>(DialogControlName(plurecord::kPriceType))},
+    {plurecord::kPriceBase, page.findChild<QWidget*>(DialogControlName(plurecord::kPriceBase))},
+    {plurecord::kPrice, &price},
+    {plurecord::kPriceMultiple, multiple},
+  };
+  for (const auto& [id, control] : controls)
+    if (control)
+      control->setEnabled(plurecord::IsEnabled(id, limits, switches, state));
+  const priceblock::PriceRange range =
+    priceblock::PriceRangeOf(state.productType, m_pDocument->m_nNegativePriceLimit, m_pDocument->m_nMaxPrice);
+  price.SetRange(range.minimum, range.maximum);
+  return marked;
+}
+
+void CProductFormView::ResetPromoValues(CIntegerEdit& value, int oldIndex, int newIndex, CIntegerEdit& quantity) const
+{
+  if (oldIndex == newIndex)
+    return;
+  value.SetLLValue(0, FALSE);
+  quantity.SetLLValue(priceblock::ProductTypeOfPosition(newIndex) == 0 ? 0 : 1, FALSE);
+}
+
+std::string CProductFormView::GetProductTypeName(int productType)
+{
+  const priceblock::ListText text = priceblock::ProductTypeText(productType);
+  return *text.key ? GetLangString(13, text.key, text.textId) : std::string();
+}
+
+void CProductFormView::SetupPriceTexts(QWidget& page) const
+{
+  auto translated = [](const priceblock::ListText& text) {
+    return QString::fromStdString(GetLangString(13, text.key, text.textId));
+  };
+  for (const priceblock::Title& title : priceblock::kTitles)
+    if (auto* label = page.findChild<QLabel*>(DialogControlName(title.control)))
+      label->setText(translated(title.text));
+  auto refill = [](QComboBox* list, const QStringList& texts) {
+    if (!list)
+      return;
+    const int position = list->currentIndex();
+    list->clear();
+    list->addItems(texts);
+    list->setCurrentIndex(position < list->count() ? position : 0);
+  };
+  QStringList types;
+  if (m_pDocument) {
+    const plurecord::RecordLimits limits = plurecord::ReadRecordLimits(m_pDocument->GetEditLimits());
+    for (int type : plurecord::OfferedProductTypes(limits))
+      types << QString::fromStdString(GetProductTypeName(type));
+  }
+  QStringList bases;
+  for (const priceblock::ListText& text : priceblock::kPriceBaseTexts)
+    bases << translated(text);
+  refill(page.findChild<QComboBox*>(DialogControlName(plurecord::kPriceType)), types);
+  refill(page.findChild<QComboBox*>(DialogControlName(plurecord::kPriceBase)), bases);
 }

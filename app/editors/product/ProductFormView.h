@@ -9,6 +9,7 @@
 #include "app/pages/PageManager.h"
 #include "convert/plu/PluItem.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,14 @@ public:
   void HideAllPages();
   void ShowPagesForList();
   void RevertToTextPage();
+  // The text page of index (beyond the last: the last) with its length,
+  // shown or hidden; nothing when the template switches the text off.
+  void ShowTextPage(int index, BOOL show);
+  // The text lengths, special characters and effects of the limits, to the
+  // text pages.
+  void ApplyTextLimits();
+  // The template's text switches, read again.
+  void LoadTextSwitches();
 
   // ---- Services to the pages --------------------------------------------------
   // A page wrote record back: it is stored under the current key and its row
@@ -87,6 +96,25 @@ public:
   // Price edit by the price format; the value and second edits by the current
   // record's promotion type; the quantity edit 0 to 99.
   void SetPriceEditLimits(CIntegerEdit* price, CIntegerEdit* value, CIntegerEdit* second, CIntegerEdit* quantity) const;
+  static std::string GetProductTypeName(int productType);
+  // The price block's titles and its two lists (price types of the
+  // generation, price bases) on a page; the lists keep their selection.
+  void SetupPriceTexts(QWidget& page) const;
+  // The price block between the record and a page's controls: the price
+  // type and price base as list positions, the price (marked when negative),
+  // and the promotion's second and third value and the price multiple where
+  // the page has those edits (null where not).
+  void LoadPriceControls(const CPLUItem& record, int& typePosition, int& priceBase, CIntegerEdit& price,
+                         CIntegerEdit* second, CIntegerEdit* third, CIntegerEdit* multiple) const;
+  void StorePriceControls(CPLUItem& record, int typePosition, int priceBase, const CIntegerEdit& price,
+                          const CIntegerEdit* second, const CIntegerEdit* third, const CIntegerEdit* multiple) const;
+  // Opens the page's price type and price base lists, the price and the
+  // multiple by the template, the limits and the product type at typeIndex,
+  // and gives the price its range. True when the price is negative.
+  bool EnablePriceControls(QWidget& page, CIntegerEdit& price, int typeIndex, CIntegerEdit* multiple) const;
+  // A new price type selection starts from no price and a multiple of 1,
+  // 0 for weighed.
+  void ResetPromoValues(CIntegerEdit& value, int oldIndex, int newIndex, CIntegerEdit& quantity) const;
 
   // The row the spin control steps from; the list page keeps it current.
   int m_nListPosition = 0;
@@ -105,4 +133,7 @@ private:
   std::vector<CObject*> m_groups[kGroupCount];
   std::string m_strRangeMessage;
   std::function<LRESULT()> m_saveRequest;
+  // By text index: the template's switch and the limits' maximum length.
+  std::array<bool, 7> m_textSwitches{};
+  std::array<int, 7> m_textLengths{};
 };

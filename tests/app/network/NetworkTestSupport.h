@@ -1,10 +1,12 @@
 // Simulated scales on loopback addresses for the network page and the
 // details dialog, and the routing that keeps discovery on them.
 #pragma once
+#include "controls/widgets/OutlookCtrl.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/support/FixedRouting.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QWidget>
 
@@ -36,9 +38,20 @@ private:
   std::vector<std::unique_ptr<fakescale::FakeScale>> m_scales;
 };
 
-// Writes the window's picture beside the test program.
+// Writes the window's picture beside the test program, once every folder bar
+// in it has finished sliding to its folder.
 inline bool SaveScreenshot(QWidget& window, const char* name)
 {
+  QElapsedTimer clock;
+  clock.start();
+  const auto sliding = [&] {
+    for (const COutlookCtrl* bar : window.findChildren<COutlookCtrl*>())
+      if (bar->Model().IsAnimating())
+        return true;
+    return false;
+  };
+  while (sliding() && clock.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return window.grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
 }
 

@@ -4,9 +4,9 @@
 // written, reloading in the file's own family), a backup copy clears no
 // changed mark, a loader's error fails the combined load whatever its
 // value, and the last data file is reopened or forgotten.
-#include "app/designers/LabelDoc.h"
+#include "app/designers/label/LabelDoc.h"
 #include "app/editors/KeyboardDoc.h"
-#include "app/editors/SystemDoc.h"
+#include "app/editors/system/SystemDoc.h"
 #include "app/shell/AppMessages.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/prompt/UserPrompt.h"
@@ -226,16 +226,9 @@ TEST_F(DataRoadTest, AtStartTheLastDataFileIsLoadedAgain)
   const std::string shop = File("shop.sis");
   ASSERT_EQ(Send(WM_SAVE_DATA_FILE, EditorGeneration(), 1, {ChooseFile(shop)}), 1);
   ASSERT_EQ(Remembered(), shop);
-  m_app->ExitInstance();
-  m_app.reset();
+  StopProgram();
 
-  m_app = std::make_unique<tztest::RecordingApp>(QStringList());
-  Prepare(*m_app);
-  ASSERT_TRUE(m_app->InitInstance());
-  m_frame = m_app->GetMainFrame();
-  m_road = CDataRoad::Of(m_frame);
-  ASSERT_NE(m_road, nullptr);
-  m_product = m_road->State().product;
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
   EXPECT_TRUE(tztest::ProcessEventsUntil([&] { return m_product->GetRecords().size() == 3u; }));
   EXPECT_EQ(m_frame->m_strDataFile, shop);
   EXPECT_EQ(m_product->GetFileName(), shop);

@@ -136,6 +136,12 @@ TEST_F(RoadFrameCommandsTest, FileCommandsOfAnEditorThatComesLaterSaySo)
     SCOPED_TRACE(tab);
     ASSERT_TRUE(m_frame->SelectTab(tab));
     for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE, CDataRoad::ID_FILE_SAVE_TO}) {
+      // The system tab opens on its logo page, whose empty list has nothing to save.
+      if (tab == 1 && id == CDataRoad::ID_FILE_SAVE) {
+        m_frame->UpdateCommandStates();
+        EXPECT_FALSE(m_frame->GetCommand(id)->isEnabled());
+        continue;
+      }
       const std::size_t before = Messages().size();
       Run(id, {});
       ASSERT_EQ(Messages().size(), before + 1) << id;

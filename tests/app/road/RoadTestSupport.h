@@ -76,6 +76,14 @@ protected:
   {
     tztest::ShellTest::SetUp();
     ASSERT_TRUE(m_files.isValid());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+  }
+  void TearDown() override { StopProgram(); }
+
+  // The program started (again) in this test's folders, with its frame,
+  // road and product editor.
+  void StartProgram()
+  {
     m_app = std::make_unique<tztest::RecordingApp>(QStringList());
     Prepare(*m_app);
     ASSERT_TRUE(m_app->InitInstance());
@@ -86,25 +94,14 @@ protected:
     m_product = m_road->State().product;
     ASSERT_NE(m_product, nullptr);
   }
-  void TearDown() override
+  void StopProgram()
   {
     if (m_app)
       m_app->ExitInstance();
     m_app.reset();
   }
 
-  // The command from the frame's menu, while script answers its windows.
-  void Run(UINT id, std::vector<ModalScript::Step> steps)
-  {
-    ModalScript script(std::move(steps));
-    QAction* action = m_frame->GetCommand(id);
-    ASSERT_NE(action, nullptr) << id;
-    m_frame->UpdateCommandStates();
-    ASSERT_TRUE(action->isEnabled()) << id;
-    action->trigger();
-    EXPECT_TRUE(script.Done()) << "command " << id << " did not open every window expected";
-    EXPECT_TRUE(script.stray.isEmpty()) << script.stray.join(QLatin1Char(' ')).toStdString();
-  }
+  void Run(UINT id, std::vector<ModalScript::Step> steps) { tztest::RunCommand(m_frame, id, std::move(steps)); }
 
   // A message sent to the frame while script answers its windows.
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam, std::vector<ModalScript::Step> steps = {})
@@ -120,14 +117,6 @@ protected:
   std::string File(const char* name) const
   {
     return QString(m_files.path() + QLatin1Char('/') + QLatin1String(name)).toStdString();
-  }
-
-  std::vector<std::string> Messages() const
-  {
-    std::vector<std::string> texts;
-    for (const auto& call : m_prompt.Calls())
-      texts.push_back(call.text);
-    return texts;
   }
 
   int EditorVersion() const { return m_product->GetEditLimits().versionIndex; }

@@ -3,8 +3,6 @@
 // block link on the version connection, a host-protocol generation through
 // the progress dialog's worker; the link's failures, a cancel before the
 // first data, the time-outs for a remote code's answer and for the first data.
-#include "app/road/DataTransfer.h"
-#include "app/transfer/DCUProgress.h"
 #include "app/transfer/DataFileHelpers.h"
 #include "comms/link/DCUBase.h"
 #include "core/app/AppCore.h"
@@ -12,62 +10,34 @@
 #include "comms/report/HostErrorMsg.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/prompt/UserPrompt.h"
-#include "platform/settings/LoopbackSetting.h"
 #include "platform/settings/Profile.h"
-#include "tests/app/road/RoadTestSupport.h"
+#include "tests/app/road/TransferTestSupport.h"
 #include "tests/fakescale/BlockFile.h"
-#include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/SeriesTable.h"
-#include "tests/fakescale/VersionReply.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 
 using namespace producttest;
 using namespace roadtest;
-using fakescale::FakeScale;
 namespace bl = fakescale::blocklink;
-namespace vr = fakescale::versionreply;
 
 namespace {
 
 constexpr int kPluTable = 13;
 constexpr int kPluSendCode = 2;
 
-QHostAddress NextScaleAddress()
-{
-  static std::atomic<int> next{0};
-  const int n = next++;
-  return QHostAddress(
-    QStringLiteral("127.%1.91.%2").arg(100 + static_cast<int>(::getpid() % 150)).arg(n % 200 + 2));
-}
-
-// A scale on its own address, answering the version query as generation
-// protocol on the block-link port; a host-protocol generation also listens
-// on the host port.
-class Scale {
+// A scale that also keeps a PLU table of series.
+class Scale : public LoopbackScale {
 public:
-  explicit Scale(const QByteArray& protocol, bool host) : scale(NextScaleAddress())
+  Scale(const QByteArray& protocol, bool host) : LoopbackScale(protocol, host, 91)
   {
-    EXPECT_TRUE(scale.StartBlockLink(CDataTransfer::kLinkPort));
-    if (host) {
-      EXPECT_TRUE(scale.StartHostProtocol(CDataTransfer::kHostPort));
-    }
-    vr::ScaleInfo info;
-    info.protocol = protocol;
-    scale.SetVersionReply(vr::Reply("Veldra Q " + protocol.mid(1), vr::Record(info)));
     scale.SetSeriesTable(kPluTable, fakescale::SeriesTable{});
   }
-  std::string Address() const { return scale.Address().toString().toStdString(); }
-
-  FakeScale scale;
 };
 
 QByteArray ReadBytes(const std::string& path)
@@ -87,31 +57,14 @@ QByteArray AsSent(QByteArray file, char letter)
   return file;
 }
 
-class TransferCommandsTest : public RoadTest {
+class TransferCommandsTest : public TransferTest {
 protected:
   void SetUp() override
   {
-    RoadTest::SetUp();
-    WriteProfileInt(kLoopbackSection, kLoopbackEntry, 1);
+    TransferTest::SetUp();
     WriteProfileInt(CDataTransfer::kTimerSection, CDataTransfer::kEndPauseEntry, 0);
   }
-  void TearDown() override
-  {
-    // Dialogs let go at the end of a transfer are deleted by the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RoadTest::TearDown();
-  }
 
-  void UseScale(const Scale& scale) { m_frame->ApplyCommsSettings(CMainFrame::kMediaLan, scale.Address()); }
-
-  CDataTransfer* Transfer() const { return CDataTransfer::Of(m_frame); }
-  CDCUProgress* Progress() const { return Transfer() ? Transfer()->GetProgress() : nullptr; }
-
-  bool Said(const std::string& text) const
-  {
-    const std::vector<std::string> said = Messages();
-    return std::find(said.begin(), said.end(), text) != said.end();
-  }
   bool SaidSomethingWith(const std::string& part) const
   {
     const std::vector<std::string> said = Messages();

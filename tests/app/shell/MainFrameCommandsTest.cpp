@@ -31,8 +31,6 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ModalScript.h"
 
-#include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -76,19 +74,6 @@ ModalScript::Step ChooseFile(const QString& path)
     dialog->selectFile(path);
     dialog->accept();
   });
-}
-
-// The file clicked in a file dialog's list, once the list has read its folder.
-void ClickFile(QFileDialog* dialog, const QString& path)
-{
-  dialog->setDirectory(QFileInfo(path).absolutePath());
-  auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-  ASSERT_NE(view, nullptr);
-  auto* files = qobject_cast<QFileSystemModel*>(view->model());
-  ASSERT_NE(files, nullptr);
-  ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return files->index(path).isValid(); }));
-  view->selectionModel()->setCurrentIndex(files->index(path),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // A PLU file of generation 00400 with two products.
@@ -141,34 +126,7 @@ protected:
     CUpgrade1::SetDiscoveryPreparer(nullptr);
   }
 
-  // The command as the user gives it: its item in the frame's menu.
-  void Give(UINT id)
-  {
-    QAction* action = m_frame->GetCommand(id);
-    ASSERT_NE(action, nullptr) << id;
-    m_frame->UpdateCommandStates();
-    ASSERT_TRUE(action->isEnabled()) << id;
-    action->trigger();
-  }
-
-  // Runs a command while script answers its windows.
-  void Run(UINT id, std::vector<ModalScript::Step> steps)
-  {
-    ModalScript script(std::move(steps));
-    Give(id);
-    EXPECT_TRUE(script.Done()) << "command " << id << " did not open every window expected";
-    EXPECT_TRUE(script.stray.isEmpty()) << script.stray.join(QLatin1Char(' ')).toStdString();
-  }
-
   QString File(const char* name) const { return m_files.path() + QLatin1Char('/') + QLatin1String(name); }
-
-  std::vector<std::string> Messages() const
-  {
-    std::vector<std::string> texts;
-    for (const auto& call : m_prompt.Calls())
-      texts.push_back(call.text);
-    return texts;
-  }
 
   QTemporaryDir m_files;
 };
@@ -201,7 +159,7 @@ TEST_F(FrameCommandsTest, ConvertFilesWritesATargetThatViewFileTypeAndAReloadRec
     // View File Type names the target's generation.
     QString shownVersion;
     Run(CMainFrame::ID_VIEW_FILE_TYPE, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
-          framecmd::ClickFile(dialog, target);
+          tztest::ClickFile(dialog, target);
           auto* shown = dialog->findChild<QLabel*>(CFileSaveExtDlg::ControlName(CFileSaveExtDlg::IDC_VERSION_CAPTION));
           ASSERT_NE(shown, nullptr);
           EXPECT_EQ(shown->text().toStdString(), dialog->GetModel().GetCaptionText(CFileSaveExtModel::kVersion));
@@ -389,7 +347,7 @@ TEST_F(FrameCommandsTest, FileDialogsStartInTheUsersFolderThenTheLastOneUsedWith
   int dateTextWidth = 0;
   Run(CMainFrame::ID_VIEW_FILE_TYPE, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
         firstFolder = dialog->directory().absolutePath();
-        framecmd::ClickFile(dialog, file);
+        tztest::ClickFile(dialog, file);
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         auto* files = qobject_cast<QFileSystemModel*>(view->model());
         const QModelIndex date = files->index(file).siblingAtColumn(3);

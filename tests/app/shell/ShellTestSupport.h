@@ -1,26 +1,90 @@
 // What the shell's tests share: settings that let a start-up run without a
 // window waiting for the user (no logon, no splash pause, no communications
-// prompt), a private data folder, a recording prompt, and an application
-// that records its start-up steps and can be told to fail one.
+// prompt), a private data folder, a recording prompt, an application that
+// records its start-up steps and can be told to fail one, the frame's
+// commands given from its menu while a script answers their windows, and an
+// editor's pages clicked in its folder bar.
 #pragma once
 #include "app/gui/AppSwitches.h"
+#include "app/pages/PageInfo.h"
+#include "app/pages/PageManager.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/TZ418App.h"
+#include "controls/widgets/OutlookCtrl.h"
 #include "core/login/PasswordStore.h"
 #include "platform/settings/Profile.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestSettings.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tztest {
+
+// The command from the frame's menu, while script answers its windows.
+inline void RunCommand(CMainFrame* frame, UINT id, std::vector<ModalScript::Step> steps)
+{
+  ModalScript script(std::move(steps));
+  QAction* action = frame->GetCommand(id);
+  ASSERT_NE(action, nullptr) << id;
+  frame->UpdateCommandStates();
+  ASSERT_TRUE(action->isEnabled()) << id;
+  action->trigger();
+  EXPECT_TRUE(script.Done()) << "command " << id << " did not open every window expected";
+  EXPECT_TRUE(script.stray.isEmpty()) << script.stray.join(QLatin1Char(' ')).toStdString();
+}
+
+// The file clicked in a file dialog's list, once the list has read its folder.
+inline void ClickFile(QFileDialog* dialog, const QString& path)
+{
+  dialog->setDirectory(QFileInfo(path).absolutePath());
+  auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+  ASSERT_NE(view, nullptr);
+  auto* files = qobject_cast<QFileSystemModel*>(view->model());
+  ASSERT_NE(files, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return files->index(path).isValid(); }));
+  const QModelIndex index = files->index(path);
+  view->scrollTo(index);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  ASSERT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QFileInfo(path).fileName());
+}
+
+// The page's item in the view's folder bar clicked as the user clicks it:
+// its folder first (the bar animates the change), then the item; the page
+// on show is checked after settleMs more of events.
+inline void ClickBarPage(CPageManager* view, CObject* page, int settleMs = 0)
+{
+  const CPageInfo* info = view->FindPageInfo(page);
+  ASSERT_NE(info, nullptr);
+  COutlookCtrl* bar = view->GetBar();
+  if (bar->GetSelFolder() != info->nFolder) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->Model().GetFolderRect(info->nFolder).center());
+    ASSERT_EQ(bar->GetSelFolder(), info->nFolder);
+  }
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] { return bar->AnimationStepsLeft() == 0 && !bar->Model().GetIconRect(info->nItem).isEmpty(); }));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->Model().GetIconRect(info->nItem).center());
+  if (settleMs > 0)
+    WaitUntil([] { return false; }, settleMs);
+  ASSERT_EQ(view->GetActivePage(), dynamic_cast<QWidget*>(page));
+}
 
 class RecordingApp : public CTZ418App {
 public:
@@ -63,6 +127,20 @@ protected:
     app.SetInstanceName(m_instanceName);
   }
 
+  // The texts of the messages the user was shown, in order.
+  std::vector<std::string> Messages() const
+  {
+    std::vector<std::string> texts;
+    for (const auto& call : m_prompt.Calls())
+      texts.push_back(call.text);
+    return texts;
+  }
+  bool Said(const std::string& text) const
+  {
+    const std::vector<std::string> said = Messages();
+    return std::find(said.begin(), said.end(), text) != said.end();
+  }
+
   QTemporaryDir m_data;
   QString m_instanceName = UniqueInstanceName();
   RecordingPrompt m_prompt;
@@ -75,6 +153,7 @@ protected:
   void SetUp() override
   {
     ShellTest::SetUp();
+    BeforeStart();
     m_app = std::make_unique<RecordingApp>(QStringList());
     Prepare(*m_app);
     ASSERT_TRUE(m_app->InitInstance());
@@ -88,6 +167,11 @@ protected:
     m_app.reset();
     tzapp::CAppSwitches::SetAccessLevel(0);
   }
+
+  // Writes settings the program reads as it starts (all were just cleared).
+  virtual void BeforeStart() {}
+
+  void Run(UINT id, std::vector<ModalScript::Step> steps) { RunCommand(m_frame, id, std::move(steps)); }
 
   std::unique_ptr<RecordingApp> m_app;
   CMainFrame* m_frame = nullptr;

@@ -38,7 +38,8 @@ public:
   std::vector<UINT> messages;
   bool eventFilter(QObject*, QEvent* event) override
   {
-    if (const CAppMessageEvent* message = AsAppMessage(event))
+    // Views also hear their own folder bars, which a reset may switch.
+    if (const CAppMessageEvent* message = AsAppMessage(event); message && message->Message() >= WM_APP)
       messages.push_back(message->Message());
     return false;
   }

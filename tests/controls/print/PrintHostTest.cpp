@@ -5,42 +5,16 @@
 #include "controls/print/PrintPrevSheet.h"
 #include "controls/print/PrintViews.h"
 #include "tests/controls/print/PrintHostFixture.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-
 namespace {
 
+using tztest::PdfPages;
+using tztest::PdfText;
 using tztest::RecordingDialog;
-
-// Runs a poppler tool on a PDF and gives its output; fails the test when the
-// tool is missing or does not finish.
-QString RunPoppler(const char* tool, const QStringList& args)
-{
-  const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-  EXPECT_FALSE(exe.isEmpty()) << tool << " (poppler-utils) is not installed";
-  if (exe.isEmpty())
-    return {};
-  QProcess process;
-  process.start(exe, args);
-  EXPECT_TRUE(process.waitForFinished(10000)) << tool << " did not finish";
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString PdfText(const QString& pdf) { return RunPoppler("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
-
-int PdfPages(const QString& pdf)
-{
-  const QString info = RunPoppler("pdfinfo", {pdf});
-  for (const QString& line : info.split(QLatin1Char('\n')))
-    if (line.startsWith(QStringLiteral("Pages:")))
-      return line.mid(6).trimmed().toInt();
-  return -1;
-}
 
 class PrintHostTest : public ::testing::Test {
 protected:

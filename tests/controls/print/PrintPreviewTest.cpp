@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
@@ -153,6 +154,70 @@ TEST_F(PrintPreviewTest, HelperGoingWhilePreviewShowsTakesItsFrame)
   }
   EXPECT_TRUE(watch.isNull());
   EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(GetPrintMainWindow(), &main);
+}
+
+TEST_F(PrintPreviewTest, ProgramGoingWhilePreviewShowsEndsItWithoutTouchingItsWindows)
+{
+  // The previewed page sits in the program's window, directly or in a sheet
+  // of it; the window goes (closed or deleted) with the preview on screen.
+  struct Case {
+    const char* name;
+    bool inSheet;
+    bool close;
+  };
+  const Case cases[] = {
+      {"page in the window, deleted", false, false},
+      {"page in a sheet of the window, deleted", true, false},
+      {"page in the window, closed", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* program = new RecordingMainWindow;
+    MainWindowScope programScope(program);
+    auto* central = new QWidget;
+    program->setCentralWidget(central);
+    auto* page = new CountingPage;
+    if (c.inSheet) {
+      auto* sheet = new CPrintPrevSheet(QStringLiteral("Settings"), program);
+      sheet->AddPage(page, QStringLiteral("&Print"));
+      sheet->show();
+    } else {
+      page->setParent(central);
+    }
+    program->show();
+    ASSERT_TRUE(page->OnFilePrintPreview());
+    QPointer<CPreviewFrame> frame(page->GetPreviewHelper().GetPreviewFrame());
+    ASSERT_FALSE(frame.isNull());
+    QPointer<RecordingMainWindow> watch(program);
+    if (c.close) {
+      program->setAttribute(Qt::WA_DeleteOnClose);
+      program->close();
+      FlushDeletes();
+    } else {
+      delete program;
+    }
+    EXPECT_TRUE(watch.isNull());
+    FlushDeletes();
+    EXPECT_TRUE(frame.isNull()) << "the preview ends with the page";
+  }
+}
+
+TEST_F(PrintPreviewTest, PageGoingWhilePreviewShowsBringsItsWindowsBackAtOnce)
+{
+  // The dialog that holds the page stays while the page goes.
+  QDialog box;
+  auto* page = new CountingPage;
+  page->setParent(&box);
+  box.show();
+  ASSERT_TRUE(page->OnFilePrintPreview());
+  QPointer<CPreviewFrame> frame(page->GetPreviewHelper().GetPreviewFrame());
+  ASSERT_FALSE(main.isVisible());
+  ASSERT_FALSE(box.isVisible());
+  delete page;
+  EXPECT_TRUE(frame.isNull());
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(box.isVisible());
   EXPECT_EQ(GetPrintMainWindow(), &main);
 }
 

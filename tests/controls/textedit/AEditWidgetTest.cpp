@@ -228,6 +228,21 @@ TEST_F(AEditWidget, ArabicNumberRunReadsLeftToRight)
   QTest::keyClick(e, Qt::Key_Backspace);
   EXPECT_EQ(e->GetWindowTextA(), std::string({static_cast<char>(beh), '1', '2'}));
 
+  // A blank typed before a number stays before it in reading order, after a
+  // letter and at the start of the text alike.
+  for (const bool afterLetter : {true, false}) {
+    SCOPED_TRACE(afterLetter);
+    e->SetWindowTextA("");
+    if (afterLetter)
+      e->InsertACharDirect(beh);
+    Type(e, QStringLiteral(" 12"));
+    const std::string read = std::string(afterLetter ? 1 : 0, static_cast<char>(beh)) + " 12";
+    EXPECT_EQ(e->GetWindowTextA(), read);
+    // Loaded again, the text reads the same.
+    e->SetWindowTextA(read.c_str());
+    EXPECT_EQ(e->GetWindowTextA(), read);
+  }
+
   // Latin input mode in an Arabic editor types left to right at a fixed caret.
   e->OnInputLangChangeRequest(0, CAEdit::SetWindowsKeys(CAEdit::PID_ENGLISH));
   ASSERT_EQ(e->GetInputMode(), CAEdit::CHARSET_LATIN);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -690,6 +691,30 @@ TEST(OutlookCtrl, ImageListsAndTheSelectionPulseDraw)
   EXPECT_NE(rest.copy(icon), shifted.copy(icon));
   b.bar->SetAnimSelHighlight(0);
   EXPECT_EQ(b.bar->Model().PulseCounter(), -1);
+}
+
+TEST(OutlookCtrl, TheSelectedIconSitsOnAHighlightTint)
+{
+  Bar b;
+  b.FillEditorFolders();
+  b.bar->EnableAnimation(false);
+  b.bar->SetSelFolder(1);
+  b.bar->SelectItem(1);
+  // Between the frame and the icon, where only the tint can show.
+  const QRect icon = b.bar->Model().GetIconRect(1);
+  const QPoint margin(icon.left() - 1, icon.center().y());
+  const QColor tinted = Render(b).pixelColor(margin);
+  b.bar->ModifyFlag(COutlookModel::fSelHighlight, 0);
+  const QColor plain = Render(b).pixelColor(margin);
+  EXPECT_NE(tinted, plain) << "the selected item looks like the others";
+  const QColor highlight(TzGetRValue(TzGetSysColor(TzSysColour::Highlight)),
+                         TzGetGValue(TzGetSysColor(TzSysColour::Highlight)),
+                         TzGetBValue(TzGetSysColor(TzSysColour::Highlight)));
+  const auto distance = [&](const QColor& c) {
+    return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+           std::abs(c.blue() - highlight.blue());
+  };
+  EXPECT_LT(distance(tinted), distance(plain)) << "the tint leans to the highlight colour";
 }
 
 TEST(OutlookCtrl, ScreenshotOfThreeFolders)

@@ -1,6 +1,7 @@
 // PLU files through every storage: block files, database files and XML files
 // in one walk from the oldest generation to the newest and back, through the
-// front door; and the step that joins the database and XML generations.
+// front door; the step that joins the database and XML generations; and the
+// nutrition panel's marks through the database and block generations.
 #include "convert/framework/FileConvert.h"
 #include "core/datafile/DCUFile.h"
 #include "core/datafile/FileVersionIndex.h"
@@ -148,5 +149,36 @@ TEST_F(PluEveryStorage, EveryDatabaseAndXmlGenerationWalksToTheNewestAndBack)
     ASSERT_EQ(read.size(), original.size());
     for (const auto& [number, record] : original)
       EXPECT_TRUE(SameRecord(*read.at(number), *record)) << number;
+  }
+}
+
+TEST_F(PluEveryStorage, NutrientMarksSurviveTheDatabaseAndBlockGenerations)
+{
+  auto record = SampleRecord(gen::kP7600, 42);
+  record->panel.FormatNumber = 99;
+  record->values.Scheme = 1;
+  MarkNutrients(record->panel);
+  const CPLUItem expected(*record);
+  std::vector<std::unique_ptr<CPLUItem>> records;
+  records.push_back(std::move(record));
+  const std::string in = WriteFile("marks", gen::kP7600, std::move(records));
+
+  struct Walk {
+    const char* name;
+    int through;
+  };
+  for (const Walk& walk : {Walk{"database", gen::kP6400}, Walk{"block", gen::k00400}}) {
+    SCOPED_TRACE(walk.name);
+    const std::string down = Path((std::string("marks.") + walk.name).c_str());
+    ASSERT_TRUE(Convert(in, down, walk.through));
+    PLUBucket read = Load(down);
+    ASSERT_EQ(read.count(42), 1u);
+    EXPECT_TRUE(SameNutrients(read.at(42)->panel, expected.panel));
+
+    const std::string back = Path((std::string("marks.") + walk.name + ".back").c_str());
+    ASSERT_TRUE(Convert(down, back, gen::kP7600));
+    read = Load(back);
+    ASSERT_EQ(read.count(42), 1u);
+    EXPECT_TRUE(SameNutrients(read.at(42)->panel, expected.panel));
   }
 }

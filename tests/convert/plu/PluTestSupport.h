@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -130,6 +131,37 @@ inline ::testing::AssertionResult SameRecord(const CPLUItem& a, const CPLUItem& 
   for (const std::string& d : differ)
     failure << d << "; ";
   return failure;
+}
+
+// The editor's marks in a panel's amounts ("Less Than", "<", "Trace", "Nil":
+// -1 to -4 as the record's 16 bits), each in both columns beside a plain
+// amount; nutrient 0 (no place in a block) is left alone.
+inline constexpr WORD kNutrientMarks[] = {65535, 65534, 65533, 65532};
+
+inline void MarkNutrients(FLEX_NUTRI_DETAILS& panel)
+{
+  for (std::size_t i = 0; i < std::size(kNutrientMarks); ++i) {
+    panel.Nutrients[31 + i] = {kNutrientMarks[i], static_cast<WORD>(100 + i)};
+    panel.Nutrients[41 + i] = {static_cast<WORD>(9999 - i), kNutrientMarks[i]};
+  }
+  panel.Nutrients[50] = {kNutrientMarks[2], kNutrientMarks[3]};
+}
+
+// The nutrients 1 to 50 of two panels; failures name the nutrients.
+inline ::testing::AssertionResult SameNutrients(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
+{
+  auto failure = ::testing::AssertionFailure();
+  bool same = true;
+  for (std::size_t n = 1; n < std::size(a.Nutrients); ++n) {
+    const NUTRIENT_VALUES& x = a.Nutrients[n];
+    const NUTRIENT_VALUES& y = b.Nutrients[n];
+    if (x.PerServing != y.PerServing || x.PerStandardMeasure != y.PerStandardMeasure) {
+      same = false;
+      failure << "nutrient " << n << ": " << x.PerServing << "/" << x.PerStandardMeasure << " | " << y.PerServing
+              << "/" << y.PerStandardMeasure << "; ";
+    }
+  }
+  return same ? ::testing::AssertionSuccess() : failure;
 }
 
 // A converter of a version index with its PLU family.

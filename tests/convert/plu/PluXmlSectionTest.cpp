@@ -610,6 +610,56 @@ TEST_F(PluXmlSectionTest, PanelDefaultsAndTexts)
   EXPECT_EQ(record->texts, (std::vector<std::string>{"First", "", "", "", "", "", "Last"}));
 }
 
+TEST_F(PluXmlSectionTest, NutrientMarksReadBackAsWritten)
+{
+  for (const int index : {gen::kP7000, kIndexP7600, gen::kP7700}) {
+    SCOPED_TRACE(index);
+    auto record = SampleXmlRecord(index, plu::MakePLUNumber(1, 5));
+    MarkNutrients(record->panel);
+    const CPLUItem expected(*record);
+    Put(Xml(index), std::move(record));
+    const std::string path = Path("marks.xml");
+    ASSERT_EQ(SaveTo(path), 1);
+    // The record's 16 bits, as the block and database forms carry them.
+    const std::string section = Section(path);
+    EXPECT_NE(section.find(R"(<Nutrient Ref="33" PerServing="65533" PerStandardMeasure="102"/>)"), std::string::npos);
+    EXPECT_NE(section.find(R"(<Nutrient Ref="44" PerServing="9996" PerStandardMeasure="65532"/>)"), std::string::npos);
+
+    Xml(index);
+    ASSERT_EQ(LoadFrom(path), 0);
+    const CPLUItem* read = Record(1, 5);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(SameNutrients(read->panel, expected.panel));
+    EXPECT_TRUE(SameRecord(*read, expected));
+  }
+}
+
+TEST_F(PluXmlSectionTest, NutrientAmountsOtherThanTheMarksAreBounded)
+{
+  struct Case {
+    const char* written;
+    WORD read;
+  };
+  const Case cases[] = {
+    {"9999", 9999}, {"10000", 9999}, {"65531", 9999}, {"65536", 9999}, {"-3", 0}, {"Trace", 0}, {"65535", 65535},
+  };
+  std::string nutrients;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    nutrients += "<Nutrient Ref=\"" + std::to_string(i + 1) + "\" PerServing=\"" + cases[i].written +
+                 "\" PerStandardMeasure=\"" + cases[i].written + "\"/>";
+  ASSERT_EQ(LoadBody("<ProductFile><Department Number=\"1\"><Product Number=\"5\"><NutriPanel Type=\"1\"/>"
+                     "<NutrientDetails>" + nutrients + "</NutrientDetails></Product></Department></ProductFile>",
+                     kIndexP7600),
+            0);
+  const CPLUItem* record = Record(1, 5);
+  ASSERT_NE(record, nullptr);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].written);
+    EXPECT_EQ(record->panel.Nutrients[i + 1].PerServing, cases[i].read);
+    EXPECT_EQ(record->panel.Nutrients[i + 1].PerStandardMeasure, cases[i].read);
+  }
+}
+
 TEST_F(PluXmlSectionTest, ProductsOutsideADepartmentAndEmptySections)
 {
   ASSERT_EQ(LoadBody("<ProductFile><Product Number=\"4\"/><Department Number=\"2\"/></ProductFile>"

@@ -123,3 +123,21 @@ TEST_F(RegistryReaders, PlainSettingsGiveTheirDefaultsUntilStored)
   EXPECT_EQ(RegGetUpdateOverwriteOption(), 1);
   EXPECT_EQ(RegGetFileOutputEndian(), 'H');
 }
+
+TEST_F(RegistryReaders, LabelSwitchesAreOnUntilStoredAsZero)
+{
+  struct Case {
+    const char* entry;
+    bool (*reader)();
+  };
+  const Case cases[] = {{"Perimeter Boxes", RegGetPerimeterBoxes}, {"Show Grid", RegGetShowGrid}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_TRUE(c.reader());
+    WriteProfileInt("Label Settings", c.entry, 0);
+    EXPECT_FALSE(c.reader());
+    // Any value but 0 is on.
+    WriteProfileInt("Label Settings", c.entry, 7);
+    EXPECT_TRUE(c.reader());
+  }
+}

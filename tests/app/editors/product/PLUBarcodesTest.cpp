@@ -78,11 +78,8 @@ TEST_F(PLUBarcodesTest, UsageFormatAndNumberEditedFromTheWindowReachTheFileOfEac
     EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 1);
     const ULONGLONG typed = m_page->NumberEdit()->GetBarcode();
     LeavePage();
-    Save();
-    EXPECT_FALSE(m_product->IsModified());
-
-    const PLUBucket back = ReadPluFile(m_path);
-    ASSERT_EQ(back.count(42), 1u);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(42));
+    const PLUBucket& back = m_saved;
     const PLU_VALUES& v = back.at(42)->values;
     EXPECT_EQ(v.BarcodeEnabled, CPLUBarcodes::kEnabled);
     EXPECT_EQ(v.BarcodeFormat, 5);
@@ -182,14 +179,7 @@ TEST_F(PLUBarcodesTest, ShowingLeavingAndSteppingMarkNothing)
   SetBarcode(42, 0, 3, 987654);
   SetBarcode(123456, 2, 1, 4321);
   ASSERT_NO_FATAL_FAILURE(ShowPage());
-  m_view->OnSpinDeltaPos(-1);
-  m_view->OnSpinDeltaPos(+1);
-  LeavePage();
-  ASSERT_NO_FATAL_FAILURE(ShowPage());
-  LeavePage();
-  EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 0);
-  EXPECT_EQ(m_product->GetRecord(123456)->IsModified(), 0);
-  EXPECT_FALSE(m_product->IsModified());
+  ASSERT_NO_FATAL_FAILURE(RevisitAndLeave([this] { ShowPage(); }));
   EXPECT_EQ(m_product->GetRecord(42)->values.BarcodeNumber, 987654u);
   EXPECT_EQ(m_product->GetRecord(123456)->values.BarcodeNumber, 4321u);
 }

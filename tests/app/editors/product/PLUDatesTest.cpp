@@ -55,14 +55,8 @@ TEST_F(PLUDatesTest, BothDatesEditedFromTheWindowReachTheFileOfEachGenerationGro
     TypeOffset(0, 12);
     ChooseType(1, CPLUDates::kTime);
     TypeOffset(1, 23);
-    EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 1);
-    EXPECT_TRUE(m_product->IsModified());
-    LeavePage();
-    Save();
-    EXPECT_FALSE(m_product->IsModified());
-
-    const PLUBucket back = ReadPluFile(m_path);
-    ASSERT_EQ(back.count(42), 1u);
+    ASSERT_NO_FATAL_FAILURE(LeaveAndSave(42));
+    const PLUBucket& back = m_saved;
     const SELL_BY_DATE* dates = back.at(42)->values.Dates;
     EXPECT_EQ(dates[0].Type, CPLUDates::kMonths);
     EXPECT_EQ(dates[0].Offset, 12);
@@ -161,14 +155,7 @@ TEST_F(PLUDatesTest, ShowingLeavingAndSteppingMarkNothing)
   ASSERT_NO_FATAL_FAILURE(ShowPage());
   EXPECT_EQ(m_page->OffsetEdit(1)->GetLLValue(), 2);
   // Stepping writes the shown record back and loads the next.
-  m_view->OnSpinDeltaPos(-1);
-  m_view->OnSpinDeltaPos(+1);
-  LeavePage();
-  ASSERT_NO_FATAL_FAILURE(ShowPage());
-  LeavePage();
-  EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 0);
-  EXPECT_EQ(m_product->GetRecord(123456)->IsModified(), 0);
-  EXPECT_FALSE(m_product->IsModified());
+  ASSERT_NO_FATAL_FAILURE(RevisitAndLeave([this] { ShowPage(); }));
   EXPECT_EQ(m_product->GetRecord(42)->values.Dates[1].Offset, 2);
 }
 

@@ -33,9 +33,7 @@ protected:
   // The "data" folder's record item.
   void ShowPage()
   {
-    for (int item = 0; item < 8 && m_view->GetActivePage() != m_page; ++item)
-      m_view->SelectPage(1, item);
-    ASSERT_EQ(m_view->GetActivePage(), m_page);
+    ShowPageNamed("Record");
   }
   void Select(ULONGLONG key)
   {
@@ -142,11 +140,8 @@ TEST_F(PLURecordTest, EveryFieldEditedFromTheWindowReachesTheFileOfEachGeneratio
       Type(kQuantity, 1500);
       LeavePage();
     }
-    Save();
-    EXPECT_FALSE(m_product->IsModified());
-
-    const PLUBucket back = ReadPluFile(m_path);
-    ASSERT_EQ(back.count(42), 1u);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(42));
+    const PLUBucket& back = m_saved;
     const PLU_VALUES& v = back.at(42)->values;
     EXPECT_EQ(v.TradingMode, 1);
     EXPECT_EQ(v.StandardPrice, 275);
@@ -203,9 +198,7 @@ TEST_F(PLURecordTest, ShowingLeavingAndSteppingMarkNothing)
   m_view->OnSpinDeltaPos(-1);
   m_view->OnSpinDeltaPos(+1);
   LeavePage();
-  EXPECT_FALSE(m_product->IsModified());
-  for (const auto& [key, record] : m_product->GetRecords())
-    EXPECT_EQ(record->IsModified(), 0) << key;
+  ASSERT_NO_FATAL_FAILURE(ExpectNothingMarked());
 }
 
 // ---- Records as the page shows them ----------------------------------------------------------------

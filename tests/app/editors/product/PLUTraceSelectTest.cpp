@@ -236,6 +236,33 @@ TEST_F(PLUTraceSelectTest, AValueOutOfRangeKeepsThePageAndTheRecord)
   EXPECT_EQ(record->values.TraceRecord, 3);
 }
 
+TEST_F(PLUTraceSelectTest, SteppingToAnUntracedRecordLeavesItAsItWas)
+{
+  Open(gen::kP7600);
+  TraceOn(true);
+  PLU_VALUES& shown = m_product->GetRecord(kKey)->values;
+  shown.LotNumberOn = 1;
+  shown.TraceRecord = 1234;
+  shown.Scheme = 3;
+  shown.LotPromptDisabled = 1;
+  ASSERT_EQ(m_product->GetListRows().at(1), 123456u);
+  const PLU_VALUES before = m_product->GetRecord(123456)->values;
+  ASSERT_EQ(before.TraceOn, 0);
+  ShowPage();
+  // The next row is traced nowhere: the page goes from the bar while the
+  // list already made that record current.
+  m_view->OnSpinDeltaPos(-1);
+  ASSERT_EQ(m_product->GetCurrentKey(), 123456u);
+  EXPECT_NE(m_view->GetActivePage(), m_page);
+  const PLU_VALUES& after = m_product->GetRecord(123456)->values;
+  EXPECT_EQ(after.LotNumberOn, before.LotNumberOn);
+  EXPECT_EQ(after.TraceRecord, before.TraceRecord);
+  EXPECT_EQ(after.Scheme, before.Scheme);
+  EXPECT_EQ(after.LotPromptDisabled, before.LotPromptDisabled);
+  EXPECT_EQ(m_product->GetRecord(123456)->IsModified(), 0);
+  EXPECT_EQ(shown.TraceRecord, 1234) << "the record shown keeps its values";
+}
+
 TEST_F(PLUTraceSelectTest, ThePageReadsWellOnScreen)
 {
   Open(gen::kP7600);

@@ -1,12 +1,15 @@
 // What the product window's tests share: the started program's product
-// view, sample PLU files opened through the frame's road, a page found in
-// the view, shown from the bar, left, and the file saved and read back.
+// view and list page, sample PLU files opened through the frame's road, a
+// page found in the view, shown from the bar, left and revisited, and the
+// file saved and read back.
 #pragma once
 #include "app/editors/product/PLUFileList.h"
 #include "app/editors/product/ProductFormView.h"
 #include "app/pages/PageInfo.h"
+#include "app/shell/AppMessages.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "controls/widgets/OutlookCtrl.h"
+#include "platform/settings/Profile.h"
 #include "tests/app/editors/product/ProductTestSupport.h"
 #include "tests/app/road/RoadTestSupport.h"
 
@@ -50,6 +53,14 @@ protected:
     ASSERT_NE(m_view, nullptr);
   }
 
+  // The editors started anew in generation, as the set-up sheet stores it.
+  void StartEditorsIn(int generation)
+  {
+    WriteProfileInt("Editors Settings", "Default Version", generation - GetFirstQseriesVersionIndex());
+    ASSERT_EQ(Send(WM_NEW_EDIT_SESSION, 0, 0), 1);
+    ASSERT_EQ(EditorVersion(), generation);
+  }
+
   // Products written as the file name of generation and opened from the frame.
   void OpenFile(const char* name, int generation,
                 const std::vector<producttest::Product>& products = producttest::SampleProducts())
@@ -82,10 +93,42 @@ protected:
     EXPECT_EQ(m_saved.count(key), 1u);
     return m_saved.at(key)->values;
   }
+  // Saved as File Save does it and read back into m_saved: the editor's
+  // mark is gone and the file holds key.
+  void SaveAndReadBack(ULONGLONG key)
+  {
+    Save();
+    EXPECT_FALSE(m_product->IsModified());
+    m_saved = producttest::ReadPluFile(m_path);
+    ASSERT_EQ(m_saved.count(key), 1u);
+  }
+
+  // Neither a record nor the file is marked as edited.
+  void ExpectNothingMarked() const
+  {
+    ASSERT_FALSE(m_product->GetRecords().empty());
+    for (const auto& [key, record] : m_product->GetRecords())
+      EXPECT_EQ(record->IsModified(), 0) << key;
+    EXPECT_FALSE(m_product->IsModified());
+  }
 
   CProductFormView* m_view = nullptr;
   std::string m_path;
   PLUBucket m_saved;
+};
+
+// The view with its list page.
+class ProductListFixture : public ProductViewFixture {
+protected:
+  void SetUp() override
+  {
+    ProductViewFixture::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    m_list = m_view->GetListPage();
+    ASSERT_NE(m_list, nullptr);
+  }
+
+  CPLUFileList* m_list = nullptr;
 };
 
 // The view with one of its pages of type Page, found in the view's group.
@@ -131,6 +174,28 @@ protected:
   {
     m_view->SelectPage(0, 0);
     EXPECT_EQ(m_view->GetActivePage(), m_view->GetListPage());
+  }
+  // Stepped to the record before and back, the page left, shown again by
+  // show and left: none of it may mark a record or the file.
+  template <class Show>
+  void RevisitAndLeave(Show show)
+  {
+    m_view->OnSpinDeltaPos(-1);
+    m_view->OnSpinDeltaPos(+1);
+    LeavePage();
+    ASSERT_NO_FATAL_FAILURE(show());
+    LeavePage();
+    ASSERT_NO_FATAL_FAILURE(this->ExpectNothingMarked());
+  }
+  // The record of key edited on the page: marked, the page left, the file
+  // saved and read back into m_saved.
+  void LeaveAndSave(ULONGLONG key)
+  {
+    ASSERT_NE(m_product->GetRecord(key), nullptr);
+    EXPECT_EQ(m_product->GetRecord(key)->IsModified(), 1);
+    EXPECT_TRUE(m_product->IsModified());
+    LeavePage();
+    ASSERT_NO_FATAL_FAILURE(this->SaveAndReadBack(key));
   }
   // Back to the list; false when the page kept the user.
   bool Leave()

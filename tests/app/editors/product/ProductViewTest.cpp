@@ -30,14 +30,12 @@ using roadtest::On;
 
 namespace {
 
-class ProductViewTest : public productpagetest::ProductViewFixture {
+class ProductViewTest : public productpagetest::ProductListFixture {
 protected:
   void SetUp() override
   {
-    ProductViewFixture::SetUp();
+    ProductListFixture::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    m_list = m_view->GetListPage();
-    ASSERT_NE(m_list, nullptr);
     ASSERT_NE(m_list->Model(), nullptr) << "the list page is shown at start";
   }
 
@@ -93,8 +91,6 @@ protected:
       entry->accept();
     });
   }
-
-  CPLUFileList* m_list = nullptr;
 };
 
 // ---- The view around the current record ---------------------------------------------------
@@ -119,12 +115,8 @@ TEST_F(ProductViewTest, ShowsTheListFolderAndTheCurrentRecordOfAnOpenedFile)
   EXPECT_TRUE(m_list->Button(CPLUFileList::IDC_DELETE)->isEnabled());
   EXPECT_TRUE(m_view->OnUpdateFileSave());
   EXPECT_FALSE(m_product->IsModified());
-
-  // The printed list is not here yet, and the button says so.
-  const std::size_t asked = m_prompt.Calls().size();
-  Click(CPLUFileList::IDC_PRINT);
-  ASSERT_EQ(m_prompt.Calls().size(), asked + 1);
-  EXPECT_EQ(m_prompt.Calls().back().text, "The printed PLU list is not available in this version.");
+  // The printed list needs records too (printed in PLUListPrintTest).
+  EXPECT_TRUE(m_list->Button(CPLUFileList::IDC_PRINT)->isEnabled());
 }
 
 TEST_F(ProductViewTest, TheSpinStepsThroughTheRecordsAndVetoesAtTheEnds)
@@ -194,6 +186,28 @@ TEST_F(ProductViewTest, APageFindsItsViewAndWritesTheRecordBackOnlyWhenItsDataPa
   own.refuse = false;
   EXPECT_TRUE(own.OnKillActive());
   EXPECT_EQ(m_product->GetRecord(42)->Text(1), "Changed");
+  own.setParent(nullptr);
+}
+
+TEST_F(ProductViewTest, APageWritesOnlyIntoTheRecordItLoaded)
+{
+  Open();
+  TextOnePage own;
+  own.setParent(m_view->GetForm());
+  own.InitDialog();
+  const std::string apple = m_product->GetRecord(123456)->Text(1);
+  EXPECT_TRUE(own.OnSetActive());
+  // The list makes another record current while the page still holds 42,
+  // as when stepping hides the page on screen.
+  Select(123456);
+  EXPECT_TRUE(own.OnKillActive());
+  EXPECT_EQ(m_product->GetRecord(123456)->Text(1), apple);
+  EXPECT_EQ(m_product->GetRecord(123456)->IsModified(), 0);
+  EXPECT_FALSE(m_product->IsModified());
+  // Entered again, the page holds the new record and writes into it.
+  EXPECT_TRUE(own.OnSetActive());
+  EXPECT_TRUE(own.OnKillActive());
+  EXPECT_EQ(m_product->GetRecord(123456)->Text(1), "Changed");
   own.setParent(nullptr);
 }
 
@@ -279,6 +293,38 @@ TEST_F(ProductViewTest, QuickSearchMakesTheFoundRecordCurrent)
     EXPECT_EQ(m_list->SelectedRows(), std::vector<int>{RowOf(search.current)});
   }
   EXPECT_FALSE(m_product->IsModified()) << "a search is no edit";
+}
+
+TEST_F(ProductViewTest, TheSubHeaderNamesTheRecordAfterARowClickAndAfterComingBack)
+{
+  Open();
+  m_frame->show();
+  auto Title = [this] { return m_view->CPageManager::GetHeaderText(); };
+  QTableView* table = m_list->ListControl();
+  // A click on a row; the search fields are for typing and keep their values.
+  const QRect row = table->visualRect(m_list->Model()->index(RowOf(123456), 2));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_EQ(m_product->GetCurrentKey(), 123456u);
+  EXPECT_EQ(Title(), QStringLiteral("PLU = 123456, Department = 0"));
+  EXPECT_EQ(m_view->GetSubHeaderText(), QStringLiteral("Apple pie"));
+  EXPECT_EQ(m_list->Edit(CPLUFileList::IDC_SEARCH_PLU)->GetLLValue(), 1);
+  EXPECT_EQ(m_list->Edit(CPLUFileList::IDC_SEARCH_DEPARTMENT)->GetLLValue(), 0);
+
+  // To the record page and back from the folder bar: the title is the
+  // page's caption, the sub-header names the record as before.
+  const CPageInfo* record = m_view->FindPageInfo(m_view->GetGroup(CProductFormView::kRecordPages).front());
+  ASSERT_NE(record, nullptr);
+  m_view->SelectPage(record->nFolder, record->nItem);
+  COutlookCtrl* bar = m_view->GetBar();
+  bar->EnableAnimation(false);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->Model().GetFolderRect(0).center());
+  QApplication::processEvents();
+  if (bar->GetSelFolder() == 0 && m_view->GetActivePage() != m_list)
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->Model().GetItemRect(0).center());
+  ASSERT_EQ(m_view->GetActivePage(), m_list);
+  EXPECT_EQ(Title(), QStringLiteral("List"));
+  EXPECT_EQ(m_view->GetSubHeaderText(), QStringLiteral("Apple pie"));
+  EXPECT_EQ(m_list->Edit(CPLUFileList::IDC_SEARCH_PLU)->GetLLValue(), 1);
 }
 
 TEST_F(ProductViewTest, ANegativeQuickPriceMakesANegativePriceRecordStatusAndAll)
