@@ -2,6 +2,7 @@
 
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductFormView.h"
+#include "app/editors/product/TextRules.h"
 #include "controls/textedit/ExKeyboard.h"
 #include "convert/plu/PluItem.h"
 #include "core/app/AppCore.h"
@@ -49,15 +50,7 @@ constexpr MenuText kMenuTexts[] = {
   {"cut", 7290}, {"copy", 7243}, {"paste", 7291}, {"delete", 7206}, {"selectAll", 7304},
 };
 
-// Names of the scale's character sets (and of the keyboard layouts of the
-// same numbers), by set.
-struct CharsetName {
-  int category;
-  const char* key;
-  UINT text;
-};
-constexpr CharsetName kCharsetNames[CAEdit::CHARSET_COUNT] = {
-  {13, "english", 7323}, {7, "greek", 6628}, {7, "arabic", 6696}, {4, "cyrillic", 6174}};
+
 
 QString Text(int category, const char* key, UINT text)
 {
@@ -69,20 +62,6 @@ QLabel* MakeLabel(QWidget* parent, int id, const QString& text = QString())
   auto* label = new QLabel(text, parent);
   label->setObjectName(DialogControlName(id));
   return label;
-}
-
-// A Latin text has no line; others name their set and the keyboard layout.
-QString CharsetLine(const CAEdit& editor)
-{
-  const int set = editor.GetDefaultMode();
-  if (set == CAEdit::CHARSET_LATIN || set >= CAEdit::CHARSET_COUNT)
-    return {};
-  const int layout = std::min<int>(editor.GetKeyboardLocale(), CAEdit::CHARSET_COUNT - 1);
-  const CharsetName& name = kCharsetNames[set];
-  const CharsetName& keys = kCharsetNames[layout];
-  return Text(13, "charset", 7350) + QLatin1Char(' ') + Text(name.category, name.key, name.text) +
-         QStringLiteral(".   ") + Text(4, "keyboard", 6120) + QStringLiteral(" = ") +
-         Text(keys.category, keys.key, keys.text);
 }
 
 } // namespace nutritext
@@ -251,17 +230,14 @@ void CNutriText::UpdateCounts(int text, bool always)
   if (!always && length == m_lastLengths[text])
     return;
   m_lastLengths[text] = length;
-  char line[160];
-  std::snprintf(line, sizeof line, "%s = %d", GetLangString(13, "characterCount", 7245).c_str(), length);
-  m_counts[text]->setText(QString::fromStdString(line));
-  std::snprintf(line, sizeof line, "%s = %d", GetLangString(13, "spaceFree", 7246).c_str(),
-                kFieldWidths[text] - length);
-  m_free[text]->setText(QString::fromStdString(line));
+  m_counts[text]->setText(plutext::CountLine(length));
+  m_free[text]->setText(plutext::FreeLine(static_cast<long>(kFieldWidths[text]) - length));
 }
 
 void CNutriText::UpdateCharsetText(int text)
 {
-  m_charsets[text]->setText(nutritext::CharsetLine(*m_editors[text]));
+  const CAEdit& editor = *m_editors[text];
+  m_charsets[text]->setText(plutext::CharsetLine(editor.GetDefaultMode(), editor.GetKeyboardLocale()));
 }
 
 // ---- Page contract ------------------------------------------------------------------------

@@ -62,12 +62,6 @@ constexpr TextEffectEntry kTextEffects[] = {
   {13, "strikeoutOff", 7349, 6, false}, {13, "hindiOn", 7351, 1, true},     {13, "hindiOff", 7352, 2, true},
 };
 
-// Names of the character sets and of the keyboard layouts, by number.
-constexpr TextPageText kTextCharsetNames[plutext::kCharsetCount] = {
-  {0, 0, nullptr, 0}, {1, 7, "greek", 6628}, {2, 7, "arabic", 6696}, {3, 4, "cyrillic", 6174}};
-constexpr TextPageText kTextLayoutNames[plutext::kCharsetCount] = {
-  {0, 13, "english", 7323}, {1, 7, "greek", 6628}, {2, 7, "arabic", 6696}, {3, 4, "cyrillic", 6174}};
-
 QString PageLang(const TextPageText& text)
 {
   return QString::fromStdString(GetLangString(text.category, text.key, text.text));
@@ -384,10 +378,8 @@ void CTextEditor::ShowCounts(int length)
 {
   if (!m_pEditor)
     return;
-  m_strCount = QStringLiteral("%1 = %2").arg(PageLang(13, "characterCount", 7245)).arg(length);
-  m_strFree = QStringLiteral("%1 = %2")
-                .arg(PageLang(13, "spaceFree", 7246))
-                .arg(static_cast<long>(m_pEditor->GetLimitText()) - length);
+  m_strCount = plutext::CountLine(length);
+  m_strFree = plutext::FreeLine(static_cast<long>(m_pEditor->GetLimitText()) - length);
   ShowTexts();
 }
 
@@ -449,15 +441,7 @@ void CTextEditor::UpdateCharsetText()
 {
   if (!m_pEditor)
     return;
-  const int charset = m_pEditor->GetDefaultMode();
-  if (charset == CAEdit::CHARSET_LATIN || charset >= plutext::kCharsetCount) {
-    m_strCharset.clear();
-  } else {
-    const int layout = m_pEditor->GetKeyboardLocale() % plutext::kCharsetCount;
-    m_strCharset = PageLang(13, "charset", 7350) + QLatin1Char(' ') + PageLang(kTextCharsetNames[charset]) +
-                   QStringLiteral(".   ") + PageLang(4, "keyboard", 6120) + QStringLiteral(" = ") +
-                   PageLang(kTextLayoutNames[layout]);
-  }
+  m_strCharset = plutext::CharsetLine(m_pEditor->GetDefaultMode(), m_pEditor->GetKeyboardLocale());
   ShowTexts();
 }
 

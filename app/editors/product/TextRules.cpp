@@ -2,7 +2,10 @@
 
 #include "app/editors/setup/PLUTemplate.h"
 #include "controls/textedit/ExKeyboardBanks.h"
+#include "core/app/AppCore.h"
 #include "core/text/AEdit.h"
+
+#include <algorithm>
 
 namespace plutext {
 
@@ -58,6 +61,45 @@ KeyboardRule KeyboardFor(const TextLimits& limits, int charset)
 bool HindiEffectsOffered(int charset)
 {
   return charset != CAEdit::CHARSET_GREEK && charset != CAEdit::CHARSET_CYRILLIC;
+}
+
+namespace {
+
+struct LineText {
+  int category;
+  const char* key;
+  UINT text;
+};
+// Names of the character sets, and of the keyboard layouts of the same
+// numbers (layout 0 is English).
+constexpr LineText kCharsetNames[kCharsetCount] = {
+  {13, "english", 7323}, {7, "greek", 6628}, {7, "arabic", 6696}, {4, "cyrillic", 6174}};
+
+QString LineLang(const LineText& text)
+{
+  return QString::fromStdString(GetLangString(text.category, text.key, text.text));
+}
+
+} // namespace
+
+QString CountLine(long length)
+{
+  return QStringLiteral("%1 = %2").arg(LineLang({13, "characterCount", 7245})).arg(length);
+}
+
+QString FreeLine(long free)
+{
+  return QStringLiteral("%1 = %2").arg(LineLang({13, "spaceFree", 7246})).arg(free);
+}
+
+QString CharsetLine(int charset, int layout)
+{
+  if (charset <= CAEdit::CHARSET_LATIN || charset >= kCharsetCount)
+    return {};
+  const int keys = layout < 0 ? 0 : std::min(layout, kCharsetCount - 1);
+  return LineLang({13, "charset", 7350}) + QLatin1Char(' ') + LineLang(kCharsetNames[charset]) +
+         QStringLiteral(".   ") + LineLang({4, "keyboard", 6120}) + QStringLiteral(" = ") +
+         LineLang(kCharsetNames[keys]);
 }
 
 } // namespace plutext

@@ -6,6 +6,8 @@
 #pragma once
 #include "convert/framework/EditLimits.h"
 
+#include <QString>
+
 #include <array>
 
 namespace plutext {
@@ -44,5 +46,13 @@ KeyboardRule KeyboardFor(const TextLimits& limits, int charset);
 
 // Greek and Cyrillic scales print no Hindi digits.
 bool HindiEffectsOffered(int charset);
+
+// The two count lines every scale-text page shows: "characterCount = n" and
+// "spaceFree = free".
+QString CountLine(long length);
+QString FreeLine(long free);
+// The character-set line of a scale-text editor: empty for Latin text, else
+// the set's name and the name of the keyboard layout.
+QString CharsetLine(int charset, int layout);
 
 } // namespace plutext
