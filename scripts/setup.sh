@@ -14,8 +14,9 @@ packages=(
   fonts-dejavu-core fontconfig
   python3-openpyxl poppler-utils
   iputils-ping iproute2
+  locales
   tftpd-hpa
-  zbar-tools
+  zbar-tools zxing-cpp-tools
 )
 
 missing=()

@@ -1,5 +1,5 @@
 #include "app/editors/KeyboardForm.h"
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

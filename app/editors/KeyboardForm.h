@@ -1,7 +1,7 @@
 // The keyboard tab's the key properties form (lower pane). Stands in until the key-layout
 // editor arrives: it names its document.
 #pragma once
-#include "app/gui/View.h"
+#include "controls/docview/View.h"
 #include "platform/runtimeclass/RuntimeClass.h"
 
 #include <QWidget>

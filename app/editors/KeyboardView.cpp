@@ -1,5 +1,5 @@
 #include "app/editors/KeyboardView.h"
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

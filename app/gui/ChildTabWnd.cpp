@@ -1,8 +1,8 @@
 #include "app/gui/ChildTabWnd.h"
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 #include "app/gui/MDITabFrame.h"
 #include "app/gui/MultiTabDocTemplate.h"
-#include "app/gui/View.h"
+#include "controls/docview/View.h"
 
 #include <QLabel>
 #include <QStatusBar>

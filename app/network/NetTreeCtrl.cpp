@@ -1,6 +1,6 @@
 #include "app/network/NetTreeCtrl.h"
 
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "core/app/AppCore.h"
 #include "core/widgets/WaitCursor.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/pages/PageContract.h"
 #include "app/pages/PageSpinCtrl.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/print/PrefsStatic.h"
 #include "controls/widgets/OutlookCtrl.h"
 #include "core/app/AppCore.h"

@@ -1,6 +1,7 @@
 #include "app/road/DataRoad.h"
 
 #include "app/designers/label/LabelDoc.h"
+#include "app/designers/label/LabelInput.h"
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/system/SystemFormView.h"
@@ -12,7 +13,7 @@
 #include "app/pages/PageManager.h"
 #include "app/road/FileBackup.h"
 #include "app/road/KindRoutes.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "convert/framework/FileConvert.h"
 #include "core/app/AppCore.h"
 #include "core/app/Timer.h"
@@ -524,6 +525,19 @@ void CDataRoad::OnFileSaveTo()
   save.SaveInListOrder(versions.GetVersion(), true);
 }
 
+namespace {
+
+// The form pane of the label designer's frame, when the tab is open.
+CLabelInput* LabelForm(const CLabelDoc& doc)
+{
+  for (QWidget* view : doc.GetViews())
+    if (auto* form = dynamic_cast<CLabelInput*>(view))
+      return form;
+  return nullptr;
+}
+
+} // namespace
+
 void CDataRoad::OnEditorFileCommand(UINT id)
 {
   const RoadFrame state = State();
@@ -535,8 +549,14 @@ void CDataRoad::OnEditorFileCommand(UINT id)
       view->OnCommand(id, nullptr);
     return;
   }
+  if (tab == 2 && state.label) {
+    // The label designer's form takes its file commands.
+    if (CLabelInput* form = LabelForm(*state.label))
+      form->OnCommand(id);
+    return;
+  }
   if (tab != 0) {
-    // The label and keyboard editors' own file commands come with them.
+    // The keyboard editor's own file commands come with it.
     TellEditorComesLater(tab);
     return;
   }
@@ -555,6 +575,9 @@ bool CDataRoad::IsEditorFileCommandEnabled(UINT id) const
   if (id == ID_FILE_SAVE && tab == 1 && state.system)
     if (const CSystemFormView* view = state.system->GetSystemFormView())
       return view->OnUpdateFileSave();
+  if (id == ID_FILE_SAVE && tab == 2 && state.label)
+    if (const CLabelInput* form = LabelForm(*state.label))
+      return form->IsCommandEnabled(id);
   if (id != ID_FILE_SAVE || tab != 0)
     return true;
   return CanSave();

@@ -5,7 +5,7 @@
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/system/SystemDoc.h"
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 #include "app/network/NetworkLookups.h"
 #include "app/pages/PageManager.h"
 #include "app/road/DataRoad.h"

@@ -4,7 +4,7 @@
 // carries out the menu commands that are not an editor's.
 #pragma once
 #include "app/gui/MDITabFrame.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "core/app/Timer.h"
 #include "platform/types/WinTypes.h"
 

@@ -3,7 +3,7 @@
 #include "app/gui/AppSwitches.h"
 #include "app/network/NetTreeCtrl.h"
 #include "app/network/NetworkLookups.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "app/upgrade/UpdateWizSheet.h"
 #include "comms/discovery/UDPServiceSocket.h"
 #include "controls/widgets/IPAddrCtl.h"

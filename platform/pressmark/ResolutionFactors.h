@@ -1,6 +1,7 @@
 // The label print engine's two resolution factors: print-engine units per
 // label unit are prResFactor1 / prResFactor2. Label units are 0.1 mm; the
-// engine prints at 8 dots per millimetre. The values are the project's own.
+// engine prints at 7.5 dots per millimetre (a 448-dot head of 59.7 mm). The
+// values are the project's own.
 #pragma once
 #include "tz418L1_export.h"
 

@@ -4,6 +4,7 @@
 #include "core/barcode/BarcodeFormats.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 int BarcodeSymbol::Modules() const
@@ -27,6 +28,43 @@ std::optional<std::string> WithCheckDigit(std::string_view digits, std::size_t l
     return std::nullopt;
   buffer.resize(length);
   return buffer;
+}
+
+// Application identifiers whose element has a fixed length and so needs no
+// FNC1 after it (by their first two digits).
+static constexpr std::array<const char*, 22> kFixedLengthAIs = {"00", "01", "02", "03", "04", "11", "12", "13",
+                                                                "14", "15", "16", "17", "18", "19", "20", "31",
+                                                                "32", "33", "34", "35", "36", "41"};
+
+static bool FixedLengthAI(std::string_view ai)
+{
+  for (const char* fixed : kFixedLengthAIs)
+    if (ai.substr(0, 2) == fixed)
+      return true;
+  return false;
+}
+
+std::optional<std::string> Gs1ElementData(std::string_view text)
+{
+  if (text.empty() || text.front() != '(')
+    return std::string(text);
+  std::string data;
+  std::size_t pos = 0;
+  bool needSeparator = false;
+  while (pos < text.size()) {
+    const std::size_t close = text.find(')', pos);
+    if (text[pos] != '(' || close == std::string_view::npos || close == pos + 1)
+      return std::nullopt;
+    const std::string_view ai = text.substr(pos + 1, close - pos - 1);
+    const std::size_t next = std::min(text.find('(', close), text.size());
+    if (needSeparator)
+      data += kFnc1Mark;
+    data += ai;
+    data += text.substr(close + 1, next - close - 1);
+    needSeparator = !FixedLengthAI(ai);
+    pos = next;
+  }
+  return data;
 }
 
 BarcodeKind GuessBarcodeKind(std::string_view text)
@@ -69,7 +107,11 @@ std::optional<BarcodeSymbol> EncodeBarcode(BarcodeKind kind, std::string_view te
     return EncodeItf14(text);
   case BarcodeKind::Code39Extended:
     return EncodeCode39(text, true);
+  case BarcodeKind::Gs1Expanded:
+    return EncodeDataBarExpanded(text);
+  case BarcodeKind::Gs1Omni:
+    return EncodeDataBarOmni(text);
   default:
-    return std::nullopt; // stacked and GS1 DataBar kinds are not drawn
+    return std::nullopt; // PDF417 and GS1 DataBar Limited are not drawn
   }
 }

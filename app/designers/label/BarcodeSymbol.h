@@ -53,6 +53,12 @@ std::optional<BarcodeSymbol> EncodeItf14(std::string_view digits);
 // hold application identifiers in brackets: FNC1 leads, and follows each
 // variable-length element that is not the last.
 std::optional<BarcodeSymbol> EncodeCode128(std::string_view text, bool gs1);
+// GS1 DataBar Omnidirectional of a GTIN: 13 or 14 digits, with "01" or "(01)"
+// in front or not.
+std::optional<BarcodeSymbol> EncodeDataBarOmni(std::string_view text);
+// GS1 DataBar Expanded in one row: element strings as EncodeCode128 with gs1
+// takes them, data characters of the ISO 646 set that the symbology carries.
+std::optional<BarcodeSymbol> EncodeDataBarExpanded(std::string_view text);
 // Code 39: digits, capitals and " -.$/+%"; extended takes characters 0 to 127
 // through the full-ASCII pairs.
 std::optional<BarcodeSymbol> EncodeCode39(std::string_view text, bool extended);
@@ -60,3 +66,11 @@ std::optional<BarcodeSymbol> EncodeCode39(std::string_view text, bool extended);
 // Digits with the modulo-10 check digit (weights 3, 1 from the right) replaced
 // or added so that the result has `length` digits; nothing for other texts.
 std::optional<std::string> WithCheckDigit(std::string_view digits, std::size_t length);
+
+// Marks the place of an FNC1 in GS1 data; never a character of a text.
+inline constexpr char kFnc1Mark = '\x1d';
+
+// "(01)123(10)AB" to "01123" "10AB" joined by kFnc1Mark where the element
+// before has a variable length; a text without brackets is taken as it is;
+// nothing for brackets that hold no identifier or do not close.
+std::optional<std::string> Gs1ElementData(std::string_view text);

@@ -21,14 +21,6 @@ constexpr const char* kCode128Stop = "2331112";
 
 enum : int { kCodeC = 99, kCodeB = 100, kCodeA = 101, kFnc1 = 102, kStartA = 103, kStartB = 104, kStartC = 105 };
 enum class Set { A, B, C };
-// Marks the place of an FNC1 in the data; never a character of the text.
-constexpr char kFnc1Mark = '\x1d';
-
-// Application identifiers whose element has a fixed length and so needs no
-// FNC1 after it (by their first two digits).
-constexpr std::array<const char*, 22> kFixedLengthAIs = {"00", "01", "02", "03", "04", "11", "12", "13",
-                                                         "14", "15", "16", "17", "18", "19", "20", "31",
-                                                         "32", "33", "34", "35", "36", "41"};
 
 bool IsCode128Digit(char c)
 {
@@ -41,39 +33,6 @@ std::size_t DigitRun(std::string_view data, std::size_t from)
   while (end < data.size() && IsCode128Digit(data[end]))
     ++end;
   return end - from;
-}
-
-bool FixedLengthAI(std::string_view ai)
-{
-  for (const char* fixed : kFixedLengthAIs)
-    if (ai.substr(0, 2) == fixed)
-      return true;
-  return false;
-}
-
-// "(01)123(10)AB" to "01123" "10AB" joined by FNC1 marks where the element
-// before has a variable length; a text without brackets is taken as it is.
-std::optional<std::string> Gs1Data(std::string_view text)
-{
-  if (text.empty() || text.front() != '(')
-    return std::string(text);
-  std::string data;
-  std::size_t pos = 0;
-  bool needSeparator = false;
-  while (pos < text.size()) {
-    const std::size_t close = text.find(')', pos);
-    if (text[pos] != '(' || close == std::string_view::npos || close == pos + 1)
-      return std::nullopt;
-    const std::string_view ai = text.substr(pos + 1, close - pos - 1);
-    const std::size_t next = std::min(text.find('(', close), text.size());
-    if (needSeparator)
-      data += kFnc1Mark;
-    data += ai;
-    data += text.substr(close + 1, next - close - 1);
-    needSeparator = !FixedLengthAI(ai);
-    pos = next;
-  }
-  return data;
 }
 
 class Encoder {
@@ -160,7 +119,7 @@ std::optional<BarcodeSymbol> EncodeCode128(std::string_view text, bool gs1)
   for (char c : text)
     if (static_cast<unsigned char>(c) > 127 || c == kFnc1Mark)
       return std::nullopt;
-  const auto data = gs1 ? Gs1Data(text) : std::optional<std::string>(std::string(text));
+  const auto data = gs1 ? Gs1ElementData(text) : std::optional<std::string>(std::string(text));
   if (!data || data->empty())
     return std::nullopt;
   Encoder encoder;

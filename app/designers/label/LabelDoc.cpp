@@ -1,5 +1,6 @@
 #include "app/designers/label/LabelDoc.h"
 
+#include "app/designers/label/DrawRect.h"
 #include "app/gui/BalloonHelp.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/FileConvert.h"
@@ -112,6 +113,7 @@ void CLabelDoc::ApplyZoom()
 
 void CLabelDoc::ResetContents()
 {
+  m_pCurFormat = nullptr;
   m_formats.clear();
   m_inName.clear();
   m_sourceKind = 0;
@@ -135,11 +137,14 @@ int CLabelDoc::LoadFromConverter(CFileConvert& convert, BOOL /*fromSystemFile*/,
       if (!label)
         continue;
       auto format = std::make_unique<CDesignerFormat>(m_limits, this);
-      format->LoadFromLabel(*label);
+      format->LoadFromLabel(*label, DrawRectMaker(this));
+      ApplyMinSizes(*format);
       // A later label of the same number replaces the earlier one.
       m_formats[format->m_nNumber] = std::move(format);
     }
   SetModifiedFlag(markModified);
+  // The form lists the formats afresh and selects the first.
+  UpdateAllViews(nullptr, labelhint::kAll);
   return 1;
 }
 
@@ -153,11 +158,37 @@ CDesignerFormat* CLabelDoc::FindFormat(DWORD number) const
 
 bool CLabelDoc::DeleteFormat(DWORD number)
 {
-  if (m_formats.erase(number) == 0)
+  const auto found = m_formats.find(number);
+  if (found == m_formats.end())
     return false;
+  if (found->second.get() == m_pCurFormat)
+    m_pCurFormat = nullptr;
+  m_formats.erase(found);
   // Deleting the last format still leaves a set to save: an empty one.
   SetModifiedFlag(TRUE);
   return true;
+}
+
+CDesignerFormat* CLabelDoc::StoreFormat(std::unique_ptr<CDesignerFormat> format)
+{
+  if (!format)
+    return nullptr;
+  auto& held = m_formats[format->m_nNumber];
+  if (held.get() == m_pCurFormat)
+    m_pCurFormat = nullptr;
+  held = std::move(format);
+  return held.get();
+}
+
+CDesignerFormat* CLabelDoc::RenumberFormat(DWORD from, DWORD to)
+{
+  const auto found = m_formats.find(from);
+  if (found == m_formats.end())
+    return nullptr;
+  std::unique_ptr<CDesignerFormat> format = std::move(found->second);
+  m_formats.erase(found);
+  format->m_nNumber = static_cast<BYTE>(to);
+  return StoreFormat(std::move(format));
 }
 
 std::vector<CDesignerFormat*> CLabelDoc::ListedFormats() const
@@ -179,7 +210,9 @@ int CLabelDoc::WriteFormatFile(const std::string& path, const std::vector<CDesig
     TzMessageBox(GetLangString(3, "emptyLabelSetBlockFile", 5533), TZ_MB_OK | TZ_MB_ICONWARNING);
     return DCUERR_TARGET_NOT_WRITTEN;
   }
-  FormatBucket bucket = FormatsToBucket(formats);
+  // Cleaned as they go: what the scale cannot print is not written.
+  FormatBucket bucket;
+  BuildFormatBucket(formats, bucket);
   // Written in the editor's generation beside the target, stepped to the
   // target, and only then put in its place.
   CFileConvert convert(std::string(), path, targetVersion, m_limits.scaleType,

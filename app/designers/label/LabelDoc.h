@@ -5,14 +5,19 @@
 #pragma once
 #include "app/designers/label/LabelDesignLimits.h"
 #include "app/designers/label/LabelFormatModel.h"
-#include "app/gui/Document.h"
+#include "app/designers/label/LabelPane.h"
+#include "controls/docview/Document.h"
+
+#include <QPoint>
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CDrawRect;
 class CFileConvert;
+class CLabelToolHost;
 class QWidget;
 
 // The stationery and view settings of "Label Settings", as read with their
@@ -60,6 +65,11 @@ public:
   CDesignerFormat* FindFormat(DWORD number) const;
   // Removes the format; the set, even when empty, is then to be saved.
   bool DeleteFormat(DWORD number);
+  // Kept under its number, in place of a format held there.
+  CDesignerFormat* StoreFormat(std::unique_ptr<CDesignerFormat> format);
+  // The format moved to the number, in place of a format held there; null
+  // when there is none to move.
+  CDesignerFormat* RenumberFormat(DWORD from, DWORD to);
   // The formats in list order.
   std::vector<CDesignerFormat*> ListedFormats() const;
 
@@ -94,8 +104,79 @@ public:
   // The band the store name is printed in, in 0.1 mm of the generation.
   static constexpr int kStoreNameDots = 25;
 
+  // ---- Panes ------------------------------------------------------------------
+  // Every view of the document that is a label pane hears of it, but sender.
+  void UpdateAllViews(QWidget* sender, LPARAM hint, const LabelUpdate& update = {});
+  // The drawing view: the one set, else the first view that is a tool host.
+  CLabelToolHost* GetToolHost() const;
+  void SetToolHost(CLabelToolHost* host) { m_toolHost = host; }
+  // The frame's status text: the text, then " - [" the file "]" when the
+  // formats have one.
+  void UpdateStatusText(const std::string& text);
+  const std::string& GetStatusText() const { return m_statusText; }
+
+  // ---- The format being edited ------------------------------------------------
+  CDesignerFormat* GetCurFormat() const { return m_pCurFormat; }
+  // Also takes its extent as the format extent (none keeps the extent).
+  void SetCurFormat(CDesignerFormat* format);
+  int GetFormatWidth() const { return m_formatWidth; }
+  int GetFormatHeight() const { return m_formatHeight; }
+  void SetFormatExtent(int width, int height);
+  // Before printing: the extent of the current format, the panes updated
+  // when it differed.
+  void SyncFormatExtent();
+  // Anisotropic: one logical unit is 0.1 mm at GetUnitsPerInch, y up.
+  int GetMapMode() const { return m_mapMode; }
+  static constexpr int kMapModeAnisotropic = 8;
+
+  // ---- Objects of the current format ------------------------------------------
+  // The current format's fields (every object is a CDrawRect).
+  std::vector<CDrawRect*> Objects() const;
+  // Appended to the current format and owned by it; at the field limit (or
+  // without a current format) the user is told, the view's edit cancelled,
+  // the object destroyed and null returned.
+  CDrawRect* AddObject(std::unique_ptr<CDrawRect> object);
+  // Out of the current format and the view's selection; the caller gets it
+  // (null when the format did not hold it).
+  std::unique_ptr<CDrawRect> RemoveObject(CDrawRect* object);
+  // The first object of the current format at the label point.
+  CDrawRect* ObjectAt(QPoint labelPoint) const;
+  // Objects wholly outside the format or below their minimum size leave it
+  // (and the view's selection); lines and boxes without a width get 2,
+  // barcodes font 0.
+  void CleanFormat(CDesignerFormat& format, CLabelToolHost* view);
+
+  // ---- Store-name band -------------------------------------------------------------
+  // The band of the format extent (xLeft, yBottom, xRight, yTop) for the
+  // rotation: the setting's height when fromSetting, else the generation's.
+  CRect StoreNameBand(const CRect& extent, int rotation, bool fromSetting) const;
+  // With the current format's rotation (0 without one).
+  CRect StoreNameBand(const CRect& extent, bool fromSetting) const;
+  // An intersecting rectangle moved out of the band, its size kept; 1 when moved.
+  static BOOL PushOutOfBand(const CRect& band, CRect* rect, int rotation);
+  // The selected objects clipped into the format and pushed out of the
+  // band (logos are not pushed); non-zero when any changed.
+  BOOL KeepSelectionInBounds();
+  // One selected object over another: the user is warned (unless the
+  // setting turns the warning off) and 1 returned.
+  BOOL WarnIfOverlap();
+  // The engine draws perimeter boxes unless the setting disables them.
+  static bool DrawsPerimeterBoxes();
+
+  // ---- Formats from the engine and to the bucket ---------------------------
+  // The engine's default format of the number, fields as CDrawRect.
+  std::unique_ptr<CDesignerFormat> MakeDefaultFormat(BYTE number);
+  // Every default format 0..maxLabelFormat in place of the formats, after
+  // the user agreed when modified; false when they did not.
+  bool LoadDefaultFormats();
+  // Each format cleaned, added to the bucket, its m_changed cleared and
+  // kept under its number; the count of labels in the bucket.
+  int BuildFormatBucket(const std::vector<CDesignerFormat*>& formats, FormatBucket& bucket);
+
 private:
   void LoadEditorLimits(int versionIndex, int scaleType);
+  // The minimum-size rule on every field of a format just built.
+  void ApplyMinSizes(CDesignerFormat& format);
 
   FormatMap m_formats;
   LabelDesignLimits m_limits;
@@ -106,4 +187,11 @@ private:
   int m_storeNameDots = kStoreNameDots;
   int m_unitsPerInch = 300;
   QWidget* m_dialogParent = nullptr;
+  CDesignerFormat* m_pCurFormat = nullptr;
+  int m_formatWidth = 100;
+  int m_formatHeight = 100;
+  int m_mapMode = kMapModeAnisotropic;
+  CLabelToolHost* m_toolHost = nullptr;
+  std::string m_statusText;
+  std::string m_statusBase;
 };

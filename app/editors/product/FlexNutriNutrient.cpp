@@ -2,7 +2,7 @@
 
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/product/ProductDoc.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "app/editors/product/ProductFormView.h"
 #include "controls/print/PrintInfo.h"
 #include "controls/print/PrintPrevPage.h"

@@ -383,6 +383,8 @@ void CPLUFileList::SelectionChanged()
   CPLUItem* record = rows.empty() ? nullptr : m_model->RecordAt(rows.front());
   if (!record) {
     m_pView->SetTextHeader(std::string());
+    // The label preview shows no format.
+    m_pDocument->UpdateAllViews(m_pView, 0, nullptr);
     return;
   }
   ShowPrices(*record);
@@ -392,6 +394,8 @@ void CPLUFileList::SelectionChanged()
   m_pView->ShowNutritionPages(record->values.NutriPanel != 0, FALSE);
   m_pView->ShowTracePages(record->values.TraceOn != 0);
   m_pView->SetDescriptionHeader(record);
+  // The label preview shows the record's format and texts.
+  m_pDocument->UpdateAllViews(m_pView, 0, record);
 }
 
 void CPLUFileList::ShowPrices(const CPLUItem& record)

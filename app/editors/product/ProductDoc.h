@@ -5,7 +5,7 @@
 // formats of the international settings. The main frame fills it from a
 // loaded converter; the saves (ProductSave.h) write it back.
 #pragma once
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/plu/PluItem.h"
 

@@ -17,7 +17,7 @@
 #include "app/editors/product/TextEditor.h"
 #include "app/editors/product/TextRules.h"
 #include "app/gui/ChildTabWnd.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/plu/PluLayouts.h"
 #include "controls/widgets/OutlookCtrl.h"

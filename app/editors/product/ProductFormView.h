@@ -5,7 +5,7 @@
 // records with the spin control and F5/F6, and serves the pages: writing a
 // record back, its list row, the header texts and the price edits' ranges.
 #pragma once
-#include "app/gui/View.h"
+#include "controls/docview/View.h"
 #include "app/pages/PageManager.h"
 #include "convert/plu/PluItem.h"
 

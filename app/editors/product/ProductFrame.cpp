@@ -1,9 +1,11 @@
 #include "app/editors/product/ProductFrame.h"
 
+#include "app/designers/label/FormatPreview.h"
+#include "app/editors/product/ProductDoc.h"
 #include "app/gui/SplitWndSave.h"
 #include "platform/prompt/UserPrompt.h"
 
-#include <QFrame>
+#include <QPointer>
 
 TZ_IMPLEMENT_DYNCREATE(CProductFrame, CChildTabWnd)
 
@@ -30,10 +32,23 @@ BOOL CProductFrame::OnCreateClient(CCreateContext* context)
     TzMessageBox("Error setting up splitter frames!", "Init Error!", TZ_MB_OK | TZ_MB_ICONSTOP);
     return FALSE;
   }
-  // The label preview draws here once the label engine shows formats.
-  auto* preview = new QFrame(m_wndSplitter);
+  // The label preview of the current record, a view of the product document.
+  CCreateContext previewContext = context ? *context : CCreateContext{};
+  previewContext.m_pNewViewClass = TZ_RUNTIME_CLASS(CFormatPreview);
+  auto* preview = dynamic_cast<CFormatPreview*>(CreateView(&previewContext, m_wndSplitter));
+  if (!preview) {
+    TzMessageBox("Error setting up splitter frames!", "Init Error!", TZ_MB_OK | TZ_MB_ICONSTOP);
+    return FALSE;
+  }
   preview->setObjectName(QStringLiteral("ProductPreviewPane"));
-  preview->setFrameShape(QFrame::StyledPanel);
+  if (auto* document = dynamic_cast<CProductDoc*>(previewContext.m_pCurrentDoc)) {
+    preview->SetPreviewDocument([document]() -> int& { return document->m_nPreviewMagnification; });
+    document->SetHintListener(
+      [preview = QPointer<CFormatPreview>(preview)](const QWidget*, LPARAM hint, const CPLUItem* record) {
+        if (preview)
+          preview->OnLabelUpdate(nullptr, hint, LabelUpdate{nullptr, nullptr, record});
+      });
+  }
   m_preview = preview;
   m_wndSplitter->addWidget(view);
   m_wndSplitter->addWidget(preview);

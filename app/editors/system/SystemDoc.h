@@ -3,7 +3,8 @@
 // of the editor's generation, and one changed flag per page. The loaders of
 // the main frame's road hand it a loaded converter, one data kind each.
 #pragma once
-#include "app/gui/Document.h"
+#include "app/designers/label/ExampleTexts.h"
+#include "controls/docview/Document.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/system/EditorNutrient.h"
 
@@ -29,9 +30,11 @@ struct NutrientSource {
   int sourceKind = 0;
 };
 
-class CSystemDoc : public CDocument {
+class CSystemDoc : public CDocument, public CPreviewLogoSource {
   TZ_DECLARE_DYNCREATE(CSystemDoc)
 public:
+  // The label preview prints these logos in place of the built-in ones.
+  const CDIBPicture* PreviewLogoPicture() const override { return m_pLogoPicture.get(); }
   // Dialog ids of the pages whose changes the document tracks.
   static constexpr int kNutrientPage = 1073;
   static constexpr int kLogoPage = 107;

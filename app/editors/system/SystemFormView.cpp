@@ -7,7 +7,7 @@
 #include "app/editors/system/AlertDetails.h"
 #include "app/editors/system/EmailAlertDoc.h"
 #include "app/editors/system/EmailDetails.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/FileConvert.h"
 #include "core/app/AppCore.h"

@@ -4,7 +4,7 @@
 // messages and commands to its pages, and asks the main frame's road how a
 // save request is to go.
 #pragma once
-#include "app/gui/View.h"
+#include "controls/docview/View.h"
 #include "app/pages/PageManager.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/system/SystemFormView.h"
 #include "app/gui/ChildTabWnd.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "convert/framework/EditLimits.h"
 #include "core/app/AppCore.h"
 #include "core/datafile/FilePaths.h"

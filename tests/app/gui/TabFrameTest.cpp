@@ -2,10 +2,10 @@
 // document, its frame becomes the next tab and its views get their first
 // update; a frame that fails its creation leaves no tab behind.
 #include "app/gui/ChildTabWnd.h"
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 #include "app/gui/MDITabFrame.h"
 #include "app/gui/MultiTabDocTemplate.h"
-#include "app/gui/View.h"
+#include "controls/docview/View.h"
 #include "tests/support/TestSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The scale tree: its shape after a scan, the lookups on it, and the copy,
 // drop and delete by which the upgrade wizard fills its tree of scales.
 #include "app/network/NetTreeCtrl.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "comms/discovery/UDPServiceSocket.h"
 #include "platform/ddx/DataExchange.h"
 #include "tests/support/MessageRecorder.h"

@@ -7,7 +7,7 @@
 #include "app/pages/PageContract.h"
 #include "app/pages/PageManager.h"
 #include "app/pages/PageSpinCtrl.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/widgets/OutlookCtrl.h"
 #include "platform/messages/AppMessage.h"
 

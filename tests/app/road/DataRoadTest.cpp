@@ -7,7 +7,7 @@
 #include "app/designers/label/LabelDoc.h"
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/system/SystemDoc.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"

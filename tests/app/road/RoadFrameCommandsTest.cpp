@@ -130,9 +130,9 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
   EXPECT_TRUE(m_product->GetRecords().empty());
 }
 
-TEST_F(RoadFrameCommandsTest, FileCommandsOfAnEditorThatComesLaterSaySo)
+TEST_F(RoadFrameCommandsTest, FileCommandsOfTheSystemAndKeyboardTabsAreTheirsOrComeLater)
 {
-  for (const int tab : {1, 2, 3}) {
+  for (const int tab : {1, 3}) {
     SCOPED_TRACE(tab);
     ASSERT_TRUE(m_frame->SelectTab(tab));
     for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE, CDataRoad::ID_FILE_SAVE_TO}) {
@@ -148,6 +148,18 @@ TEST_F(RoadFrameCommandsTest, FileCommandsOfAnEditorThatComesLaterSaySo)
       EXPECT_NE(Messages().back().find("not part of this version yet"), std::string::npos) << Messages().back();
     }
   }
+}
+
+// The label tab's form takes the frame's file commands: Open goes through
+// the road's file dialog and Save To asks for a file, each without a word of
+// an editor to come.
+TEST_F(RoadFrameCommandsTest, FileCommandsOnTheLabelTabReachTheLabelDesigner)
+{
+  ASSERT_TRUE(m_frame->SelectTab(2));
+  const std::size_t before = Messages().size();
+  Run(CDataRoad::ID_FILE_OPEN, {Cancel()});
+  Run(CDataRoad::ID_FILE_SAVE_TO, {Cancel()});
+  EXPECT_EQ(Messages().size(), before);
 }
 
 TEST_F(RoadFrameCommandsTest, SaveWithoutAFileNameAsksForOneAndACancelKeepsTheChanges)

@@ -1,7 +1,7 @@
 // The tool-bar layout comes back from the settings, a layout that names a
 // bar which is gone or is damaged is taken for what it holds, and the
 // keyboard frame refuses panes it cannot make.
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 #include "app/shell/KeyFrame.h"
 #include "app/shell/MainFrame.h"
 #include "controls/widgets/ToolBar24.h"

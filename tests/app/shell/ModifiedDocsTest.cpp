@@ -5,7 +5,7 @@
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/system/SystemFormView.h"
 #include "app/road/DataRoad.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "app/editors/KeyboardDoc.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/gui/AppSwitches.h"
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 #include "app/gui/MultiTabDocTemplate.h"
 #include "app/gui/SplitWndSave.h"
 #include "app/shell/KeyFrame.h"
@@ -94,7 +94,7 @@ TEST_F(StartupTest, StepsRunInOrderAndMakeTheFrameWithFourTabs)
       view->installEventFilter(&recorder);
       ++views;
     }
-  EXPECT_EQ(views, 5u) << "the keyboard tab has two views";
+  EXPECT_EQ(views, 8u) << "the product and keyboard tabs have two views, the label tab three";
   app.SendMessageToAllViews(WM_RESET_EDITOR, 0, 0);
   EXPECT_EQ(recorder.messages, std::vector<UINT>(views, WM_RESET_EDITOR));
 

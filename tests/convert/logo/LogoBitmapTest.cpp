@@ -19,8 +19,8 @@ void SetLe32(std::vector<BYTE>& bmp, std::size_t at, std::uint32_t value)
 
 TEST(LogoBitmapCheck, AcceptsOnlyMonochromeBitmapsAScaleCanPrint)
 {
-  // The print engine's limit: 56 x (8 x 6000 / 10) = 268800 bytes of pixels,
-  // 4800 rows of the widest logo (56 bytes a row).
+  // The print engine's limit: 56 x (3 x 6000 / 4) = 252000 bytes of pixels,
+  // 4500 rows of the widest logo (56 bytes a row).
   std::vector<BYTE> notBM = MakeBitmap(64, 8);
   notBM[1] = 'A';
   std::vector<BYTE> topDown = MakeBitmap(64, 8);
@@ -41,8 +41,8 @@ TEST(LogoBitmapCheck, AcceptsOnlyMonochromeBitmapsAScaleCanPrint)
     {"4 bits a pixel", MakeBitmap(64, 8, 4), 0},
     {"no rows", MakeBitmap(64, 0), 0},
     {"not BM", notBM, 0},
-    {"448 wide, 4800 rows", MakeBitmap(448, 4800), 1},
-    {"448 wide, 4801 rows", MakeBitmap(448, 4801), 0},
+    {"448 wide, 4500 rows", MakeBitmap(448, 4500), 1},
+    {"448 wide, 4501 rows", MakeBitmap(448, 4501), 0},
     {"top-down rows", topDown, 0},
     {"rows that wrap 32 bits", wrapping, 0},
   };

@@ -60,25 +60,7 @@ QRect DotRect(const QImage& image, int xLeft, int yTop, int xRight, int yBottom)
   return QRect(QPoint(D(xLeft), image.height() - D(yTop)), QPoint(D(xRight) - 1, image.height() - D(yBottom) - 1));
 }
 
-// The texts the barcode reader finds in an image, one a line. A missing reader
-// fails the test: the barcodes are only checked by reading them.
-QStringList ReadBarcodes(const QImage& image)
-{
-  const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-  if (reader.isEmpty()) {
-    ADD_FAILURE() << "zbarimg not found: install zbar-tools (scripts/setup.sh)";
-    return {};
-  }
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("label.png"));
-  EXPECT_TRUE(image.convertToFormat(QImage::Format_Grayscale8).save(path));
-  QProcess process;
-  process.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Supca.enable"), path});
-  EXPECT_TRUE(process.waitForFinished(30000));
-  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  lines.sort();
-  return lines;
-}
+using labeltest::ReadBarcodes;
 
 class LabelPrintEngineTest : public ::testing::Test {
 protected:
@@ -187,7 +169,8 @@ TEST_F(LabelPrintEngineTest, TextLiesInItsRectangleFromTheTopLeft)
 }
 
 // A field turned r quarters shows the upright field's dots turned r quarters
-// clockwise, in a rectangle of the turned size at the same place.
+// clockwise, in a rectangle of the turned size at the same place. Edges on
+// whole dots (multiples of 4 units) so both rectangles round alike.
 TEST_F(LabelPrintEngineTest, FieldRotationTurnsItsContents)
 {
   struct Shape {
@@ -198,15 +181,15 @@ TEST_F(LabelPrintEngineTest, FieldRotationTurnsItsContents)
   for (const Shape& shape : shapes) {
     engine.SetLabelFormat(0, kLabelWidth, {});
     HeightMark(900);
-    engine.SetLabelField(shape.usage, 0, 100, 800, 400, 650, 'F', QString::fromLatin1(shape.text), 0, 0);
+    engine.SetLabelField(shape.usage, 0, 100, 800, 400, 648, 'F', QString::fromLatin1(shape.text), 0, 0);
     const QImage upright = engine.Render();
-    const QImage uprightField = upright.copy(DotRect(upright, 100, 800, 400, 650));
+    const QImage uprightField = upright.copy(DotRect(upright, 100, 800, 400, 648));
     ASSERT_FALSE(InkBounds(uprightField).isEmpty());
     for (int rotation : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << shape.text << " rotation " << rotation);
       const bool across = rotation % 2 == 1;
-      const int xRight = across ? 100 + (800 - 650) : 400;
-      const int yBottom = across ? 800 - (400 - 100) : 650;
+      const int xRight = across ? 100 + (800 - 648) : 400;
+      const int yBottom = across ? 800 - (400 - 100) : 648;
       engine.SetLabelFormat(0, kLabelWidth, {});
       HeightMark(900);
       engine.SetLabelField(shape.usage, rotation, 100, 800, xRight, yBottom, 'F', QString::fromLatin1(shape.text), 0,

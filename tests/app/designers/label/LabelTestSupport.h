@@ -2,6 +2,14 @@
 #pragma once
 #include "convert/label/LabelFormat.h"
 
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +36,26 @@ inline std::string ReadAll(const std::string& path)
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The texts the barcode reader finds in an image, sorted, one a line. A
+// missing reader fails the test: barcodes are only checked by reading them.
+inline QStringList ReadBarcodes(const QImage& image)
+{
+  const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+  if (reader.isEmpty()) {
+    ADD_FAILURE() << "zbarimg not found: install zbar-tools (scripts/setup.sh)";
+    return {};
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("image.png"));
+  EXPECT_TRUE(image.convertToFormat(QImage::Format_Grayscale8).save(path));
+  QProcess process;
+  process.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Supca.enable"), path});
+  EXPECT_TRUE(process.waitForFinished(30000));
+  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  lines.sort();
+  return lines;
 }
 
 } // namespace labeltest

@@ -6,7 +6,7 @@
 #include "app/editors/product/PLUFileList.h"
 #include "app/editors/product/ProductFormView.h"
 #include "app/pages/PageInfo.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "controls/widgets/OutlookCtrl.h"
 #include "platform/settings/Profile.h"

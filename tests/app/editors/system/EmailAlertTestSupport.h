@@ -5,7 +5,7 @@
 #include "app/editors/system/AlertDetails.h"
 #include "app/editors/system/EmailAlertDoc.h"
 #include "app/editors/system/EmailDetails.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"

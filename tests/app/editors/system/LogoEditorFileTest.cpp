@@ -5,7 +5,7 @@
 // written file; a logo saved as a bitmap, also where it cannot be; the logo
 // report printed at actual size; the page on screen.
 #include "app/road/DataRoad.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/print/PreviewWindow.h"
 #include "tests/app/editors/system/LogoTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"

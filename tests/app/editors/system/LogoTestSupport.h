@@ -11,7 +11,7 @@
 #include "core/images/Dib.h"
 #include "core/images/LogoObject.h"
 #include "core/widgets/ListCtrlEx.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "platform/prompt/UserPrompt.h"
 #include "tests/app/editors/system/SystemTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "app/editors/system/NutriDef.h"
 #include "app/editors/system/NutriDefGrid.h"
 #include "app/gui/ChildTabWnd.h"
-#include "app/shell/AppMessages.h"
+#include "platform/messages/AppMessages.h"
 #include "controls/grid/InPlaceEditBase.h"
 #include "controls/print/PreviewWindow.h"
 #include "controls/widgets/OutlookCtrl.h"

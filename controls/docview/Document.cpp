@@ -1,4 +1,4 @@
-#include "app/gui/Document.h"
+#include "controls/docview/Document.h"
 
 #include <algorithm>
 

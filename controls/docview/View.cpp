@@ -1,4 +1,4 @@
-#include "app/gui/View.h"
+#include "controls/docview/View.h"
 
 CView::CView() = default;
 

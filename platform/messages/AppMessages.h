@@ -1,5 +1,5 @@
-// Window messages of the support tool, numbered from WM_APP as the system
-// numbers them; they travel as CAppMessageEvents (platform/messages).
+// Window messages of the support tool and its editors' libraries, numbered
+// from WM_APP as the system numbers them; they travel as CAppMessageEvents.
 #pragma once
 #include "platform/messages/AppMessage.h"
 

@@ -2,6 +2,7 @@
 // its modified mark. Editors derive from it and add their data.
 #pragma once
 #include "platform/runtimeclass/RuntimeClass.h"
+#include "tz418L1_export.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,7 @@
 
 class CMultiTabDocTemplate;
 
-class CDocument : public CObject {
+class TZ418L1_EXPORT CDocument : public CObject {
   TZ_DECLARE_DYNAMIC(CDocument)
 public:
   CDocument();

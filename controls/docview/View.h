@@ -2,10 +2,11 @@
 // its first update. A view class derives from a widget, from CObject (so a
 // template creates it by its runtime class) and from this.
 #pragma once
+#include "tz418L1_export.h"
 
 class CDocument;
 
-class CView {
+class TZ418L1_EXPORT CView {
 public:
   CView();
   virtual ~CView();
