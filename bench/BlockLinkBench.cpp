@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -32,11 +33,13 @@ enum Direction : int64_t { kFromScale = 0, kToScale = 1 };
 
 constexpr int kBlockChars = 1000;
 
+// A file smaller than one block is one block of its size.
 QByteArray File(int dataBytes)
 {
+  const int blockChars = std::min(kBlockChars, dataBytes);
   QList<QByteArray> blocks;
-  for (int i = 0; i < std::max(1, dataBytes / kBlockChars); ++i)
-    blocks.append(bl::BlockData(kBlockChars, i));
+  for (int i = 0; i < std::max(1, dataBytes / blockChars); ++i)
+    blocks.append(bl::BlockData(blockChars, i));
   return bl::MakeBlockFile(bl::MakeBlockHeader('P', "Veldra Q", "00350 v3.50"), blocks);
 }
 
@@ -250,6 +253,13 @@ private:
   bool m_connected = false;
 };
 
+std::chrono::nanoseconds ThreadCpuTime()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 void SetByteCounters(benchmark::State& state, qsizetype fileSize)
 {
   state.SetBytesProcessed(state.iterations() * fileSize);
@@ -305,31 +315,44 @@ void BM_BlockLinkOverPlainCopy(benchmark::State& state)
     state.SkipWithError("no connection");
     return;
   }
-  std::chrono::nanoseconds linkTime{0}, plainTime{0};
+  std::chrono::nanoseconds linkTime{0}, plainTime{0}, linkCpu{0}, plainCpu{0};
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const auto startCpu = ThreadCpuTime();
     if (!link.Transfer(direction)) {
       state.SkipWithError("transfer failed");
       return;
     }
     const auto middle = std::chrono::steady_clock::now();
+    const auto middleCpu = ThreadCpuTime();
     if (!plain.Transfer(direction)) {
       state.SkipWithError("copy failed");
       return;
     }
     linkTime += middle - start;
     plainTime += std::chrono::steady_clock::now() - middle;
+    linkCpu += middleCpu - startCpu;
+    plainCpu += ThreadCpuTime() - middleCpu;
   }
   const double bytes = double(state.iterations()) * double(file.size());
   state.counters["ratio"] = double(linkTime.count()) / double(std::max<std::int64_t>(plainTime.count(), 1));
   state.counters["link MB/s"] = bytes / 1e6 / std::chrono::duration<double>(linkTime).count();
   state.counters["plain MB/s"] = bytes / 1e6 / std::chrono::duration<double>(plainTime).count();
+  // Per transfer: for a small file the difference is the link's fixed cost.
+  const double transfers = double(state.iterations());
+  state.counters["link us"] = std::chrono::duration<double, std::micro>(linkTime).count() / transfers;
+  state.counters["plain us"] = std::chrono::duration<double, std::micro>(plainTime).count() / transfers;
+  // The CPU of this thread alone: what the PC's end spends, without the
+  // scheduler's wake-ups that dominate the time of a small file.
+  state.counters["link cpu us"] = std::chrono::duration<double, std::micro>(linkCpu).count() / transfers;
+  state.counters["plain cpu us"] = std::chrono::duration<double, std::micro>(plainCpu).count() / transfers;
 }
 
 void FileSizes(benchmark::internal::Benchmark* bench)
 {
   for (const int64_t direction : {kFromScale, kToScale})
-    for (const int64_t size : {10000, 100000, 1000000, 8000000})
+    // 100 bytes: what one transfer costs however small its file.
+    for (const int64_t size : {100, 10000, 100000, 1000000, 8000000})
       bench->Args({direction, size});
   bench->ArgNames({"to_scale", "bytes"})->UseRealTime();
 }

@@ -5,9 +5,11 @@
 // peak resident memory, the threads the process had at its busiest, and the
 // CPU the workers used per scale (the scales run in this process too, so on
 // a machine of few cores the round for 50 is bound by the CPU of both ends:
-// about 1200 host exchanges per scale).
+// about 1200 host exchanges per scale). Beside them, the CPU one host
+// exchange costs a worker's thread against a plain blocking exchange.
 #include "comms/workers/HostSocketHandle.h"
 #include "comms/workers/UpgradeThread.h"
+#include "core/host/ExSocket.h"
 #include "platform/messages/AppMessage.h"
 #include "platform/messages/CopyData.h"
 #include "platform/settings/Profile.h"
@@ -23,12 +25,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,22 +76,21 @@ int ThreadCount()
 }
 
 // CPU seconds the worker threads have used so far (their threads carry the
-// worker's name); the simulated scales' own threads are not counted.
+// worker's name); the simulated scales' own threads are not counted. Read
+// from each thread's CPU clock (nanoseconds; the scheduler's ticks in
+// /proc are too coarse for one scale).
 double WorkerCpuSeconds()
 {
   double seconds = 0;
-  const long ticks = ::sysconf(_SC_CLK_TCK);
   for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-    if (!stat.open(QIODevice::ReadOnly))
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "CUpgradeThread")
       continue;
-    const QByteArray line = stat.readAll();
-    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
-    if (open < 0 || close < 0 || line.mid(open + 1, close - open - 1) != "CUpgradeThread")
-      continue;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() > 12)
-      seconds += static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(ticks);
+    // The kernel's clock id of a thread of this process: ~tid << 3 | per-thread | scheduler time.
+    const auto clock = static_cast<clockid_t>((~static_cast<clockid_t>(task.toInt()) << 3) | 6);
+    timespec used{};
+    if (::clock_gettime(clock, &used) == 0)
+      seconds += static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
   }
   return seconds;
 }
@@ -185,11 +190,134 @@ void BM_WorkersServeScales(benchmark::State& state)
   const double rounds = static_cast<double>(state.iterations());
   state.counters["host_job_ms"] = hostMs / rounds;
   state.counters["worker_cpu_ms_per_scale"] = workerCpu * 1000.0 / rounds / count;
+  // What one host exchange costs a worker, pauses and waits included.
+  state.counters["worker_cpu_us_per_request"] =
+    workerCpu * 1e6 / static_cast<double>(scales.front()->RequestCount()) / count;
   state.counters["identify_ms"] = identifyMs / rounds;
   state.counters["backup_ms"] = backupMs / rounds;
   state.counters["peak_threads"] = peakThreads;
   state.counters["peak_rss_MB"] = tzbench::PeakResidentBytes() / (1024.0 * 1024.0);
 }
+// Echoes what it reads, on a thread of its own: a peer that answers at once.
+class EchoPeer {
+public:
+  EchoPeer()
+  {
+    m_thread.start();
+    m_context.moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+      &m_context,
+      [this] {
+        m_server = new QTcpServer(&m_context);
+        m_server->listen(QHostAddress::LocalHost);
+        m_port = m_server->serverPort();
+        QObject::connect(m_server, &QTcpServer::newConnection, &m_context, [this] {
+          QTcpSocket* socket = m_server->nextPendingConnection();
+          socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+          QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->write(socket->readAll()); });
+        });
+      },
+      Qt::BlockingQueuedConnection);
+  }
+  ~EchoPeer()
+  {
+    QThread* caller = QThread::currentThread();
+    QMetaObject::invokeMethod(
+      &m_context,
+      [this, caller] {
+        delete m_server;
+        m_context.moveToThread(caller);
+      },
+      Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+  }
+  quint16 Port() const { return m_port; }
+
+private:
+  QThread m_thread;
+  QObject m_context;
+  QTcpServer* m_server = nullptr;
+  quint16 m_port = 0;
+};
+
+// The host link's socket as CHComms has it: a receive sets the data event.
+class ReplySocket : public CExSocket {
+protected:
+  void OnReceive(int) override { SetDataEvent(); }
+};
+
+std::int64_t ThreadCpuNs()
+{
+  timespec used{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<std::int64_t>(used.tv_sec) * 1000000000 + used.tv_nsec;
+}
+
+void OnWorkerThread(const std::function<void()>& body)
+{
+  std::unique_ptr<QThread> thread(QThread::create(body));
+  thread->start();
+  thread->wait();
+}
+
+constexpr int kPacketSize = 52; // a host command packet without data
+constexpr int kExchanges = 2000;
+
+// The CPU one host exchange (a send and the wait for its reply) costs a
+// worker's thread, beside a plain blocking exchange of the same packets
+// over a QTcpSocket on such a thread: "ratio" is the first over the second.
+void BM_WorkerExchangeCpu(benchmark::State& state)
+{
+  EchoPeer peer;
+  const std::vector<BYTE> packet(kPacketSize, 0x20);
+  double linkNs = 0, rawNs = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    OnWorkerThread([&] {
+      ReplySocket socket;
+      ok = ok && socket.Connect("127.0.0.1", peer.Port()) != 0;
+      socket.SetWaitTimeout(5000);
+      const std::int64_t start = ThreadCpuNs();
+      for (int i = 0; i < kExchanges && ok; ++i) {
+        ok = socket.SendMsg(packet.data(), kPacketSize) != FALSE;
+        for (int got = 0; ok && got < kPacketSize;) {
+          const int n = socket.WaitForEvent();
+          ok = n > 0;
+          got += n;
+        }
+      }
+      linkNs += static_cast<double>(ThreadCpuNs() - start);
+    });
+    OnWorkerThread([&] {
+      QTcpSocket socket;
+      socket.connectToHost(QHostAddress::LocalHost, peer.Port());
+      ok = ok && socket.waitForConnected(5000);
+      socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+      char reply[kPacketSize];
+      const std::int64_t start = ThreadCpuNs();
+      for (int i = 0; i < kExchanges && ok; ++i) {
+        ok = socket.write(reinterpret_cast<const char*>(packet.data()), kPacketSize) == kPacketSize &&
+             socket.waitForBytesWritten(5000);
+        for (qint64 got = 0; ok && got < kPacketSize;) {
+          ok = socket.bytesAvailable() > 0 || socket.waitForReadyRead(5000);
+          got += ok ? socket.read(reply, kPacketSize - got) : 0;
+        }
+      }
+      rawNs += static_cast<double>(ThreadCpuNs() - start);
+    });
+    if (!ok) {
+      state.SkipWithError("an exchange failed");
+      return;
+    }
+  }
+  const double exchanges = static_cast<double>(state.iterations()) * kExchanges;
+  state.counters["link_cpu_us_per_exchange"] = linkNs / 1000.0 / exchanges;
+  state.counters["raw_cpu_us_per_exchange"] = rawNs / 1000.0 / exchanges;
+  state.counters["ratio"] = linkNs / std::max(rawNs, 1.0);
+}
+BENCHMARK(BM_WorkerExchangeCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // Second argument: the jobs' fixed pauses in percent (100: as the scales need
 // them; 1: nearly none, which leaves the work alone).
 BENCHMARK(BM_WorkersServeScales)

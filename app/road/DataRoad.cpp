@@ -2,7 +2,7 @@
 
 #include "app/designers/label/LabelDoc.h"
 #include "app/designers/label/LabelInput.h"
-#include "app/editors/KeyboardDoc.h"
+#include "keyboard/designer/KeyboardDoc.h"
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/system/SystemFormView.h"
 #include "app/editors/product/ProductDoc.h"
@@ -86,10 +86,19 @@ CDataRoad::CDataRoad(QWidget* frame, StateSource state) : QObject(frame), m_fram
     CLabelDoc* label = State().label;
     return label ? label->LoadFromConverter(convert, fromSystemFile, received) : 0;
   };
-  // The keyboard editor comes later.
   for (const int kind : {int{'D'}, int{'G'}, kKeyLayoutKind})
-    m_loaders[kind] = [this, kind](CFileConvert&, bool fromSystemFile, bool) {
-      return EditorComesLater(kind, fromSystemFile);
+    m_loaders[kind] = [this, kind](CFileConvert& convert, bool fromSystemFile, bool received) {
+      CKeyboardDoc* keyboard = State().keyboard;
+      if (!keyboard)
+        return 0;
+      // A keyboard file is no data file: the document reads it itself.
+      if (kind == kKeyLayoutKind)
+        convert.SetFileType(CKeyboardDoc::kSourceKeyboardFile);
+      const int result = keyboard->LoadKeyboards(convert, fromSystemFile, received);
+      if (result < 0 && result != CKeyboardDoc::kLoadProblems)
+        TzMessageBox(GetLangString(33, "keyboardDesigner", 4100) + "\n\n" + CKeyboardDoc::GetXmlErrorText(result),
+                     TZ_MB_OK | TZ_MB_ICONSTOP);
+      return result;
     };
   frame->installEventFilter(this);
 }
@@ -404,16 +413,6 @@ void CDataRoad::ReopenLastDataFile()
   }
 }
 
-int CDataRoad::EditorComesLater(int kind, bool fromSystemFile)
-{
-  // A system data file's other kinds wait for their editors; nothing fails.
-  if (fromSystemFile)
-    return 1;
-  const KindRoute* route = FindKindRoute(kind);
-  TellEditorComesLater(route ? route->tab : -1);
-  return 0;
-}
-
 void CDataRoad::TellEditorComesLater(int tab)
 {
   const CDocument* document = DocumentOfTab(State(), tab);
@@ -555,8 +554,12 @@ void CDataRoad::OnEditorFileCommand(UINT id)
       form->OnCommand(id);
     return;
   }
+  if (tab == 3 && state.keyboard) {
+    // The keyboard document takes its file commands.
+    state.keyboard->OnCommand(id);
+    return;
+  }
   if (tab != 0) {
-    // The keyboard editor's own file commands come with it.
     TellEditorComesLater(tab);
     return;
   }
@@ -578,6 +581,8 @@ bool CDataRoad::IsEditorFileCommandEnabled(UINT id) const
   if (id == ID_FILE_SAVE && tab == 2 && state.label)
     if (const CLabelInput* form = LabelForm(*state.label))
       return form->IsCommandEnabled(id);
+  if (id == ID_FILE_SAVE && tab == 3 && state.keyboard)
+    return state.keyboard->IsCommandEnabled(id);
   if (id != ID_FILE_SAVE || tab != 0)
     return true;
   return CanSave();

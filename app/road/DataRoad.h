@@ -97,9 +97,6 @@ protected:
 
 private:
   CDataRoad(QWidget* frame, StateSource state);
-  // A kind whose editor is not here yet: its data are passed over in a
-  // system data file; loaded alone the user is told.
-  int EditorComesLater(int kind, bool fromSystemFile);
   void TellEditorComesLater(int tab);
   void SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
   void EnableAnimation(bool enable);

@@ -1,6 +1,6 @@
 #include "app/shell/KeyFrame.h"
 
-#include "app/editors/KeyboardForm.h"
+#include "keyboard/designer/KeyboardForm.h"
 #include "app/gui/SplitWndSave.h"
 #include "controls/widgets/ToolBar24.h"
 #include "platform/prompt/UserPrompt.h"
@@ -41,6 +41,9 @@ BOOL CKeyFrame::OnCreateClient(CCreateContext* context)
   }
   m_wndSplitter->addWidget(layout);
   m_wndSplitter->addWidget(form);
+  if (auto* keyForm = qobject_cast<CKeyboardForm*>(form))
+    connect(keyForm, &CKeyboardForm::versionTextChanged, this,
+            [this](const QString& text) { SetVersionText(text.toStdString()); });
   m_wndSplitter->setSizes({1, 1}); // each half the frame's height
   m_wndSplitter->SetInitialState();
   setCentralWidget(m_wndSplitter);

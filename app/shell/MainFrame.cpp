@@ -1,8 +1,10 @@
 #include "app/shell/MainFrame.h"
 
 #include "app/gui/AppSwitches.h"
+#include "app/gui/ChildTabWnd.h"
 #include "app/designers/label/LabelDoc.h"
-#include "app/editors/KeyboardDoc.h"
+#include "app/shell/ButtonDialogLinks.h"
+#include "keyboard/designer/KeyboardDoc.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/system/SystemDoc.h"
 #include "controls/docview/Document.h"
@@ -26,6 +28,33 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
+namespace {
+
+// What the keyboard document asks of the main frame; nothing once it is gone.
+KeyboardDocHost KeyboardHostOf(CMainFrame* frame)
+{
+  const QPointer<CMainFrame> self(frame);
+  KeyboardDocHost host;
+  host.mainWindow = [self]() -> QWidget* { return self.data(); };
+  host.dataFile = [self] { return self ? self->m_strDataFile : std::string(); };
+  host.countModifiedDocs = [] {
+    const CTZ418App* app = AfxGetTZ418App();
+    return app ? app->CountModifiedDocs() : 0;
+  };
+  host.statusText = [self](const std::string& text) {
+    if (CKeyboardDoc* document = self ? self->m_pKeyboardDoc : nullptr)
+      for (QWidget* view : document->GetViews())
+        for (QWidget* parent = view; parent; parent = parent->parentWidget())
+          if (auto* tab = qobject_cast<CChildTabWnd*>(parent)) {
+            tab->SetStatusText(text);
+            return;
+          }
+  };
+  return host;
+}
+
+} // namespace
 
 TZ_IMPLEMENT_DYNAMIC(CMainFrame, CMDITabFrame)
 
@@ -210,6 +239,9 @@ void CMainFrame::ActivateFrame(int show)
     m_pKeyboardDoc = app->GetKeyboardDoc();
     m_pSystemDoc = app->GetSystemDoc();
   }
+  if (m_pKeyboardDoc)
+    m_pKeyboardDoc->SetHost(KeyboardHostOf(this));
+  LinkButtonDialog();
   m_pProductPages = PagesOf(m_pProductDoc);
   m_pSystemPages = PagesOf(m_pSystemDoc);
   SelectTab(0);

@@ -6,9 +6,14 @@
 #include "platform/waits/Waits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 using namespace dculink;
 
@@ -17,9 +22,54 @@ TZ_IMPLEMENT_DYNAMIC(CDCUBase, CObject)
 namespace {
 
 // The run of data characters at the start of data (up to count) and their
-// XOR. Eight bytes are looked at together: a word with no byte below ETB + 1
-// (where all comms characters are) is data throughout; only words with such a
-// byte are gone through one byte at a time.
+// XOR. The scan is most of what a chunk costs: sixteen bytes are looked at
+// together where the processor can (SSE2, on every x86-64), else eight; only
+// a group that holds a comms character is gone through one byte at a time.
+#if defined(__SSE2__) || defined(_M_X64)
+std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
+{
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i two = _mm_set1_epi8(2);
+  const __m128i etb = _mm_set1_epi8(static_cast<char>(ETB));
+  // SOH, STX and ETX are 1 to 3: v - 1 is at most 2 (unsigned) for them.
+  const auto comms = [&](__m128i v) {
+    const __m128i low = _mm_sub_epi8(v, one);
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(low, two), low), _mm_cmpeq_epi8(v, etb));
+  };
+  __m128i wide = _mm_setzero_si128();
+  BYTE narrow = 0;
+  std::size_t i = 0;
+  // Four groups at a time while none holds a comms character.
+  for (; i + 64 <= count; i += 64) {
+    const auto* p = reinterpret_cast<const __m128i*>(data + i);
+    const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+    const __m128i c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(comms(a), comms(b)), _mm_or_si128(comms(c), comms(d)))) != 0)
+      break;
+    wide = _mm_xor_si128(wide, _mm_xor_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d)));
+  }
+  for (; i + 16 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(comms(v)));
+    if (mask != 0) {
+      const std::size_t stop = i + static_cast<std::size_t>(std::countr_zero(mask));
+      for (; i < stop; ++i)
+        narrow ^= data[i];
+      count = i; // the run ends here
+      break;
+    }
+    wide = _mm_xor_si128(wide, v);
+  }
+  for (; i < count && CDCUBase::NonCommsChar(data[i]); ++i)
+    narrow ^= data[i];
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 8));
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 4));
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 2));
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 1));
+  xorOfRun = static_cast<BYTE>(narrow ^ static_cast<BYTE>(_mm_cvtsi128_si32(wide)));
+  return i;
+}
+#else
 std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
 {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -29,6 +79,8 @@ std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
   BYTE narrow = 0;
   std::size_t i = 0;
   for (;;) {
+    // A word with no byte below ETB + 1 (where all comms characters are) is
+    // data throughout.
     while (i + 8 <= count) {
       std::uint64_t word;
       std::memcpy(&word, data + i, sizeof word);
@@ -52,6 +104,7 @@ std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
   xorOfRun = static_cast<BYTE>(narrow ^ static_cast<BYTE>(wide));
   return i;
 }
+#endif
 
 } // namespace
 
@@ -221,7 +274,7 @@ BYTE CDCUBase::CheckAndSendData()
   if (room == 0 || (m_readPos == m_readEnd && !FillReadAhead()))
     return CheckAndSendDataByte();
   BYTE check = 0;
-  const BYTE* run = m_readAhead.data() + m_readPos;
+  const BYTE* run = m_readAhead.get() + m_readPos;
   const std::size_t length = DataRun(run, std::min(room, m_readEnd - m_readPos), check);
   if (length == 0)
     return CheckAndSendDataByte();
@@ -278,9 +331,9 @@ BYTE CDCUBase::CheckAndSendDataByte()
         // The scale reads update or overwrite from this character; the file
         // on disk keeps its own.
         m_patchedChar = c;
-        m_patchLetter = m_fileMode;
+        m_patchLetter = GetFileMode();
         m_headerPatched = true;
-        c = m_fileMode;
+        c = m_patchLetter;
       }
       if (m_state != kSendFailed)
         m_check ^= c;

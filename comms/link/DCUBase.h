@@ -20,10 +20,13 @@
 // from. A received file is collected per block in the receive buffer, which
 // holds the largest legal frame (SOH, a 500-character header, STX, a block of
 // 5000 characters, its closing character and check byte); the transport
-// writes it out (WriteReceiveBuffer). A sent file is read, checked and sent one
-// byte at a time; only the 23rd header character (the last of the product
-// name) is replaced on the wire by the file mode letter ('U' update, 'W'
-// overwrite), and the first check byte is corrected to match.
+// writes it out (WriteReceiveBuffer). A transport that has a chunk in memory
+// may write checked blocks straight from it (WriteWorkingFile) and keep only
+// a block still open at the chunk's end (KeepReceivedBytes). A sent file is
+// read, checked and sent one byte at a time; only the 23rd header character
+// (the last of the product name) is replaced on the wire by the file mode
+// letter ('U' update, 'W' overwrite), and the first check byte is corrected
+// to match.
 //
 // The link keeps its own framing state (state, count, check byte) per object,
 // so transfers never share state with the data-file codec's static framing
@@ -265,9 +268,11 @@ public:
   std::string GetWorkingFile() const { return m_workingFileName; }
   DWORD GetFileSize() const;
   DWORD GetBytesProcessed() const { return m_bytesProcessed.load(); }
-  // 'U' or 'W'; other letters are ignored.
+  // 'U' or 'W'; other letters are ignored. Unless set, the update/overwrite
+  // setting, read when the file to send is opened (or asked for first):
+  // reading the profile is most of what a link costs to make.
   void SetFileMode(BYTE letter);
-  BYTE GetFileMode() const { return m_fileMode; }
+  BYTE GetFileMode() const;
   BYTE GetMode() const { return m_mode; }
   BYTE GetState() const { return m_state; }
   // Transports put the state to 13 after a failure, where received bytes
@@ -338,6 +343,8 @@ protected:
   }
   // A run of them at once; false, storing nothing, when they do not fit.
   bool StoreReceivedBytes(const BYTE* data, std::size_t count);
+  // The same for bytes that have been counted as processed already.
+  bool KeepReceivedBytes(const BYTE* data, std::size_t count);
   void ResetReceiveBuffer() { m_receiveIndex = 0; }
   std::size_t GetReceiveIndex() const { return m_receiveIndex; }
   const BYTE* GetReceiveBuffer() const { return m_receiveBuffer.data(); }
@@ -407,13 +414,13 @@ private:
   std::size_t m_receiveIndex = 0;
   std::array<BYTE, kReceiveBufferSize> m_receiveBuffer{};
   std::unique_ptr<CFile> m_file;
-  std::vector<BYTE> m_readAhead; // of the sent file
+  std::unique_ptr<BYTE[]> m_readAhead; // of the sent file, kReadAheadSize bytes once read
   std::size_t m_readPos = 0;
   std::size_t m_readEnd = 0;
   std::atomic<bool> m_cancel{false};
   IDCUOwnerThread* m_ownerThread = nullptr;
   CAppMessageTarget m_ownerWindow;
-  BYTE m_fileMode = 'U';
+  mutable BYTE m_fileMode = 0; // 0: the setting's, not read yet
   bool m_headerPatched = false;
   BYTE m_patchedChar = 0;
   BYTE m_patchLetter = 0;

@@ -81,7 +81,6 @@ CDCUBase::CDCUBase(IDCUOwnerThread* ownerThread)
 
 void CDCUBase::Construct()
 {
-  m_fileMode = RegGetUpdateOverwriteOption() == 1 ? 'W' : 'U';
   m_clock = SystemNow;
   m_lastNotification = Now();
   m_lastActivity = m_lastNotification;
@@ -123,6 +122,7 @@ int CDCUBase::OpenDCUFileRead(const std::string& name, int deleteAfter)
     return 0;
   }
   m_file = std::move(file);
+  GetFileMode(); // the setting as it is now, before the send machine runs
   // Only a file we could open is ours to delete.
   m_deleteOnDestroy = deleteAfter != 0;
   return 1;
@@ -168,11 +168,18 @@ bool CDCUBase::WriteReceiveBuffer()
 
 bool CDCUBase::StoreReceivedBytes(const BYTE* data, std::size_t count)
 {
+  if (!KeepReceivedBytes(data, count))
+    return false;
+  CountProcessedBytes(count);
+  return true;
+}
+
+bool CDCUBase::KeepReceivedBytes(const BYTE* data, std::size_t count)
+{
   if (count > m_receiveBuffer.size() - m_receiveIndex)
     return false;
   std::copy(data, data + count, m_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(m_receiveIndex));
   m_receiveIndex += count;
-  CountProcessedBytes(count);
   return true;
 }
 
@@ -181,10 +188,11 @@ bool CDCUBase::FillReadAhead()
   m_readPos = m_readEnd = 0;
   if (!m_file)
     return false;
-  if (m_readAhead.empty())
-    m_readAhead.resize(kReadAheadSize);
+  // Not cleared first: a small file would pay for all of it.
+  if (!m_readAhead)
+    m_readAhead = std::make_unique_for_overwrite<BYTE[]>(kReadAheadSize);
   try {
-    m_readEnd = m_file->Read(m_readAhead.data(), static_cast<UINT>(m_readAhead.size()));
+    m_readEnd = m_file->Read(m_readAhead.get(), static_cast<UINT>(kReadAheadSize));
   } catch (const CFileException& error) {
     TzLog(std::string("Block link: ") + error.what());
   }
@@ -224,6 +232,13 @@ void CDCUBase::CloseWorkingFile()
   if (m_file)
     m_file->Abort();
   m_file.reset();
+}
+
+BYTE CDCUBase::GetFileMode() const
+{
+  if (m_fileMode == 0)
+    m_fileMode = RegGetUpdateOverwriteOption() == 1 ? 'W' : 'U';
+  return m_fileMode;
 }
 
 void CDCUBase::SetFileMode(BYTE letter)

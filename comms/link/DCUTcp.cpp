@@ -274,20 +274,46 @@ void CDCUTcp::EndSendFailure()
   Report(kStepSendError, error);
 }
 
+WORD CDCUTcp::SettleTaken(const BYTE* data, std::size_t& pending, std::size_t& checkedEnd, std::size_t end)
+{
+  WORD error = 0;
+  if (checkedEnd > pending) {
+    if (!WriteReceiveBuffer() || !WriteWorkingFile(data + pending, checkedEnd - pending))
+      error = kErrWorkingFile;
+    pending = checkedEnd;
+  }
+  // Cannot fail within the machine's limits; fail rather than overrun.
+  if (end > pending && !KeepReceivedBytes(data + pending, end - pending) && error == 0)
+    error = kErrBlockTooLong;
+  pending = checkedEnd = end;
+  return error;
+}
+
 void CDCUTcp::MessageHandler(const BYTE* data, int count)
 {
   const std::weak_ptr<void> life = LifeToken();
-  for (int i = 0; i < count; ++i) {
+  // What the machine takes of a chunk lies together in it, data[pending, i):
+  // the checked blocks among it (up to checkedEnd) go to disk straight from
+  // the chunk, in one write before anything is reported and once the chunk
+  // is done; only the start of a block still unchecked at the chunk's end is
+  // copied, to the receive buffer.
+  std::size_t pending = 0;
+  std::size_t checkedEnd = 0;
+  const auto settle = [&](std::size_t end) {
+    const WORD error = SettleTaken(data, pending, checkedEnd, end);
+    if (error != 0) {
+      Fail(kReceiveFailed, error);
+      EndReceiveFailure();
+    }
+    return error == 0;
+  };
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  for (std::size_t i = 0; i < size; ++i) {
     // The data characters of a header or block go in one step.
-    if (const std::size_t run = ReadDataRun(data + i, static_cast<std::size_t>(count - i))) {
-      if (!StoreReceivedBytes(data + i, run)) {
-        // Cannot happen within the machine's limits; fail rather than overrun.
-        Fail(kReceiveFailed, kErrBlockTooLong);
-        EndReceiveFailure();
-        return;
-      }
-      i += static_cast<int>(run);
-      if (i == count)
+    if (const std::size_t run = ReadDataRun(data + i, size - i)) {
+      CountProcessedBytes(run);
+      i += run;
+      if (i == size)
         break;
     }
     const BYTE c = data[i];
@@ -295,6 +321,12 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
     const BYTE code = ReadWriteProtocolLayer(c);
     if (life.expired())
       return;
+    if (code != kCodeData && code != kCodeFrame && code != kCodeBlockChecked) {
+      // Not part of the file: what was taken before it leaves the chunk.
+      if (!settle(i))
+        return;
+      pending = checkedEnd = i + 1;
+    }
     switch (code) {
     case kCodeStarted:
       ResetReceiveBuffer();
@@ -304,30 +336,28 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
     case kCodeData:
     case kCodeFrame:
     case kCodeBlockChecked:
-      if (!StoreReceivedByte(c)) {
-        // Cannot happen within the machine's limits; fail rather than overrun.
-        Fail(kReceiveFailed, kErrBlockTooLong);
-        EndReceiveFailure();
-        return;
-      }
+      CountProcessedByte();
       if (code == kCodeBlockChecked || (code == kCodeFrame && GetState() == kExpectDC4)) {
-        // A checked block goes to disk. The last one is flushed: the file is
-        // whole on disk when it is reported complete.
+        // A checked block may go to disk. The last one is flushed: the file
+        // is whole on disk when it is reported complete.
         const bool last = GetState() == kExpectDC4;
-        if (!WriteReceiveBuffer() || (last && !FlushWorkingFile())) {
+        checkedEnd = i + 1;
+        const bool progress = last || SuitableTimeDelay(kProgressIntervalMs);
+        if (progress && !settle(i + 1))
+          return;
+        if (last && !FlushWorkingFile()) {
           Fail(kReceiveFailed, kErrWorkingFile);
           EndReceiveFailure();
           return;
         }
-        if ((last || SuitableTimeDelay(kProgressIntervalMs)) &&
-            !Report(kStepReceiveProgress, static_cast<LPARAM>(GetBytesProcessed())))
+        if (progress && !Report(kStepReceiveProgress, static_cast<LPARAM>(GetBytesProcessed())))
           return;
         // The file is complete once its last check byte matched; the DC4
         // that follows (in this chunk or a later one) is only answered. An
         // owner that finishes the tail in its handling finds the rest here.
         if (last) {
           m_rest = data + i + 1;
-          m_restCount = count - i - 1;
+          m_restCount = static_cast<int>(size - i - 1);
           const bool carryOn = Report(kStepReceived, static_cast<LPARAM>(GetBytesProcessed()));
           if (life.expired())
             return;
@@ -363,6 +393,8 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
       break;
     }
   }
+  if (!settle(size))
+    return;
   ArmTimer();
 }
 
@@ -446,6 +478,7 @@ bool CDCUTcp::SendBatch()
   // blocks it is raised and then given back. The socket outlives the link,
   // which the events processed while sending may have let its owner destroy.
   CDCUSocket* socket = m_socket;
+  const std::weak_ptr<void> life = LifeToken();
   const int bufferLen = socket->GetBufferLen();
   const int size = static_cast<int>(m_batch.size());
   socket->SetBufferLen(std::max(bufferLen, size));
@@ -454,6 +487,11 @@ bool CDCUTcp::SendBatch()
   batch.swap(m_batch);
   const bool sent = socket->SendMsg(batch.data(), size) != FALSE;
   socket->SetBufferLen(bufferLen);
+  // The next batch reuses the memory rather than growing a new one.
+  if (!life.expired() && m_batch.empty()) {
+    batch.clear();
+    m_batch.swap(batch);
+  }
   return sent;
 }
 

@@ -124,6 +124,11 @@ private:
   // After step 5: answers the scale's DC4, takes nothing else.
   void TakeTrailingDC4(const BYTE* data, int count);
   void HandleChunk(const BYTE* data, UINT count);
+  // The bytes of a chunk that the receive machine took, data[pending, end),
+  // leave it: those of checked blocks (up to checkedEnd) for the working
+  // file, after what the receive buffer holds; the rest for the receive
+  // buffer. The link error when that fails, else 0.
+  WORD SettleTaken(const BYTE* data, std::size_t& pending, std::size_t& checkedEnd, std::size_t end);
   // Processes events until pending() is false or the deadline passes.
   void WaitForTail(const std::function<bool()>& pending, Clock::time_point deadline);
   // A DC4 owed by an earlier link may still come before anything else.

@@ -107,7 +107,14 @@ void CDCUSocket::OnReceive(int /*error*/)
   m_delivering = true;
   bool endAnnounced = false;
   for (;;) {
-    if (BytesWaiting() > 0) {
+    if (BytesWaiting() > 0 && m_link) {
+      // A buffer of its own: a reply wait nested in the link's handling
+      // receives into the socket's receive buffer.
+      if (m_linkChunk.empty())
+        m_linkChunk.resize(kLinkChunkSize);
+      const int count = ReceiveWaitingInto(m_linkChunk.data(), kLinkChunkSize);
+      Deliver(m_linkChunk.data(), static_cast<UINT>(count));
+    } else if (BytesWaiting() > 0) {
       const int count = ReceiveWaiting();
       Deliver(GetReceiveBuffer(), static_cast<UINT>(count));
     } else if (!IsConnected() && !endAnnounced) {

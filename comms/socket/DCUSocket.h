@@ -12,7 +12,9 @@
 //      the count; a count of 0 means the scale closed the connection);
 //   2. only from the scale's ports (SetScalePorts), else it is left unread:
 //      to a caller waiting for a reply (the waiter), or
-//   3. to the block link attached with HandleReceiveFromHere, or
+//   3. to the block link attached with HandleReceiveFromHere, in chunks of
+//      up to kLinkChunkSize (a file arrives far faster than in pieces of the
+//      receive buffer's size), or
 //   4. to the owner worker thread.
 // Readers get each chunk with ProcessPendingRead; the end of the connection
 // reaches a worker once as ConnectionEnded, a link whenever the socket sees
@@ -29,6 +31,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -56,6 +59,8 @@ public:
   static constexpr DWORD kOldRecordSize = 183;
   // A reply this long or longer is not a version reply.
   static constexpr std::size_t kLongestVersionReply = 1024;
+  // The most a block link gets in one chunk.
+  static constexpr int kLinkChunkSize = 256 * 1024;
 
   // A socket for a caller that waits for replies; with wait the waiter is armed
   // from the start.
@@ -118,6 +123,7 @@ private:
   void Deliver(const BYTE* data, UINT count);
   void AnnounceEnd();
 
+  std::vector<BYTE> m_linkChunk; // what goes to the link, once it has had a chunk
   std::string m_address = "0.0.0.0";
   QPointer<QObject> m_ownerWindow;
   IDCUSocketReader* m_link = nullptr;

@@ -19,7 +19,9 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -197,12 +199,18 @@ BOOL CExSocket::SendMsg(const BYTE* data, int length)
     return FALSE;
   if (length == 0)
     return TRUE;
-  if (m_socket->write(reinterpret_cast<const char*>(data), length) != length)
-    return FALSE;
-
-  // Hand the bytes to the system now; wait only while the peer's window is
-  // full, keeping the event loop turning.
-  m_socket->flush();
+  // Straight to the system while nothing is queued before it: what the
+  // socket queues arms its write notifier and disarms it once written, and
+  // each of the two wakes the thread's event loop once more for nothing.
+  const int direct = m_socket->bytesToWrite() == 0 ? SendDirect(data, length) : 0;
+  if (direct < length) {
+    const qint64 rest = length - direct;
+    if (m_socket->write(reinterpret_cast<const char*>(data + direct), rest) != rest)
+      return FALSE;
+    // Hand the bytes to the system now; wait only while the peer's window is
+    // full, keeping the event loop turning.
+    m_socket->flush();
+  }
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendTimeout);
   while (m_socket->bytesToWrite() > 0) {
     if (!IsConnected() || m_abort || Clock::now() >= deadline)
@@ -214,6 +222,24 @@ BOOL CExSocket::SendMsg(const BYTE* data, int length)
   return TRUE;
 }
 
+int CExSocket::SendDirect(const BYTE* data, int length)
+{
+  const qintptr descriptor = m_socket->socketDescriptor();
+  if (descriptor < 0)
+    return 0;
+  // The socket is non-blocking: what the system does not take now (or an
+  // error, which the socket itself then meets and reports) is left to it.
+#ifdef _WIN32
+  const int sent = ::send(static_cast<SOCKET>(descriptor), reinterpret_cast<const char*>(data), length, 0);
+#else
+  ssize_t sent;
+  do
+    sent = ::send(static_cast<int>(descriptor), data, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (sent < 0 && errno == EINTR);
+#endif
+  return sent > 0 ? static_cast<int>(sent) : 0;
+}
+
 BOOL CExSocket::SendMsg(const std::string& text)
 {
   return SendMsg(reinterpret_cast<const BYTE*>(text.c_str()), static_cast<int>(text.size() + 1));
@@ -221,7 +247,22 @@ BOOL CExSocket::SendMsg(const std::string& text)
 
 int CExSocket::WaitForEvent()
 {
-  switch (RunWaitLoop(m_waitTimeout, [this] { return m_dataEvent.exchange(false); })) {
+  DWORD timeout = m_waitTimeout;
+  if (!m_dataEvent && !m_abort && timeout > 0 && IsConnected() && !OnApplicationThread()) {
+    // Off the windows' thread a reply that comes soon is waited for on the
+    // socket alone: the loop's turns, and the wake-up that ends a nested
+    // loop, cost a worker more than the exchange itself. What else comes
+    // for the thread meanwhile waits that long at most.
+    const Clock::time_point start = Clock::now();
+    m_socket->waitForReadyRead(static_cast<int>(std::min(timeout, kQuickReplyMs)));
+    if (!m_abort && m_dataEvent.exchange(false))
+      return Receive();
+    if (timeout != kNoTimeout) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      timeout -= static_cast<DWORD>(std::min<std::int64_t>(spent, timeout));
+    }
+  }
+  switch (RunWaitLoop(timeout, [this] { return m_dataEvent.exchange(false); })) {
   case WaitEnd::Abort: return kWaitAborted;
   case WaitEnd::Quit: return kWaitQuitMet;
   case WaitEnd::Done: return Receive();
@@ -236,6 +277,12 @@ int CExSocket::WaitForEvent()
       return kWaitTimedOut;
   }
   return Receive();
+}
+
+bool CExSocket::OnApplicationThread()
+{
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && application->thread() == QThread::currentThread();
 }
 
 int CExSocket::WaitForHostReply()
@@ -292,6 +339,13 @@ int CExSocket::ReceiveWaiting()
   return m_bytesReceived;
 }
 
+int CExSocket::ReceiveWaitingInto(BYTE* buffer, int capacity)
+{
+  if (capacity <= 0 || m_socket->bytesAvailable() <= 0)
+    return 0;
+  return static_cast<int>(std::max<qint64>(m_socket->read(reinterpret_cast<char*>(buffer), capacity), 0));
+}
+
 qint64 CExSocket::BytesWaiting() const
 {
   return m_socket->bytesAvailable();
@@ -322,7 +376,11 @@ CExSocket::WaitEnd CExSocket::RunWaitLoop(DWORD timeoutMs, const std::function<b
     wait->look.setSingleShot(true);
     wait->look.setTimerType(Qt::PreciseTimer);
     ActiveWait* const self = wait.get();
-    QObject::connect(&wait->look, &QTimer::timeout, &wait->loop, [this, self] { CheckWait(*self); });
+    // The timer may still run after its wait: it then finds nothing to look at.
+    QObject::connect(&wait->look, &QTimer::timeout, &wait->loop, [this, self] {
+      if (self->armed)
+        CheckWait(*self);
+    });
   }
   wait->finished = finished;
   wait->unlimited = timeoutMs == kNoTimeout;
@@ -333,16 +391,19 @@ CExSocket::WaitEnd CExSocket::RunWaitLoop(DWORD timeoutMs, const std::function<b
 
   ActiveWait* const outer = m_activeWait;
   m_activeWait = wait.get();
-  // Pending events first: entering a nested loop discards a quit event posted
-  // to the application, which must be met here instead. Then the first look;
-  // when it already finds the end, the loop still runs once (a look at once),
-  // as only a running loop learns of a quit request, which comes first.
-  wait->loop.processEvents(QEventLoop::AllEvents);
+  // Posted events first: entering a nested loop discards a quit event posted
+  // to the application, which must be met here instead (what the system has
+  // for the thread, the loop's first turn takes). Then the first look; when it
+  // already finds the end, the loop still runs once (a look at once), as only
+  // a running loop learns of a quit request, which comes first.
+  QCoreApplication::sendPostedEvents();
   CheckWait(*wait);
   if (wait->end)
     wait->look.start(0);
   wait->loop.exec();
-  wait->look.stop();
+  // The look timer is left running: stopping it and starting it again for
+  // the next wait costs more than one late look at a finished wait.
+  wait->armed = false;
   m_activeWait = outer;
   const WaitEnd end = wait->exitedByUs ? wait->end.value_or(WaitEnd::Quit) : WaitEnd::Quit;
   wait->finished = nullptr;
@@ -370,7 +431,6 @@ void CExSocket::CheckWait(ActiveWait& wait)
   if (wait.end) {
     // An exit asked before the loop runs would be forgotten by exec().
     if (wait.loop.isRunning()) {
-      wait.look.stop();
       wait.exitedByUs = true;
       wait.loop.exit();
     }
@@ -380,7 +440,10 @@ void CExSocket::CheckWait(ActiveWait& wait)
   std::int64_t next = kBlockingHookPeriodMs;
   if (!wait.unlimited)
     next = std::min(next, MsUntil(wait.deadline));
-  wait.look.start(static_cast<int>(std::max<std::int64_t>(next, 0)));
+  const int ms = static_cast<int>(std::max<std::int64_t>(next, 0));
+  // A look already due by then serves as well (it arms the next one).
+  if (!wait.look.isActive() || wait.look.remainingTime() > ms)
+    wait.look.start(ms);
 }
 
 void CExSocket::WakeActiveWait()

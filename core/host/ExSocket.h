@@ -1,6 +1,8 @@
 // A TCP socket for request and reply exchanges with a scale. The caller sends
 // a message and then waits for the reply while the calling thread's events
-// keep being processed, so windows stay alive and a transfer can be aborted.
+// keep being processed, so windows stay alive and a transfer can be aborted
+// (a worker's thread, which has no windows, first waits a moment for a quick
+// reply on the socket alone).
 //
 // The socket belongs to the thread that constructs it (a QTcpSocket inside)
 // and every call except AbortComms must come from that thread. Handlers of
@@ -38,6 +40,9 @@ public:
   static constexpr DWORD kNoTimeout = 0xFFFFFFFF;
   // Longest time between two turns of the event loop while connecting.
   static constexpr DWORD kBlockingHookPeriodMs = 200;
+  // Off the application's thread a wait looks at the socket alone this long
+  // before it turns the event loop.
+  static constexpr DWORD kQuickReplyMs = 2;
   // A connect that has not finished by then has failed.
   static constexpr DWORD kDefaultConnectTimeout = 20000;
   // A send that the peer does not take within this time has failed.
@@ -86,7 +91,8 @@ public:
   // Sends the text with its terminating NUL.
   BOOL SendMsg(const std::string& text);
 
-  // Waits up to the wait time-out for the data event, then receives at most
+  // Waits up to the wait time-out for the data event (off the application's
+  // thread the first kQuickReplyMs on the socket alone), then receives at most
   // kMaxReceive bytes into the receive buffer and returns their number (0 when
   // the peer has closed the connection and nothing is left to read).
   // kWaitAborted, kWaitQuitMet or kWaitTimedOut otherwise.
@@ -132,6 +138,9 @@ protected:
   // receive of a wait it announces nothing: a caller that reads in a
   // notification loops while BytesWaiting() says more are there.
   int ReceiveWaiting();
+  // Reads at most capacity bytes that have arrived straight into buffer and
+  // returns their number; the receive buffer and its count stay as they are.
+  int ReceiveWaitingInto(BYTE* buffer, int capacity);
   qint64 BytesWaiting() const;
 
 private:
@@ -146,6 +155,10 @@ private:
   void CheckWait(ActiveWait& wait);
   void WakeActiveWait();
   int Receive();
+  // Sends what the system takes at once, without the socket's buffer; how
+  // many bytes that was.
+  int SendDirect(const BYTE* data, int length);
+  static bool OnApplicationThread();
   void WatchSocket();
 
   int m_bytesReceived = 0;

@@ -5,7 +5,7 @@
 // changed mark, a loader's error fails the combined load whatever its
 // value, and the last data file is reopened or forgotten.
 #include "app/designers/label/LabelDoc.h"
-#include "app/editors/KeyboardDoc.h"
+#include "keyboard/designer/KeyboardDoc.h"
 #include "app/editors/system/SystemDoc.h"
 #include "platform/messages/AppMessages.h"
 #include "core/datafile/FileVersionIndex.h"
@@ -235,9 +235,9 @@ TEST_F(DataRoadTest, AtStartTheLastDataFileIsLoadedAgain)
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
-TEST_F(DataRoadTest, ALoneFileOfAnEditorThatComesLaterIsNotLoadedAndTheUserIsTold)
+TEST_F(DataRoadTest, AKeyLayoutFileGoesToTheKeyboardEditor)
 {
-  // A key-layout file belongs to the keyboard editor.
+  // A key-layout file belongs to the keyboard editor, which takes its name.
   const std::string layout = File("keys.xml");
   {
     QFile file(QString::fromStdString(layout));
@@ -245,8 +245,9 @@ TEST_F(DataRoadTest, ALoneFileOfAnEditorThatComesLaterIsNotLoadedAndTheUserIsTol
     file.write("<?xml version=\"1.0\"?>\n"
                "<TzKeyboardList FileType=\"Keyboard\" Version=\"1\" FamilyName=\"Q series\"></TzKeyboardList>\n");
   }
-  EXPECT_EQ(m_road->LoadDataFile(layout, false, false), 0);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages().back().find(m_road->State().keyboard->GetTitle()), std::string::npos) << Messages().back();
+  EXPECT_EQ(m_road->LoadDataFile(layout, false, false), 1);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
   EXPECT_EQ(m_frame->GetActiveTab(), 3);
+  EXPECT_EQ(m_road->State().keyboard->GetPathName(), layout);
+  EXPECT_TRUE(m_road->State().keyboard->GetKeyboards().empty());
 }

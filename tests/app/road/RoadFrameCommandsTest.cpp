@@ -130,9 +130,9 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
   EXPECT_TRUE(m_product->GetRecords().empty());
 }
 
-TEST_F(RoadFrameCommandsTest, FileCommandsOfTheSystemAndKeyboardTabsAreTheirsOrComeLater)
+TEST_F(RoadFrameCommandsTest, FileCommandsOfTheSystemTabAreItsOwnOrComeLater)
 {
-  for (const int tab : {1, 3}) {
+  for (const int tab : {1}) {
     SCOPED_TRACE(tab);
     ASSERT_TRUE(m_frame->SelectTab(tab));
     for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE, CDataRoad::ID_FILE_SAVE_TO}) {
@@ -148,6 +148,20 @@ TEST_F(RoadFrameCommandsTest, FileCommandsOfTheSystemAndKeyboardTabsAreTheirsOrC
       EXPECT_NE(Messages().back().find("not part of this version yet"), std::string::npos) << Messages().back();
     }
   }
+}
+
+// The keyboard document takes the frame's file commands on its tab: Open
+// goes through the road's file dialog, Save To asks for a file, and Save
+// waits for a keyboard.
+TEST_F(RoadFrameCommandsTest, FileCommandsOnTheKeyboardTabReachTheKeyboardDocument)
+{
+  ASSERT_TRUE(m_frame->SelectTab(3));
+  m_frame->UpdateCommandStates();
+  EXPECT_FALSE(m_frame->GetCommand(CDataRoad::ID_FILE_SAVE)->isEnabled());
+  const std::size_t before = Messages().size();
+  Run(CDataRoad::ID_FILE_OPEN, {Cancel()});
+  Run(CDataRoad::ID_FILE_SAVE_TO, {Cancel()});
+  EXPECT_EQ(Messages().size(), before);
 }
 
 // The label tab's form takes the frame's file commands: Open goes through

@@ -1,6 +1,6 @@
 // Start-up runs its steps in order and stops at the first that fails; a
 // cancelled logon ends it without a window; only one copy runs per user.
-#include "app/editors/KeyboardDoc.h"
+#include "keyboard/designer/KeyboardDoc.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/gui/AppSwitches.h"
 #include "controls/docview/Document.h"

@@ -423,6 +423,55 @@ TEST_F(DCUTcpTest, AReceivedFileIsWholeOnDiskWhenItsLastCheckByteIsTaken)
   }
 }
 
+TEST_F(DCUTcpTest, AFileInChunksOfAnySizeIsOnDiskAsTheMachineTookIt)
+{
+  // Checked blocks go to disk straight from the chunk, the start of a block
+  // still unchecked at a chunk's end waits in the receive buffer: whatever
+  // the chunks, the disk holds the whole of a good file, and of a refused
+  // one everything up to the refused byte.
+  const QByteArray header = PluHeader();
+  const QByteArray good = bl::MakeBlockFile(header, Blocks(7, 1000));
+  const qsizetype fifthCheck = 1 + header.size() + 4 * 1003 + 1002; // SOH, header, then STX, data, ETB, check
+  QByteArray badCheck = good;
+  badCheck[fifthCheck] = char(badCheck[fifthCheck] ^ 0x40);
+  QByteArray badChar = good;
+  const qsizetype inSixth = fifthCheck + 1 + 500;
+  badChar[inSixth] = char(SOH);
+  struct Case {
+    const char* name;
+    QByteArray file;
+    UINT end;
+    LPARAM value;
+    QByteArray onDisk;
+  };
+  const Case cases[] = {
+    {"good", good, kStepReceived, good.size(), good},
+    {"check byte refused", badCheck, kStepReceiveError, kErrCheckByte, good.left(fifthCheck)},
+    {"character refused", badChar, kStepReceiveError, kErrBadCharInBlock, good.left(inSixth)},
+  };
+  std::string peer;
+  UINT port = 0;
+  for (const Case& c : cases) {
+    for (const qsizetype size : {1, 2, 999, 1003, 4096, 1 << 16}) {
+      SCOPED_TRACE(std::string(c.name) + " in chunks of " + std::to_string(size));
+      DiskOwner worker(files.Path("in.dat"));
+      link = std::make_unique<CDCUTcp>(&socket, &worker);
+      ASSERT_NE(link->OpenDCUFileWrite(files.Path("in.dat")), 0);
+      const QByteArray input = QByteArray("\x1b\x1b\x12") + c.file + char(DC4);
+      for (qsizetype at = 0; at < input.size() && (worker.steps.empty() || !IsEndStep(worker.steps.back().code));
+           at += size) {
+        const QByteArray chunk = input.mid(at, size);
+        link->ProcessPendingRead(reinterpret_cast<const BYTE*>(chunk.constData()), UINT(chunk.size()), peer, port);
+      }
+      ASSERT_FALSE(worker.steps.empty());
+      EXPECT_EQ(worker.steps.back().code, c.end);
+      EXPECT_EQ(worker.steps.back().value, c.value);
+      link.reset(); // before its owner goes
+      EXPECT_EQ(files.Read("in.dat"), c.onDisk);
+    }
+  }
+}
+
 TEST_F(DCUTcpTest, FailedReceiveKeepsWhatArrived)
 {
   const QByteArray file = bl::MakeBlockFile(PluHeader(), Blocks(10, 200));

@@ -1,7 +1,7 @@
 // The blocking socket against a peer in the test: sends cut to the buffer
 // length, waits that end on data, abort, quit or time-out while events keep
-// running, a reply at the deadline, the peer's close, and a connection handed
-// over from another thread.
+// running, a reply at the deadline, the peer's close, a connection handed
+// over from another thread, and waits on a worker's thread.
 #include "core/host/ExSocket.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -288,4 +290,80 @@ TEST_F(ExSocketTest, AConnectionMadeOnAnotherThreadIsTakenOver)
 
   CExSocket unattached;
   EXPECT_FALSE(unattached.Attach(-1));
+}
+
+TEST_F(ExSocketTest, OnAWorkersThreadAWaitEndsAsOnTheApplicationsThread)
+{
+  // A worker first looks at its socket alone for a moment; a reply after
+  // that, a time-out, an abort and the thread's events are the loop's.
+  struct Case {
+    const char* name;
+    int replyAfterMs; // -1: none
+    int abortAfterMs; // -1: none
+    DWORD timeout;
+    int result;
+    bool eventsRun; // a timer of the thread's fires during the wait
+  };
+  const Case cases[] = {
+    {"quick reply", 0, -1, 5000, 3, false},
+    {"reply after the first look", 60, -1, 5000, 3, true},
+    {"no reply", -1, -1, 80, CExSocket::kWaitTimedOut, true},
+    {"abort from another thread", -1, 40, CExSocket::kNoTimeout, CExSocket::kWaitAborted, true},
+  };
+  const quint16 port = server.serverPort();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<CExSocket*> connected{nullptr};
+    std::atomic<bool> go{false}, done{false}, release{false};
+    int result = 0;
+    bool timerFired = false;
+    std::int64_t ms = 0;
+    // A thread as workers have, with its event dispatcher from the start.
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+      NotifyingSocket socket;
+      const bool up = socket.Connect("127.0.0.1", port) != 0;
+      socket.SetWaitTimeout(c.timeout);
+      connected = &socket;
+      while (!go)
+        std::this_thread::sleep_for(1ms);
+      QTimer timer;
+      timer.setSingleShot(true);
+      QObject::connect(&timer, &QTimer::timeout, [&timerFired] { timerFired = true; });
+      timer.start(20);
+      const auto start = Clock::now();
+      result = up ? socket.WaitForEvent() : -100;
+      ms = MsSince(start);
+      done = true;
+      while (!release) // an abort may still be on its way to the socket
+        std::this_thread::sleep_for(1ms);
+    }));
+    worker->start();
+    while (!connected)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    ASSERT_TRUE(peer);
+    peer->setParent(nullptr);
+    go = true;
+    if (c.replyAfterMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.replyAfterMs));
+      PeerSends(*peer, "abc");
+    }
+    if (c.abortAfterMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.abortAfterMs));
+      connected.load()->AbortComms();
+    }
+    while (!done)
+      std::this_thread::sleep_for(1ms);
+    release = true;
+    worker->wait();
+    EXPECT_EQ(result, c.result);
+    EXPECT_LT(ms, 4000);
+    if (c.result == CExSocket::kWaitTimedOut) {
+      EXPECT_GE(ms, 75);
+    }
+    if (c.eventsRun) {
+      EXPECT_TRUE(timerFired) << "the thread's events run during the wait";
+    }
+  }
 }

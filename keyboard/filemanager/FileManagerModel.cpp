@@ -1,0 +1,535 @@
+#include "keyboard/filemanager/FileManagerModel.h"
+
+#include "comms/report/HostErrorMsg.h"
+#include "core/app/RegistryReaders.h"
+#include "core/datafile/FilePaths.h"
+#include "core/datafile/ReportScaleAndFile.h"
+#include "core/host/HComms.h"
+#include "platform/prompt/UserPrompt.h"
+#include "platform/settings/Profile.h"
+#include "core/app/AppCore.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+std::string Text(int category, const char* key, UINT id) { return GetLangString(category, key, id); }
+std::string Failed() { return Text(4, "failed", 6061); }
+
+} // namespace
+
+IFileManagerFrame::~IFileManagerFrame() = default;
+IFileManagerDocs::~IFileManagerDocs() = default;
+IFileManagerConverter::~IFileManagerConverter() = default;
+IFileManagerComms::~IFileManagerComms() = default;
+
+CFileManagerModel::CFileManagerModel(bool send, DATATYPE type, IFileManagerFrame& frame, IFileManagerDocs& docs,
+                                     IFileManagerConverter& converter, IFileManagerComms& comms, QObject* parent)
+  : QObject(parent), m_send(send), m_type(type), m_frame(frame), m_docs(docs), m_converter(converter),
+    m_comms(comms), m_medium(frame.Medium()), m_linkMode(m_medium), m_currentScaleIP(frame.CurrentScaleIP()),
+    m_endian(RegGetFileOutputEndian())
+{
+  m_frame.StopBackups();
+  if (m_send && !m_frame.DataFileName().empty())
+    m_type = DATA_ALL;
+  for (const DataKind& kind : DataKinds())
+    if (kind.key)
+      m_rows.push_back({kind.type});
+  const bool all = m_type == DATA_ALL || !m_send;
+  m_rows.front().checked = all;
+  HandleListCheckboxes(all);
+  m_watchdog = new QTimer(this);
+  m_watchdog->setSingleShot(true);
+  connect(m_watchdog, &QTimer::timeout, this, [this] { OnHostFinalStatus(kWatchdogResult, 0); });
+  m_progressTimer = new QTimer(this);
+  connect(m_progressTimer, &QTimer::timeout, this, [this] {
+    ++m_ticks;
+    if (m_bytesDone == m_bytesShown || m_bytesDone < 1)
+      return;
+    m_bytesShown = m_bytesDone;
+    const int position = m_progress >= 100 ? 1 : m_progress + 1;
+    if (m_transferSize > 0)
+      SetProgress(position, std::to_string(static_cast<long long>(m_bytesDone) * 100 / m_transferSize) + "%");
+    else
+      SetProgress(position, std::to_string(m_bytesDone) + " " + Text(9, "charsReceived", 6706));
+  });
+  m_comms.SetEvents(this);
+}
+
+CFileManagerModel::~CFileManagerModel()
+{
+  m_converter.Stop();
+  m_comms.SetEvents(nullptr);
+  m_comms.EndTransfer();
+  RemoveTempFile();
+  m_frame.StartBackups();
+}
+
+// ---- Data-kind list ----------------------------------------------------------------------
+
+void CFileManagerModel::HandleListCheckboxes(bool allChecked)
+{
+  for (size_t i = 1; i < m_rows.size(); ++i) {
+    Row& row = m_rows[i];
+    row.checked = allChecked || row.type == m_type || (m_send && m_docs.HasChanged(row.type));
+    row.enabled = !allChecked;
+  }
+}
+
+void CFileManagerModel::SetRowChecked(int row, bool checked)
+{
+  if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || !m_rows[row].enabled)
+    return;
+  m_rows[row].checked = checked;
+  if (row == 0)
+    HandleListCheckboxes(checked);
+}
+
+int CFileManagerModel::GetSingleCheckedType() const
+{
+  for (const Row& row : m_rows)
+    if (row.checked)
+      return row.type;
+  return DATA_NONE;
+}
+
+bool CFileManagerModel::MoreThanOneType() const
+{
+  int count = 0;
+  for (const Row& row : m_rows)
+    if (row.checked && (row.type == DATA_ALL || ++count > 1))
+      return true;
+  return false;
+}
+
+unsigned CFileManagerModel::GetDataSelectedPattern() const
+{
+  unsigned flags = 0;
+  for (const Row& row : m_rows)
+    if (row.checked)
+      flags |= FindDataKind(row.type)->flag;
+  return flags;
+}
+
+bool CFileManagerModel::AllDataRequired() const { return m_type == DATA_ALL || !m_send; }
+
+int CFileManagerModel::GetTransferType() const { return MoreThanOneType() ? DATA_ALL : GetSingleCheckedType(); }
+
+// ---- Scale grid ------------------------------------------------------------------------------
+
+void CFileManagerModel::SetScales(const std::vector<std::string>& ips)
+{
+  m_scales.clear();
+  for (const std::string& ip : ips)
+    m_scales.push_back({ip, {}});
+  m_current = 0;
+}
+
+std::string CFileManagerModel::GetCurrentIP() const
+{
+  return m_current < m_scales.size() ? m_scales[m_current].ip : std::string();
+}
+
+void CFileManagerModel::SetStatusText(const std::string& text)
+{
+  if (m_current >= m_scales.size() || m_scales[m_current].status == text)
+    return;
+  m_scales[m_current].status = text;
+  Q_EMIT StatusChanged(static_cast<int>(m_current));
+}
+
+void CFileManagerModel::ClearAllStatusText()
+{
+  // Every row, the last one too: a new run starts with no old outcome.
+  for (size_t i = 0; i < m_scales.size(); ++i)
+    if (!m_scales[i].status.empty()) {
+      m_scales[i].status.clear();
+      Q_EMIT StatusChanged(static_cast<int>(i));
+    }
+}
+
+void CFileManagerModel::InitForSendReceive()
+{
+  ClearAllStatusText();
+  m_current = 0;
+  SetProgress(0, {});
+}
+
+void CFileManagerModel::SetBusy(bool busy)
+{
+  m_busy = busy;
+  Q_EMIT ControlsEnabled(!busy);
+}
+
+void CFileManagerModel::SetProgress(int position, const std::string& text)
+{
+  m_progress = position;
+  m_progressText = text;
+  Q_EMIT ProgressChanged();
+}
+
+void CFileManagerModel::RemoveTempFile()
+{
+  if (m_tempFile && !m_file.empty())
+    QFile::remove(QString::fromStdString(m_file));
+  m_tempFile = false;
+}
+
+// ---- Editor data and conversion -----------------------------------------------------------
+
+void CFileManagerModel::GetCurrentVersionAndScaleType(int& versionIndex, int& scaleType) const
+{
+  const int type = GetTransferType();
+  if (type == DATA_NONE) {
+    scaleType = RegGetScaleType();
+    versionIndex = RegGetEditorIndex(scaleType);
+    return;
+  }
+  if (type != DATA_CARCASS)
+    m_docs.EditorGeneration(type, versionIndex, scaleType);
+}
+
+int CFileManagerModel::GatherKind(int type, unsigned& available)
+{
+  const DataKind* kind = FindDataKind(type);
+  if (!kind || type == DATA_CARCASS)
+    return 0;
+  const int count = m_docs.Gather(type, m_choice);
+  if (count > 0)
+    available |= kind->flag;
+  return count;
+}
+
+int CFileManagerModel::ConvertEditorData(std::string& path, int editorVersion, int editorScaleType,
+                                         int targetVersion, int targetScaleType, bool overwrite)
+{
+  unsigned requested = 0;
+  unsigned available = 0;
+  int kinds = 0;
+  for (const Row& row : m_rows) {
+    if (!row.checked || !row.enabled)
+      continue;
+    if (row.type == DATA_ALL) {
+      for (const DataKind& kind : DataKinds())
+        if (kind.type != DATA_ALL)
+          GatherKind(kind.type, available);
+      requested = kAllDataRequest;
+      kinds = 2;
+      break;
+    }
+    GatherKind(row.type, available);
+    requested |= FindDataKind(row.type)->flag;
+    ++kinds;
+  }
+  const unsigned flags = requested & available;
+  if (flags == 0)
+    return -10;
+  if (path.empty()) {
+    if (!CreateTempName(path))
+      return -5;
+    m_tempFile = true;
+  }
+  SetStatusText(Text(8, "convertDataFiles", 6450));
+  ConvertJob job;
+  job.path = path;
+  job.flags = flags;
+  job.fileType = static_cast<char>(kinds > 1 ? 'S' : FileTypeOfFlags(flags));
+  job.editorVersion = editorVersion;
+  job.editorScaleType = editorScaleType;
+  job.targetVersion = targetVersion;
+  job.targetScaleType = targetScaleType;
+  job.endian = m_endian;
+  job.overwrite = overwrite;
+  const int result = m_converter.Convert(job, m_docs);
+  if (result != 0)
+    return result;
+  m_lastFileType = job.fileType;
+  m_transferSize = QFileInfo(QString::fromStdString(path)).size();
+  return 0;
+}
+
+bool CFileManagerModel::SaveFile(const std::string& path, int filterIndex, int targetVersion, int targetScaleType)
+{
+  if (m_type == DATA_KEYBOARDS && filterIndex == kXmlKeyboardFilter) {
+    // The XML save tells success by true; only a written file is loaded.
+    if (m_docs.SaveKeyboardsXml(path))
+      m_frame.LoadDataFile(path, false);
+    return true;
+  }
+  int editorVersion = 0;
+  int editorScaleType = 0;
+  GetCurrentVersionAndScaleType(editorVersion, editorScaleType);
+  std::string target = path;
+  const int result = ConvertEditorData(target, editorVersion, editorScaleType, targetVersion, targetScaleType, true);
+  if (result != 0) {
+    TzMessageBox(GetErrorString(result), TZ_MB_OK | TZ_MB_ICONSTOP);
+    return true;
+  }
+  if (m_lastFileType == 'S')
+    WriteProfileString(kSettingsSection, kDataFileEntry, target);
+  m_frame.LoadDataFile(target, false);
+  return true;
+}
+
+bool CFileManagerModel::LoadFile() { return m_frame.LoadDataFile(std::string(), false); }
+
+std::string CFileManagerModel::GetErrorString(int code) const
+{
+  switch (code) {
+  case -13: return Text(3, "remoteCommandError", 5566);
+  case -12: return Text(3, "probsWithPort", 5574);
+  case -10: return Text(30, "noData", 9010);
+  case -6: return m_converter.ErrorText();
+  case -5: return Text(3, "probsWithFile", 6451);
+  case -4: return Text(4, "notSupported", 6020);
+  case -3: return Text(3, "unsupportedVersion", 5525);
+  case -2: return Text(3, "incompatibleQHN", 6452);
+  case -1: return Text(3, "incompatibleHNQ", 6453);
+  default: return "Un-referenced Message String";
+  }
+}
+
+// ---- Transfers -------------------------------------------------------------------------------
+
+int CFileManagerModel::GetVersionIndexAndEndian(const std::string& ip, ScaleVersion& version)
+{
+  if (m_medium == kLinkSerial || m_scales.empty())
+    return -4;
+  SetStatusText(Text(4, "connecting", 6449));
+  version = m_comms.QueryVersion(ip);
+  if (version.index < 0)
+    return version.index;
+  m_endian = version.endian;
+  m_scaleType = version.scaleType;
+  m_linkMode = version.host ? kLinkHost : kLinkTcp;
+  return version.index;
+}
+
+void CFileManagerModel::OnSend()
+{
+  InitForSendReceive();
+  if (GetCurrentIP().empty())
+    return;
+  SetBusy(true);
+  OnHostFinalStatus(-1, -1);
+}
+
+int CFileManagerModel::OnHostFinalStatus(int result, int extra)
+{
+  m_watchdog->stop();
+  m_progressTimer->stop();
+  m_progressSeen = false;
+  if (!m_send) {
+    if (result == 0) {
+      SetStatusText(Text(8, "convertDataFiles", 6450));
+      m_frame.LoadDataFile(m_file, true);
+    } else {
+      SetStatusText(Failed());
+      TzMessageBox(HostErrorMsg(result), TZ_MB_OK | TZ_MB_ICONSTOP);
+    }
+    EndTransfer();
+    Q_EMIT Finished();
+    return 1;
+  }
+  m_comms.EndTransfer();
+  const std::string ip = GetCurrentIP();
+  if (!(result == -1 && extra == -1)) {
+    if (m_linkMode == kLinkHost) {
+      if (CHComms::IsCriticalFailure(result)) {
+        SetStatusText(Failed());
+        TzMessageBox(HostErrorMsg(result), TZ_MB_OK | TZ_MB_ICONSTOP);
+        EndTransfer();
+        return 1;
+      }
+      if (m_comms.HasTableErrors()) {
+        SetStatusText(Failed());
+        TzMessageBox(Text(30, "notAllData", 9026), TZ_MB_OK | TZ_MB_ICONINFORMATION);
+        m_comms.ShowTableReport(ip);
+        EndTransfer();
+        return 1;
+      }
+      SetStatusText(Text(4, "complete", 6060));
+      EndTransfer();
+      ++m_current;
+    } else if (result == 5 || result == 6) {
+      EndOldDCUTransfer();
+      SetStatusText(Text(4, "complete", 6060));
+      ++m_current;
+    } else if (result == 9 || result == 10 || result == -13) {
+      SetStatusText(Failed());
+      EndOldDCUTransfer();
+      PromptMoreScales(ip, -13);
+    } else {
+      // The watchdog: the scale went quiet, which is a failure of its own.
+      if (result == kWatchdogResult)
+        SetStatusText(Failed() + " - " + HostErrorMsg(kWatchdogResult));
+      EndOldDCUTransfer();
+      ++m_current;
+    }
+    SetBusy(true);
+  }
+  for (;;) {
+    const int sent = SendGridIP();
+    if (sent == -14) {
+      SetStatusText(Text(4, "skipped", 6064));
+      ++m_current;
+      continue;
+    }
+    if (sent == -10 || sent == -3) {
+      TzMessageBox(GetErrorString(sent), TZ_MB_OK | TZ_MB_ICONSTOP);
+      m_current = m_scales.size();
+      continue;
+    }
+    if (sent == 0)
+      return 0;
+    if (sent == -9)
+      return 1;
+    PromptMoreScales(GetCurrentIP(), sent);
+  }
+}
+
+int CFileManagerModel::SendGridIP()
+{
+  const std::string ip = GetCurrentIP();
+  if (ip.empty()) {
+    SetBusy(false);
+    return -9;
+  }
+  ScaleVersion version;
+  if (GetVersionIndexAndEndian(ip, version) < 0)
+    return -3;
+  return ConvertAndTransfer(ip, version);
+}
+
+int CFileManagerModel::ConvertAndTransfer(const std::string& ip, const ScaleVersion& version)
+{
+  int editorVersion = 0;
+  int editorScaleType = 0;
+  GetCurrentVersionAndScaleType(editorVersion, editorScaleType);
+  if ((editorVersion != version.index || editorScaleType != version.scaleType)
+      && ReportScaleAndFile(ip.c_str(), version.index, version.scaleType, nullptr, -1, -1) == TZ_IDNO)
+    return -14;
+  const DataKind* kind = FindDataKind(GetTransferType());
+  if (!kind)
+    return -10;
+  RemoveTempFile();
+  m_file.clear();
+  const int converted = ConvertEditorData(m_file, editorVersion, editorScaleType, version.index, version.scaleType,
+                                          false);
+  if (converted != 0)
+    return converted;
+  SetStatusText(Text(15, "sending", 6447));
+  const int started = m_comms.StartSend(ip, version, *kind, m_file);
+  if (started == 0 && !version.host)
+    m_watchdog->start(m_watchdogMs);
+  return started;
+}
+
+void CFileManagerModel::PromptMoreScales(const std::string& ip, int code)
+{
+  // OK goes on with the next scale (the default); Cancel ends the run.
+  const int answer = TzMessageBox(GetErrorString(code), ip, TZ_MB_OKCANCEL | TZ_MB_ICONWARNING | TZ_MB_DEFBUTTON1);
+  if (answer == TZ_IDCANCEL)
+    m_current = m_scales.size();
+  else
+    ++m_current;
+}
+
+void CFileManagerModel::OnReceive()
+{
+  if (GetSingleCheckedType() == DATA_NONE)
+    return;
+  if (TzMessageBox(Text(4, "areYouSure", 6001), TZ_MB_YESNO | TZ_MB_ICONQUESTION) != TZ_IDYES)
+    return;
+  InitForSendReceive();
+  const std::string ip = GetCurrentIP();
+  if (ip.empty())
+    return;
+  ScaleVersion version;
+  const int index = GetVersionIndexAndEndian(ip, version);
+  if (index == -14) {
+    SetStatusText(Text(6, "requestTimedOut", 6570));
+    return;
+  }
+  if (index < 0) {
+    SetStatusText(Failed());
+    TzMessageBox(GetErrorString(-3), TZ_MB_OK | TZ_MB_ICONSTOP);
+    return;
+  }
+  int result = -5;
+  RemoveTempFile();
+  if (CreateTempName(m_file)) {
+    m_tempFile = true;
+    const DataKind* kind = FindDataKind(GetTransferType());
+    result = kind ? m_comms.StartReceive(ip, version, *kind, GetDataSelectedPattern(), m_file) : -10;
+  }
+  if (result == 0) {
+    SetStatusText(Text(15, "receiving", 6448));
+    SetBusy(true);
+    if (!version.host)
+      m_watchdog->start(m_watchdogMs);
+    return;
+  }
+  m_comms.EndTransfer();
+  RemoveTempFile();
+  SetStatusText(Failed());
+  TzMessageBox(Text(4, "dcuScaleError", 6046), TZ_MB_OK | TZ_MB_ICONSTOP);
+}
+
+bool CFileManagerModel::OnCancel()
+{
+  if (m_comms.HostTransferRunning() && m_progressSeen) {
+    if (TzMessageBox(Text(30, "cancelTransfer", 9011), TZ_MB_YESNO | TZ_MB_ICONQUESTION) != TZ_IDYES)
+      return false;
+    m_converter.Stop();
+    m_comms.Cancel();
+  }
+  return true;
+}
+
+void CFileManagerModel::EndTransfer()
+{
+  m_comms.EndTransfer();
+  RemoveTempFile();
+  SetProgress(0, {});
+  SetBusy(false);
+}
+
+void CFileManagerModel::EndOldDCUTransfer()
+{
+  m_progressTimer->stop();
+  m_watchdog->stop();
+  EndTransfer();
+}
+
+// ---- Events of the connections ------------------------------------------------------------
+
+void CFileManagerModel::OnFinalStatus(int result) { OnHostFinalStatus(result, 0); }
+
+void CFileManagerModel::OnHostProgress(int done, int total, const std::string& command)
+{
+  m_progressSeen = true;
+  if (total > 0)
+    SetProgress(done * 100 / total, command);
+  else
+    SetProgress(m_progress >= 100 ? 0 : m_progress + 1, command);
+}
+
+void CFileManagerModel::OnLinkStep(int code, long value, unsigned long bytesDone)
+{
+  switch (code) {
+  case 2:
+    SetStatusText(value == 17 ? Text(15, "sending", 6447) : Text(15, "receiving", 6448));
+    m_progressTimer->start(kProgressMs);
+    break;
+  case 3:
+  case 4:
+    m_bytesDone = bytesDone;
+    m_watchdog->start(m_watchdogMs);
+    break;
+  default: break;
+  }
+}
