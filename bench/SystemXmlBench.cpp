@@ -7,8 +7,10 @@
 // The yardstick: "xmllint_ms" is `xmllint --stream --noout` over the same
 // file, run outside the timed part, and "load_vs_xmllint" is load_ms over
 // it. Memory: "peak_rss" is the process's resident high-water mark (VmHWM)
-// after the run, "rss_growth" how far the run raised it and "file_bytes" the
-// size of the file loaded.
+// of the loads and saves, "rss_growth" how far they raised it above what the
+// process held before the first of them and "file_bytes" the size of the
+// file loaded. The mark is reset (Linux) once the file is written, so that
+// neither the making of the file nor an earlier run counts.
 #include "bench/PeakMemory.h"
 #include "bench/XmlLoadSaveReport.h"
 #include "convert/framework/Conv.h"
@@ -20,7 +22,12 @@
 
 #include <QTemporaryDir>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +38,21 @@ constexpr int kGeneration = gen::kP7700;
 constexpr int kAllKinds = CConv_00001::kAllDataKinds & ~CConv_00001::kDataKindKeyboards;
 
 using tzbench::PeakResidentBytes;
+
+// Sets the high-water mark back to what the process holds now, where the
+// kernel allows it; the mark it then gives. Free heap goes back to the
+// system first, so that a load does not look smaller for reusing it.
+double ResetPeakResidentBytes()
+{
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  if (std::FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", file);
+    std::fclose(file);
+  }
+  return PeakResidentBytes();
+}
 
 std::unique_ptr<CConv_00001> NewConverter()
 {
@@ -228,7 +250,6 @@ void Fill(sysdata::SYSTEM_DATA& d, const EDIT_LIMITS& limits)
 
 void BM_SystemXml(benchmark::State& state)
 {
-  const double peakBefore = PeakResidentBytes();
   QTemporaryDir dir;
   const std::string file = dir.filePath("system_p7700.xml").toStdString();
   const std::string again = dir.filePath("again_p7700.xml").toStdString();
@@ -245,6 +266,7 @@ void BM_SystemXml(benchmark::State& state)
       return;
     }
   }
+  const double peakBefore = ResetPeakResidentBytes();
   const tzbench::LoadSaveSeconds seconds = tzbench::TimeLoadSave(
     state, file, [] { return NewConverter(); },
     [&](CConv_00001& converter) -> std::string {

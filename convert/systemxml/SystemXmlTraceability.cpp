@@ -205,7 +205,21 @@ void LoadDate(const CXmlReader& reader, VELDRA_DATE& date)
 void LoadRecord(CSystemXmlContext& context, TRACEABILITY_DATA& data)
 {
   CXmlReader& reader = context.Reader();
-  TRACE_RECORD_WITH_REF entry{};
+  // Built where it stays (a record is 2 KB); a record the file breaks off
+  // inside is taken out again.
+  std::vector<TRACE_RECORD_WITH_REF>& records = data.records;
+  TRACE_RECORD_WITH_REF& entry = records.emplace_back();
+  const std::size_t count = records.size();
+  struct Unfinished {
+    std::vector<TRACE_RECORD_WITH_REF>& records;
+    std::size_t count;
+    bool finished = false;
+    ~Unfinished()
+    {
+      if (!finished && records.size() == count)
+        records.pop_back();
+    }
+  } unfinished{records, count};
   reader.Attribute(xmlPanelNumberStr, entry.panel, kNoPanel, 0, kNoPanel);
   TRACE_RECORD& record = entry.record;
   context.Loop([&](const std::string& name) {
@@ -226,7 +240,7 @@ void LoadRecord(CSystemXmlContext& context, TRACEABILITY_DATA& data)
     else if (name == xmlTextStr)
       ReadScaleField(reader, xmlValStr, record.text);
   });
-  data.records.push_back(entry);
+  unfinished.finished = true;
 }
 
 // A Table's list type: 0 when Ref is missing; a Ref beyond 0..6 (or not a
@@ -244,13 +258,22 @@ void LoadTable(CSystemXmlContext& context, SYSTEM_DATA& data)
 {
   CXmlReader& reader = context.Reader();
   std::vector<CARCASS_REF>* list = TableOfRef(reader, data);
+  // A table holds at most kMaxTableEntry + 1 entries: room for them at once
+  // spares copying the list as it grows (untouched room costs no memory).
+  if (list && list->empty())
+    list->reserve(std::size_t{kMaxTableEntry} + 1);
   context.Loop([&](const std::string& name) {
     if (name != xmlRecordStr || list == nullptr)
       return;
-    CARCASS_REF entry{};
-    reader.Attribute(xmlIDStr, entry.number, kMaxTableEntry, 0, kMaxTableEntry);
-    CopyText(entry.name, ReadScaleText(reader, xmlTextStr, kCarcassNameChars));
-    SetAtGrow(*list, entry.number, entry);
+    WORD number = 0;
+    reader.Attribute(xmlIDStr, number, kMaxTableEntry, 0, kMaxTableEntry);
+    const std::string text = ReadScaleText(reader, xmlTextStr, kCarcassNameChars);
+    // In place: what SetAtGrow would put there, without the copy.
+    if (number >= list->size())
+      list->resize(std::size_t{number} + 1);
+    CARCASS_REF& entry = (*list)[number];
+    entry.number = number;
+    CopyText(entry.name, text);
   });
 }
 
@@ -459,6 +482,11 @@ void LoadTraceDataNames(CSystemXmlContext& context, SYSTEM_DATA& data)
 
 void LoadTraceRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
 {
+  // Room for a record at every panel at once: copying a list of 2 KB records
+  // as it grows costs more than parsing them (untouched room costs no memory).
+  std::vector<TRACE_RECORD_WITH_REF>& records = data.traceability.records;
+  if (records.empty())
+    records.reserve(std::size_t{context.HighestPanelNumber()} + 1);
   context.Loop([&](const std::string& name) {
     if (name == xmlRecordStr)
       LoadRecord(context, data.traceability);

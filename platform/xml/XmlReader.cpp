@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #if LIBXML_VERSION >= 21200
 using XmlErrorArg = const xmlError*;
@@ -22,12 +23,28 @@ using XmlErrorArg = const xmlError*;
 using XmlErrorArg = xmlError*;
 #endif
 
+// Where libxml2 keeps one thread's error handlers.
+struct ErrorSlots {
+  xmlStructuredErrorFunc* structured = nullptr;
+  void** structuredContext = nullptr;
+  xmlGenericErrorFunc* generic = nullptr;
+  void** genericContext = nullptr;
+};
+
 struct CXmlReader::Document {
   xmlTextReaderPtr reader = nullptr;
   bool failed = false;
   bool emptyElementOpen = false; // at an empty element whose end node is still to come
   bool atSyntheticEnd = false;   // at that end node
+  // The node's type and depth as read when the reader last moved: asked for
+  // many times per node, and libxml2 works each out again.
+  bool nodeKnown = false;
+  int nodeType = -1;
+  int depth = -1;
   std::string lastError;
+  // The handler slots of the thread that last read, found once per thread.
+  ErrorSlots slots;
+  std::thread::id slotsThread;
 
   ~Document() { Free(); }
   void Free()
@@ -99,25 +116,44 @@ __attribute__((format(printf, 2, 3))) void XMLCALL KeepGenericError(void* contex
 
 // libxml2 reports some errors (of the input's encoding, of its I/O) to the
 // thread's handlers, not the document's, and those print to stderr: while
-// the reader calls libxml2 they go to the document as well.
+// the reader calls libxml2 they go to the document as well. The route is
+// laid for every node, so it writes the thread's handler slots directly
+// (found once per thread and document) rather than asking libxml2 for its
+// thread state four times each way.
+const ErrorSlots& ThreadErrorSlots(CXmlReader::Document& doc)
+{
+  const std::thread::id thread = std::this_thread::get_id();
+  if (doc.slotsThread != thread || !doc.slots.structured) {
+    doc.slots = {&xmlStructuredError, &xmlStructuredErrorContext, &xmlGenericError, &xmlGenericErrorContext};
+    doc.slotsThread = thread;
+  }
+  return doc.slots;
+}
+
 class ErrorRoute {
 public:
   explicit ErrorRoute(CXmlReader::Document* doc)
-    : m_structured(xmlStructuredError), m_structuredContext(xmlStructuredErrorContext),
-      m_generic(xmlGenericError), m_genericContext(xmlGenericErrorContext)
+    : m_slots(ThreadErrorSlots(*doc)), m_structured(*m_slots.structured),
+      m_structuredContext(*m_slots.structuredContext), m_generic(*m_slots.generic),
+      m_genericContext(*m_slots.genericContext)
   {
-    xmlSetStructuredErrorFunc(doc, KeepError);
-    xmlSetGenericErrorFunc(doc, KeepGenericError);
+    *m_slots.structuredContext = doc;
+    *m_slots.structured = KeepError;
+    *m_slots.genericContext = doc;
+    *m_slots.generic = KeepGenericError;
   }
   ~ErrorRoute()
   {
-    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
-    xmlSetGenericErrorFunc(m_genericContext, m_generic);
+    *m_slots.structuredContext = m_structuredContext;
+    *m_slots.structured = m_structured;
+    *m_slots.genericContext = m_genericContext;
+    *m_slots.generic = m_generic;
   }
   ErrorRoute(const ErrorRoute&) = delete;
   ErrorRoute& operator=(const ErrorRoute&) = delete;
 
 private:
+  const ErrorSlots m_slots;
   xmlStructuredErrorFunc m_structured;
   void* m_structuredContext;
   xmlGenericErrorFunc m_generic;
@@ -177,6 +213,37 @@ CXmlReader::CXmlReader()
 
 CXmlReader::~CXmlReader() = default;
 
+namespace {
+
+// The tests every node and attribute makes, inline here: a call through the
+// library's exported entries costs more than the test.
+bool HasReader(const std::shared_ptr<CXmlReader::Document>& doc)
+{
+  return doc && doc->reader;
+}
+
+bool SyntheticEnd(const std::shared_ptr<CXmlReader::Document>& doc)
+{
+  return doc && doc->atSyntheticEnd;
+}
+
+int NodeType(const CXmlReader::Document& doc)
+{
+  return doc.nodeKnown ? doc.nodeType : xmlTextReaderNodeType(doc.reader);
+}
+
+} // namespace
+
+bool CXmlReader::IsOpen() const
+{
+  return HasReader(m_doc);
+}
+
+bool CXmlReader::AtSyntheticEnd() const
+{
+  return SyntheticEnd(m_doc);
+}
+
 bool CXmlReader::Open(const char* path, const char* encoding, int options)
 {
   Detach();
@@ -207,19 +274,9 @@ void CXmlReader::Close()
   m_doc.reset();
 }
 
-bool CXmlReader::IsOpen() const
-{
-  return m_doc && m_doc->reader;
-}
-
-bool CXmlReader::AtSyntheticEnd() const
-{
-  return m_doc && m_doc->atSyntheticEnd;
-}
-
 int CXmlReader::ReadNextNode()
 {
-  if (!IsOpen() || m_doc->failed)
+  if (!HasReader(m_doc) || m_doc->failed)
     return kReadError;
   Document& doc = *m_doc;
   doc.atSyntheticEnd = false;
@@ -228,6 +285,7 @@ int CXmlReader::ReadNextNode()
     doc.atSyntheticEnd = true;
     return kNodeRead;
   }
+  doc.nodeKnown = false;
   int result;
   {
     const ErrorRoute route(&doc);
@@ -245,6 +303,9 @@ int CXmlReader::ReadNextNode()
     return kReadError;
   }
   doc.emptyElementOpen = type == XML_READER_TYPE_ELEMENT && xmlTextReaderIsEmptyElement(doc.reader) == 1;
+  doc.nodeType = type;
+  doc.depth = xmlTextReaderDepth(doc.reader);
+  doc.nodeKnown = true;
   return kNodeRead;
 }
 
@@ -257,7 +318,7 @@ CXmlReader& CXmlReader::operator++()
 
 std::string CXmlReader::GetValidElementName() const
 {
-  if (!IsOpen() || AtSyntheticEnd() || xmlTextReaderNodeType(m_doc->reader) != XML_READER_TYPE_ELEMENT)
+  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || NodeType(*m_doc) != XML_READER_TYPE_ELEMENT)
     return {};
   const char* name = C(xmlTextReaderConstLocalName(m_doc->reader));
   return name ? name : "";
@@ -265,16 +326,16 @@ std::string CXmlReader::GetValidElementName() const
 
 int CXmlReader::GetNodeType() const
 {
-  if (!IsOpen())
+  if (!HasReader(m_doc))
     return -1;
-  if (AtSyntheticEnd())
+  if (SyntheticEnd(m_doc))
     return XML_READER_TYPE_END_ELEMENT;
-  return xmlTextReaderNodeType(m_doc->reader);
+  return NodeType(*m_doc);
 }
 
 const char* CXmlReader::GetConstValue() const
 {
-  if (!IsOpen() || AtSyntheticEnd())
+  if (!HasReader(m_doc) || SyntheticEnd(m_doc))
     return "";
   const char* value = C(xmlTextReaderConstValue(m_doc->reader));
   return value ? value : "";
@@ -282,7 +343,7 @@ const char* CXmlReader::GetConstValue() const
 
 bool CXmlReader::IsValidNameSpace() const
 {
-  if (!IsOpen() || AtSyntheticEnd() || xmlTextReaderNodeType(m_doc->reader) != XML_READER_TYPE_ELEMENT)
+  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || NodeType(*m_doc) != XML_READER_TYPE_ELEMENT)
     return false;
   const char* uri = C(xmlTextReaderConstNamespaceUri(m_doc->reader));
   return uri && std::strcmp(uri, xmlNameSpaceURIStr) == 0;
@@ -290,7 +351,9 @@ bool CXmlReader::IsValidNameSpace() const
 
 int CXmlReader::GetDepth() const
 {
-  return IsOpen() ? xmlTextReaderDepth(m_doc->reader) : -1;
+  if (!HasReader(m_doc))
+    return -1;
+  return m_doc->nodeKnown ? m_doc->depth : xmlTextReaderDepth(m_doc->reader);
 }
 
 std::string CXmlReader::GetLastError() const
@@ -331,23 +394,48 @@ char CXmlReader::FileTypeFromXMLFileType(const char* text)
 
 std::optional<std::string> CXmlReader::RawAttribute(const char* name) const
 {
-  if (!IsOpen() || AtSyntheticEnd() || !name)
+  std::string spill;
+  const auto value = AttributeView(name, spill);
+  if (!value)
     return std::nullopt;
+  return std::string(*value);
+}
+
+std::optional<std::string_view> CXmlReader::AttributeView(const char* name, std::string& spill) const
+{
+  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || !name)
+    return std::nullopt;
+  // An attribute of plain text is one text node in the tree: read where it
+  // stands. Anything else (a value in pieces, a qualified name, the
+  // namespace declaration, a default from a DTD) goes through libxml2's own
+  // copy.
+  const xmlNode* node = xmlTextReaderCurrentNode(m_doc->reader);
+  if (node && node->type == XML_ELEMENT_NODE) {
+    const xmlAttr* attr = node->properties;
+    while (attr && (attr->ns || std::strcmp(C(attr->name), name) != 0))
+      attr = attr->next;
+    if (attr && !std::strchr(name, ':')) {
+      const xmlNode* text = attr->children;
+      if (!text)
+        return std::string_view();
+      if (!text->next && text->type == XML_TEXT_NODE && text->content)
+        return std::string_view(C(text->content));
+    } else if (!attr && !std::strchr(name, ':') && std::strcmp(name, "xmlns") != 0 &&
+               !(node->doc && (node->doc->intSubset || node->doc->extSubset))) {
+      return std::nullopt;
+    }
+  }
   const XmlText value(xmlTextReaderGetAttribute(m_doc->reader, reinterpret_cast<const xmlChar*>(name)));
   if (!value)
     return std::nullopt;
-  return std::string(C(value.get()));
+  spill = C(value.get());
+  return std::string_view(spill);
 }
 
 namespace {
 
-std::optional<std::string_view> View(const std::optional<std::string>& text)
-{
-  return text ? std::optional<std::string_view>(*text) : std::nullopt;
-}
-
 // A char attribute as its one byte: empty is NUL, more than one byte is unreadable.
-std::optional<BYTE> ScaleChar(const std::optional<std::string>& text)
+std::optional<BYTE> ScaleChar(const std::optional<std::string_view>& text)
 {
   if (!text)
     return std::nullopt;
@@ -361,7 +449,8 @@ std::optional<BYTE> ScaleChar(const std::optional<std::string>& text)
 
 bool CXmlReader::Attribute(const char* name, BYTE& out, BYTE def, BYTE min, BYTE max) const
 {
-  return tzxml::ApplyBounds(View(RawAttribute(name)), out, def, min, max);
+  std::string spill;
+  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, char& out, char def, char min, char max) const
@@ -370,7 +459,8 @@ bool CXmlReader::Attribute(const char* name, char& out, char def, char min, char
   auto hi = static_cast<BYTE>(max);
   if (hi < lo)
     std::swap(lo, hi);
-  const auto value = ScaleChar(RawAttribute(name));
+  std::string spill;
+  const auto value = ScaleChar(AttributeView(name, spill));
   BYTE result;
   bool taken = false;
   if (!value)
@@ -385,32 +475,38 @@ bool CXmlReader::Attribute(const char* name, char& out, char def, char min, char
 
 bool CXmlReader::Attribute(const char* name, WORD& out, WORD def, WORD min, WORD max) const
 {
-  return tzxml::ApplyBounds(View(RawAttribute(name)), out, def, min, max);
+  std::string spill;
+  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, LONG& out, LONG def, LONG min, LONG max) const
 {
-  return tzxml::ApplyBounds(View(RawAttribute(name)), out, def, min, max);
+  std::string spill;
+  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, DWORD& out, DWORD def, DWORD min, DWORD max) const
 {
-  return tzxml::ApplyBounds(View(RawAttribute(name)), out, def, min, max);
+  std::string spill;
+  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, ULONGLONG& out, ULONGLONG def, ULONGLONG min, ULONGLONG max) const
 {
-  return tzxml::ApplyBounds(View(RawAttribute(name)), out, def, min, max);
+  std::string spill;
+  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, BYTE& out) const
 {
-  return tzxml::ApplyType(View(RawAttribute(name)), out);
+  std::string spill;
+  return tzxml::ApplyType(AttributeView(name, spill), out);
 }
 
 bool CXmlReader::Attribute(const char* name, char& out) const
 {
-  const auto value = ScaleChar(RawAttribute(name));
+  std::string spill;
+  const auto value = ScaleChar(AttributeView(name, spill));
   if (!value)
     return false;
   out = static_cast<char>(*value);
@@ -419,27 +515,32 @@ bool CXmlReader::Attribute(const char* name, char& out) const
 
 bool CXmlReader::Attribute(const char* name, WORD& out) const
 {
-  return tzxml::ApplyType(View(RawAttribute(name)), out);
+  std::string spill;
+  return tzxml::ApplyType(AttributeView(name, spill), out);
 }
 
 bool CXmlReader::Attribute(const char* name, LONG& out) const
 {
-  return tzxml::ApplyType(View(RawAttribute(name)), out);
+  std::string spill;
+  return tzxml::ApplyType(AttributeView(name, spill), out);
 }
 
 bool CXmlReader::Attribute(const char* name, DWORD& out) const
 {
-  return tzxml::ApplyType(View(RawAttribute(name)), out);
+  std::string spill;
+  return tzxml::ApplyType(AttributeView(name, spill), out);
 }
 
 bool CXmlReader::Attribute(const char* name, ULONGLONG& out) const
 {
-  return tzxml::ApplyType(View(RawAttribute(name)), out);
+  std::string spill;
+  return tzxml::ApplyType(AttributeView(name, spill), out);
 }
 
 std::string CXmlReader::Attribute(const char* name, int maxChars, const char* label) const
 {
-  const auto text = RawAttribute(name);
+  std::string spill;
+  const auto text = AttributeView(name, spill);
   if (!text || maxChars <= 0)
     return {};
   const auto limit = static_cast<std::size_t>(maxChars);
@@ -454,10 +555,11 @@ std::string CXmlReader::Attribute(const char* name, int maxChars, const char* la
 
 std::string CXmlReader::Attribute(const char* name, const char* defaultText) const
 {
-  auto text = RawAttribute(name);
+  std::string spill;
+  const auto text = AttributeView(name, spill);
   if (!text)
     return defaultText ? defaultText : "";
-  return std::move(*text);
+  return std::string(*text);
 }
 
 std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
@@ -465,7 +567,7 @@ std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
   std::vector<BYTE> bytes;
   if (length)
     *length = 0;
-  if (!IsOpen() || AtSyntheticEnd() || m_doc->failed)
+  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || m_doc->failed)
     return bytes;
   Document& doc = *m_doc;
   const int type = xmlTextReaderNodeType(doc.reader);
@@ -507,5 +609,5 @@ void CXmlReader::Detach()
 
 _xmlTextReader* CXmlReader::GetHandle() const
 {
-  return IsOpen() ? m_doc->reader : nullptr;
+  return HasReader(m_doc) ? m_doc->reader : nullptr;
 }

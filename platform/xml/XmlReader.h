@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct _xmlTextReader;
@@ -126,6 +127,9 @@ public:
 
 private:
   std::optional<std::string> RawAttribute(const char* name) const;
+  // The attribute's value as the parser holds it, good until the reader
+  // moves; spill keeps it where libxml2 has to put it together first.
+  std::optional<std::string_view> AttributeView(const char* name, std::string& spill) const;
   bool AtSyntheticEnd() const;
 
   std::shared_ptr<Document> m_doc;

@@ -8,24 +8,6 @@ namespace {
 
 constexpr char32_t kScaleByteBase = 0xF700;
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Decodes one UTF-8 character at text[pos]; gives its length, 0 when the bytes
 // there are no valid character (overlong forms and surrogates included).
@@ -59,6 +41,21 @@ std::size_t NextUtf8(std::string_view text, std::size_t pos, char32_t& c)
   return length;
 }
 
+// The end of the run of ASCII bytes (of printable ones) from pos.
+std::size_t AsciiRun(std::string_view text, std::size_t pos)
+{
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
+    ++pos;
+  return pos;
+}
+
+std::size_t PrintableRun(std::string_view text, std::size_t pos)
+{
+  while (pos < text.size() && text[pos] >= 0x20 && text[pos] <= 0x7E)
+    ++pos;
+  return pos;
+}
+
 bool IsXmlChar(char32_t c)
 {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -76,12 +73,15 @@ std::string EncodeKwUnicode(std::string_view bytes)
 {
   std::string out;
   out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b <= 0x7E)
-      out += ch;
-    else
-      AppendUtf8(out, kScaleByteBase + b);
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    // Printable ASCII stands for itself: each run goes over whole.
+    const std::size_t run = PrintableRun(bytes, pos);
+    if (run > pos) {
+      out.append(bytes.substr(pos, run - pos));
+      pos = run;
+      continue;
+    }
+    AppendUtf8(out, kScaleByteBase + static_cast<unsigned char>(bytes[pos++]));
   }
   return out;
 }
@@ -91,6 +91,13 @@ std::string DecodeKwUnicode(std::string_view utf8)
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
+    // ASCII is its own byte: each run goes over whole.
+    const std::size_t run = AsciiRun(utf8, pos);
+    if (run > pos) {
+      out.append(utf8.substr(pos, run - pos));
+      pos = run;
+      continue;
+    }
     char32_t c = 0;
     std::size_t length = NextUtf8(utf8, pos, c);
     if (length == 0) {
@@ -136,4 +143,23 @@ std::string TruncateUtf8(std::string_view utf8, std::size_t maxBytes)
   while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
     --cut;
   return std::string(utf8.substr(0, cut));
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }

@@ -32,3 +32,6 @@ TZ418L1_EXPORT std::string CleanXmlText(std::string_view utf8);
 
 // The first at most maxBytes bytes of UTF-8 text, never ending inside a character.
 TZ418L1_EXPORT std::string TruncateUtf8(std::string_view utf8, std::size_t maxBytes);
+
+// Appends the UTF-8 form of one character (at most U+10FFFF).
+TZ418L1_EXPORT void AppendUtf8(std::string& out, char32_t c);

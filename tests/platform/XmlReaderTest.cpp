@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,42 @@ TEST_F(XmlReaderTest, TextAttributes)
   EXPECT_EQ(m_reader.Attribute("missing", "dflt"), "dflt");
   EXPECT_EQ(m_reader.Attribute("missing", nullptr), "");
   EXPECT_EQ(m_reader.Attribute("a", "dflt"), "abcdef");
+}
+
+struct XmlCharsFree {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using XmlChars = std::unique_ptr<xmlChar, XmlCharsFree>;
+
+// Values are read where the parser holds them: references, an attribute of
+// another namespace with the same local name, an empty value and the order
+// of the attributes must give what libxml2's own copy gives.
+TEST_F(XmlReaderTest, AttributesReadInPlaceMatchLibxml2sCopy)
+{
+  OpenElement(R"(xmlns:p="urn:p" p:v="other" v="a&amp;b&#x41;&lt;" w="" x="1" p:y="2" z="&#32;3 ")");
+  struct Case {
+    const char* name;
+    bool present;
+    const char* value;
+  };
+  const Case cases[] = {
+    {"v", true, "a&bA<"}, {"w", true, ""},    {"x", true, "1"},   {"y", false, ""},
+    {"z", true, " 3 "},   {"p:v", true, "other"}, {"missing", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XmlChars copy(xmlTextReaderGetAttribute(m_reader.GetHandle(), reinterpret_cast<const xmlChar*>(c.name)));
+    ASSERT_EQ(copy != nullptr, c.present);
+    EXPECT_EQ(m_reader.Attribute(c.name, "-"), c.present ? c.value : "-");
+    if (copy) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(copy.get()), c.value);
+    }
+  }
+  WORD number = 0;
+  EXPECT_TRUE(m_reader.Attribute("x", number, WORD{9}, WORD{0}, WORD{5}));
+  EXPECT_EQ(number, 1);
+  EXPECT_FALSE(m_reader.Attribute("y", number, WORD{9}, WORD{0}, WORD{5}));
+  EXPECT_EQ(number, 5);
 }
 
 // Walks the children of the element the reader stands on, the way the

@@ -26,6 +26,24 @@ TEST(KwUnicode, EveryByteRoundTripsAndOnlyPrintableAsciiStaysItself)
   }
 }
 
+// Plain runs are copied whole: a text mixing runs of every length with the
+// other bytes must come out as its bytes encoded one by one, and back.
+TEST(KwUnicode, MixedTextEncodesAsItsBytesOneByOne)
+{
+  std::string bytes;
+  std::string expected;
+  for (int b = 0; b <= 255; ++b) {
+    const std::string run(static_cast<std::size_t>(b % 5), static_cast<char>('a' + b % 26));
+    const std::string byte(1, static_cast<char>(b));
+    bytes += run + byte;
+    expected += EncodeKwUnicode(run) + EncodeKwUnicode(byte);
+  }
+  const std::string encoded = EncodeKwUnicode(bytes);
+  EXPECT_EQ(encoded, expected);
+  EXPECT_EQ(DecodeKwUnicode(encoded), bytes);
+  EXPECT_EQ(DecodeKwUnicode("ab\xC3\xA9" "cd\xFF" "ef\xE4\xB8\xAD" "g"), "ab\xE9" "cd?ef?g");
+}
+
 TEST(KwUnicode, HandEditedCharactersDecodeSensibly)
 {
   struct Case {

@@ -6,6 +6,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/Generations.h"
+#include "platform/xml/XmlException.h"
 #include "tests/convert/systemxml/SystemXmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,26 @@ TEST(SystemXmlTraceabilityTest, ARecordWithoutPanelGetsNoneAndIsWrittenBack)
                       "<Wastage Val=\"0\"/><ExpiryDate Day=\"0\" Month=\"0\" Year=\"0\"/><Text Val=\"\"/></Record>"),
             0u)
     << body;
+}
+
+// Records are built in the list itself: one the file breaks off inside
+// must not stay there half read.
+TEST(SystemXmlTraceabilityTest, ARecordTheFileBreaksOffInsideIsNotKept)
+{
+  OwnedFamily owned(gen::kP7000);
+  owned.converter->Limits().maxTraceabilityRecords = 10;
+  SYSTEM_DATA read;
+  EXPECT_THROW(ReadXml(owned.family,
+                       Truncated("<Records><Record PanelNumber=\"1\"><LotNumber Val=\"L1\"/></Record>"
+                                 "<Record PanelNumber=\"2\"><LotNumber Val=\"L2\"/>"),
+                       [&] {
+                         sysxml::CSystemXmlContext context(owned.family, gen::kP7000);
+                         sysxml::LoadTraceRecords(context, read);
+                       }),
+               CXmlException);
+  ASSERT_EQ(read.traceability.records.size(), 1u);
+  EXPECT_EQ(read.traceability.records[0].panel, 1);
+  EXPECT_STREQ(read.traceability.records[0].record.lot, "L1");
 }
 
 TEST(SystemXmlTraceabilityTest, RecordFieldsComeBackAndStayInTheirBounds)
