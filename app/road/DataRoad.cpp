@@ -163,20 +163,31 @@ void CDataRoad::HookSystemViews()
   // A system page's save request asks the frame's road how it is to go.
   for (QWidget* view : system->GetViews())
     if (auto* form = dynamic_cast<CSystemFormView*>(view))
-      form->SetSaveHost([this] {
-        const RoadFrame state = State();
-        SystemSaveHost host;
-        host.holdsDataFile = state.dataFile && !state.dataFile->empty();
-        host.modifiedDocuments = CountModifiedDocs();
-        host.saveDataFile = [this](WPARAM generation, LPARAM keep) { return OnSaveDataFile(generation, keep); };
-        return host;
-      });
+      form->SetSaveHost([this] { return SaveHost(); });
+}
+
+EditorSaveHost CDataRoad::SaveHost()
+{
+  const RoadFrame state = State();
+  EditorSaveHost host;
+  host.holdsDataFile = state.dataFile && !state.dataFile->empty();
+  host.modifiedDocuments = CountModifiedDocs();
+  host.saveDataFile = [this](WPARAM generation, LPARAM keep) { return OnSaveDataFile(generation, keep); };
+  return host;
+}
+
+void CDataRoad::HookLabelDoc()
+{
+  // The label designer's Save asks the frame's road how it is to go.
+  if (CLabelDoc* label = State().label)
+    label->SetSaveHost([this] { return SaveHost(); });
 }
 
 void CDataRoad::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam)
 {
   HookProductViews();
   HookSystemViews();
+  HookLabelDoc();
   const RoadFrame state = State();
   for (int tab = 0; tab < 4; ++tab)
     if (CDocument* document = DocumentOfTab(state, tab))
@@ -464,6 +475,7 @@ int CDataRoad::SaveModifiedPrompt()
   if (!state.dataFile || state.dataFile->empty()) {
     HookProductViews();
     HookSystemViews();
+    HookLabelDoc();
     for (int tab = 0; tab < 4; ++tab) {
       CDocument* document = DocumentOfTab(state, tab);
       if (!document || !document->IsModified() || document->GetViews().empty())
@@ -550,6 +562,7 @@ void CDataRoad::OnEditorFileCommand(UINT id)
   }
   if (tab == 2 && state.label) {
     // The label designer's form takes its file commands.
+    HookLabelDoc();
     if (CLabelInput* form = LabelForm(*state.label))
       form->OnCommand(id);
     return;

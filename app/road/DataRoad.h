@@ -6,6 +6,7 @@
 // WM_GET_EDITOR_DOC, WM_LOAD_DATA_FILE, WM_SAVE_DATA_FILE and
 // WM_NEW_EDIT_SESSION are answered here.
 #pragma once
+#include "app/gui/EditorSaveHost.h"
 #include "app/road/RoadFrame.h"
 #include "platform/types/WinTypes.h"
 
@@ -102,6 +103,8 @@ private:
   void EnableAnimation(bool enable);
   void HookProductViews();
   void HookSystemViews();
+  void HookLabelDoc();
+  EditorSaveHost SaveHost();
 
   QWidget* m_frame;
   StateSource m_state;

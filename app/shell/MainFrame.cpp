@@ -5,6 +5,7 @@
 #include "app/designers/label/LabelDoc.h"
 #include "app/shell/ButtonDialogLinks.h"
 #include "keyboard/designer/KeyboardDoc.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/system/SystemDoc.h"
 #include "controls/docview/Document.h"
@@ -41,6 +42,9 @@ KeyboardDocHost KeyboardHostOf(CMainFrame* frame)
   host.countModifiedDocs = [] {
     const CTZ418App* app = AfxGetTZ418App();
     return app ? app->CountModifiedDocs() : 0;
+  };
+  host.fileManager = [](bool send, int dataKind, const std::string& path) {
+    return OpenFileManager(send, dataKind, path);
   };
   host.statusText = [self](const std::string& text) {
     if (CKeyboardDoc* document = self ? self->m_pKeyboardDoc : nullptr)

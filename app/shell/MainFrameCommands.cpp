@@ -8,7 +8,11 @@
 #include "app/road/DataRoad.h"
 #include "app/road/DataTransfer.h"
 #include "app/road/FileBackup.h"
+#include "app/road/FileManagerConverter.h"
+#include "app/road/FileManagerDocs.h"
 #include "app/gui/BalloonHelp.h"
+#include "app/shell/FileManagerCommand.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "app/shell/ShellImages.h"
 #include "app/shell/TZ418App.h"
 #include "controls/widgets/ToolBar24.h"
@@ -27,6 +31,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 
 namespace {
@@ -53,6 +58,8 @@ constexpr CommandRow kCommands[] = {
   {CDataRoad::ID_FILE_SAVE_TO, 0, "Save &To...", "", Rule::EditorFile, -1, false},
   {CMainFrame::ID_FILE_SEND, 0, "&Send Data Files\tCtrl+S?", "Ctrl+S", Rule::MediumNotNone, QStyle::SP_ArrowUp, true},
   {CMainFrame::ID_FILE_RECEIVE, 0, "&Receive Data Files \tCtrl+R?", "Ctrl+R", Rule::MediumNotNone, QStyle::SP_ArrowDown, false},
+  {CMainFrame::ID_FILE_MANAGER_SEND, 0, "File &Manager: Send", "", Rule::Always, -1, false},
+  {CMainFrame::ID_FILE_MANAGER_RECEIVE, 0, "File Manager: Recei&ve", "", Rule::Always, -1, false},
   {CMainFrame::ID_BACKUP_DATA, 0, "&Backup Data?", "", Rule::Always, QStyle::SP_DialogSaveButton, false},
   {CMainFrame::ID_CONVERT, 0, "&Convert Files", "", Rule::Always, QStyle::SP_BrowserReload, true},
   {CMainFrame::ID_PLU_MERGE, 0, "&PLU File Merge", "", Rule::Always, -1, false},
@@ -125,6 +132,24 @@ void CMainFrame::CreateMenus()
 {
   // The road answers the editors' and the file manager's messages to the frame.
   CDataRoad::Attach(this, [this] { return RoadStateOf(this); });
+  // The file manager gathers from the documents the road holds at each use.
+  SetFileManagerPartsMaker([](CMainFrame& frame) {
+    FileManagerParts parts;
+    parts.docs = std::make_unique<CFileManagerDocs>([frame = &frame] { return RoadStateOf(frame); });
+    parts.converter = std::make_unique<CFileManagerConverter>();
+    return parts;
+  });
+  // The editors' Load From and Save To open it over this frame while it lives.
+  SetFileManagerRunner(
+    [self = QPointer<CMainFrame>(this)](bool send, int type, const std::string& fileName) {
+      if (!self)
+        return static_cast<int>(TZ_IDCANCEL);
+      return RunFileManager(*self, send, static_cast<DATATYPE>(type), fileName) == QDialog::Accepted
+               ? static_cast<int>(TZ_IDOK)
+               : static_cast<int>(TZ_IDCANCEL);
+    },
+    this);
+  connect(this, &QObject::destroyed, [owner = static_cast<const void*>(this)] { ClearFileManagerRunner(owner); });
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar"));
   for (int menu = 0; menu < 3; ++menu) {
@@ -258,6 +283,8 @@ void CMainFrame::OnCommand(UINT id)
   case ID_UPGRADE_WIZARD: OnUpgradeWizard(); break;
   case ID_BACKUP_DATA: OnBackupData(); break;
   case ID_PLU_MERGE: RunPLUFileMerge(*this); break;
+  case ID_FILE_MANAGER_SEND: RunFileManager(*this, true, DATA_ALL, m_strDataFile); break;
+  case ID_FILE_MANAGER_RECEIVE: RunFileManager(*this, false, DATA_ALL, std::string()); break;
   case ID_FILE_SEND:
   case ID_FILE_RECEIVE:
   case ID_DELETE_LOGOS:

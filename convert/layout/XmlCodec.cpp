@@ -10,9 +10,12 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace reclayout {
@@ -50,6 +53,95 @@ std::vector<const FieldDef*> XmlFields(const Layout& layout, int generation)
 bool OnContainer(const FieldDef& field)
 {
   return !field.xml.element && !field.xml.item;
+}
+
+// What reading and writing a container needs of its layout in a generation,
+// worked out once: a PLU load reads a dozen containers per record.
+struct XmlPlan {
+  // Items of one name in one element (or the container itself), in XML order.
+  struct Items {
+    std::vector<const FieldDef*> fields; // plain values before a nested one
+    const XmlSpec* spec = nullptr;       // of the first in XML order
+    LONGLONG lowest = 0;
+    LONGLONG highest = 0;
+  };
+  struct Element {
+    std::vector<const FieldDef*> plain;                   // attributes of the element itself
+    std::unordered_map<std::string_view, std::size_t> items; // item name -> index into groups
+  };
+
+  std::vector<const FieldDef*> fields;          // XML order
+  std::vector<const FieldDef*> containerValues; // attributes of the container itself
+  Element top;                                  // items right inside the container
+  std::unordered_map<std::string_view, Element> elements;
+  std::vector<Items> groups;
+};
+
+void AddItem(XmlPlan& plan, XmlPlan::Element& element, const FieldDef& field)
+{
+  const auto [at, added] = element.items.try_emplace(field.xml.item, plan.groups.size());
+  if (added)
+    plan.groups.emplace_back();
+  XmlPlan::Items& items = plan.groups[at->second];
+  const LONGLONG last = field.xml.keyValue + static_cast<LONGLONG>(field.value.count) - 1;
+  if (items.fields.empty()) {
+    items.spec = &field.xml;
+    items.lowest = field.xml.keyValue;
+    items.highest = field.xml.keyValue;
+  }
+  items.lowest = std::min(items.lowest, field.xml.keyValue);
+  items.highest = std::max(items.highest, last);
+  items.fields.push_back(&field);
+}
+
+XmlPlan MakePlan(const Layout& layout, int generation)
+{
+  XmlPlan plan;
+  plan.fields = XmlFields(layout, generation);
+  for (const FieldDef* field : plan.fields) {
+    if (OnContainer(*field)) {
+      if (field->value.type != ValueType::Nested)
+        plan.containerValues.push_back(field);
+      continue;
+    }
+    XmlPlan::Element& element = field->xml.element ? plan.elements[field->xml.element] : plan.top;
+    if (field->xml.item)
+      AddItem(plan, element, *field);
+    else if (field->xml.element)
+      element.plain.push_back(field);
+  }
+  for (XmlPlan::Items& items : plan.groups)
+    std::stable_partition(items.fields.begin(), items.fields.end(),
+                          [](const FieldDef* f) { return f->value.type != ValueType::Nested; });
+  return plan;
+}
+
+// Plans by layout and generation, made on first use and kept: layouts are
+// tables that live as long as the program.
+const XmlPlan& PlanOf(const Layout& layout, int generation)
+{
+  struct Key {
+    const Layout* layout;
+    const FieldDef* rows;
+    std::size_t count;
+    int generation;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const
+    {
+      return std::hash<const void*>()(k.layout) * 31 + static_cast<std::size_t>(k.generation);
+    }
+  };
+  static std::mutex lock;
+  static std::unordered_map<Key, std::unique_ptr<const XmlPlan>, KeyHash> plans;
+
+  const Key key{&layout, layout.fields.data(), layout.fields.size(), generation};
+  const std::lock_guard<std::mutex> hold(lock);
+  std::unique_ptr<const XmlPlan>& plan = plans[key];
+  if (!plan)
+    plan = std::make_unique<const XmlPlan>(MakePlan(layout, generation));
+  return *plan;
 }
 
 // ---- writing ----
@@ -164,7 +256,7 @@ void WriteItems(CXmlWriter& writer, const std::vector<ItemEntry>& entries, const
 void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values, int generation,
                     const XmlStep& afterElement, const char* comment)
 {
-  const std::vector<const FieldDef*> fields = XmlFields(layout, generation);
+  const std::vector<const FieldDef*>& fields = PlanOf(layout, generation).fields;
   // Attributes of the open element come before anything inside it.
   for (const FieldDef* field : fields)
     if (OnContainer(*field) && field->value.type != ValueType::Nested)
@@ -410,68 +502,63 @@ public:
   // On a container's start element; ends on its end node.
   void ReadContainer(const Layout& layout, void* values)
   {
-    const std::vector<const FieldDef*> fields = XmlFields(layout, m_generation);
-    for (const FieldDef* field : fields)
-      if (OnContainer(*field) && field->value.type != ValueType::Nested)
-        ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
+    const XmlPlan& plan = PlanOf(layout, m_generation);
+    for (const FieldDef* field : plan.containerValues)
+      ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
 
-    std::map<std::string, LONGLONG> positions; // document-order items seen, by element and item
+    std::vector<LONGLONG> positions; // document-order items seen, by group
     const int depth = m_reader.GetDepth();
-    std::string child;
+    const XmlPlan::Element* child = nullptr;
     m_step();
     while (m_reader.GetDepth() > depth) {
       const int at = m_reader.GetDepth();
-      const std::string name = m_reader.GetValidElementName();
-      if (!name.empty() && at == depth + 1) {
-        child = name;
-        for (const FieldDef* field : fields)
-          if (!field->xml.item && SameName(field->xml.element, name))
-            ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
-        ReadItem(fields, nullptr, name, values, positions);
-      } else if (!name.empty() && at == depth + 2 && !child.empty()) {
-        ReadItem(fields, child.c_str(), name, values, positions);
+      if (at == depth + 1) {
+        const std::string name = m_reader.GetValidElementName();
+        if (!name.empty()) {
+          const auto found = plan.elements.find(name);
+          child = found == plan.elements.end() ? nullptr : &found->second;
+          if (child)
+            for (const FieldDef* field : child->plain)
+              ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
+          ReadItem(plan, plan.top, name, values, positions);
+        }
+      } else if (at == depth + 2 && child && !child->items.empty()) {
+        const std::string name = m_reader.GetValidElementName();
+        if (!name.empty())
+          ReadItem(plan, *child, name, values, positions);
       }
       m_step();
     }
   }
 
 private:
-  // An item element named item inside element (null: the container itself).
-  void ReadItem(const std::vector<const FieldDef*>& fields, const char* element, const std::string& item,
-                void* values, std::map<std::string, LONGLONG>& positions)
+  // An item element named item inside element (top: the container itself).
+  void ReadItem(const XmlPlan& plan, const XmlPlan::Element& element, const std::string& item, void* values,
+                std::vector<LONGLONG>& positions)
   {
-    std::vector<const FieldDef*> matching;
-    for (const FieldDef* field : fields)
-      if (field->xml.item && SameName(field->xml.element, element) && SameName(field->xml.item, item))
-        matching.push_back(field);
-    if (matching.empty())
+    const auto found = element.items.find(item);
+    if (found == element.items.end())
       return;
-    LONGLONG lowest = matching.front()->xml.keyValue;
-    LONGLONG highest = lowest;
-    for (const FieldDef* field : matching) {
-      lowest = std::min(lowest, field->xml.keyValue);
-      highest = std::max(highest, field->xml.keyValue + static_cast<LONGLONG>(field->value.count) - 1);
-    }
+    const XmlPlan::Items& items = plan.groups[found->second];
 
     std::optional<LONGLONG> key;
-    const XmlSpec& spec = matching.front()->xml;
+    const XmlSpec& spec = *items.spec;
     if (spec.key && spec.keyClamped) {
       LONG bounded = 0;
-      m_reader.Attribute(spec.key, bounded, static_cast<LONG>(spec.keyDefault), static_cast<LONG>(lowest),
-                         static_cast<LONG>(highest));
+      m_reader.Attribute(spec.key, bounded, static_cast<LONG>(spec.keyDefault), static_cast<LONG>(items.lowest),
+                         static_cast<LONG>(items.highest));
       key = bounded;
     } else if (const char* keyName = spec.key) {
-      key = detail::ReadXmlKey(m_reader, keyName, lowest);
+      key = detail::ReadXmlKey(m_reader, keyName, items.lowest);
     } else {
-      LONGLONG& position = positions[(element ? std::string(element) : std::string()) + '/' + item];
-      key = lowest + position++;
+      if (positions.empty())
+        positions.resize(plan.groups.size(), 0);
+      key = items.lowest + positions[found->second]++;
     }
     if (!key)
       return;
     // Plain values first: a nested record reads on to the item's end.
-    std::stable_partition(matching.begin(), matching.end(),
-                          [](const FieldDef* f) { return f->value.type != ValueType::Nested; });
-    for (const FieldDef* field : matching) {
+    for (const FieldDef* field : items.fields) {
       if (*key < field->xml.keyValue)
         continue;
       const auto index = static_cast<ULONGLONG>(*key - field->xml.keyValue);

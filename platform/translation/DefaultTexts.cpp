@@ -389,7 +389,6 @@ constexpr DefaultText kDefaultTexts[] = {
   {6193, "%1 was saved."},
   {6198, "The %1 editor is not part of this version yet, so these data were not loaded."},
   {6199, "This command comes with a later version of TZ418."},
-  {6201, "The file manager is not part of this version yet."},
   {6440, "All Data"},
   {6441, "PLU Records"},
   {6442, "Label Formats"},

@@ -346,11 +346,8 @@ bool CFormatPreview::OnCommand(UINT id)
   if (!InLabelFrame())
     return false;
   switch (id) {
-  case ID_FILE_OPEN:
-  case ID_FILE_SAVE_TO:
-    // Files come and go through the main frame's file manager.
-    TzMessageBox(GetLangString(4, "fileManagerComesLater", 6201), TZ_MB_OK | TZ_MB_ICONINFORMATION);
-    return true;
+  case ID_FILE_OPEN: m_pLabelDoc->OpenWithFileManager(); return true;
+  case ID_FILE_SAVE_TO: m_pLabelDoc->SaveToWithFileManager(); return true;
   case ID_FILE_SAVE:
     if (IsCommandEnabled(ID_FILE_SAVE))
       m_pLabelDoc->SaveDocument();

@@ -11,6 +11,8 @@
 #include "core/datafile/DataKindName.h"
 #include "core/datafile/DCUError.h"
 #include "core/widgets/FileSaveExtDlg.h"
+#include "keyboard/filemanager/FileManagerKinds.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "platform/pressmark/ResolutionFactors.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
@@ -245,10 +247,26 @@ std::string CLabelDoc::SaveFormatFile(int targetVersion)
   return path;
 }
 
+int CLabelDoc::OpenWithFileManager() { return OpenFileManager(false, DATA_FORMATS, std::string()); }
+
+int CLabelDoc::SaveToWithFileManager() { return OpenFileManager(true, DATA_FORMATS, m_inName); }
+
 int CLabelDoc::SaveDocument()
 {
-  if (SaveFormatFile(m_limits.versionIndex).empty())
+  const EditorSaveHost host = m_saveHost ? m_saveHost() : EditorSaveHost{};
+  if (host.holdsDataFile && host.saveDataFile) {
+    // The frame saves the combined file, taking the formats from the form,
+    // and clears the modified flag once the file is written.
+    host.saveDataFile(EditorSaveHost::Generation(m_limits.versionIndex, m_limits.scaleType), 1);
+    return IsModified() ? 0 : 1;
+  }
+  if (HasFileManagerRunner() && (m_inName.empty() || host.modifiedDocuments > 1)) {
+    const int result = SaveToWithFileManager();
+    if (result != TZ_IDOK)
+      return result;
+  } else if (SaveFormatFile(m_limits.versionIndex).empty()) {
     return 0;
+  }
   SetModifiedFlag(FALSE);
   return 1;
 }

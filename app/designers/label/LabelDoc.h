@@ -6,10 +6,12 @@
 #include "app/designers/label/LabelDesignLimits.h"
 #include "app/designers/label/LabelFormatModel.h"
 #include "app/designers/label/LabelPane.h"
+#include "app/gui/EditorSaveHost.h"
 #include "controls/docview/Document.h"
 
 #include <QPoint>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +86,13 @@ public:
   // The Save command: 1 only after the formats were written; the modified
   // flag is kept otherwise.
   int SaveDocument();
+  // How the main frame wants the Save done; without it the formats go to the
+  // document's own file.
+  void SetSaveHost(std::function<EditorSaveHost()> host) { m_saveHost = std::move(host); }
+  // The file manager for label formats: receiving (what arrives loads
+  // through the main frame) or sending this document's file; its result.
+  int OpenWithFileManager();
+  int SaveToWithFileManager();
 
   // ---- State --------------------------------------------------------------
   const LabelDesignLimits& GetLimits() const { return m_limits; }
@@ -187,6 +196,7 @@ private:
   int m_storeNameDots = kStoreNameDots;
   int m_unitsPerInch = 300;
   QWidget* m_dialogParent = nullptr;
+  std::function<EditorSaveHost()> m_saveHost;
   CDesignerFormat* m_pCurFormat = nullptr;
   int m_formatWidth = 100;
   int m_formatHeight = 100;

@@ -18,6 +18,7 @@
 #include "core/print/RectHelpers.h"
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/WaitCursor.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
@@ -759,6 +760,15 @@ void CLabelInput::SaveTo()
 {
   if (!m_pDoc || !TakeData())
     return;
+  if (HasFileManagerRunner()) {
+    // The file manager gathers the document's formats as the file would hold them.
+    for (CDesignerFormat* format : ListedFormats())
+      m_pDoc->CleanFormat(*format, Host());
+    m_pDoc->SaveToWithFileManager();
+    UpdateOthers(labelhint::kAll);
+    return;
+  }
+  // Without the file manager: a copy in a file the user names.
   CFileSaveExtDlg dialog(FALSE, "fmt", nullptr, CFileSaveExtModel::kOverwritePrompt, kInputFormatFilter, this);
   dialog.setWindowTitle(QString::fromStdString(GetLangString(13, "saveTo", 7344)));
   if (dialog.exec() != QDialog::Accepted)
@@ -772,8 +782,11 @@ void CLabelInput::SaveTo()
 
 void CLabelInput::Load()
 {
-  // The main frame's road opens the file and hands the formats to the document.
-  if (CMDITabFrame* frame = CMDITabFrame::GetMainTabFrame())
+  // The file manager, or without it the main frame's road, loads the file
+  // and hands the formats to the document.
+  if (m_pDoc && HasFileManagerRunner())
+    m_pDoc->OpenWithFileManager();
+  else if (CMDITabFrame* frame = CMDITabFrame::GetMainTabFrame())
     SendAppMessage(frame, WM_LOAD_DATA_FILE, 0, 0);
   SyncWithDocument();
 }

@@ -142,6 +142,7 @@ protected:
   bool HasPageData() const override { return m_pDocument != nullptr; }
   bool TakeValues() override;
   const std::string& PageFileName() const override { return m_strFilePath; }
+  int PageDataKind() const override { return DATA_LOGOS; }
   const EDIT_LIMITS* PageLimits() const override { return &m_limits; }
   void SaveOwnFile(int targetVersion) override { SaveLogosToFile(targetVersion); }
   void PutPageInto(CFileConvert& convert) override;

@@ -80,6 +80,7 @@ protected:
   bool HasPageData() const override { return m_pDocument != nullptr; }
   bool TakeValues() override;
   const std::string& PageFileName() const override;
+  int PageDataKind() const override { return DATA_NUTRITION; }
   const EDIT_LIMITS* PageLimits() const override { return &Limits(); }
   // Saved in the editor's generation, shown in the definitions' own.
   const EDIT_LIMITS& SaveLimits() const override;

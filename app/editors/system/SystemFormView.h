@@ -7,6 +7,8 @@
 #include "controls/docview/View.h"
 #include "app/pages/PageManager.h"
 
+#include "app/gui/EditorSaveHost.h"
+
 #include <functional>
 
 class CFileConvert;
@@ -14,14 +16,7 @@ class CSystemDoc;
 struct EDIT_LIMITS;
 
 // What a page's save request needs of the main frame.
-struct SystemSaveHost {
-  // The main frame holds a current (combined) data file.
-  bool holdsDataFile = false;
-  // How many editor documents are modified.
-  int modifiedDocuments = 0;
-  // The main frame's save of the combined file (WM_SAVE_DATA_FILE).
-  std::function<LRESULT(WPARAM, LPARAM)> saveDataFile;
-};
+using SystemSaveHost = EditorSaveHost;
 
 class CSystemFormView : public CPageManager, public CView {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include "convert/framework/EditLimits.h"
 #include "core/app/AppCore.h"
 #include "core/datafile/FilePaths.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -74,11 +75,6 @@ bool CSystemPageBase::ConfirmReset()
          TZ_IDYES;
 }
 
-void CSystemPageBase::TellFileManagerComesLater()
-{
-  TzMessageBox(GetLangString(4, "fileManagerComesLater", 6201), TZ_MB_OK | TZ_MB_ICONINFORMATION);
-}
-
 LRESULT CSystemPageBase::OnSaveEditor()
 {
   if (!HasPageData() || !TakeValues())
@@ -86,15 +82,11 @@ LRESULT CSystemPageBase::OnSaveEditor()
   const SystemSaveHost host = m_pView ? m_pView->GetSaveHost() : SystemSaveHost{};
   const EDIT_LIMITS& limits = SaveLimits();
   if (host.holdsDataFile && host.saveDataFile) {
-    const WPARAM generation = static_cast<WPARAM>(static_cast<WORD>(limits.versionIndex)) |
-                              static_cast<WPARAM>(static_cast<WORD>(limits.scaleType)) << 16;
-    host.saveDataFile(generation, 1);
+    host.saveDataFile(EditorSaveHost::Generation(limits.versionIndex, limits.scaleType), 1);
     return 1;
   }
-  if (PageFileName().empty() || host.modifiedDocuments > 1) {
-    TellFileManagerComesLater();
-    return 2;
-  }
+  if (PageFileName().empty() || host.modifiedDocuments > 1)
+    return OpenFileManager(true, PageDataKind(), PageFileName());
   SaveOwnFile(limits.versionIndex);
   return 1;
 }
@@ -112,14 +104,15 @@ LRESULT CSystemPageBase::OnSaveDataFile(WPARAM convert)
 
 void CSystemPageBase::OnLoadFrom()
 {
-  TellFileManagerComesLater();
+  OpenFileManager(false, PageDataKind(), std::string());
 }
 
 void CSystemPageBase::OnSaveTo()
 {
-  // What can be taken is kept even though nothing is written yet.
-  TakeValues();
-  TellFileManagerComesLater();
+  // The file manager gathers from the document, so the controls go there first.
+  if (HasPageData() && !TakeValues())
+    return;
+  OpenFileManager(true, PageDataKind(), PageFileName());
 }
 
 bool CSystemPageBase::OnPageCommand(UINT id)

@@ -3,6 +3,7 @@
 // commands, and the save road (the main frame's combined data file when it
 // holds one, else the page's own file). The pages fill in the hooks.
 #pragma once
+#include "keyboard/filemanager/FileManagerKinds.h"
 #include "platform/types/WinTypes.h"
 
 #include <initializer_list>
@@ -29,7 +30,7 @@ public:
 
   void ShowFileName();
   void UpdateVersionText();
-  // 2 when the file manager would have to name the file, else 1.
+  // 1, or the file manager's result when it has to name the file.
   LRESULT OnSaveEditor();
   LRESULT OnSaveDataFile(WPARAM convert);
   void OnLoadFrom();
@@ -49,7 +50,6 @@ protected:
   static QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
   // The user's yes to a reset.
   static bool ConfirmReset();
-  static void TellFileManagerComesLater();
   // The editor messages the page manager hands on; false for any other event.
   bool DispatchAppMessage(QEvent* event);
 
@@ -59,6 +59,8 @@ protected:
   // The controls into the data; false (the user told why) when they cannot be taken.
   virtual bool TakeValues() = 0;
   virtual const std::string& PageFileName() const = 0;
+  // The file manager's data kind (DATATYPE) of the page.
+  virtual int PageDataKind() const = 0;
   // The generation shown; null when there is none.
   virtual const EDIT_LIMITS* PageLimits() const = 0;
   // The generation the page saves in.
@@ -94,6 +96,7 @@ protected:
 
   bool HasPageData() const override { return m_pSettings != nullptr; }
   const std::string& PageFileName() const override;
+  int PageDataKind() const override { return DATA_EMAIL; }
   const EDIT_LIMITS* PageLimits() const override;
   void SaveOwnFile(int targetVersion) override;
   void PutPageInto(CFileConvert& convert) override;

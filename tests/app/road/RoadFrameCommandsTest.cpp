@@ -1,9 +1,11 @@
 // The product editor's File commands as a user gives them from the main
 // frame's menu, with real files: Open loads a PLU file of each generation
 // group, Save writes it back to its own file, Save To writes another
-// generation, New empties the editors after asking; an editor that comes
-// later says so.
+// generation, New empties the editors after asking; the other editors'
+// Open and Save To open the file manager.
 #include "core/datafile/FileVersionIndex.h"
+#include "keyboard/filemanager/FileManagerDlg.h"
+#include "keyboard/filemanager/FileManagerModel.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
 #include "tests/app/road/RoadTestSupport.h"
@@ -130,29 +132,30 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
   EXPECT_TRUE(m_product->GetRecords().empty());
 }
 
-TEST_F(RoadFrameCommandsTest, FileCommandsOfTheSystemTabAreItsOwnOrComeLater)
+// Open and Save To on the system, label and keyboard tabs open the file
+// manager, receiving and sending; nothing is said.
+TEST_F(RoadFrameCommandsTest, FileCommandsOfTheEditorTabsOpenTheFileManager)
 {
-  for (const int tab : {1}) {
+  for (const int tab : {1, 2, 3}) {
     SCOPED_TRACE(tab);
     ASSERT_TRUE(m_frame->SelectTab(tab));
-    for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE, CDataRoad::ID_FILE_SAVE_TO}) {
-      // The system tab opens on its logo page, whose empty list has nothing to save.
-      if (tab == 1 && id == CDataRoad::ID_FILE_SAVE) {
-        m_frame->UpdateCommandStates();
-        EXPECT_FALSE(m_frame->GetCommand(id)->isEnabled());
-        continue;
-      }
+    for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE_TO}) {
       const std::size_t before = Messages().size();
-      Run(id, {});
-      ASSERT_EQ(Messages().size(), before + 1) << id;
-      EXPECT_NE(Messages().back().find("not part of this version yet"), std::string::npos) << Messages().back();
+      Run(id, {On<CFileManagerDlg>([id](CFileManagerDlg* dialog) {
+            EXPECT_EQ(dialog->Model().IsSending(), id == CDataRoad::ID_FILE_SAVE_TO);
+            dialog->reject();
+          })});
+      EXPECT_EQ(Messages().size(), before) << id << testing::PrintToString(Messages());
     }
   }
+  // The system tab opens on its logo page, whose empty list has nothing to save.
+  ASSERT_TRUE(m_frame->SelectTab(1));
+  m_frame->UpdateCommandStates();
+  EXPECT_FALSE(m_frame->GetCommand(CDataRoad::ID_FILE_SAVE)->isEnabled());
 }
 
 // The keyboard document takes the frame's file commands on its tab: Open
-// goes through the road's file dialog, Save To asks for a file, and Save
-// waits for a keyboard.
+// and Save To go through the file manager, and Save waits for a keyboard.
 TEST_F(RoadFrameCommandsTest, FileCommandsOnTheKeyboardTabReachTheKeyboardDocument)
 {
   ASSERT_TRUE(m_frame->SelectTab(3));
@@ -164,9 +167,8 @@ TEST_F(RoadFrameCommandsTest, FileCommandsOnTheKeyboardTabReachTheKeyboardDocume
   EXPECT_EQ(Messages().size(), before);
 }
 
-// The label tab's form takes the frame's file commands: Open goes through
-// the road's file dialog and Save To asks for a file, each without a word of
-// an editor to come.
+// The label tab's form takes the frame's file commands: Open and Save To
+// go through the file manager, each without a word of an editor to come.
 TEST_F(RoadFrameCommandsTest, FileCommandsOnTheLabelTabReachTheLabelDesigner)
 {
   ASSERT_TRUE(m_frame->SelectTab(2));

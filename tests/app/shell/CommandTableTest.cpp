@@ -61,13 +61,15 @@ TEST_F(CommandTableTest, EveryCommandShowsItsWindowOrSaysWhatItDoes)
   };
   // Tested elsewhere: with the editors (New, Open, Save, Save To, Backup
   // Data), with a scale (Restore Fixed Keyboards), with the network scan
-  // (Communications, Upgrade Wizard), or what they do is the window itself
+  // (Communications, Upgrade Wizard), with simulated
+  // scales (the file manager), or what they do is the window itself
   // (Tool Bar, Exit) or another program (Service Tool).
   const std::set<UINT> elsewhere = {
     CMainFrame::ID_NEW_SESSION,    CDataRoad::ID_FILE_OPEN,         CDataRoad::ID_FILE_SAVE,
     CDataRoad::ID_FILE_SAVE_TO,    CMainFrame::ID_BACKUP_DATA,      CMainFrame::ID_RESTORE_KEYBOARDS,
     CMainFrame::ID_OPTIONS_COMMS,  CMainFrame::ID_UPGRADE_WIZARD,   CMainFrame::ID_VIEW_TOOLBAR,
-    CMainFrame::ID_APP_EXIT,       CMainFrame::ID_SERVICE_TOOL,
+    CMainFrame::ID_APP_EXIT,       CMainFrame::ID_SERVICE_TOOL,     CMainFrame::ID_FILE_MANAGER_SEND,
+    CMainFrame::ID_FILE_MANAGER_RECEIVE,
   };
   std::set<UINT> listed(elsewhere);
   for (const Case& c : cases)

@@ -4,6 +4,8 @@
 // bounds; the stock outline at the image's edge; and a PLU record's format
 // missing. The product frame's pane follows the selected record of a real
 // PLU file.
+#include "keyboard/filemanager/FileManagerKinds.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "app/designers/label/FormatPreview.h"
 #include "app/designers/label/LabelDoc.h"
 #include "app/designers/label/LabelFormatModel.h"
@@ -526,6 +528,26 @@ TEST_F(ProductPreview, TheLabelFramesPaneShowsTheCurrentFormatAndSavesTheLabelDo
   result = 0;
   ASSERT_TRUE(SendAppMessage(Pane(), WM_SAVE_EDITOR, 0, 0, &result));
   EXPECT_EQ(result, 2);
+}
+
+TEST_F(ProductPreview, TheLabelFramesPaneOpensTheFileManagerForFormats)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenFormats());
+  CFormatPreview* pane = LabelPane();
+  ASSERT_NE(pane, nullptr);
+  std::vector<std::tuple<bool, int, std::string>> opened;
+  SetFileManagerRunner([&opened](bool send, int type, const std::string& name) {
+    opened.emplace_back(send, type, name);
+    return static_cast<int>(TZ_IDCANCEL);
+  });
+  EXPECT_TRUE(pane->OnCommand(CFormatPreview::ID_FILE_OPEN));
+  EXPECT_TRUE(pane->OnCommand(CFormatPreview::ID_FILE_SAVE_TO));
+  // The product frame's pane leaves the label document's files alone.
+  EXPECT_FALSE(Pane()->OnCommand(CFormatPreview::ID_FILE_OPEN));
+  SetFileManagerRunner(nullptr);
+  const std::vector<std::tuple<bool, int, std::string>> expected = {{false, DATA_FORMATS, ""},
+                                                                    {true, DATA_FORMATS, m_formatsPath}};
+  EXPECT_EQ(opened, expected);
 }
 
 TEST_F(ProductPreview, ARecordsOwnLogoComesFromTheSystemDocument)

@@ -214,7 +214,8 @@ TEST_F(LabelDocFiles, ASaveThatWroteNothingKeepsTheDocumentModified)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(nowhere)));
   }
   {
-    SCOPED_TRACE("the save dialog cancelled");
+    // Without a file the file manager asks where the formats go.
+    SCOPED_TRACE("the file manager cancelled");
     m_doc->SetInName(std::string());
     int result = -1;
     {
@@ -222,7 +223,7 @@ TEST_F(LabelDocFiles, ASaveThatWroteNothingKeepsTheDocumentModified)
       result = m_doc->SaveDocument();
       EXPECT_TRUE(script.Done());
     }
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, TZ_IDCANCEL);
     EXPECT_TRUE(m_doc->IsModified());
   }
   EXPECT_EQ(ReadFormats(m_path), m_original) << "the old file is untouched";

@@ -296,4 +296,35 @@ TEST_F(LabelFrameInTheShell, APictureOfTheDesignerWithEveryFieldKind)
   EXPECT_TRUE(tztest::SaveScreenshot(*m_frame, "label-designer.png"));
 }
 
+// With a combined data file current, the label tab's Save goes through the
+// main frame: the whole file is written with the formats the form gives, and
+// only that write clears the label document's mark.
+TEST_F(LabelFrameInTheShell, SaveWithACombinedDataFileWritesThatFile)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenLabels(gen::kP7000));
+  const std::string labelFile = labeltest::ReadAll(m_path);
+  const std::string sis = File("all.sis");
+  const LabelDesignLimits& limits = m_doc->GetLimits();
+  ASSERT_EQ(m_road->SaveSystemFile(sis, limits.versionIndex, limits.scaleType, true, false), 0);
+  ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(sis.c_str()), 0), 1);
+  ASSERT_TRUE(m_frame->SelectTab(m_labelTab));
+  QApplication::processEvents();
+  Control<CIntegerEdit>(CLabelInput::IDC_NUMBER)->SetValue(11, FALSE);
+  Control<QLineEdit>(CLabelInput::IDC_DESCRIPTION)->setText(QStringLiteral("Soup"));
+  Control<QPushButton>(CLabelInput::IDC_CREATE)->click();
+  ASSERT_TRUE(m_doc->IsModified());
+
+  tztest::RecordingPrompt prompt;
+  m_road->OnEditorFileCommand(CDataRoad::ID_FILE_SAVE);
+  EXPECT_FALSE(m_doc->IsModified());
+  CFileConvert loader(sis, true);
+  loader.SuppressDialogs(1);
+  ASSERT_EQ(loader.Create("S"), 1) << "error " << loader.GetLastError();
+  FormatBucket* bucket = GetFormatBucket(loader);
+  ASSERT_NE(bucket, nullptr);
+  ASSERT_EQ(bucket->count(11), 1u);
+  EXPECT_EQ(bucket->at(11)->m_strDescription, "Soup");
+  EXPECT_EQ(labeltest::ReadAll(m_path), labelFile) << "the label file opened first is left as it was";
+}
+
 } // namespace labelframetest

@@ -2,6 +2,8 @@
 // label-format file in a temporary folder: the format list and its
 // commands, the selected field's properties, and the formats saved back to
 // disk and read again.
+#include "keyboard/filemanager/FileManagerKinds.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "app/designers/label/LabelInput.h"
 #include "app/designers/label/DragListCombo.h"
 #include "app/designers/label/DrawRect.h"
@@ -24,6 +26,7 @@
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestSettings.h"
 
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -630,6 +633,28 @@ TEST_F(LabelInputTest, SaveToWritesTheListedFormatsElsewhereAndKeepsTheDocuments
   EXPECT_EQ(copy.at(5).description, "Format 5");
   EXPECT_EQ(m_doc->GetInName(), m_path);
   EXPECT_EQ(labeltest::ReadAll(m_path), before);
+}
+
+TEST_F(LabelInputTest, LoadAndSaveToGoThroughTheFileManagerWhenThereIsOne)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenNumbers({1, 2, 5}));
+  const std::string before = labeltest::ReadAll(m_path);
+  std::vector<std::tuple<bool, int, std::string>> opened;
+  SetFileManagerRunner([&opened](bool send, int type, const std::string& name) {
+    opened.emplace_back(send, type, name);
+    return static_cast<int>(TZ_IDOK);
+  });
+  tztest::RecordingPrompt prompt;
+  Click(CLabelInput::IDC_SAVE_TO);
+  Click(CLabelInput::IDC_LOAD);
+  SetFileManagerRunner(nullptr);
+  const std::vector<std::tuple<bool, int, std::string>> expected = {{true, DATA_FORMATS, m_path},
+                                                                    {false, DATA_FORMATS, ""}};
+  EXPECT_EQ(opened, expected);
+  EXPECT_TRUE(prompt.Calls().empty());
+  EXPECT_EQ(m_doc->GetInName(), m_path);
+  EXPECT_EQ(labeltest::ReadAll(m_path), before) << "the file manager writes no file of the document's";
+  EXPECT_EQ(List()->count(), 3);
 }
 
 TEST_F(LabelInputTest, TheShellsSaveFillsTheConvertersBucketAndItsResetEmptiesTheForm)

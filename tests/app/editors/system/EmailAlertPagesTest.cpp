@@ -4,12 +4,14 @@
 // combined system data file, and read back from disk; the changed marks
 // cleared only by a written file; the password masked on screen and
 // scrambled on disk; the alert grid's rules.
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "controls/grid/InPlaceEditBase.h"
 #include "controls/print/PreviewWindow.h"
 #include "core/text/StringScramble.h"
 #include "tests/app/editors/system/EmailAlertTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
 
+#include <tuple>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -349,19 +351,25 @@ TEST_F(EmailAlertPagesTest, TheAlertReportShowsTheSettingsButNeverThePassword)
   EXPECT_FALSE(m_details->GetPreviewHelper().IsPreviewActive());
 }
 
-TEST_F(EmailAlertPagesTest, LoadFromAndSaveToSayTheFileManagerComesLaterOnBothPages)
+TEST_F(EmailAlertPagesTest, LoadFromAndSaveToOpenTheFileManagerForAlertsOnBothPages)
 {
   ASSERT_NO_FATAL_FAILURE(OpenAlertFile());
-  const std::string later = GetLangString(4, "fileManagerComesLater", 6201);
+  std::vector<std::tuple<bool, int, std::string>> opened;
+  SetFileManagerRunner([&opened](bool send, int type, const std::string& name) {
+    opened.emplace_back(send, type, name);
+    return static_cast<int>(TZ_IDCANCEL);
+  });
+  const std::size_t said = Messages().size();
   for (const int item : {0, 1}) {
     m_view->SelectPage(2, item);
-    for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE_TO}) {
-      const std::size_t before = Messages().size();
+    for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE_TO})
       m_road->OnEditorFileCommand(id);
-      ASSERT_EQ(Messages().size(), before + 1) << item << " " << id;
-      EXPECT_EQ(Messages().back(), later);
-    }
   }
+  SetFileManagerRunner(nullptr);
+  const std::vector<std::tuple<bool, int, std::string>> expected = {
+    {false, DATA_EMAIL, ""}, {true, DATA_EMAIL, m_path}, {false, DATA_EMAIL, ""}, {true, DATA_EMAIL, m_path}};
+  EXPECT_EQ(opened, expected);
+  EXPECT_EQ(Messages().size(), said) << testing::PrintToString(Messages());
   EXPECT_FALSE(DetailsChanged()) << "a file command is no edit";
   EXPECT_EQ(Settings().FileName(), m_path);
 }

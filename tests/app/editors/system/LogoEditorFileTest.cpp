@@ -4,6 +4,8 @@
 // system data file, read back from disk; the changed mark cleared only by a
 // written file; a logo saved as a bitmap, also where it cannot be; the logo
 // report printed at actual size; the page on screen.
+#include "keyboard/filemanager/FileManagerKinds.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "app/road/DataRoad.h"
 #include "platform/messages/AppMessages.h"
 #include "controls/print/PreviewWindow.h"
@@ -11,6 +13,7 @@
 #include "tests/app/network/NetworkTestSupport.h"
 #include "tests/support/PdfText.h"
 
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -112,6 +115,22 @@ TEST_F(LogoEditorFileTest, ALogoFileOpensEditsSavesToItsFileAndReadsBackEqual)
 
 // Removing the last logo is a change like any other: File Save stays on offer
 // and writes a logo file without logos.
+TEST_F(LogoEditorFileTest, LoadFromAndSaveToOpenTheFileManagerForLogos)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenLogoFile());
+  std::vector<std::tuple<bool, int, std::string>> opened;
+  SetFileManagerRunner([&opened](bool send, int type, const std::string& name) {
+    opened.emplace_back(send, type, name);
+    return static_cast<int>(TZ_IDCANCEL);
+  });
+  m_road->OnEditorFileCommand(CDataRoad::ID_FILE_OPEN);
+  m_road->OnEditorFileCommand(CDataRoad::ID_FILE_SAVE_TO);
+  SetFileManagerRunner(nullptr);
+  const std::vector<std::tuple<bool, int, std::string>> expected = {{false, DATA_LOGOS, ""},
+                                                                    {true, DATA_LOGOS, m_path}};
+  EXPECT_EQ(opened, expected);
+}
+
 TEST_F(LogoEditorFileTest, RemovingEveryLogoCanBeSavedAsAnEmptySet)
 {
   ASSERT_NO_FATAL_FAILURE(OpenLogoFile());

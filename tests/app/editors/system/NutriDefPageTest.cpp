@@ -4,6 +4,7 @@
 // and in the combined system data file, and read back from disk; the changed
 // mark cleared only by a written file; Reset; the generation without
 // thresholds; the landscape print; the file manager's commands.
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/system/SystemFormView.h"
 #include "app/editors/system/NutriDef.h"
@@ -18,6 +19,7 @@
 #include "tests/app/network/NetworkTestSupport.h"
 #include "tests/app/road/RoadTestSupport.h"
 
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -400,20 +402,49 @@ TEST_F(NutriDefPageTest, PrintingIsInLandscapeAndGivesTheOrientationBack)
   EXPECT_EQ(DefaultPrintOrientation(), QPageLayout::Portrait);
 }
 
-TEST_F(NutriDefPageTest, LoadFromAndSaveToSayTheFileManagerComesLater)
+TEST_F(NutriDefPageTest, LoadFromAndSaveToOpenTheFileManagerForNutrients)
 {
-  for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE_TO}) {
-    const std::size_t before = Messages().size();
-    m_road->OnEditorFileCommand(id);
-    ASSERT_EQ(Messages().size(), before + 1) << id;
-    EXPECT_TRUE(Told("file manager")) << id;
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenNutrientFile(gen::kP6000));
+  std::vector<std::tuple<bool, int, std::string>> opened;
+  SetFileManagerRunner([&opened](bool send, int type, const std::string& name) {
+    opened.emplace_back(send, type, name);
+    return static_cast<int>(TZ_IDCANCEL);
+  });
+  const std::string file = m_path;
+  const std::size_t said = Messages().size();
+  m_road->OnEditorFileCommand(CDataRoad::ID_FILE_OPEN);
+  m_road->OnEditorFileCommand(CDataRoad::ID_FILE_SAVE_TO);
   // The view's own buttons go to the page too.
-  for (QPushButton* button : {m_view->GetLoadFromButton(), m_view->GetSaveToButton()}) {
-    const std::size_t before = Messages().size();
-    button->click();
-    EXPECT_EQ(Messages().size(), before + 1) << button->objectName().toStdString();
-  }
+  m_view->GetLoadFromButton()->click();
+  m_view->GetSaveToButton()->click();
+  SetFileManagerRunner(nullptr);
+  const std::vector<std::tuple<bool, int, std::string>> expected = {
+    {false, DATA_NUTRITION, ""}, {true, DATA_NUTRITION, file}, {false, DATA_NUTRITION, ""}, {true, DATA_NUTRITION, file}};
+  EXPECT_EQ(opened, expected);
+  EXPECT_EQ(Messages().size(), said) << testing::PrintToString(Messages());
+}
+
+// With more than one document modified, the save sends the nutrients through
+// the file manager and answers with its result.
+TEST_F(NutriDefPageTest, SaveWithTwoModifiedDocumentsGoesThroughTheFileManager)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenNutrientFile(gen::kP6000));
+  m_view->SetSaveHost([] {
+    SystemSaveHost host;
+    host.modifiedDocuments = 2;
+    return host;
+  });
+  std::vector<std::tuple<bool, int, std::string>> opened;
+  SetFileManagerRunner([&opened](bool send, int type, const std::string& name) {
+    opened.emplace_back(send, type, name);
+    return static_cast<int>(TZ_IDOK);
+  });
+  LRESULT result = 0;
+  const bool answered = SendAppMessage(m_view, WM_SAVE_EDITOR, 0, 0, &result);
+  SetFileManagerRunner(nullptr);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(result, TZ_IDOK);
+  EXPECT_EQ(opened, (std::vector<std::tuple<bool, int, std::string>>{{true, DATA_NUTRITION, m_path}}));
 }
 
 TEST_F(NutriDefPageTest, TheNutrientPageReadsWellOnScreen)

@@ -1,0 +1,95 @@
+// The support tool's main frame with two simulated block-file scales that
+// answer discovery and the version query, for the file manager's tries; and
+// the ways a user reaches the dialog's tree and grid.
+#pragma once
+#include "app/editors/product/ProductDoc.h"
+#include "app/road/DataRoad.h"
+#include "keyboard/filemanager/FileManagerComms.h"
+#include "keyboard/filemanager/FileManagerDlg.h"
+#include "tests/app/shell/TryOutSupport.h"
+#include "tests/fakescale/FakeScale.h"
+#include "tests/fakescale/VersionReply.h"
+
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <array>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tztest {
+
+class FileManagerShellTest : public TryOutTest {
+protected:
+  // The two scales' addresses, each suite its own: "Deli" first, "Bakery" second.
+  virtual std::array<const char*, 2> ScaleAddresses() const = 0;
+
+  void SetUp() override
+  {
+    for (const char* address : ScaleAddresses()) {
+      auto& scale = m_scales.emplace_back(QHostAddress(QString::fromLatin1(address)));
+      fakescale::DiscoveryReply reply;
+      reply.scalePort = 28700;
+      reply.assetId = m_scales.size() == 1 ? "Deli" : "Bakery";
+      scale.SetDiscoveryReply(reply);
+      ASSERT_TRUE(scale.StartDiscovery(m_discoveryPort));
+      m_discoveryPort = scale.DiscoveryPort();
+      ASSERT_TRUE(scale.StartBlockLink(CFileManagerComms::kLinkPort)) << address;
+      fakescale::versionreply::ScaleInfo info;
+      info.protocol = "P0400";
+      scale.SetVersionReply(fakescale::versionreply::Reply("Veldra Q 0400", fakescale::versionreply::Record(info)));
+      m_addresses.emplace_back(address);
+    }
+    CFileManagerDlg::SetDiscoveryPreparer([this](CUDPServiceSocket& discovery) {
+      discovery.SetAllowLoopbackScales(true);
+      discovery.SetServicePort(m_discoveryPort);
+      discovery.SetRouting(std::make_shared<LoopbackRouting>(m_addresses));
+    });
+    TryOutTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    m_product = CDataRoad::Of(m_frame)->State().product;
+    ASSERT_NE(m_product, nullptr);
+    // The editors speak the scales' generation.
+    CFileManagerComms comms;
+    m_version = comms.QueryVersion(ScaleAddresses()[0]);
+    ASSERT_GE(m_version.index, 0);
+  }
+  void TearDown() override
+  {
+    TryOutTest::TearDown();
+    CFileManagerDlg::SetDiscoveryPreparer(nullptr);
+  }
+
+  static QTreeWidgetItem* ScaleItem(CFileManagerDlg* dialog, const char* address)
+  {
+    for (QTreeWidgetItemIterator it(dialog->Tree()); *it; ++it)
+      if ((*it)->data(0, CFileManagerDlg::kAddressRole).toString() == QLatin1String(address))
+        return *it;
+    return nullptr;
+  }
+  static void ClickCheck(QTreeWidget* tree, QTreeWidgetItem* item)
+  {
+    tree->scrollToItem(item);
+    const QRect row = tree->visualItemRect(item);
+    // The check box sits at the start of the row, after the indentation.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+  }
+  static std::vector<std::string> Statuses(CFileManagerDlg* dialog)
+  {
+    std::vector<std::string> texts;
+    for (int row = 0; row < dialog->Grid()->rowCount(); ++row)
+      texts.push_back(dialog->Grid()->item(row, 1) ? dialog->Grid()->item(row, 1)->text().toStdString() : "");
+    return texts;
+  }
+
+  std::list<fakescale::FakeScale> m_scales;
+  std::vector<std::string> m_addresses;
+  quint16 m_discoveryPort = 0;
+  CProductDoc* m_product = nullptr;
+  ScaleVersion m_version;
+};
+
+} // namespace tztest

@@ -1,0 +1,198 @@
+// The file manager tried as a user tries it: the program's main frame, two
+// simulated scales on 127.0.44.21 and .22 that answer discovery and take and
+// give files over the block-file link, a PLU file opened in the product
+// editor, the file manager opened from the File menu, the PLU kind ticked,
+// both scales picked in the tree, sent to, then one scale's data received
+// back into the editors. The editors' side of the file manager is a plain
+// stand-in over the product document; the converter writes the scale's own
+// sample file.
+// Pictures beside the test program: tz-try-filemanager-*.png; the filled
+// tree with its statuses also goes to /work/shots/issue44/file-manager.png.
+#include "app/editors/product/ProductDoc.h"
+#include "app/road/DataRoad.h"
+#include "app/shell/FileManagerCommand.h"
+#include "core/widgets/WtCnvDlg.h"
+#include "core/app/AppCore.h"
+#include "keyboard/filemanager/FileManagerComms.h"
+#include "keyboard/filemanager/FileManagerDlg.h"
+#include "tests/app/editors/product/ProductTestSupport.h"
+#include "tests/app/shell/FileManagerShellSupport.h"
+#include "tests/fakescale/FakeScale.h"
+#include "tests/fakescale/VersionReply.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <list>
+#include <memory>
+
+namespace tryfilemanager {
+
+using tztest::ClickFile;
+using tztest::On;
+using tztest::ProcessEventsUntil;
+using tztest::Settle;
+
+// The product editor's records, counted for any choice; the generation is
+// the scales'.
+class ProductDocs : public IFileManagerDocs {
+public:
+  ProductDocs(CProductDoc* product, int version, int scaleType)
+    : m_product(product), m_version(version), m_scaleType(scaleType)
+  {
+  }
+  bool HasChanged(int) const override { return false; }
+  bool EditorGeneration(int, int& versionIndex, int& scaleType) const override
+  {
+    versionIndex = m_version;
+    scaleType = m_scaleType;
+    return true;
+  }
+  int Gather(int type, int) override
+  {
+    return type == DATA_PLU && m_product ? static_cast<int>(m_product->GetRecords().size()) : 0;
+  }
+  void LoadInto(CFileConvert&, unsigned) override {}
+  bool SaveKeyboardsXml(const std::string&) override { return false; }
+
+private:
+  CProductDoc* m_product;
+  int m_version;
+  int m_scaleType;
+};
+
+class SampleConverter : public IFileManagerConverter {
+public:
+  explicit SampleConverter(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+  int Convert(const ConvertJob& job, IFileManagerDocs&) override
+  {
+    QFile file(QString::fromStdString(job.path));
+    return file.open(QIODevice::WriteOnly) && file.write(m_bytes) == m_bytes.size() ? 0 : -6;
+  }
+  std::string ErrorText() const override { return "not written"; }
+  void Stop() override {}
+
+private:
+  QByteArray m_bytes;
+};
+
+class FileManagerTry : public tztest::FileManagerShellTest {
+protected:
+  std::string PictureStem() const override { return "tz-try-filemanager"; }
+  std::array<const char*, 2> ScaleAddresses() const override { return {"127.0.44.21", "127.0.44.22"}; }
+
+  void SetUp() override
+  {
+    tztest::FileManagerShellTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    SetFileManagerPartsMaker([this](CMainFrame&) {
+      FileManagerParts parts;
+      parts.docs = std::make_unique<ProductDocs>(m_product, m_version.index, m_version.scaleType);
+      parts.converter = std::make_unique<SampleConverter>(m_scales.front().BlockFile());
+      return parts;
+    });
+  }
+  void TearDown() override
+  {
+    SetFileManagerPartsMaker(nullptr);
+    tztest::FileManagerShellTest::TearDown();
+  }
+
+};
+
+TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
+{
+  // 0. Communications: Ethernet and the first scale.
+  ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress("127.0.44.21"));
+
+  // 1. File Open: a PLU file into the product editor.
+  const QString shop = File("shop.plu");
+  ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), m_product->GetEditLimits().versionIndex,
+                                        producttest::SampleProducts()));
+  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+        ClickFile(dialog, shop);
+        dialog->accept();
+      })});
+  ASSERT_EQ(m_product->GetRecords().size(), 3u);
+  size_t said = Messages().size();
+  const bool backups = m_frame->m_backupTimer.IsTicking();
+
+  // 2. The file manager for sending: the scan fills the tree, the frame's
+  // scale comes ticked, the second is clicked, only PLUs are ticked, Send.
+  const std::string complete = GetLangString(4, "complete", 6060);
+  Run(CMainFrame::ID_FILE_MANAGER_SEND, {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+        dialog->resize(900, 440);
+        // The backup timer rests while the file manager is open.
+        EXPECT_FALSE(m_frame->m_backupTimer.IsTicking());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+        QTreeWidgetItem* second = ScaleItem(dialog, "127.0.44.22");
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(ScaleItem(dialog, "127.0.44.21"), nullptr);
+        EXPECT_EQ(ScaleItem(dialog, "127.0.44.21")->checkState(0), Qt::Checked);
+        ClickCheck(dialog->Tree(), second);
+        ASSERT_EQ(dialog->CheckedScales(), (std::vector<std::string>{"127.0.44.21", "127.0.44.22"}));
+        QListWidget* kinds = dialog->KindList();
+        if (kinds->item(0)->checkState() == Qt::Checked)
+          kinds->item(0)->setCheckState(Qt::Unchecked);
+        for (int row = 1; row < kinds->count(); ++row)
+          kinds->item(row)->setCheckState(row == 1 ? Qt::Checked : Qt::Unchecked);
+        ASSERT_EQ(dialog->Model().GetTransferType(), DATA_PLU);
+        auto* send = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_SEND));
+        ASSERT_TRUE(send->isEnabled());
+        QTest::mouseClick(send, Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->Model().IsBusy(); }, 30000));
+        EXPECT_EQ(Statuses(dialog), (std::vector<std::string>{complete, complete}));
+        Settle(200);
+        EXPECT_TRUE(Picture(*dialog, "1-sent"));
+        QDir().mkpath(QStringLiteral("/work/shots/issue44"));
+        EXPECT_TRUE(dialog->grab().save(QStringLiteral("/work/shots/issue44/file-manager.png")));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_CANCEL)),
+                          Qt::LeftButton);
+      })});
+  EXPECT_EQ(Messages().size(), said) << testing::PrintToString(Messages());
+  for (auto& scale : m_scales) {
+    ASSERT_EQ(scale.ReceivedBlockFilesByCode().size(), 1) << scale.Address().toString().toStdString();
+    EXPECT_EQ(scale.ReceivedBlockFilesByCode().front().remoteCode, 2);
+  }
+
+  // 3. The file manager for receiving: the second scale picked (the first
+  // drops out), Receive; the frame loads the answer into the editors (which
+  // ask how weights are to be converted), and the file manager closes.
+  said = Messages().size();
+  const QString kept = File("scale.plu");
+  const std::vector<producttest::Product> two(producttest::SampleProducts().begin(),
+                                              producttest::SampleProducts().begin() + 2);
+  ASSERT_TRUE(producttest::WritePluFile(kept.toStdString(), m_version.index, two));
+  QFile keptFile(kept);
+  ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+  m_scales.back().SetBlockFile(keptFile.readAll());
+  bool received = false;
+  Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
+      {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+         ClickCheck(dialog->Tree(), ScaleItem(dialog, "127.0.44.22"));
+         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{"127.0.44.22"});
+         auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
+         ASSERT_TRUE(receive->isEnabled());
+         QTest::mouseClick(receive, Qt::LeftButton);
+         received = true;
+       }),
+       On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); })});
+  ASSERT_TRUE(received);
+  // The only question was "are you sure"; the scale was asked for all data.
+  ASSERT_GT(Messages().size(), said);
+  EXPECT_EQ(Messages()[said], GetLangString(4, "areYouSure", 6001));
+  EXPECT_EQ(Messages().size(), said + 1) << testing::PrintToString(Messages());
+  auto& second = m_scales.back();
+  ASSERT_EQ(second.RemoteMessages().size(), 2);
+  EXPECT_TRUE(second.RemoteMessages().back().contains("0003"));
+  EXPECT_EQ(m_scales.front().RemoteMessages().size(), 1);
+  // The scale's two products are the product editor's now.
+  EXPECT_EQ(m_product->GetRecords().size(), 2u);
+  EXPECT_EQ(m_frame->m_backupTimer.IsTicking(), backups);
+}
+
+} // namespace tryfilemanager

@@ -1,0 +1,221 @@
+// The file manager as the program wires it: the main frame's own editors'
+// side and converter (no stand-ins), two simulated scales on 127.0.44.41 and
+// .42, products opened into the product editor, products and the system
+// editor's nutrient definitions sent to both scales from the File menu, each
+// scale's file compared with what the converter itself makes of the same
+// editors, and one scale's copy received back into the emptied editors.
+#include "app/designers/label/LabelDoc.h"
+#include "app/editors/product/ProductDoc.h"
+#include "app/road/DataRoad.h"
+#include "app/road/FileManagerConverter.h"
+#include "app/road/FileManagerDocs.h"
+#include "app/shell/FileManagerCommand.h"
+#include "core/app/AppCore.h"
+#include "core/datafile/DCUFile.h"
+#include "core/widgets/WtCnvDlg.h"
+#include "keyboard/designer/KeyboardDoc.h"
+#include "keyboard/filemanager/FileManagerComms.h"
+#include "keyboard/filemanager/FileManagerDlg.h"
+#include "tests/app/editors/product/ProductTestSupport.h"
+#include "tests/app/shell/FileManagerShellSupport.h"
+#include "tests/fakescale/FakeScale.h"
+#include "tests/fakescale/VersionReply.h"
+#include "tests/support/ModalScript.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <list>
+
+namespace wiredfilemanager {
+
+using tztest::ClickFile;
+using tztest::On;
+using tztest::ProcessEventsUntil;
+
+// Files written a second apart still match.
+std::tm FixedHeaderTime()
+{
+  std::tm time{};
+  time.tm_mday = 14;
+  time.tm_mon = 11;
+  time.tm_year = 126;
+  time.tm_hour = 12;
+  return time;
+}
+
+class FileManagerWiring : public tztest::FileManagerShellTest {
+protected:
+  std::string PictureStem() const override { return "tz-try-filemanager-wired"; }
+  std::array<const char*, 2> ScaleAddresses() const override { return {"127.0.44.41", "127.0.44.42"}; }
+
+  void SetUp() override
+  {
+    CDCUFile::SetHeaderClock(&FixedHeaderTime);
+    tztest::FileManagerShellTest::SetUp();
+  }
+  void TearDown() override
+  {
+    tztest::FileManagerShellTest::TearDown();
+    CDCUFile::SetHeaderClock(nullptr);
+  }
+  // What the converter itself makes of the editors' products and nutrients for
+  // the scales' generation.
+  QByteArray ConverterOutput()
+  {
+    CFileManagerDocs docs([this] { return CDataRoad::Of(m_frame)->State(); });
+    EXPECT_GT(docs.Gather(DATA_PLU, RECORDS_ALL), 0);
+    EXPECT_GT(docs.Gather(DATA_NUTRITION, RECORDS_ALL), 0);
+    ConvertJob job;
+    job.path = File("expected.dat").toStdString();
+    job.flags = FindDataKind(DATA_PLU)->flag | FindDataKind(DATA_NUTRITION)->flag;
+    job.fileType = 'S';
+    EXPECT_TRUE(docs.EditorGeneration(DATA_PLU, job.editorVersion, job.editorScaleType));
+    job.targetVersion = m_version.index;
+    job.targetScaleType = m_version.scaleType;
+    job.endian = m_version.endian;
+    CFileManagerConverter converter;
+    EXPECT_EQ(converter.Convert(job, docs), 0) << converter.ErrorText();
+    QFile file(QString::fromStdString(job.path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // The link tells the scale to update from the header's mode letter, and
+  // mends the check byte of the first block to match.
+  static QByteArray AsTheLinkSendsIt(QByteArray file)
+  {
+    constexpr qsizetype kModeAt = 23;
+    const qsizetype end = file.indexOf('\x17', kModeAt);
+    const qsizetype last = file.indexOf('\x03', kModeAt);
+    const qsizetype check = (end < 0 || (last >= 0 && last < end) ? last : end) + 1;
+    if (check <= kModeAt || check >= file.size())
+      return {};
+    file[check] = static_cast<char>(file[check] ^ file[kModeAt] ^ 'U');
+    file[kModeAt] = 'U';
+    return file;
+  }
+
+};
+
+TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakesThemAndReceivedBack)
+{
+  ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress("127.0.44.41"));
+  const QString shop = File("shop.plu");
+  ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), m_product->GetEditLimits().versionIndex,
+                                        producttest::SampleProducts()));
+  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+        ClickFile(dialog, shop);
+        dialog->accept();
+      })});
+  ASSERT_EQ(m_product->GetRecords().size(), 3u);
+  size_t said = Messages().size();
+
+  const std::string complete = GetLangString(4, "complete", 6060);
+  bool sent = false;
+  Run(CMainFrame::ID_FILE_MANAGER_SEND, {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+        ASSERT_NE(ScaleItem(dialog, "127.0.44.41"), nullptr);
+        QTreeWidgetItem* second = ScaleItem(dialog, "127.0.44.42");
+        ASSERT_NE(second, nullptr);
+        ClickCheck(dialog->Tree(), second);
+        ASSERT_EQ(dialog->CheckedScales(), (std::vector<std::string>{"127.0.44.41", "127.0.44.42"}));
+        QListWidget* kinds = dialog->KindList();
+        for (int row = 0; row < kinds->count(); ++row) {
+          const int type = kinds->item(row)->data(Qt::UserRole).toInt();
+          kinds->item(row)->setCheckState(type == DATA_PLU || type == DATA_NUTRITION ? Qt::Checked : Qt::Unchecked);
+        }
+        ASSERT_EQ(dialog->Model().GetTransferType(), DATA_ALL);
+        auto* send = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_SEND));
+        ASSERT_TRUE(send->isEnabled());
+        QTest::mouseClick(send, Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->Model().IsBusy(); }, 30000));
+        EXPECT_EQ(Statuses(dialog), (std::vector<std::string>{complete, complete}));
+        sent = true;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_CANCEL)),
+                          Qt::LeftButton);
+      })});
+  ASSERT_TRUE(sent);
+  // The editors are of a newer generation than the scales: each scale is
+  // asked about once, and nothing failed.
+  const std::vector<std::string> messages = Messages();
+  EXPECT_EQ(std::count_if(messages.begin() + static_cast<std::ptrdiff_t>(said), messages.end(),
+                          [](const std::string& text) { return text.find("127.0.44.4") != std::string::npos; }),
+            2)
+      << testing::PrintToString(messages);
+  const QByteArray expected = AsTheLinkSendsIt(ConverterOutput());
+  ASSERT_FALSE(expected.isEmpty());
+  for (auto& scale : m_scales) {
+    const auto files = scale.ReceivedBlockFilesByCode();
+    ASSERT_EQ(files.size(), 1) << scale.Address().toString().toStdString();
+    const QByteArray& got = files.front().bytes;
+    qsizetype at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at])
+      ++at;
+    EXPECT_TRUE(got == expected) << scale.Address().toString().toStdString() << ": " << got.size() << " bytes, "
+                                 << expected.size() << " expected, first difference at " << at << ": "
+                                 << got.mid(at, 16).toHex().toStdString() << " / "
+                                 << expected.mid(at, 16).toHex().toStdString();
+  }
+
+  // The second scale's copy received back replaces what the editors hold.
+  auto& second = m_scales.back();
+  second.SetBlockFile(second.ReceivedBlockFiles().front());
+  m_product->DeleteAllPLUs();
+  ASSERT_TRUE(m_product->GetRecords().empty());
+  said = Messages().size();
+  bool received = false;
+  Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
+      {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+         ClickCheck(dialog->Tree(), ScaleItem(dialog, "127.0.44.42"));
+         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{"127.0.44.42"});
+         auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
+         ASSERT_TRUE(receive->isEnabled());
+         QTest::mouseClick(receive, Qt::LeftButton);
+         received = true;
+       }),
+       On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); })});
+  ASSERT_TRUE(received);
+  EXPECT_EQ(m_product->GetRecords().size(), 3u) << testing::PrintToString(Messages());
+  EXPECT_EQ(m_scales.front().RemoteMessages().size(), second.RemoteMessages().size() - 1);
+}
+
+// Each editor's own Load From and Save To open the program's file manager:
+// sending the editor's kind, or receiving (a scale gives all its data).
+TEST_F(FileManagerWiring, TheEditorsOwnFileCommandsOpenTheFileManagerForTheirKind)
+{
+  const RoadFrame state = CDataRoad::Of(m_frame)->State();
+  ASSERT_NE(state.keyboard, nullptr);
+  ASSERT_NE(state.label, nullptr);
+  struct Route {
+    const char* name;
+    std::function<void()> open;
+    bool send;
+    int type;
+  };
+  const Route routes[] = {
+    {"keyboard load from", [&] { state.keyboard->OnLoadFrom(); }, false, DATA_ALL},
+    {"keyboard save to", [&] { state.keyboard->OnSaveTo(); }, true, DATA_KEYBOARDS},
+    {"label open", [&] { state.label->OpenWithFileManager(); }, false, DATA_ALL},
+    {"label save to", [&] { state.label->SaveToWithFileManager(); }, true, DATA_FORMATS},
+  };
+  for (const Route& route : routes) {
+    bool seen = false;
+    tztest::ModalScript script({On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+      seen = true;
+      EXPECT_EQ(dialog->Model().IsSending(), route.send) << route.name;
+      EXPECT_EQ(dialog->Model().GetTransferType(), route.type) << route.name;
+      ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+      dialog->reject();
+    })});
+    route.open();
+    EXPECT_TRUE(seen) << route.name << ": " << testing::PrintToString(Messages());
+  }
+}
+
+} // namespace wiredfilemanager
