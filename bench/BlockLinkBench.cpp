@@ -8,6 +8,7 @@
 // the link's own cost: the machines, the check bytes, the working file, one
 // send per block. BM_BlockLink runs the link against the simulated scale,
 // which also checks every byte it takes on its own side.
+#include "bench/ThreadedServer.h"
 #include "comms/link/DCUTcp.h"
 #include "tests/fakescale/BlockFile.h"
 #include "tests/fakescale/FakeScale.h"
@@ -131,40 +132,13 @@ class Peer {
 public:
   enum Protocol { kPlain, kBlockLink };
 
-  Peer(const QByteArray& file, Protocol protocol) : m_file(file), m_protocol(protocol)
-  {
-    m_thread.start();
-    m_context.moveToThread(&m_thread);
-    QMetaObject::invokeMethod(
-      &m_context,
-      [this] {
-        m_server = new QTcpServer(&m_context);
-        m_server->listen(QHostAddress::LocalHost);
-        m_port = m_server->serverPort();
-        QObject::connect(m_server, &QTcpServer::newConnection, &m_context, [this] { Accept(); });
-      },
-      Qt::BlockingQueuedConnection);
-  }
-  ~Peer()
-  {
-    QThread* caller = QThread::currentThread();
-    QMetaObject::invokeMethod(
-      &m_context,
-      [this, caller] {
-        delete m_server;
-        m_context.moveToThread(caller);
-      },
-      Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-  }
-  quint16 Port() const { return m_port; }
+  Peer(const QByteArray& file, Protocol protocol) : m_file(file), m_protocol(protocol) {}
+
+  quint16 Port() const { return m_server.Port(); }
 
 private:
-  void Accept()
+  void Accept(QTcpSocket* socket)
   {
-    QTcpSocket* socket = m_server->nextPendingConnection();
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
       const QByteArray bytes = socket->readAll();
       for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -206,11 +180,9 @@ private:
   QByteArray m_file;
   Protocol m_protocol;
   QByteArray m_message;
-  QThread m_thread;
-  QObject m_context;
-  QTcpServer* m_server = nullptr;
-  quint16 m_port = 0;
   qsizetype m_taking = 0;
+  // Last: it starts answering once everything above is set, and stops first.
+  tzbench::ThreadedServer m_server{[this](QTcpSocket* socket) { Accept(socket); }};
 };
 
 class PlainClient {

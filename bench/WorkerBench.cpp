@@ -17,6 +17,7 @@
 #include "tests/comms/workers/ScaleDataSet.h"
 #include "tests/fakescale/VersionReply.h"
 #include "bench/PeakMemory.h"
+#include "bench/ThreadedServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -201,44 +202,12 @@ void BM_WorkersServeScales(benchmark::State& state)
 // Echoes what it reads, on a thread of its own: a peer that answers at once.
 class EchoPeer {
 public:
-  EchoPeer()
-  {
-    m_thread.start();
-    m_context.moveToThread(&m_thread);
-    QMetaObject::invokeMethod(
-      &m_context,
-      [this] {
-        m_server = new QTcpServer(&m_context);
-        m_server->listen(QHostAddress::LocalHost);
-        m_port = m_server->serverPort();
-        QObject::connect(m_server, &QTcpServer::newConnection, &m_context, [this] {
-          QTcpSocket* socket = m_server->nextPendingConnection();
-          socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-          QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->write(socket->readAll()); });
-        });
-      },
-      Qt::BlockingQueuedConnection);
-  }
-  ~EchoPeer()
-  {
-    QThread* caller = QThread::currentThread();
-    QMetaObject::invokeMethod(
-      &m_context,
-      [this, caller] {
-        delete m_server;
-        m_context.moveToThread(caller);
-      },
-      Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-  }
-  quint16 Port() const { return m_port; }
+  quint16 Port() const { return m_server.Port(); }
 
 private:
-  QThread m_thread;
-  QObject m_context;
-  QTcpServer* m_server = nullptr;
-  quint16 m_port = 0;
+  tzbench::ThreadedServer m_server{[](QTcpSocket* socket) {
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->write(socket->readAll()); });
+  }};
 };
 
 // The host link's socket as CHComms has it: a receive sets the data event.

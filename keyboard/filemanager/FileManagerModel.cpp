@@ -118,6 +118,16 @@ bool CFileManagerModel::AllDataRequired() const { return m_type == DATA_ALL || !
 
 int CFileManagerModel::GetTransferType() const { return MoreThanOneType() ? DATA_ALL : GetSingleCheckedType(); }
 
+int CFileManagerModel::GetVersionStartIndex() const
+{
+  switch (m_type) {
+  case DATA_NUTRITION: return 14;
+  case DATA_EMAIL: return 17;
+  case DATA_KEYBOARDS: return 18;
+  default: return GetFirstVersionIndex(RegGetScaleType());
+  }
+}
+
 // ---- Scale grid ------------------------------------------------------------------------------
 
 void CFileManagerModel::SetScales(const std::vector<std::string>& ips)

@@ -65,6 +65,9 @@ public:
   bool AllDataRequired() const;
   // DATA_ALL with more than one kind, else the first checked kind.
   int GetTransferType() const;
+  // The first generation that holds the dialog's kind: nutrient definitions,
+  // e-mail alerts and keyboards came later than the rest of the family.
+  int GetVersionStartIndex() const;
   int GetRecordChoice() const { return m_choice; }
   void SetRecordChoice(int choice) { m_choice = choice; }
   bool DataHasChanged(int type) const { return m_docs.HasChanged(type); }

@@ -6,6 +6,7 @@
 #include "comms/report/HostErrorMsg.h"
 #include "core/app/AppCore.h"
 #include "platform/settings/Profile.h"
+#include "platform/vertz418/VersionTables.h"
 #include "tests/keyboard/filemanager/FileManagerFakes.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/WaitUntil.h"
@@ -69,6 +70,26 @@ TEST(FileManagerKindsTest, FlagsGiveTheLetterOfTheirLowestKind)
   ASSERT_NE(FindDataKind(DATA_CARCASS), nullptr);
   EXPECT_EQ(FindDataKind(DATA_CARCASS)->key, nullptr);
   EXPECT_EQ(FindDataKind(DATA_NONE), nullptr);
+}
+
+TEST_F(FileManagerModelTest, TheFirstGenerationOfferedIsTheFirstThatHoldsTheKind)
+{
+  const struct {
+    DATATYPE type;
+    int scaleType;
+    int first;
+  } cases[] = {
+    {DATA_NUTRITION, 0, 14},
+    {DATA_EMAIL, 2, 17},
+    {DATA_KEYBOARDS, 0, 18},
+    {DATA_PLU, 0, GetFirstVersionIndex(0)},
+    {DATA_FORMATS, 2, GetFirstVersionIndex(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    WriteProfileInt("Settings", "Scale Type", c.scaleType);
+    EXPECT_EQ(Make(true, c.type)->GetVersionStartIndex(), c.first);
+  }
 }
 
 TEST_F(FileManagerModelTest, ReceivingChecksAndLocksEveryRow)
