@@ -4,8 +4,10 @@
 #pragma once
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
+#include "core/widgets/FileSaveExtDlg.h"
 #include "keyboard/filemanager/FileManagerComms.h"
 #include "keyboard/filemanager/FileManagerDlg.h"
+#include "tests/app/editors/product/ProductTestSupport.h"
 #include "tests/app/shell/TryOutSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
@@ -61,6 +63,21 @@ protected:
   {
     TryOutTest::TearDown();
     CFileManagerDlg::SetDiscoveryPreparer(nullptr);
+  }
+
+  // The user sets Communications to the first scale and opens the sample
+  // products with File Open.
+  void OpenSampleProducts()
+  {
+    ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress(ScaleAddresses()[0]));
+    const QString shop = File("shop.plu");
+    ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), m_product->GetEditLimits().versionIndex,
+                                          producttest::SampleProducts()));
+    Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+          ClickFile(dialog, shop);
+          dialog->accept();
+        })});
+    ASSERT_EQ(m_product->GetRecords().size(), 3u);
   }
 
   static QTreeWidgetItem* ScaleItem(CFileManagerDlg* dialog, const char* address)

@@ -100,23 +100,13 @@ protected:
     SetFileManagerPartsMaker(nullptr);
     tztest::FileManagerShellTest::TearDown();
   }
-
 };
 
 TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
 {
-  // 0. Communications: Ethernet and the first scale.
-  ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress("127.0.44.21"));
-
-  // 1. File Open: a PLU file into the product editor.
-  const QString shop = File("shop.plu");
-  ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), m_product->GetEditLimits().versionIndex,
-                                        producttest::SampleProducts()));
-  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
-        ClickFile(dialog, shop);
-        dialog->accept();
-      })});
-  ASSERT_EQ(m_product->GetRecords().size(), 3u);
+  // 0, 1. Communications: the first scale; File Open: a PLU file into the
+  // product editor.
+  ASSERT_NO_FATAL_FAILURE(OpenSampleProducts());
   size_t said = Messages().size();
   const bool backups = m_frame->m_backupTimer.IsTicking();
 

@@ -99,20 +99,11 @@ protected:
     file[kModeAt] = 'U';
     return file;
   }
-
 };
 
 TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakesThemAndReceivedBack)
 {
-  ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress("127.0.44.41"));
-  const QString shop = File("shop.plu");
-  ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), m_product->GetEditLimits().versionIndex,
-                                        producttest::SampleProducts()));
-  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
-        ClickFile(dialog, shop);
-        dialog->accept();
-      })});
-  ASSERT_EQ(m_product->GetRecords().size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(OpenSampleProducts());
   size_t said = Messages().size();
 
   const std::string complete = GetLangString(4, "complete", 6060);
