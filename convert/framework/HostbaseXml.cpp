@@ -5,6 +5,7 @@
 
 #include "convert/framework/Conv.h"
 #include "core/datafile/CancelException.h"
+#include "core/datafile/DCUFile.h"
 #include "core/host/HComms.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
@@ -56,13 +57,7 @@ std::string ProgramVersionText()
 
 std::string CreateDateText()
 {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = CDCUFile::HeaderClockTime();
   char text[32];
   std::strftime(text, sizeof text, "%d-%m-%y %H:%M", &local);
   return text;

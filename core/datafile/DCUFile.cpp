@@ -168,6 +168,11 @@ void CDCUFile::SetHeaderClock(HeaderClock clock)
 
 std::tm CDCUFile::GetHeaderTime() const
 {
+  return HeaderClockTime();
+}
+
+std::tm CDCUFile::HeaderClockTime()
+{
   if (const HeaderClock clock = g_headerClock)
     return clock();
   const QDateTime now = QDateTime::currentDateTime();

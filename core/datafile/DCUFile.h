@@ -183,6 +183,8 @@ public:
   // written a minute later differs in its time and its first check byte.
   using HeaderClock = std::tm (*)();
   static void SetHeaderClock(HeaderClock clock);
+  // The header clock's time now; the XML files' creation date takes it too.
+  static std::tm HeaderClockTime();
 
 protected:
   // Local date and time written into a header.

@@ -1,6 +1,7 @@
 // The version record of a data file: built, written as the version property
 // and read back.
 #include "core/store/FileSystem.h"
+#include "core/datafile/DCUFile.h"
 #include "platform/dao/DaoException.h"
 
 #include <QDateTime>
@@ -46,7 +47,11 @@ void CFileSystem::SetVersionDetails(BYTE type, const char* version, const char* 
   Lock lock(m_cs);
   if (!IsOpen())
     return;
-  const std::string now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+  // The clock of the data files' headers, which tests fix.
+  const std::tm clock = CDCUFile::HeaderClockTime();
+  const QDateTime at(QDate(clock.tm_year + 1900, clock.tm_mon + 1, clock.tm_mday),
+                     QTime(clock.tm_hour, clock.tm_min, clock.tm_sec));
+  const std::string now = QLocale().toString(at, QLocale::ShortFormat).toStdString();
   const DBFILEVERSION record = MakeVersionRecord(type, version, product, value, text, now);
   CreateProperty(strVersion, dbLongBinary, COleVariant(reinterpret_cast<const BYTE*>(&record), sizeof record), TRUE);
 }

@@ -217,9 +217,8 @@ TEST_F(FileManagerDocsTest, EachKindConvertedToEveryGenerationAsTheConverterWrit
       int result = 0;
       int written = 0;
       int referenceError = 0;
-      // Some generations stamp their files with the minute they were written:
-      // a pair that straddles a minute is made again.
-      for (int attempt = 0; attempt < 2; ++attempt) {
+      // The converter's file is closed before the two are compared.
+      {
         QFile::remove(QString::fromStdString(expected));
         {
           QFile file(QString::fromStdString(made));
@@ -284,8 +283,6 @@ TEST_F(FileManagerDocsTest, EachKindConvertedToEveryGenerationAsTheConverterWrit
         }
         }
         referenceError = reference.GetLastError();
-        if (written != 1 || result != 0 || kind.type == DATA_KEYBOARDS || Bytes(made) == Bytes(expected))
-          break;
       }
       if (written == 1) {
         ASSERT_EQ(result, 0) << m_converter.ErrorText();
