@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <unistd.h>
+
 #include <array>
 #include <list>
 #include <memory>
@@ -26,13 +28,18 @@ namespace tztest {
 
 class FileManagerShellTest : public TryOutTest {
 protected:
-  // The two scales' addresses, each suite its own: "Deli" first, "Bakery" second.
-  virtual std::array<const char*, 2> ScaleAddresses() const = 0;
+  // The last bytes of the two scales' addresses, each suite its own: "Deli"
+  // first, "Bakery" second.
+  virtual std::array<int, 2> ScaleHosts() const = 0;
 
   void SetUp() override
   {
-    for (const char* address : ScaleAddresses()) {
-      auto& scale = m_scales.emplace_back(QHostAddress(QString::fromLatin1(address)));
+    // The process picks the second byte, so shards and suites that run at
+    // once never meet on a scale's fixed port.
+    const int second = 20 + static_cast<int>(::getpid() % 70);
+    for (const int host : ScaleHosts()) {
+      const std::string address = "127." + std::to_string(second) + ".44." + std::to_string(host);
+      auto& scale = m_scales.emplace_back(QHostAddress(QString::fromStdString(address)));
       fakescale::DiscoveryReply reply;
       reply.scalePort = 28700;
       reply.assetId = m_scales.size() == 1 ? "Deli" : "Bakery";
@@ -56,7 +63,7 @@ protected:
     ASSERT_NE(m_product, nullptr);
     // The editors speak the scales' generation.
     CFileManagerComms comms;
-    m_version = comms.QueryVersion(ScaleAddresses()[0]);
+    m_version = comms.QueryVersion(m_addresses[0]);
     ASSERT_GE(m_version.index, 0);
   }
   void TearDown() override
@@ -69,7 +76,7 @@ protected:
   // products with File Open.
   void OpenSampleProducts()
   {
-    ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress(ScaleAddresses()[0]));
+    ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress(m_addresses[0]));
     const QString shop = File("shop.plu");
     ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), m_product->GetEditLimits().versionIndex,
                                           producttest::SampleProducts()));
@@ -80,10 +87,10 @@ protected:
     ASSERT_EQ(m_product->GetRecords().size(), 3u);
   }
 
-  static QTreeWidgetItem* ScaleItem(CFileManagerDlg* dialog, const char* address)
+  static QTreeWidgetItem* ScaleItem(CFileManagerDlg* dialog, const std::string& address)
   {
     for (QTreeWidgetItemIterator it(dialog->Tree()); *it; ++it)
-      if ((*it)->data(0, CFileManagerDlg::kAddressRole).toString() == QLatin1String(address))
+      if ((*it)->data(0, CFileManagerDlg::kAddressRole).toString() == QString::fromStdString(address))
         return *it;
     return nullptr;
   }

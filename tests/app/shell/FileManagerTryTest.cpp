@@ -1,5 +1,5 @@
 // The file manager tried as a user tries it: the program's main frame, two
-// simulated scales on 127.0.44.21 and .22 that answer discovery and take and
+// simulated scales on 127.x.44.21 and .22 (x of the process) that answer discovery and take and
 // give files over the block-file link, a PLU file opened in the product
 // editor, the file manager opened from the File menu, the PLU kind ticked,
 // both scales picked in the tree, sent to, then one scale's data received
@@ -82,7 +82,7 @@ private:
 class FileManagerTry : public tztest::FileManagerShellTest {
 protected:
   std::string PictureStem() const override { return "tz-try-filemanager"; }
-  std::array<const char*, 2> ScaleAddresses() const override { return {"127.0.44.21", "127.0.44.22"}; }
+  std::array<int, 2> ScaleHosts() const override { return {21, 22}; }
 
   void SetUp() override
   {
@@ -118,12 +118,12 @@ TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
         // The backup timer rests while the file manager is open.
         EXPECT_FALSE(m_frame->m_backupTimer.IsTicking());
         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
-        QTreeWidgetItem* second = ScaleItem(dialog, "127.0.44.22");
+        QTreeWidgetItem* second = ScaleItem(dialog, m_addresses[1]);
         ASSERT_NE(second, nullptr);
-        ASSERT_NE(ScaleItem(dialog, "127.0.44.21"), nullptr);
-        EXPECT_EQ(ScaleItem(dialog, "127.0.44.21")->checkState(0), Qt::Checked);
+        ASSERT_NE(ScaleItem(dialog, m_addresses[0]), nullptr);
+        EXPECT_EQ(ScaleItem(dialog, m_addresses[0])->checkState(0), Qt::Checked);
         ClickCheck(dialog->Tree(), second);
-        ASSERT_EQ(dialog->CheckedScales(), (std::vector<std::string>{"127.0.44.21", "127.0.44.22"}));
+        ASSERT_EQ(dialog->CheckedScales(), (std::vector<std::string>{m_addresses[0], m_addresses[1]}));
         QListWidget* kinds = dialog->KindList();
         if (kinds->item(0)->checkState() == Qt::Checked)
           kinds->item(0)->setCheckState(Qt::Unchecked);
@@ -163,8 +163,8 @@ TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
   Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
       {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
          ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
-         ClickCheck(dialog->Tree(), ScaleItem(dialog, "127.0.44.22"));
-         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{"127.0.44.22"});
+         ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[1]));
+         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{m_addresses[1]});
          auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
          ASSERT_TRUE(receive->isEnabled());
          QTest::mouseClick(receive, Qt::LeftButton);

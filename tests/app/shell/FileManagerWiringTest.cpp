@@ -1,5 +1,5 @@
 // The file manager as the program wires it: the main frame's own editors'
-// side and converter (no stand-ins), two simulated scales on 127.0.44.41 and
+// side and converter (no stand-ins), two simulated scales on 127.x.44.41 and
 // .42, products opened into the product editor, products and the system
 // editor's nutrient definitions sent to both scales from the File menu, each
 // scale's file compared with what the converter itself makes of the same
@@ -52,7 +52,7 @@ std::tm FixedHeaderTime()
 class FileManagerWiring : public tztest::FileManagerShellTest {
 protected:
   std::string PictureStem() const override { return "tz-try-filemanager-wired"; }
-  std::array<const char*, 2> ScaleAddresses() const override { return {"127.0.44.41", "127.0.44.42"}; }
+  std::array<int, 2> ScaleHosts() const override { return {41, 42}; }
 
   void SetUp() override
   {
@@ -110,11 +110,11 @@ TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakes
   bool sent = false;
   Run(CMainFrame::ID_FILE_MANAGER_SEND, {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
-        ASSERT_NE(ScaleItem(dialog, "127.0.44.41"), nullptr);
-        QTreeWidgetItem* second = ScaleItem(dialog, "127.0.44.42");
+        ASSERT_NE(ScaleItem(dialog, m_addresses[0]), nullptr);
+        QTreeWidgetItem* second = ScaleItem(dialog, m_addresses[1]);
         ASSERT_NE(second, nullptr);
         ClickCheck(dialog->Tree(), second);
-        ASSERT_EQ(dialog->CheckedScales(), (std::vector<std::string>{"127.0.44.41", "127.0.44.42"}));
+        ASSERT_EQ(dialog->CheckedScales(), (std::vector<std::string>{m_addresses[0], m_addresses[1]}));
         QListWidget* kinds = dialog->KindList();
         for (int row = 0; row < kinds->count(); ++row) {
           const int type = kinds->item(row)->data(Qt::UserRole).toInt();
@@ -134,8 +134,9 @@ TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakes
   // The editors are of a newer generation than the scales: each scale is
   // asked about once, and nothing failed.
   const std::vector<std::string> messages = Messages();
+  const std::string scales = m_addresses[0].substr(0, m_addresses[0].size() - 1);
   EXPECT_EQ(std::count_if(messages.begin() + static_cast<std::ptrdiff_t>(said), messages.end(),
-                          [](const std::string& text) { return text.find("127.0.44.4") != std::string::npos; }),
+                          [&](const std::string& text) { return text.find(scales) != std::string::npos; }),
             2)
       << testing::PrintToString(messages);
   const QByteArray expected = AsTheLinkSendsIt(ConverterOutput());
@@ -163,8 +164,8 @@ TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakes
   Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
       {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
          ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
-         ClickCheck(dialog->Tree(), ScaleItem(dialog, "127.0.44.42"));
-         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{"127.0.44.42"});
+         ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[1]));
+         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{m_addresses[1]});
          auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
          ASSERT_TRUE(receive->isEnabled());
          QTest::mouseClick(receive, Qt::LeftButton);
