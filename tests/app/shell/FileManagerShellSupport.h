@@ -5,6 +5,8 @@
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
 #include "core/widgets/FileSaveExtDlg.h"
+#include "app/shell/MainFrame.h"
+#include "core/widgets/WtCnvDlg.h"
 #include "keyboard/filemanager/FileManagerComms.h"
 #include "keyboard/filemanager/FileManagerDlg.h"
 #include "tests/app/editors/product/ProductTestSupport.h"
@@ -12,6 +14,7 @@
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -85,6 +88,25 @@ protected:
           dialog->accept();
         })});
     ASSERT_EQ(m_product->GetRecords().size(), 3u);
+  }
+
+  // File Manager: Receive, the second scale picked in the scanned tree, Receive
+  // pressed and the weight-conversion question accepted.
+  void ReceiveFromTheSecondScale()
+  {
+    bool received = false;
+    Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
+        {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+           ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+           ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[1]));
+           ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{m_addresses[1]});
+           auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
+           ASSERT_TRUE(receive->isEnabled());
+           QTest::mouseClick(receive, Qt::LeftButton);
+           received = true;
+         }),
+         On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); })});
+    ASSERT_TRUE(received);
   }
 
   static QTreeWidgetItem* ScaleItem(CFileManagerDlg* dialog, const std::string& address)

@@ -159,19 +159,7 @@ TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
   QFile keptFile(kept);
   ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
   m_scales.back().SetBlockFile(keptFile.readAll());
-  bool received = false;
-  Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
-      {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
-         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
-         ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[1]));
-         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{m_addresses[1]});
-         auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
-         ASSERT_TRUE(receive->isEnabled());
-         QTest::mouseClick(receive, Qt::LeftButton);
-         received = true;
-       }),
-       On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); })});
-  ASSERT_TRUE(received);
+  ASSERT_NO_FATAL_FAILURE(ReceiveFromTheSecondScale());
   // The only question was "are you sure"; the scale was asked for all data.
   ASSERT_GT(Messages().size(), said);
   EXPECT_EQ(Messages()[said], GetLangString(4, "areYouSure", 6001));

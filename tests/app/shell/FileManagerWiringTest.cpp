@@ -160,19 +160,7 @@ TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakes
   m_product->DeleteAllPLUs();
   ASSERT_TRUE(m_product->GetRecords().empty());
   said = Messages().size();
-  bool received = false;
-  Run(CMainFrame::ID_FILE_MANAGER_RECEIVE,
-      {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
-         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
-         ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[1]));
-         ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{m_addresses[1]});
-         auto* receive = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_RECEIVE));
-         ASSERT_TRUE(receive->isEnabled());
-         QTest::mouseClick(receive, Qt::LeftButton);
-         received = true;
-       }),
-       On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); })});
-  ASSERT_TRUE(received);
+  ASSERT_NO_FATAL_FAILURE(ReceiveFromTheSecondScale());
   EXPECT_EQ(m_product->GetRecords().size(), 3u) << testing::PrintToString(Messages());
   EXPECT_EQ(m_scales.front().RemoteMessages().size(), second.RemoteMessages().size() - 1);
 }
