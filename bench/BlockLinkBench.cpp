@@ -5,8 +5,9 @@
 // BM_BlockLinkOverPlainCopy runs both against peers that do the least they
 // can: the block-link peer speaks the link's start and end characters and
 // counts the file's bytes as the plain peer does, so the ratio of the two is
-// the link's own cost: the machines, the check bytes, the working file, one
-// send per block. BM_BlockLink runs the link against the simulated scale,
+// the link's own cost: the machines, the check bytes, the working file, the
+// sends of whole blocks. Deleting a received file afterwards is timed apart
+// ("remove us"). BM_BlockLink runs the link against the simulated scale,
 // which also checks every byte it takes on its own side.
 #include "bench/ThreadedServer.h"
 #include "comms/link/DCUTcp.h"
@@ -93,12 +94,12 @@ public:
     // that follows belongs to this link, not to the next one on the connection.
     while (owner.success && link.GetState() == dculink::kExpectDC4)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // Owners receive into a new file; emptying an old one would time the
-    // file system's truncation instead.
-    if (direction == kFromScale)
-      QFile::remove(m_dir.filePath(QStringLiteral("in.dat")));
     return owner.success && owner.value == m_file.size();
   }
+  // Owners receive into a new file (emptying an old one would time the file
+  // system's truncation instead) and keep it: the received one goes after
+  // the link is done with it.
+  void ForgetReceived() { QFile::remove(m_dir.filePath(QStringLiteral("in.dat"))); }
 
 private:
   QByteArray m_file;
@@ -187,28 +188,48 @@ private:
 
 class PlainClient {
 public:
-  explicit PlainClient(const QByteArray& file) : m_file(file), m_peer(file, Peer::kPlain)
+  // With a folder the copy does what the link does besides its protocol:
+  // a received file is written to a new file there, a sent one read from it.
+  explicit PlainClient(const QByteArray& file, const QString& folder = QString())
+    : m_file(file), m_peer(file, Peer::kPlain), m_folder(folder)
   {
     m_socket.connectToHost(QHostAddress::LocalHost, m_peer.Port());
     m_connected = m_socket.waitForConnected(5000);
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!m_folder.isEmpty()) {
+      QFile out(OutPath());
+      m_connected = m_connected && out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+    }
   }
   bool Connected() const { return m_connected; }
 
   bool Transfer(Direction direction)
   {
     if (direction == kFromScale) {
+      QFile in(InPath());
+      if (!m_folder.isEmpty() && !in.open(QIODevice::WriteOnly))
+        return false;
       m_socket.write("R", 1);
       qsizetype got = 0;
       while (got < m_file.size()) {
         if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(5000))
           return false;
-        got += m_socket.read(m_buffer, sizeof m_buffer);
+        const qsizetype read = m_socket.read(m_buffer, sizeof m_buffer);
+        if (read < 0 || (in.isOpen() && in.write(m_buffer, read) != read))
+          return false;
+        got += read;
       }
       return got == m_file.size();
     }
     m_socket.write("S", 1);
-    m_socket.write(m_file);
+    if (m_folder.isEmpty()) {
+      m_socket.write(m_file);
+    } else {
+      QFile out(OutPath());
+      if (!out.open(QIODevice::ReadOnly))
+        return false;
+      m_socket.write(out.readAll());
+    }
     while (m_socket.bytesToWrite() > 0)
       if (!m_socket.waitForBytesWritten(5000))
         return false;
@@ -216,10 +237,19 @@ public:
       return false;
     return m_socket.readAll() == "K";
   }
+  void ForgetReceived()
+  {
+    if (!m_folder.isEmpty())
+      QFile::remove(InPath());
+  }
 
 private:
+  QString InPath() const { return m_folder.isEmpty() ? QString() : m_folder + QStringLiteral("/plain-in.dat"); }
+  QString OutPath() const { return m_folder + QStringLiteral("/plain-out.dat"); }
+
   QByteArray m_file;
   Peer m_peer;
+  QString m_folder;
   QTcpSocket m_socket;
   char m_buffer[65536];
   bool m_connected = false;
@@ -252,6 +282,7 @@ void BM_BlockLink(benchmark::State& state)
       state.SkipWithError("transfer failed");
       return;
     }
+    client.ForgetReceived();
     scale.Forget();
   }
   SetByteCounters(state, file.size());
@@ -274,8 +305,10 @@ void BM_PlainCopy(benchmark::State& state)
   SetByteCounters(state, file.size());
 }
 
-// Both in turn, so that a change in the machine's load falls on both alike:
-// "ratio" is the link's time over the plain copy's.
+// All in turn, so that a change in the machine's load falls on each alike:
+// "ratio" is the link's time over the plain copy's, "file ratio" over a plain
+// copy that also writes the received file or reads the sent one, as the
+// link must.
 void BM_BlockLinkOverPlainCopy(benchmark::State& state)
 {
   const auto direction = static_cast<Direction>(state.range(0));
@@ -283,11 +316,13 @@ void BM_BlockLinkOverPlainCopy(benchmark::State& state)
   Peer peer(file, Peer::kBlockLink);
   LinkClient link(file, peer.Port());
   PlainClient plain(file);
-  if (!link.Connected() || !plain.Connected()) {
+  QTemporaryDir folder;
+  PlainClient plainFile(file, folder.path());
+  if (!link.Connected() || !plain.Connected() || !plainFile.Connected()) {
     state.SkipWithError("no connection");
     return;
   }
-  std::chrono::nanoseconds linkTime{0}, plainTime{0}, linkCpu{0}, plainCpu{0};
+  std::chrono::nanoseconds linkTime{0}, plainTime{0}, linkCpu{0}, plainCpu{0}, removeTime{0}, fileTime{0};
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const auto startCpu = ThreadCpuTime();
@@ -295,19 +330,33 @@ void BM_BlockLinkOverPlainCopy(benchmark::State& state)
       state.SkipWithError("transfer failed");
       return;
     }
+    const auto linkEnd = std::chrono::steady_clock::now();
+    const auto linkEndCpu = ThreadCpuTime();
+    // Deleting the received file is the file system's work, and the plain
+    // copy has no file: timed on its own.
+    link.ForgetReceived();
     const auto middle = std::chrono::steady_clock::now();
     const auto middleCpu = ThreadCpuTime();
     if (!plain.Transfer(direction)) {
       state.SkipWithError("copy failed");
       return;
     }
-    linkTime += middle - start;
-    plainTime += std::chrono::steady_clock::now() - middle;
-    linkCpu += middleCpu - startCpu;
+    const auto plainEnd = std::chrono::steady_clock::now();
     plainCpu += ThreadCpuTime() - middleCpu;
+    if (!plainFile.Transfer(direction)) {
+      state.SkipWithError("copy into a file failed");
+      return;
+    }
+    fileTime += std::chrono::steady_clock::now() - plainEnd;
+    plainFile.ForgetReceived();
+    linkTime += linkEnd - start;
+    removeTime += middle - linkEnd;
+    plainTime += plainEnd - middle;
+    linkCpu += linkEndCpu - startCpu;
   }
   const double bytes = double(state.iterations()) * double(file.size());
   state.counters["ratio"] = double(linkTime.count()) / double(std::max<std::int64_t>(plainTime.count(), 1));
+  state.counters["file ratio"] = double(linkTime.count()) / double(std::max<std::int64_t>(fileTime.count(), 1));
   state.counters["link MB/s"] = bytes / 1e6 / std::chrono::duration<double>(linkTime).count();
   state.counters["plain MB/s"] = bytes / 1e6 / std::chrono::duration<double>(plainTime).count();
   // Per transfer: for a small file the difference is the link's fixed cost.
@@ -318,6 +367,9 @@ void BM_BlockLinkOverPlainCopy(benchmark::State& state)
   // scheduler's wake-ups that dominate the time of a small file.
   state.counters["link cpu us"] = std::chrono::duration<double, std::micro>(linkCpu).count() / transfers;
   state.counters["plain cpu us"] = std::chrono::duration<double, std::micro>(plainCpu).count() / transfers;
+  // What the link costs beyond the copy: for the 100-byte file, its fixed cost.
+  state.counters["extra cpu us"] = std::chrono::duration<double, std::micro>(linkCpu - plainCpu).count() / transfers;
+  state.counters["remove us"] = std::chrono::duration<double, std::micro>(removeTime).count() / transfers;
 }
 
 void FileSizes(benchmark::internal::Benchmark* bench)

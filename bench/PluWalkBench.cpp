@@ -4,7 +4,11 @@
 // is that of one whole walk (up and down); "per_pass" is one pass,
 // "per_record" one record's share of a walk, and "up_ms" / "down_ms" the two
 // halves. Ten times the records must cost at most
-// about ten times the time.
+// about ten times the time. The passes hand the records on in memory; each
+// walk is also made with every pass writing and reading its file, outside
+// the time: "files_ms" is that walk and "ratio" its time over the measured
+// one (both walks must give the same bytes); "cpu_ratio" the same by the
+// process's CPU time.
 //
 // Memory: "bucket_bytes" is the approximate heap of the bucket that the last
 // pass up leaves in its handler (records, texts, hash nodes and slots);
@@ -26,7 +30,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -62,24 +68,18 @@ bool WriteOldestFile(const std::string& path, int records)
     record->values.StandardPrice = 100 + i % 9900;
     record->values.Status = 1;
     record->values.BarcodeFormat = 1;
-    if (!record->texts.empty()) {
+    if (record->TextCount() != 0) {
       char name[40];
       std::snprintf(name, sizeof name, "Product %06d Fresh Sliced Ham", i);
-      record->texts[0] = name;
+      record->SetText(0, name);
     }
     (*plu->GetPLUBucket())[number] = std::move(record);
   }
   return plu->OpenFileToSaveTo(path.c_str(), nullptr, 0) == 1;
 }
 
-std::size_t HeapOf(const std::string& text)
-{
-  // Short strings live inside the object.
-  return text.capacity() > 15 ? text.capacity() + 1 : 0;
-}
-
 // Approximate heap of a bucket: the hash slots, one node per entry (next
-// pointer, key, owner pointer, cached hash) and each record with its texts.
+// pointer, key, owner pointer, cached hash) and each record with what it holds.
 double BucketBytes(const PLUBucket& bucket)
 {
   std::size_t bytes = bucket.bucket_count() * sizeof(void*);
@@ -87,23 +87,28 @@ double BucketBytes(const PLUBucket& bucket)
     bytes += sizeof(void*) + sizeof number + sizeof record + sizeof(std::size_t);
     if (!record)
       continue;
-    bytes += sizeof(CPLUItem) + record->texts.capacity() * sizeof(std::string);
-    for (const std::string& text : record->texts)
-      bytes += HeapOf(text);
+    bytes += sizeof(CPLUItem) + record->HeldBytes();
   }
   return static_cast<double>(bytes);
 }
 
 // One direction of the walk: 1 done.
 int Convert(const std::string& in, const std::string& out, int target,
-            std::unique_ptr<CFileConvert>* keep = nullptr)
+            std::unique_ptr<CFileConvert>* keep = nullptr, bool inMemory = true)
 {
   auto facade = std::make_unique<CFileConvert>(in, out, target, 0, 'N');
   facade->SuppressDialogs(1);
+  facade->SetStepInMemory(inMemory);
   const int done = facade->Create(0, "P");
   if (keep)
     *keep = std::move(facade);
   return done;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::size_t RecordsIn(const std::string& path)
@@ -116,14 +121,33 @@ std::size_t RecordsIn(const std::string& path)
   return plu ? plu->GetPLUBucket()->size() : 0;
 }
 
+double ProcessCpuSeconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The two walks' files are compared: their headers take one time.
+std::tm FixedHeaderTime()
+{
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mday = 1;
+  return time;
+}
+
 void BM_PluWalk(benchmark::State& state)
 {
+  CDCUFile::SetHeaderClock(&FixedHeaderTime);
   const double peakBefore = PeakResidentBytes();
   const int records = static_cast<int>(state.range(0));
   QTemporaryDir dir;
   const std::string oldest = dir.filePath("plu00001.dat").toStdString();
   const std::string newest = dir.filePath("plu00400.dat").toStdString();
   const std::string back = dir.filePath("back00001.dat").toStdString();
+  const std::string newestByFiles = dir.filePath("files00400.dat").toStdString();
+  const std::string backByFiles = dir.filePath("files00001.dat").toStdString();
   if (!WriteOldestFile(oldest, records)) {
     state.SkipWithError("the 00001 file could not be written");
     return;
@@ -138,12 +162,17 @@ void BM_PluWalk(benchmark::State& state)
   double upSeconds = 0;
   double downSeconds = 0;
   double bucketBytes = 0;
+  double filesSeconds = 0;
+  double memoryCpu = 0;
+  double filesCpu = 0;
   bool measured = false;
   for (auto _ : state) {
     std::unique_ptr<CFileConvert> up;
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     const int upDone = Convert(oldest, newest, kNewest, measured ? nullptr : &up);
     const auto middle = Clock::now();
+    const double cpuUp = ProcessCpuSeconds();
     if (!measured && upDone) {
       // The handler of the last pass up still holds the 00400 bucket.
       state.PauseTiming();
@@ -157,18 +186,35 @@ void BM_PluWalk(benchmark::State& state)
       state.ResumeTiming();
     }
     const auto resumed = Clock::now();
+    const double cpuResumed = ProcessCpuSeconds();
     const int downDone = Convert(newest, back, kOldest);
     const auto end = Clock::now();
+    memoryCpu += ProcessCpuSeconds() - cpuResumed + (cpuUp - cpuStart);
     upSeconds += std::chrono::duration<double>(middle - start).count();
     downSeconds += std::chrono::duration<double>(end - resumed).count();
     if (!upDone || !downDone) {
       state.SkipWithError("conversion failed");
       break;
     }
+    state.PauseTiming();
+    const auto filesStart = Clock::now();
+    const double filesCpuStart = ProcessCpuSeconds();
+    const bool filesDone = Convert(oldest, newestByFiles, kNewest, nullptr, false) &&
+                           Convert(newestByFiles, backByFiles, kOldest, nullptr, false);
+    filesSeconds += std::chrono::duration<double>(Clock::now() - filesStart).count();
+    filesCpu += ProcessCpuSeconds() - filesCpuStart;
+    state.ResumeTiming();
+    if (!filesDone) {
+      state.SkipWithError("the walk through files failed");
+      break;
+    }
   }
+  if (ReadWhole(newest) != ReadWhole(newestByFiles) || ReadWhole(back) != ReadWhole(backByFiles))
+    state.SkipWithError("the walks in memory and through files wrote different files");
   if (RecordsIn(back) != static_cast<std::size_t>(records))
     state.SkipWithError("the walk lost records");
 
+  CDCUFile::SetHeaderClock(nullptr);
   const double peakAfter = PeakResidentBytes();
   const double walks = static_cast<double>(state.iterations());
   const int passes = 2 * (kNewest - fileIndex);
@@ -181,6 +227,10 @@ void BM_PluWalk(benchmark::State& state)
     benchmark::Counter(walks * records, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["up_ms"] = benchmark::Counter(upSeconds * 1000.0, benchmark::Counter::kAvgIterations);
   state.counters["down_ms"] = benchmark::Counter(downSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+  state.counters["files_ms"] = benchmark::Counter(filesSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = upSeconds + downSeconds > 0 ? filesSeconds / (upSeconds + downSeconds) : 0;
+  // The same by the process's CPU time, less at the mercy of a shared machine.
+  state.counters["cpu_ratio"] = memoryCpu > 0 ? filesCpu / memoryCpu : 0;
   const auto newestBytes = static_cast<double>(QFileInfo(QString::fromStdString(newest)).size());
   state.counters["file_bytes"] =
     benchmark::Counter(newestBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);

@@ -16,6 +16,8 @@
 // an open (the whole process: Qt, the code and the records), "open_rss" how
 // far an open raised it over what the process held before, "held_rss" what
 // the process holds once the file is open. "file_bytes" is the file's size.
+// Per record, against the emptied editor of the same run: "peak_per_plu" is
+// open_rss over the records, "held_per_plu" what the open left resident.
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
 #include "app/road/RoadFrame.h"
@@ -112,6 +114,7 @@ void BM_OpenInProductEditor(benchmark::State& state)
   double peak = 0;
   double growth = 0;
   double held = 0;
+  double heldGrowth = 0;
   const bool peakReset = ResetPeak();
   for (auto _ : state) {
     state.PauseTiming();
@@ -129,6 +132,7 @@ void BM_OpenInProductEditor(benchmark::State& state)
     peak = std::max(peak, after);
     growth = std::max(growth, after - before);
     held = ResidentBytes();
+    heldGrowth = std::max(heldGrowth, held - before);
     if (opened != 1 || product->GetRecords().size() != static_cast<std::size_t>(records) ||
         product->GetListRows().size() != static_cast<std::size_t>(records)) {
       state.SkipWithError("the open failed or lost records");
@@ -144,7 +148,9 @@ void BM_OpenInProductEditor(benchmark::State& state)
     state.counters["peak_rss"] = benchmark::Counter(peak, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["open_rss"] =
       benchmark::Counter(growth, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["peak_per_plu"] = benchmark::Counter(growth / records);
   }
+  state.counters["held_per_plu"] = benchmark::Counter(heldGrowth / records);
   state.counters["held_rss"] = benchmark::Counter(held, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
   state.counters["file_bytes"] = benchmark::Counter(static_cast<double>(QFileInfo(QString::fromStdString(file)).size()),
                                                     benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);

@@ -36,17 +36,17 @@ inline bool WriteSamplePluFile(const std::string& path, int generation, int reco
     v.Status = 1;
     v.BarcodeFormat = 1;
     char text[48];
-    if (!record->texts.empty()) {
+    if (record->TextCount() != 0) {
       std::snprintf(text, sizeof text, "Ham %06d", i);
-      record->texts[0] = text;
+      record->SetText(0, text);
     }
-    if (record->texts.size() > 1) {
+    if (record->TextCount() > 1) {
       std::snprintf(text, sizeof text, "Product %07d Smoked Ham %03d", i, department);
-      record->texts[1] = text;
+      record->SetText(1, text);
     }
     if (generation >= gen::kP6000) {
       v.NutriPanel = 1;
-      FLEX_NUTRI_DETAILS& panel = record->panel;
+      FLEX_NUTRI_DETAILS panel = record->Panel();
       panel.FormatNumber = 100;
       panel.ServingSize = 100;
       panel.ServingUnits = 2;
@@ -55,6 +55,7 @@ inline bool WriteSamplePluFile(const std::string& path, int generation, int reco
         panel.Nutrients[nutrient].PerServing = static_cast<WORD>(nutrient * 10 + i % 7);
         panel.Nutrients[nutrient].PerStandardMeasure = static_cast<WORD>(nutrient * 12);
       }
+      record->SetPanel(panel);
     }
     bucket[number] = std::move(record);
   }

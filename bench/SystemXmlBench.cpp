@@ -211,7 +211,7 @@ void Fill(sysdata::SYSTEM_DATA& d, const EDIT_LIMITS& limits)
     for (WORD n = 0; n < 10000; ++n) {
       CARCASS_REF ref{};
       ref.number = n;
-      Put(ref.name, Text("Entry", n, 40));
+      ref.name = Text("Entry", n, 40);
       list->push_back(ref);
     }
   for (WORD panel = 1; panel <= limits.maxTraceabilityRecords; ++panel) {

@@ -5,11 +5,12 @@
 // peak resident memory, the threads the process had at its busiest, and the
 // CPU the workers used per scale (the scales run in this process too, so on
 // a machine of few cores the round for 50 is bound by the CPU of both ends:
-// about 1200 host exchanges per scale). Beside them, the CPU one host
-// exchange costs a worker's thread against a plain blocking exchange.
+// about 1200 host exchanges per scale), and for 50 scales that CPU against
+// one scale's. Beside them, what the host link's waits cost a worker's thread
+// per exchange beyond a plain blocking exchange of the same bytes.
 #include "comms/workers/HostSocketHandle.h"
 #include "comms/workers/UpgradeThread.h"
-#include "core/host/ExSocket.h"
+#include "core/host/HComms.h"
 #include "platform/messages/AppMessage.h"
 #include "platform/messages/CopyData.h"
 #include "platform/settings/Profile.h"
@@ -32,10 +33,14 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -194,6 +199,13 @@ void BM_WorkersServeScales(benchmark::State& state)
   // What one host exchange costs a worker, pauses and waits included.
   state.counters["worker_cpu_us_per_request"] =
     workerCpu * 1e6 / static_cast<double>(scales.front()->RequestCount()) / count;
+  // 50 scales against one, the pauses alike: the CPU a scale costs a worker.
+  static std::map<int, double> oneScaleCpu;
+  const double cpuPerScale = workerCpu / rounds / count;
+  if (count == 1)
+    oneScaleCpu[waitPercent] = cpuPerScale;
+  else if (const auto one = oneScaleCpu.find(waitPercent); one != oneScaleCpu.end() && one->second > 0)
+    state.counters["cpu_per_scale_vs_one"] = cpuPerScale / one->second;
   state.counters["identify_ms"] = identifyMs / rounds;
   state.counters["backup_ms"] = backupMs / rounds;
   state.counters["peak_threads"] = peakThreads;
@@ -210,12 +222,6 @@ private:
   }};
 };
 
-// The host link's socket as CHComms has it: a receive sets the data event.
-class ReplySocket : public CExSocket {
-protected:
-  void OnReceive(int) override { SetDataEvent(); }
-};
-
 std::int64_t ThreadCpuNs()
 {
   timespec used{};
@@ -230,65 +236,128 @@ void OnWorkerThread(const std::function<void()>& body)
   thread->wait();
 }
 
-constexpr int kPacketSize = 52; // a host command packet without data
-constexpr int kExchanges = 2000;
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
-// The CPU one host exchange (a send and the wait for its reply) costs a
-// worker's thread, beside a plain blocking exchange of the same packets
-// over a QTcpSocket on such a thread: "ratio" is the first over the second.
+constexpr int kPacketSize = 52; // a host command packet without data
+constexpr int kExchanges = 1000;
+
+// The anchor: a blocking socket of the system's own, a send and a receive
+// per exchange, the least any exchange of these bytes can cost.
+class PlainSocket {
+public:
+  explicit PlainSocket(quint16 port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+  {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_ok = m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+  }
+  ~PlainSocket()
+  {
+    if (m_fd >= 0)
+      ::close(m_fd);
+  }
+  PlainSocket(const PlainSocket&) = delete;
+  PlainSocket& operator=(const PlainSocket&) = delete;
+
+  bool Exchange(const BYTE* packet, int length)
+  {
+    if (!m_ok || ::send(m_fd, packet, static_cast<std::size_t>(length), MSG_NOSIGNAL) != length)
+      return false;
+    char reply[kPacketSize];
+    for (int got = 0; got < length;) {
+      const ssize_t n = ::recv(m_fd, reply, sizeof reply, 0);
+      if (n <= 0)
+        return false;
+      got += static_cast<int>(n);
+    }
+    return true;
+  }
+
+private:
+  int m_fd;
+  bool m_ok = false;
+};
+
+// Thread CPU nanoseconds of kExchanges exchanges through the host link's
+// socket; -1 when one failed.
+double LinkExchangesNs(quint16 port, const std::vector<BYTE>& packet)
+{
+  CHComms socket;
+  socket.SetHostPort(port); // the echo is the reply
+  if (socket.Connect("127.0.0.1", port) == 0)
+    return -1;
+  socket.SetWaitTimeout(5000);
+  const std::int64_t start = ThreadCpuNs();
+  for (int i = 0; i < kExchanges; ++i) {
+    if (!socket.SendMsg(packet.data(), kPacketSize))
+      return -1;
+    for (int got = 0; got < kPacketSize;) {
+      const int n = socket.WaitForHostReply();
+      if (n <= 0)
+        return -1;
+      got += n;
+    }
+  }
+  return static_cast<double>(ThreadCpuNs() - start);
+}
+
+double PlainExchangesNs(quint16 port, const std::vector<BYTE>& packet)
+{
+  PlainSocket socket(port);
+  const std::int64_t start = ThreadCpuNs();
+  for (int i = 0; i < kExchanges; ++i)
+    if (!socket.Exchange(packet.data(), kPacketSize))
+      return -1;
+  return static_cast<double>(ThreadCpuNs() - start);
+}
+
+// The CPU the host link's waits cost a worker per exchange: on a worker's
+// thread, kExchanges exchanges (a send and the wait for its echo) through
+// the host link's socket and as many through a plain blocking socket, in
+// turns whose order alternates. "waits_cpu_us_per_exchange" is the median
+// over the rounds of the link's CPU less the plain socket's, so that what
+// the machine does meanwhile weighs on both sides alike; the link's and the
+// anchor's own medians beside it.
 void BM_WorkerExchangeCpu(benchmark::State& state)
 {
   EchoPeer peer;
   const std::vector<BYTE> packet(kPacketSize, 0x20);
-  double linkNs = 0, rawNs = 0;
-  bool ok = true;
+  std::vector<double> link, plain, waits;
   for (auto _ : state) {
+    double linkNs = 0, plainNs = 0;
+    const bool linkFirst = link.size() % 2 == 0;
     OnWorkerThread([&] {
-      ReplySocket socket;
-      ok = ok && socket.Connect("127.0.0.1", peer.Port()) != 0;
-      socket.SetWaitTimeout(5000);
-      const std::int64_t start = ThreadCpuNs();
-      for (int i = 0; i < kExchanges && ok; ++i) {
-        ok = socket.SendMsg(packet.data(), kPacketSize) != FALSE;
-        for (int got = 0; ok && got < kPacketSize;) {
-          const int n = socket.WaitForEvent();
-          ok = n > 0;
-          got += n;
-        }
-      }
-      linkNs += static_cast<double>(ThreadCpuNs() - start);
+      if (linkFirst)
+        linkNs = LinkExchangesNs(peer.Port(), packet);
+      plainNs = PlainExchangesNs(peer.Port(), packet);
+      if (!linkFirst)
+        linkNs = LinkExchangesNs(peer.Port(), packet);
     });
-    OnWorkerThread([&] {
-      QTcpSocket socket;
-      socket.connectToHost(QHostAddress::LocalHost, peer.Port());
-      ok = ok && socket.waitForConnected(5000);
-      socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-      char reply[kPacketSize];
-      const std::int64_t start = ThreadCpuNs();
-      for (int i = 0; i < kExchanges && ok; ++i) {
-        ok = socket.write(reinterpret_cast<const char*>(packet.data()), kPacketSize) == kPacketSize &&
-             socket.waitForBytesWritten(5000);
-        for (qint64 got = 0; ok && got < kPacketSize;) {
-          ok = socket.bytesAvailable() > 0 || socket.waitForReadyRead(5000);
-          got += ok ? socket.read(reply, kPacketSize - got) : 0;
-        }
-      }
-      rawNs += static_cast<double>(ThreadCpuNs() - start);
-    });
-    if (!ok) {
+    if (linkNs < 0 || plainNs < 0) {
       state.SkipWithError("an exchange failed");
       return;
     }
+    link.push_back(linkNs / 1000.0 / kExchanges);
+    plain.push_back(plainNs / 1000.0 / kExchanges);
+    waits.push_back(link.back() - plain.back());
   }
-  const double exchanges = static_cast<double>(state.iterations()) * kExchanges;
-  state.counters["link_cpu_us_per_exchange"] = linkNs / 1000.0 / exchanges;
-  state.counters["raw_cpu_us_per_exchange"] = rawNs / 1000.0 / exchanges;
-  state.counters["ratio"] = linkNs / std::max(rawNs, 1.0);
+  state.counters["link_cpu_us_per_exchange"] = Median(link);
+  state.counters["plain_cpu_us_per_exchange"] = Median(plain);
+  state.counters["waits_cpu_us_per_exchange"] = Median(waits);
+  state.counters["ratio"] = Median(link) / std::max(Median(plain), 1e-9);
 }
-BENCHMARK(BM_WorkerExchangeCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WorkerExchangeCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 // Second argument: the jobs' fixed pauses in percent (100: as the scales need
-// them; 1: nearly none, which leaves the work alone).
+// them; 1: nearly none, which leaves the work alone). One scale runs before
+// the 50 of the same pauses, which are set against it.
 BENCHMARK(BM_WorkersServeScales)
   ->Args({1, 100})
   ->Args({50, 100})

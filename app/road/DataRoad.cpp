@@ -21,7 +21,6 @@
 #include "core/datafile/XmlFileKind.h"
 #include "core/images/Dib.h"
 #include "core/widgets/FileSaveExtDlg.h"
-#include "core/widgets/SelectVerDlg.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
@@ -502,11 +501,6 @@ bool CDataRoad::CanSave() const
   return product && product->CanSave();
 }
 
-void CDataRoad::OnFileOpen()
-{
-  OnLoadDataFile(nullptr, false);
-}
-
 LRESULT CDataRoad::OnFileSave()
 {
   const RoadFrame state = State();
@@ -520,22 +514,6 @@ LRESULT CDataRoad::OnFileSave()
   return CProductSave(*state.product, m_frame).SaveRequest(host);
 }
 
-void CDataRoad::OnFileSaveTo()
-{
-  CProductDoc* product = State().product;
-  if (!product)
-    return;
-  CProductSave save(*product, m_frame);
-  if (!save.CommitPages())
-    return;
-  const EDIT_LIMITS& limits = product->GetEditLimits();
-  // The generation to save in; the file stays in the editor's family.
-  CSelectVerDlg versions(limits.versionIndex, limits.scaleType, m_frame);
-  if (versions.exec() != QDialog::Accepted)
-    return;
-  save.SaveInListOrder(versions.GetVersion(), true);
-}
-
 namespace {
 
 // The form pane of the label designer's frame, when the tab is open.
@@ -543,6 +521,14 @@ CLabelInput* LabelForm(const CLabelDoc& doc)
 {
   for (QWidget* view : doc.GetViews())
     if (auto* form = dynamic_cast<CLabelInput*>(view))
+      return form;
+  return nullptr;
+}
+
+CProductFormView* ProductForm(const CProductDoc& doc)
+{
+  for (QWidget* view : doc.GetViews())
+    if (auto* form = dynamic_cast<CProductFormView*>(view))
       return form;
   return nullptr;
 }
@@ -576,12 +562,14 @@ void CDataRoad::OnEditorFileCommand(UINT id)
     TellEditorComesLater(tab);
     return;
   }
-  switch (id) {
-  case ID_FILE_OPEN: OnFileOpen(); break;
-  case ID_FILE_SAVE: OnFileSave(); break;
-  case ID_FILE_SAVE_TO: OnFileSaveTo(); break;
-  default: break;
+  if (id == ID_FILE_SAVE) {
+    OnFileSave();
+    return;
   }
+  // Open and Save To are the product view's: the file manager for PLU data.
+  if (state.product)
+    if (CProductFormView* form = ProductForm(*state.product))
+      form->OnCommand(id, nullptr);
 }
 
 bool CDataRoad::IsEditorFileCommandEnabled(UINT id) const

@@ -75,12 +75,9 @@ public:
   int CountModifiedDocs() const;
 
   // ---- The product editor's file commands --------------------------------
-  // File Open: the load dialog (the file manager's Load).
-  void OnFileOpen();
-  // File Save: the product editor's save request; 2 when cancelled.
+  // File Save: the product editor's save request; 2 when cancelled. Open
+  // and Save To are the product view's own (the file manager).
   LRESULT OnFileSave();
-  // File Save To: a generation and a file chosen, the PLUs saved there.
-  void OnFileSaveTo();
   // Whether File Save is offered.
   bool CanSave() const;
   // File Open, Save or Save To for the active editor; an editor that is not

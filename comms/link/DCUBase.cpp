@@ -12,7 +12,7 @@
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 using namespace dculink;
@@ -22,11 +22,21 @@ TZ_IMPLEMENT_DYNAMIC(CDCUBase, CObject)
 namespace {
 
 // The run of data characters at the start of data (up to count) and their
-// XOR. The scan is most of what a chunk costs: sixteen bytes are looked at
-// together where the processor can (SSE2, on every x86-64), else eight; only
-// a group that holds a comms character is gone through one byte at a time.
+// XOR. The scan is most of what a chunk costs: thirty-two bytes are looked at
+// together where the processor can (AVX2), else sixteen (SSE2, on every
+// x86-64), else eight; only a group that holds a comms character is gone
+// through one byte at a time.
 #if defined(__SSE2__) || defined(_M_X64)
-std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
+BYTE XorOfBytes(__m128i wide)
+{
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 8));
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 4));
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 2));
+  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 1));
+  return static_cast<BYTE>(_mm_cvtsi128_si32(wide));
+}
+
+std::size_t DataRunSse2(const BYTE* data, std::size_t count, BYTE& xorOfRun)
 {
   const __m128i one = _mm_set1_epi8(1);
   const __m128i two = _mm_set1_epi8(2);
@@ -62,12 +72,67 @@ std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
   }
   for (; i < count && CDCUBase::NonCommsChar(data[i]); ++i)
     narrow ^= data[i];
-  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 8));
-  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 4));
-  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 2));
-  wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 1));
-  xorOfRun = static_cast<BYTE>(narrow ^ static_cast<BYTE>(_mm_cvtsi128_si32(wide)));
+  xorOfRun = static_cast<BYTE>(narrow ^ XorOfBytes(wide));
   return i;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TZ_DATA_RUN_AVX2 1
+// SOH, STX and ETX are 1 to 3: v - 1 is at most 2 (unsigned) for them.
+__attribute__((target("avx2"))) __m256i CommsBytes(__m256i v)
+{
+  const __m256i low = _mm256_sub_epi8(v, _mm256_set1_epi8(1));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(low, _mm256_set1_epi8(2)), low),
+                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(ETB))));
+}
+
+__attribute__((target("avx2"))) std::size_t DataRunAvx2(const BYTE* data, std::size_t count, BYTE& xorOfRun)
+{
+  __m256i wide = _mm256_setzero_si256();
+  BYTE narrow = 0;
+  std::size_t i = 0;
+  // Four groups at a time while none holds a comms character.
+  for (; i + 128 <= count; i += 128) {
+    const auto* p = reinterpret_cast<const __m256i*>(data + i);
+    const __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1);
+    const __m256i c = _mm256_loadu_si256(p + 2), d = _mm256_loadu_si256(p + 3);
+    const __m256i comms =
+      _mm256_or_si256(_mm256_or_si256(CommsBytes(a), CommsBytes(b)), _mm256_or_si256(CommsBytes(c), CommsBytes(d)));
+    if (!_mm256_testz_si256(comms, comms))
+      break;
+    wide = _mm256_xor_si256(wide, _mm256_xor_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d)));
+  }
+  bool ended = false;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(CommsBytes(v)));
+    if (mask != 0) {
+      const std::size_t stop = i + static_cast<std::size_t>(std::countr_zero(mask));
+      for (; i < stop; ++i)
+        narrow ^= data[i];
+      ended = true;
+      break;
+    }
+    wide = _mm256_xor_si256(wide, v);
+  }
+  // Fewer than 32 bytes left, none of them looked at yet.
+  BYTE rest = 0;
+  if (!ended)
+    i += DataRunSse2(data + i, count - i, rest);
+  const __m128i half = _mm_xor_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+  xorOfRun = static_cast<BYTE>(narrow ^ rest ^ XorOfBytes(half));
+  return i;
+}
+#endif
+
+std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)
+{
+#ifdef TZ_DATA_RUN_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    return DataRunAvx2(data, count, xorOfRun);
+#endif
+  return DataRunSse2(data, count, xorOfRun);
 }
 #else
 std::size_t DataRun(const BYTE* data, std::size_t count, BYTE& xorOfRun)

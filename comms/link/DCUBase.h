@@ -269,8 +269,8 @@ public:
   DWORD GetFileSize() const;
   DWORD GetBytesProcessed() const { return m_bytesProcessed.load(); }
   // 'U' or 'W'; other letters are ignored. Unless set, the update/overwrite
-  // setting, read when the file to send is opened (or asked for first):
-  // reading the profile is most of what a link costs to make.
+  // setting (FileModeLetter), taken when the file to send is opened (or
+  // asked for first), not when the link is made.
   void SetFileMode(BYTE letter);
   BYTE GetFileMode() const;
   BYTE GetMode() const { return m_mode; }

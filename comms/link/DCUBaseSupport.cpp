@@ -2,8 +2,8 @@
 // and error texts.
 #include "comms/link/DCUBase.h"
 
+#include "comms/link/FileModeSetting.h"
 #include "core/app/AppCore.h"
-#include "core/app/RegistryReaders.h"
 #include "platform/file/File.h"
 #include "platform/file/FileException.h"
 #include "platform/prompt/UserPrompt.h"
@@ -237,7 +237,7 @@ void CDCUBase::CloseWorkingFile()
 BYTE CDCUBase::GetFileMode() const
 {
   if (m_fileMode == 0)
-    m_fileMode = RegGetUpdateOverwriteOption() == 1 ? 'W' : 'U';
+    m_fileMode = FileModeLetter();
   return m_fileMode;
 }
 

@@ -69,7 +69,6 @@ CDCUTcp::CDCUTcp(CDCUSocket* socket, IDCUOwnerThread* ownerThread) : CDCUBase(ow
 void CDCUTcp::Construct()
 {
   SetPacing(kTcpPacing);
-  m_batch.reserve(kSendGatherSize + kSendBatchSize);
   m_context = std::make_unique<QObject>();
   m_timer = new QTimer(m_context.get());
   m_timer->setSingleShot(true);
@@ -416,6 +415,9 @@ BYTE CDCUTcp::WriteDiskData()
 {
   const std::weak_ptr<void> life = LifeToken();
   m_batch.clear();
+  // Room for the file, or for one gathered send of a larger one; a link that
+  // only receives takes none.
+  m_batch.reserve(std::min<std::size_t>(std::size_t{GetFileSize()} + 1, kSendGatherSize + kSendBatchSize));
   m_frameStart = 0;
   m_frameLimit = m_socket ? static_cast<std::size_t>(std::max(m_socket->GetBufferLen(), 0)) : 0;
   m_sending = true;

@@ -3,7 +3,7 @@
 // carries the link. Received chunks come through the socket and feed the
 // receive machine; a file the scale asks for goes out in whole blocks (the
 // header with the first block), several gathered into one socket send of up
-// to 64 KB, the last block at once. A block (with the header for the first)
+// to 1 MB, the last block at once. A block (with the header for the first)
 // longer than 5001 bytes, or than the socket's buffer length, fails the send
 // with error 4, as a send of its own would.
 //
@@ -51,8 +51,9 @@ public:
   // A header and first block, or a later block, is at most this many bytes
   // (and at most the socket's buffer length).
   static constexpr std::size_t kSendBatchSize = 5001;
-  // Whole blocks are gathered into sends of about this size.
-  static constexpr std::size_t kSendGatherSize = 65536;
+  // Whole blocks are gathered into sends of about this size: each send wakes
+  // the peer, which on a fast connection costs more than the bytes.
+  static constexpr std::size_t kSendGatherSize = 1 << 20;
   static constexpr int kTcpPacing = 150;
   static constexpr DWORD kDefaultAckTimeout = 60000;
   // The scale sends its DC4 right after the last check byte; a link given up

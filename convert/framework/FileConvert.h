@@ -179,6 +179,11 @@ public:
   void SetSaveLoadTypes(DWORD types) { m_saveLoadTypes = static_cast<int>(types); }
   int GetSaveLoadTypes() const { return m_saveLoadTypes; }
   void DisableBackups() { m_backupsDisabled = 1; }
+  // Off: every pass of a conversion writes its file and the next pass reads
+  // it, also where the family could hand its data on in memory (on).
+  void SetStepInMemory(bool on) { m_stepInMemory = on; }
+  // Passes of the last conversion that took their data in memory.
+  int PassesStepped() const { return m_passesStepped; }
   int AreBackupsDisabled() const { return m_backupsDisabled; }
   void SuppressDialogs(int suppress) { m_suppressDialogs = suppress; }
   int AreDialogsSuppressed() const { return m_suppressDialogs; }
@@ -220,12 +225,39 @@ private:
   int LoadFileFromDisk(int allowSameVersion, const char* letters);
   int LoadFile(BYTE letter, int scaleType, int index);
   int LoadHostCommsBasedFile(BYTE letter, int scaleType, int index);
+  // A converter whose save waits for the next pass to take its data in
+  // memory, and the file (generation, type letter) that save would write.
+  struct HeldPass {
+    std::unique_ptr<CConv_00001> converter;
+    FamilySlot slot{};
+    int downgrade = 0;
+    int index = -1;
+    char letter = 0;
+  };
   // Writes the out-name through save (given the work file's path), then the
   // conversion to the target; the out-name is replaced only when both succeed.
-  int SaveThenMatch(const std::function<int(const std::string& path)>& save);
+  // With prepare (the converter made ready to save a file of letter, without
+  // saving), a converter whose data the first pass can take in memory keeps
+  // them instead of saving.
+  int SaveThenMatch(const std::function<int(const std::string& path)>& save,
+                    const std::function<void()>& prepare = {}, BYTE letter = 0);
   // The conversion loop on a file that may be rewritten: one pass per
-  // generation (or per scale type), each pass stepping towards the target.
-  int ConvertInPlace(const std::string& path);
+  // generation (or per scale type), each pass stepping towards the target;
+  // from start's converter instead of the file when it holds one.
+  int ConvertInPlace(const std::string& path, HeldPass start);
+  // The current converter, ready to save a file of letter, held for the first
+  // pass when its family can hand the data on in memory; none otherwise.
+  HeldPass HoldPrepared(BYTE letter);
+  // The slot of the converter's family that can hand a file of letter,
+  // written in generation `written`, to the next pass in memory; Count when
+  // none (FileConvertInMemory.cpp).
+  FamilySlot InMemorySlot(const CConv_00001& converter, BYTE letter, int written) const;
+  // The pass's read from the converter of the pass before (held) in memory: 0
+  // taken, kCancelled, or 1 when the file must be written and read instead.
+  int StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert);
+  // The held converter's save, as its pass would have made it: 1, or 0 with
+  // the save's error set.
+  int WriteHeld(std::unique_ptr<CConv_00001>& held, const std::string& path, BYTE letter, int downgrade);
   // Last error after a save that failed: the converter's, else -11.
   void SetSaveError();
   void SetLastError(int error);
@@ -258,6 +290,8 @@ private:
   int m_overrideScaleMode = 0;
   int m_downgrade = 0;
   int m_suppressDialogs = 0;
+  bool m_stepInMemory = true;
+  int m_passesStepped = 0;
   bool m_overwriteFilename = true;
   int m_lastError = 0;
   DCUERROR m_errorToShow = 0;

@@ -64,10 +64,12 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
     temporary = true;
   }
 
-  const int result = SaveThenMatch([this, letter, &prepareSave](const std::string& path) {
-    prepareSave();
-    return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
-  });
+  const int result = SaveThenMatch(
+    [this, letter, &prepareSave](const std::string& path) {
+      prepareSave();
+      return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
+    },
+    prepareSave, letter);
 
   if (temporary) {
     std::remove(m_outName.c_str());

@@ -1,7 +1,9 @@
 // The conversion loop: one generation (or one scale type) per pass, each pass
 // read by one converter and written by it, until the file is in the target
 // generation and scale type. It runs on a work file beside the real one, so
-// the real file changes only once, when every pass has succeeded.
+// the real file changes only once, when every pass has succeeded. Passes
+// whose family hands its data to the next pass in memory skip the file
+// between them (FileConvertInMemory.cpp).
 #include "convert/framework/FileConvert.h"
 
 #include "convert/framework/Conv.h"
@@ -12,6 +14,7 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -38,7 +41,7 @@ int CFileConvert::MatchTargetVersion(const std::string& path)
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
-  if (!ConvertInPlace(work.GetPath()))
+  if (!ConvertInPlace(work.GetPath(), HeldPass()))
     return 0;
   if (!work.Commit()) {
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
@@ -47,7 +50,8 @@ int CFileConvert::MatchTargetVersion(const std::string& path)
   return 1;
 }
 
-int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)>& save)
+int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)>& save,
+                                const std::function<void()>& prepare, BYTE letter)
 {
   if (m_outName.empty()) {
     SetLastError(DCUERR_FILE_NOT_OPENED);
@@ -58,15 +62,22 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
-  int saved = 0;
-  try {
-    saved = save(work.GetPath());
-  } catch (const std::exception&) {
-    saved = 0;
+  HeldPass hold;
+  if (prepare && m_converter && m_stepInMemory) {
+    prepare();
+    hold = HoldPrepared(letter);
   }
-  if (!saved) {
-    SetSaveError();
-    return 0;
+  if (!hold.converter) {
+    int saved = 0;
+    try {
+      saved = save(work.GetPath());
+    } catch (const std::exception&) {
+      saved = 0;
+    }
+    if (!saved) {
+      SetSaveError();
+      return 0;
+    }
   }
   if (QuitRequested()) {
     SetLastError(DCUERR_USER_CANCELLED);
@@ -74,7 +85,7 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
   }
   // Callers name the out-name: the file is converted under that name.
   m_inName = m_outName;
-  if (!ConvertInPlace(work.GetPath()))
+  if (!ConvertInPlace(work.GetPath(), std::move(hold)))
     return 0;
   if (!work.Commit()) {
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
@@ -83,18 +94,27 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
   return 1;
 }
 
-int CFileConvert::ConvertInPlace(const std::string& path)
+int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
 {
   const char* accepted = m_acceptedLetters.empty() ? nullptr : m_acceptedLetters.c_str();
-  char letter = 0;
-  int scaleType = -1;
-  int index = GetFileVersionIndex(path, accepted, &letter, &scaleType);
+  char letter = start.letter;
+  // A held converter stands for a file of the first scale type.
+  int scaleType = 0;
+  int index = start.index;
+  if (!start.converter)
+    index = GetFileVersionIndex(path, accepted, &letter, &scaleType);
   if (index < 0) {
     SetLastError(index);
     return 0;
   }
 
   int passes = 0;
+  m_passesStepped = 0;
+  // The converter of the pass before while its data wait in memory for this
+  // pass (its file not written), the family that holds them, and its save's flag.
+  std::unique_ptr<CConv_00001> held = std::move(start.converter);
+  FamilySlot heldSlot = start.slot;
+  int heldDowngrade = start.downgrade;
   while (index != m_targetIndex || scaleType != m_scaleType) {
     if (QuitRequested()) {
       SetLastError(DCUERR_USER_CANCELLED);
@@ -132,7 +152,19 @@ int CFileConvert::ConvertInPlace(const std::string& path)
     // Read: the generation before the converter's when stepping up, else its own.
     const int readIndex = stepUp ? index - 1 : index;
     int result = kReadFailed;
-    if (DCUHostCommsSupport(readIndex)) {
+    bool stepped = false;
+    if (held) {
+      result = StepFromHeld(*held, heldSlot, stepUp);
+      stepped = result != 1;
+      // Only the bytes can carry the data on: the pass before writes its file after all.
+      if (!stepped && !WriteHeld(held, path, static_cast<BYTE>(letter), heldDowngrade))
+        return 0;
+      held.reset();
+    }
+    if (stepped) {
+      if (result == 0)
+        ++m_passesStepped;
+    } else if (DCUHostCommsSupport(readIndex)) {
       try {
         result = m_converter->OpenFileToLoadFrom(path.c_str(), static_cast<BYTE>(letter), GetProgress(),
                                                  stepUp ? 0 : 1);
@@ -164,6 +196,23 @@ int CFileConvert::ConvertInPlace(const std::string& path)
     m_converter->SetDataKindFlags(m_saveLoadTypes);
     m_converter->SetHeaderParamsAll(static_cast<BYTE>(letter), GetOutHeaderTypeBasedOnAction(), index);
     m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
+    // A pass short of the target whose family can hand its data on keeps
+    // them in memory for the next pass instead of writing its file.
+    const int written = stepUp ? index : index - 1;
+    const int writtenType = GetOutHeaderTypeBasedOnAction();
+    if ((stepUp || stepDown) && scaleType == 0 && writtenType == scaleType && written != m_targetIndex) {
+      heldSlot = InMemorySlot(*m_converter, static_cast<BYTE>(letter), written);
+      if (heldSlot != FamilySlot::Count) {
+        held = std::move(m_converter);
+        heldDowngrade = m_downgrade;
+        index = written;
+        if (++passes > kMostPasses) {
+          SetLastError(DCUERR_UNSUPPORTED_VERSION);
+          return 0;
+        }
+        continue;
+      }
+    }
     int saved = 0;
     try {
       saved = m_converter->OpenFileToSaveTo(path.c_str(), static_cast<BYTE>(letter), GetProgress(), m_downgrade);

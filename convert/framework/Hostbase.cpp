@@ -73,6 +73,8 @@ int CHostbase::OpenFileToSaveJustEmailAlerts(const char*, CGradProgressCtrl*, in
 int CHostbase::OpenNutriFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
 int CHostbase::OpenEmailFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
 bool CHostbase::LoadQSeriesBlock(const QSeriesBlock&) { return true; }
+bool CHostbase::CanStepInMemory(BYTE, int) const { return false; }
+bool CHostbase::StepInMemory(CHostbase&, bool) { return false; }
 int CHostbase::OnHostCarcassReceiveAll(CHComms*, const char*) { return kHostMissing; }
 int CHostbase::OnHostCarcassSendAll(CHComms*, const char*) { return kHostMissing; }
 int CHostbase::OnHostNutriReceiveAll(CHComms*, const char*) { return kHostMissing; }

@@ -177,6 +177,17 @@ public:
   virtual void ResetSaveReport() {}
   virtual std::string SaveReport() const { return {}; }
 
+  // A conversion's passes may hand a family's data from one converter to the
+  // next without the file between them: whether this family can take a file
+  // of letter from the pass that writes generation `written` (base: no).
+  virtual bool CanStepInMemory(BYTE letter, int written) const;
+  // Takes the data of before (this family in the converter of the pass
+  // before, already set to write) as before's save and this family's read
+  // (convert: of the generation before its own) would leave it, with the
+  // save's report. False when only the bytes can tell (before is then
+  // unchanged and writes its file as usual).
+  virtual bool StepInMemory(CHostbase& before, bool convert);
+
   // Host plug-ins of the system and totals families (base: -106 / nothing).
   virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);
   virtual int OnHostCarcassSendAll(CHComms* comms, const char* path);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace reclayout {
@@ -232,6 +234,17 @@ bool ReadFields(const Layout& layout, const BYTE* data, std::size_t length, std:
 }
 
 } // namespace
+
+ULONGLONG DecimalThroughBlock(ULONGLONG bits, std::size_t width, ValueType type)
+{
+  char text[dcu::kFieldTextSize] = {};
+  const auto characters = static_cast<BYTE>(width);
+  const std::size_t written = width <= 11 ? dcu::FormatBinaryToAscii(static_cast<DWORD>(bits), characters, text)
+                                          : dcu::FormatBinaryToAsciiLongLong(bits, characters, text);
+  if (written != width)
+    throw std::invalid_argument("no decimal field of " + std::to_string(width) + " characters");
+  return ReadDecimal(reinterpret_cast<const BYTE*>(text), width, type);
+}
 
 void WriteBlock(CDCUFile& out, const Layout& layout, const void* values, std::size_t valuesSize, int generation)
 {

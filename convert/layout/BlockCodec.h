@@ -18,6 +18,10 @@ namespace reclayout {
 TZ418CNV_EXPORT void WriteBlock(CDCUFile& out, const Layout& layout, const void* values, std::size_t valuesSize,
                                 int generation);
 
+// The number a Decimal field of width characters reads back for the number
+// bits written into it (as the member type's bits, before any Bits mask).
+TZ418CNV_EXPORT ULONGLONG DecimalThroughBlock(ULONGLONG bits, std::size_t width, ValueType type);
+
 // A block's data, read part after part: a record, then another record or a
 // collection (BlockItems.h), each from where the one before ended. Nothing
 // beyond the data's length is read.

@@ -505,10 +505,12 @@ void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize
     SetFieldInitial(field, values);
 }
 
-void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t valuesSize, int fromGeneration,
-                           int toGeneration)
+namespace {
+
+// Each row SetAddedFieldsInitial sets.
+template <class Visit>
+void ForEachAddedField(const Layout& layout, int fromGeneration, int toGeneration, Visit visit)
 {
-  CheckValuesSize(layout, valuesSize);
   for (const FieldDef& field : layout.fields) {
     if (!field.Has(toGeneration) || field.Has(fromGeneration))
       continue;
@@ -518,8 +520,18 @@ void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t value
       return row.Has(fromGeneration) && SameMember(row, field);
     });
     if (!carried)
-      SetFieldInitial(field, values);
+      visit(field);
   }
+}
+
+} // namespace
+
+void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t valuesSize, int fromGeneration,
+                           int toGeneration)
+{
+  CheckValuesSize(layout, valuesSize);
+  ForEachAddedField(layout, fromGeneration, toGeneration,
+                    [values](const FieldDef& field) { SetFieldInitial(field, values); });
 }
 
 ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits)
@@ -570,10 +582,10 @@ const HeldPlan& HeldPlanOf(const Layout& layout, int generation)
 
 } // namespace
 
-void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, int generation)
+namespace {
+
+void KeepHeld(const HeldPlan& plan, void* values)
 {
-  CheckValuesSize(layout, valuesSize);
-  const HeldPlan& plan = HeldPlanOf(layout, generation);
   for (const FieldDef* field : plan.masked)
     for (std::size_t i = 0; i < field->value.count; ++i) {
       BYTE* at = ElementAt(values, field->value, i);
@@ -581,6 +593,33 @@ void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, 
     }
   for (const FieldDef* field : plan.reset)
     SetFieldInitial(*field, values);
+}
+
+} // namespace
+
+void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  KeepHeld(HeldPlanOf(layout, generation), values);
+}
+
+GenerationMove::GenerationMove(const Layout& layout, int fromGeneration, int toGeneration)
+  : m_layout(&layout), m_held(&HeldPlanOf(layout, toGeneration))
+{
+  ForEachAddedField(layout, fromGeneration, toGeneration, [this](const FieldDef& field) { m_added.push_back(&field); });
+}
+
+void GenerationMove::SetAddedFieldsInitial(void* values, std::size_t valuesSize) const
+{
+  CheckValuesSize(*m_layout, valuesSize);
+  for (const FieldDef* field : m_added)
+    SetFieldInitial(*field, values);
+}
+
+void GenerationMove::KeepHeldValues(void* values, std::size_t valuesSize) const
+{
+  CheckValuesSize(*m_layout, valuesSize);
+  KeepHeld(*static_cast<const HeldPlan*>(m_held), values);
 }
 
 std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize, int generation)

@@ -594,6 +594,30 @@ TZ418CNV_EXPORT void KeepHeldValues(const Layout& layout, void* values, std::siz
 // A number masked to the bits the row holds (all of it without Bits).
 TZ418CNV_EXPORT ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits);
 
+// SetAddedFieldsInitial and KeepHeldValues of one move between two
+// generations, worked out once for the many records of a bucket.
+class TZ418CNV_EXPORT GenerationMove {
+public:
+  GenerationMove(const Layout& layout, int fromGeneration, int toGeneration);
+  void SetAddedFieldsInitial(void* values, std::size_t valuesSize) const;
+  void KeepHeldValues(void* values, std::size_t valuesSize) const;
+  template <class Values>
+  void SetAddedFieldsInitial(Values& values) const
+  {
+    SetAddedFieldsInitial(&values, sizeof values);
+  }
+  template <class Values>
+  void KeepHeldValues(Values& values) const
+  {
+    KeepHeldValues(&values, sizeof values);
+  }
+
+private:
+  const Layout* m_layout;
+  std::vector<const FieldDef*> m_added;
+  const void* m_held; // the generation's plan of KeepHeldValues
+};
+
 // "name=value, ..." of the members of a generation (each once), secret ones as
 // "<hidden>": the only form in which values may reach a log or a message.
 TZ418CNV_EXPORT std::string DescribeValues(const Layout& layout, const void* values, std::size_t valuesSize,

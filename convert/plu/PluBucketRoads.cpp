@@ -21,6 +21,15 @@ int FillPLUEditBucket(CFileConvert& facade, PLUBucket& editorBucket)
   return 1;
 }
 
+int MovePLUEditBucket(CFileConvert& facade, PLUBucket& editorBucket)
+{
+  CPLU_00001* plu = PluOf(facade);
+  if (!plu)
+    return 0;
+  plu->MovePLUEditBucket(editorBucket);
+  return 1;
+}
+
 int FillPLUBucket(CFileConvert& facade, const PLUBucket& editorBucket)
 {
   CPLU_00001* plu = PluOf(facade);

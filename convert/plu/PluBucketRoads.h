@@ -10,5 +10,8 @@
 // (or are replaced by) the editor's; 0 otherwise, nothing changed.
 TZ418CNV_EXPORT int FillPLUEditBucket(CFileConvert& facade, PLUBucket& editorBucket);
 TZ418CNV_EXPORT int FillPLUBucket(CFileConvert& facade, const PLUBucket& editorBucket);
+// As FillPLUEditBucket, leaving the converter without records: for a load
+// that needs them no more.
+TZ418CNV_EXPORT int MovePLUEditBucket(CFileConvert& facade, PLUBucket& editorBucket);
 // The filler of SaveBucketToFile('P', ...) that hands it the editor's records.
 TZ418CNV_EXPORT CFileConvert::BucketFiller PLUBucketFiller(const PLUBucket& editorBucket);

@@ -217,10 +217,10 @@ std::unique_ptr<CPLUItem> CPLU_P4000::FromGeneration00400(const CPLUItem& old) c
   reclayout::KeepHeldValues(table, record->values, GetDataGeneration());
   // The older lines have no scheme: a new record's.
   record->values.Scheme = scheme;
-  for (std::size_t i = 0; i < record->texts.size() && i < old.texts.size(); ++i)
-    record->texts[i] = old.texts[i];
-  record->nutri = old.nutri;
-  record->panel = old.panel;
+  for (std::size_t i = 0; i < record->TextCount() && i < old.TextCount(); ++i)
+    record->SetText(i, old.Text(i));
+  record->SetNutri(old.Nutri());
+  record->SetPanel(old.Panel());
   return record;
 }
 
@@ -299,7 +299,9 @@ void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext&
   for (CHostbase* family : GetOwner()->Families()) {
     if (const auto* definitions = dynamic_cast<const plu::INutrientDefinitions*>(family)) {
       const std::vector<plu::NUTRIENT_BASE> bases = definitions->GetNutrientBases();
-      plu::NutriRelativeToAbsolute(copy.panel, bases);
+      FLEX_NUTRI_DETAILS panel = copy.Panel();
+      plu::NutriRelativeToAbsolute(panel, bases);
+      copy.SetPanel(panel);
       return;
     }
   }

@@ -15,15 +15,16 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
 constexpr ULONGLONG kLargestNineteenDigits = 9999999999999999999ULL;
 
 // The text of a record that the framing cannot carry.
-bool HoldsFramingByte(const std::string& text)
+bool HoldsFramingByte(std::string_view text)
 {
-  return text.find_first_of("\x01\x02\x03\x17") != std::string::npos;
+  return text.find_first_of("\x01\x02\x03\x17") != std::string_view::npos;
 }
 
 } // namespace
@@ -262,8 +263,8 @@ void CPLU_00001::WriteRecord(const CPLUItem& record, int writeGeneration, int la
   // of 20 digits would not fit its field: the save stops instead and says
   // which record it could not write.
   const char* fault = nullptr;
-  for (const std::string& text : record.texts)
-    if (HoldsFramingByte(text))
+  for (std::size_t i = 0; i < record.TextCount(); ++i)
+    if (HoldsFramingByte(record.Text(i)))
       fault = "one of its texts holds a control character that a data file cannot carry";
   if (record.values.PLUNumber > kLargestNineteenDigits)
     fault = "its department does not fit the number field of a data file";
@@ -295,10 +296,7 @@ std::unique_ptr<CPLUItem> CPLU_00001::CopyFromEditor(const CPLUItem& editorRecor
 
 void CPLU_00001::MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const
 {
-  to.values = from.values;
-  to.nutri = from.nutri;
-  to.panel = from.panel;
-  to.texts = from.texts;
+  to.AssignContent(from);
   gensteps::StepContext context;
   context.phase = phase;
   context.from = from.Generation();
@@ -309,12 +307,15 @@ void CPLU_00001::MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::
   reclayout::KeepHeldValues(plu::PluRecordLayout(), to.values, to.Generation());
   // Nutrition a generation has no place for does not travel.
   const plu::TextForm& form = plu::TextFormOf(to.Generation());
-  to.texts.resize(form.texts);
+  to.SetTextCount(form.texts);
   if (form.nutrition == plu::NutritionForm::None ||
       plu::TextFormOf(from.Generation()).nutrition == plu::NutritionForm::None)
-    to.nutri = NUTRI_DETAILS{};
-  if (form.nutrition != plu::NutritionForm::Flexible)
-    plu::SetPanelInitialValues(to.panel);
+    to.SetNutri(NUTRI_DETAILS{});
+  if (form.nutrition != plu::NutritionForm::Flexible) {
+    FLEX_NUTRI_DETAILS initial{};
+    plu::SetPanelInitialValues(initial);
+    to.SetPanel(initial);
+  }
 }
 
 void CPLU_00001::FillPLUEditBucket(PLUBucket& editorBucket)
@@ -322,6 +323,18 @@ void CPLU_00001::FillPLUEditBucket(PLUBucket& editorBucket)
   for (const auto& [number, record] : m_bucket) {
     if (number != 0 && record)
       editorBucket[number] = CopyToEditor(*record);
+    ProcessMessage();
+    UpdateProgressBar();
+  }
+}
+
+void CPLU_00001::MovePLUEditBucket(PLUBucket& editorBucket)
+{
+  m_lastRecord = nullptr;
+  editorBucket.reserve(editorBucket.size() + m_bucket.size());
+  for (auto entry = m_bucket.begin(); entry != m_bucket.end(); entry = m_bucket.erase(entry)) {
+    if (entry->first != 0 && entry->second)
+      editorBucket[entry->first] = CopyToEditor(*entry->second);
     ProcessMessage();
     UpdateProgressBar();
   }

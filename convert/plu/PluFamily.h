@@ -46,6 +46,9 @@ public:
   void ResetSaveReport() override;
   std::string SaveReport() const override;
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
+  // Block generations step their records in memory (PluMemorySteps.cpp).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
 
   // The block readers (length bytes of block data): false, and nothing
   // changed, for a block that does not hold what its layout needs.
@@ -65,6 +68,9 @@ public:
   // The editor's bucket from the handler's records (number 0 is never
   // handed over), and the handler's records from the editor's.
   void FillPLUEditBucket(PLUBucket& editorBucket);
+  // The same, handing the records over: each of the handler's goes as soon as
+  // its editor record stands, so an open holds one copy of a large file.
+  void MovePLUEditBucket(PLUBucket& editorBucket);
   void FillPLUBucket(const PLUBucket& editorBucket);
   // A record of the editor generation from a record of the handler's, and back.
   std::unique_ptr<CPLUItem> CopyToEditor(const CPLUItem& record) const;

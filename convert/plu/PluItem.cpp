@@ -13,7 +13,6 @@ namespace {
 // thousand records makes as many new records.
 struct Blank {
   PLU_VALUES values{};
-  FLEX_NUTRI_DETAILS panel{};
   std::size_t texts = 0;
 };
 
@@ -23,7 +22,6 @@ const Blank& BlankOf(int generation)
     std::array<Blank, reclayout::kLastGeneration + 1> all{};
     for (int g = reclayout::kFirstGeneration; g <= reclayout::kLastGeneration; ++g) {
       plu::SetRecordInitialValues(all[g].values, g);
-      plu::SetPanelInitialValues(all[g].panel);
       all[g].texts = plu::TextFormOf(g).texts;
     }
     return all;
@@ -39,8 +37,7 @@ CPLUItem::CPLUItem(int generation) : m_generation(generation)
 {
   const Blank& blank = BlankOf(generation);
   values = blank.values;
-  panel = blank.panel;
-  texts.resize(blank.texts);
+  m_extras.SetTextCount(blank.texts);
 }
 
 CPLUItem::CPLUItem(int generation, ULONGLONG pluNumber) : CPLUItem(generation)
@@ -51,15 +48,95 @@ CPLUItem::CPLUItem(int generation, ULONGLONG pluNumber) : CPLUItem(generation)
 
 std::string CPLUItem::GetDisplayString() const
 {
-  if (texts.size() > 1 && texts[0].empty())
-    return texts[1];
-  return Text(0);
+  if (TextCount() > 1 && Text(0).empty())
+    return std::string(Text(1));
+  return std::string(Text(0));
 }
 
 void CPLUItem::InitVeldraText()
 {
-  if (!texts.empty())
-    texts[0].clear();
+  if (TextCount() != 0)
+    SetText(0, {});
+}
+
+std::size_t CPLUItem::TextCount() const
+{
+  return m_extras.TextCount();
+}
+
+const std::string_view CPLUItem::Text(std::size_t index) const
+{
+  return m_extras.Text(index);
+}
+
+void CPLUItem::SetText(std::size_t index, std::string_view text)
+{
+  m_extras.SetText(index, text);
+}
+
+void CPLUItem::AppendText(std::size_t index, std::string_view piece)
+{
+  m_extras.AppendText(index, piece);
+}
+
+void CPLUItem::SetTextCount(std::size_t count)
+{
+  m_extras.SetTextCount(count);
+}
+
+std::vector<std::string> CPLUItem::Texts() const
+{
+  std::vector<std::string> texts;
+  texts.reserve(TextCount());
+  for (std::size_t i = 0; i < TextCount(); ++i)
+    texts.emplace_back(Text(i));
+  return texts;
+}
+
+void CPLUItem::SetTexts(const std::vector<std::string>& texts)
+{
+  m_extras.SetTexts(texts);
+}
+
+const NUTRI_DETAILS CPLUItem::Nutri() const
+{
+  return m_extras.Nutri();
+}
+
+void CPLUItem::SetNutri(const NUTRI_DETAILS& nutri)
+{
+  m_extras.SetNutri(nutri);
+}
+
+const FLEX_NUTRI_DETAILS CPLUItem::Panel() const
+{
+  return m_extras.Panel();
+}
+
+void CPLUItem::SetPanel(const FLEX_NUTRI_DETAILS& panel)
+{
+  m_extras.SetPanel(panel);
+}
+
+bool CPLUItem::HoldsNutri() const
+{
+  return m_extras.HoldsNutri();
+}
+
+bool CPLUItem::HoldsPanel() const
+{
+  return m_extras.HoldsPanel();
+}
+
+void CPLUItem::AssignContent(const CPLUItem& from)
+{
+  values = from.values;
+  m_extras = from.m_extras;
+}
+
+std::size_t CPLUItem::HeldBytes() const
+{
+  return m_extras.Bytes();
 }
 
 std::vector<ULONGLONG> SortedPLUNumbers(const PLUBucket& bucket)
@@ -71,10 +148,4 @@ std::vector<ULONGLONG> SortedPLUNumbers(const PLUBucket& bucket)
       numbers.push_back(number);
   std::sort(numbers.begin(), numbers.end());
   return numbers;
-}
-
-const std::string& CPLUItem::Text(std::size_t index) const
-{
-  static const std::string none;
-  return index < texts.size() ? texts[index] : none;
 }

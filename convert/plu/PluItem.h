@@ -4,12 +4,20 @@
 // reads and writes these; the product editor's bucket holds them in the
 // editor generation. A record is plain data, so a bucket of many thousands
 // stays small: the codec and link state live once, in the handler.
+//
+// Texts and nutrition are read and written whole through the accessors: a
+// record keeps its texts at their real length and its nutrition only where
+// it differs from the initial values (most records have no fixed block and a
+// panel of a few nutrients, or none).
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/plu/PluPackedExtras.h"
 #include "convert/plu/PluValues.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,15 +42,44 @@ public:
   // Empties text 0.
   void InitVeldraText();
 
-  // The text of index, empty beyond the record's texts.
-  const std::string& Text(std::size_t index) const;
+  // Texts: a new record has its generation's number of texts, all empty.
+  std::size_t TextCount() const;
+  // The text of index, empty beyond the record's texts. The view lasts until
+  // the record's texts change. The getters return const values so that an
+  // assignment to what they return, which would change nothing, does not
+  // compile.
+  const std::string_view Text(std::size_t index) const;
+  // Throws std::out_of_range beyond the record's texts.
+  void SetText(std::size_t index, std::string_view text);
+  void AppendText(std::size_t index, std::string_view piece);
+  // Keeps the first count texts; new ones are empty.
+  void SetTextCount(std::size_t count);
+  // All texts at once (the count becomes texts.size()).
+  std::vector<std::string> Texts() const;
+  void SetTexts(const std::vector<std::string>& texts);
+
+  // The fixed nutrition block: all zero until set.
+  const NUTRI_DETAILS Nutri() const;
+  void SetNutri(const NUTRI_DETAILS& nutri);
+  // The flexible panel: the panel's initial values until set.
+  const FLEX_NUTRI_DETAILS Panel() const;
+  void SetPanel(const FLEX_NUTRI_DETAILS& panel);
+  // Whether the record keeps a fixed block or a panel of its own, i.e. one
+  // that differs from the initial values.
+  bool HoldsNutri() const;
+  bool HoldsPanel() const;
+
+  // Everything but the generation and the modified flag: values, texts and
+  // nutrition as they are, for the steps to a generation to work on.
+  void AssignContent(const CPLUItem& from);
+
+  // The bytes the record holds besides its own object.
+  std::size_t HeldBytes() const;
 
   PLU_VALUES values{};
-  NUTRI_DETAILS nutri{};
-  FLEX_NUTRI_DETAILS panel{};
-  std::vector<std::string> texts;
 
 private:
+  plu::PackedExtras m_extras;
   int m_generation;
   int m_modified = 0;
 };

@@ -427,7 +427,7 @@ bool ImportJR8845Record(const BYTE* data, std::size_t length, UINT blockVersion,
   const Fields f(data, length);
   const bool version3 = blockVersion == kVersionWithoutPromotionNumber;
   const Pos flagsAt = version3 ? kFlagsOfVersion3 : kFlags;
-  if (!f.Holds(flagsAt) || item.texts.size() < TextsNeeded(rules))
+  if (!f.Holds(flagsAt) || item.TextCount() < TextsNeeded(rules))
     return false;
 
   PLU_VALUES v = item.values;
@@ -500,16 +500,20 @@ bool ImportJR8845Record(const BYTE* data, std::size_t length, UINT blockVersion,
   v.BarcodeNumber = JR8845ArticleNumberToVeldra(f.Chars(kBarcode), v.BarcodeFormat, rules.first);
 
   if (rules.first) {
-    item.texts[0] = JR8845ConvertSpecialTextChars(pendingText);
+    item.SetText(0, JR8845ConvertSpecialTextChars(pendingText));
     // The length of the text the record carries, as the JR5573 import gives
     // it: the older scales size the text by it.
-    v.TextLength = LengthField(item.texts[0].size());
+    v.TextLength = LengthField(item.Text(0).size());
   } else {
     std::array<std::string, 4> texts;
     const std::string nutrition = JR8845ConvertSpecialTextChars(pendingText, texts);
-    std::move(texts.begin(), texts.end(), item.texts.begin());
-    if (JR8845NutriPresentToVeldra(flags) && !nutrition.empty())
-      LoadJR8845NutriToVeldra(nutrition, item.nutri);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      item.SetText(i, texts[i]);
+    if (JR8845NutriPresentToVeldra(flags) && !nutrition.empty()) {
+      NUTRI_DETAILS nutri = item.Nutri();
+      LoadJR8845NutriToVeldra(nutrition, nutri);
+      item.SetNutri(nutri);
+    }
   }
   item.values = v;
   return true;
@@ -524,7 +528,7 @@ bool ImportJR5573Record(const BYTE* data, std::size_t length, const std::string&
   const JRRules rules = RulesOf(generation);
   const Fields f(data, length);
   // The flags digit is the last field.
-  if (!f.Holds(kFlags) || item.texts.size() < 2)
+  if (!f.Holds(kFlags) || item.TextCount() < 2)
     return false;
 
   PLU_VALUES v = item.values;
@@ -548,11 +552,11 @@ bool ImportJR5573Record(const BYTE* data, std::size_t length, const std::string&
   if (rules.first) {
     v.RecordCode = kRecordCode00001;
     v.TextLength = LengthField(pendingText.size());
-    item.texts[0] = pendingText;
+    item.SetText(0, pendingText);
   } else {
-    item.texts[1] = pendingText;
+    item.SetText(1, pendingText);
     if (rules.displayText0)
-      item.texts[0] = AsciiStringToDisplay(pendingText).substr(0, rules.text0Limit);
+      item.SetText(0, AsciiStringToDisplay(pendingText).substr(0, rules.text0Limit));
   }
   item.values = v;
   return true;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace plu {
 
@@ -101,10 +104,10 @@ std::vector<BYTE> MakeRowImage(const CPLUItem& record, int generation, char orde
   if (reclayout::IsBigEndianLetter(order))
     FlagBytesToScale(std::span<BYTE>(image).subspan(kCommandAreaSize), generation);
   if (record.values.NutriPanel != 0)
-    reclayout::AppendRecord(image, FlexNutriLayout(), record.panel, generation, order);
+    reclayout::AppendRecord(image, FlexNutriLayout(), record.Panel(), generation, order);
   const std::size_t texts = TextFormOf(generation).texts;
   for (std::size_t i = 0; i < texts; ++i) {
-    const std::string& text = record.Text(i);
+    const std::string_view text = record.Text(i);
     // A NUL inside a text would end it early and shift every text after it.
     const std::size_t length = std::min(text.find('\0'), text.size());
     image.insert(image.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
@@ -133,16 +136,21 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
     // A panel cut short: the rest of the row cannot be placed.
     if (image.size() - at < kPanelImageSize)
       return true;
-    reclayout::UnpackRecord(FlexNutriLayout(), image.subspan(at, kPanelImageSize), record.panel, generation, order);
+    FLEX_NUTRI_DETAILS panel = record.Panel();
+    reclayout::UnpackRecord(FlexNutriLayout(), image.subspan(at, kPanelImageSize), panel, generation, order);
+    record.SetPanel(panel);
     at += kPanelImageSize;
   }
-  const std::size_t texts = std::min<std::size_t>(TextFormOf(generation).texts, record.texts.size());
+  // Taken together: the record packs its texts once.
+  std::vector<std::string> read = record.Texts();
+  const std::size_t texts = std::min<std::size_t>(TextFormOf(generation).texts, read.size());
   for (std::size_t i = 0; i < texts && at < image.size(); ++i) {
     const auto begin = image.begin() + static_cast<std::ptrdiff_t>(at);
     const auto nul = std::find(begin, image.end(), BYTE{0});
-    record.texts[i].assign(begin, nul);
+    read[i].assign(begin, nul);
     at = static_cast<std::size_t>(nul - image.begin()) + 1;
   }
+  record.SetTexts(read);
   return true;
 }
 

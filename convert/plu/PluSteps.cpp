@@ -175,15 +175,17 @@ constexpr std::size_t kShortTextLength = 16;
 void TextsOfP5300(V&, const StepContext& context)
 {
   CPLUItem& item = SubjectOf(context);
-  if (item.texts.empty())
+  std::vector<std::string> texts = item.Texts();
+  if (texts.empty())
     throw std::invalid_argument("a P6000 record without its short text");
-  std::string& first = item.texts[0];
+  std::string& first = texts[0];
   first.erase(std::remove_if(first.begin(), first.end(), [](char c) { return c == '\n' || c == '\f'; }),
               first.end());
-  for (std::string& text : item.texts)
+  for (std::string& text : texts)
     CAEdit::RemoveEffectsFromString(text);
   if (first.size() > kShortTextLength)
     first.resize(kShortTextLength);
+  item.SetTexts(texts);
 }
 
 // Writing down ---------------------------------------------------------------
@@ -195,12 +197,12 @@ void WriteAs00001(V& v, const StepContext& context)
   CPLUItem& item = SubjectOf(context);
   if (v.PromotionType > 1)
     v.PromotionType = 0;
-  const std::string text = item.Text(1);
+  const std::string text(item.Text(1));
   v.RecordCode = 65;
   v.TextLength = static_cast<WORD>(text.size());
   v.Reserved = 0;
   v.Department = 0;
-  item.texts = {text, std::string()};
+  item.SetTexts({text, std::string()});
 }
 
 // Generation 00003 has no barcodes made of PLU numbers.
@@ -261,14 +263,14 @@ void NutritionAs00350(V& v, const StepContext& context)
   CPLUItem& item = SubjectOf(context);
   v.NutriPresent = v.NutriPanel != 0 ? 1 : 0;
   NUTRI_DETAILS fixed{};
-  const FLEX_NUTRI_DETAILS& panel = item.panel;
+  const FLEX_NUTRI_DETAILS panel = item.Panel();
   fixed.Format = panel.FormatNumber == 100 || panel.FormatNumber == 102 ? 1 : 0;
   // A manually entered amount has no number: an empty text reads back as one.
   if (panel.ManualEntryAmount == 0)
     std::snprintf(fixed.ServingSize, sizeof fixed.ServingSize, "%d", panel.ServingSize);
   for (const auto& [nutrient, value] : kSharedNutrients)
     fixed.Values[value] = panel.Nutrients[nutrient].PerServing;
-  item.nutri = fixed;
+  item.SetNutri(fixed);
 }
 
 // The HN series' limits (00340 and 00350 written for an HN scale).
@@ -284,11 +286,11 @@ void ConvertToHN(V& v, const StepContext& context)
     v.FormatNumber = 0;
   if (v.BarcodeFormat >= 10)
     v.BarcodeFormat = 0;
-  for (std::size_t i = 1; i <= 2 && i < item.texts.size(); ++i)
-    if (item.texts[i].size() > kHNTextLength)
-      item.texts[i].resize(kHNTextLength);
-  if (item.texts.size() > 3)
-    item.texts[3].clear();
+  for (std::size_t i = 1; i <= 2 && i < item.TextCount(); ++i)
+    if (item.Text(i).size() > kHNTextLength)
+      item.SetText(i, item.Text(i).substr(0, kHNTextLength));
+  if (item.TextCount() > 3)
+    item.SetText(3, {});
   if (v.Tax1 > 3)
     v.Tax1 = 0;
   v.Tax2 = 0;
@@ -327,8 +329,13 @@ void ConvertToHNOfDatabase(V& v, const StepContext& context)
 void PanelFormatWithinTheDefault(V& v, const StepContext& context)
 {
   CPLUItem& item = SubjectOf(context);
-  if (v.NutriPanel != 0 && context.limits && item.panel.FormatNumber > context.limits->maxPluNutrients)
-    item.panel.FormatNumber = context.limits->maxPluNutrients;
+  if (v.NutriPanel == 0 || !context.limits)
+    return;
+  FLEX_NUTRI_DETAILS panel = item.Panel();
+  if (panel.FormatNumber > context.limits->maxPluNutrients) {
+    panel.FormatNumber = static_cast<BYTE>(context.limits->maxPluNutrients);
+    item.SetPanel(panel);
+  }
 }
 
 // An LK-series scale takes the departments of its templates and one panel type.
@@ -414,23 +421,21 @@ void NoPromotionNumber(V& v)
 void OnlyTextToLongText(V&, const StepContext& context)
 {
   CPLUItem& item = SubjectOf(context);
-  const std::string text = item.Text(0);
-  item.texts.assign(2, std::string());
-  item.texts[1] = text;
+  const std::string text(item.Text(0));
+  item.SetTexts({std::string(), text});
 }
 
 void LongTextToOnlyText(V&, const StepContext& context)
 {
   CPLUItem& item = SubjectOf(context);
-  const std::string text = item.Text(1);
-  item.texts.assign(2, std::string());
-  item.texts[0] = text;
+  const std::string text(item.Text(1));
+  item.SetTexts({text, std::string()});
 }
 
 // Generation 00400 keeps no fixed nutrition block for the editor.
 void NoFixedNutrition(V&, const StepContext& context)
 {
-  SubjectOf(context).nutri = NUTRI_DETAILS{};
+  SubjectOf(context).SetNutri(NUTRI_DETAILS{});
 }
 
 void StatusFromTradingMode(V& v)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace plu {
 
@@ -35,13 +36,13 @@ WORD TextLimitOf(const EDIT_LIMITS& limits, std::size_t index)
   return index < std::size(lengths) ? lengths[index] : 0;
 }
 
-void WritePieces(CDCUFile& out, ULONGLONG pluNumber, int index, const std::string& text, int generation)
+void WritePieces(CDCUFile& out, ULONGLONG pluNumber, int index, std::string_view text, int generation)
 {
   const PLU_TEXT_HEAD head{pluNumber, static_cast<BYTE>(index)};
   for (std::size_t at = 0; at < text.size(); at += kTextPiece) {
     out.OpenBlock(kTextBlock);
     reclayout::WriteBlock(out, TextHeadLayout(), head, generation);
-    out.SendString(text.substr(at, kTextPiece).c_str());
+    out.SendString(std::string(text.substr(at, kTextPiece)).c_str());
   }
 }
 
@@ -91,23 +92,26 @@ void TakeTextBlock(const TextBlock& block, int generation, const EDIT_LIMITS* li
   case TextBlock::Kind::Text: {
     // The only text of 00001 is the long text of the generations after it.
     const std::size_t index = !TextFormOf(generation).indexed && own.indexed ? 1 : block.text;
-    if (index < record.texts.size())
-      record.texts[index] += block.piece;
+    if (index < record.TextCount())
+      record.AppendText(index, block.piece);
     break;
   }
   case TextBlock::Kind::FixedNutrition:
-    record.nutri = block.nutri;
-    if (own.nutrition == NutritionForm::Flexible)
-      PanelFromFixedNutrition(block.nutri, record.panel);
+    record.SetNutri(block.nutri);
+    if (own.nutrition == NutritionForm::Flexible) {
+      FLEX_NUTRI_DETAILS panel = record.Panel();
+      PanelFromFixedNutrition(block.nutri, panel);
+      record.SetPanel(panel);
+    }
     break;
   case TextBlock::Kind::PanelNutrition:
-    record.panel = block.panel;
+    record.SetPanel(block.panel);
     break;
   case TextBlock::Kind::EndOfRecord:
-    for (std::size_t i = 0; i < record.texts.size(); ++i) {
+    for (std::size_t i = 0; i < record.TextCount(); ++i) {
       const std::size_t limit = TextLimit(i, record.Generation(), limits);
-      if (record.texts[i].size() > limit)
-        record.texts[i].resize(limit);
+      if (record.Text(i).size() > limit)
+        record.SetText(i, record.Text(i).substr(0, limit));
     }
     break;
   case TextBlock::Kind::Other:
@@ -127,11 +131,11 @@ void WriteTextBlocks(CDCUFile& out, const CPLUItem& record, int generation)
   if (form.nutrition == NutritionForm::Fixed && record.values.NutriPresent != 0) {
     out.OpenBlock(kTextBlock);
     reclayout::WriteBlock(out, TextHeadLayout(), nutrition, generation);
-    reclayout::WriteBlock(out, NutriLayout(), record.nutri, generation);
+    reclayout::WriteBlock(out, NutriLayout(), record.Nutri(), generation);
   } else if (form.nutrition == NutritionForm::Flexible && record.values.NutriPanel != 0) {
     out.OpenBlock(kTextBlock);
     reclayout::WriteBlock(out, TextHeadLayout(), nutrition, generation);
-    reclayout::WriteBlock(out, FlexNutriLayout(), record.panel, generation);
+    reclayout::WriteBlock(out, FlexNutriLayout(), record.Panel(), generation);
   }
   for (int i = 0; i < form.texts; ++i)
     WritePieces(out, number, i + 1, record.Text(static_cast<std::size_t>(i)), generation);

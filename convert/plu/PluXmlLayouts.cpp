@@ -397,8 +397,8 @@ void TextsOfOlderLKScales(V&, const StepContext& context)
   if (!subject.record || !context.limits)
     return;
   const std::size_t most = context.limits->pluTextFlag + kOlderLKExtraTexts;
-  if (subject.record->texts.size() > most)
-    subject.record->texts.resize(most);
+  if (subject.record->TextCount() > most)
+    subject.record->SetTextCount(most);
 }
 
 // Trading modes 5 and 6 came with P7600: the older scales cannot sell them.
@@ -515,7 +515,7 @@ std::vector<BYTE> MakeXmlHostImage(const CPLUItem& record, int generation, char 
   std::vector<BYTE> image = MakeRowImage(record, generation, order);
   if (record.values.NutriPanel != 0) {
     const std::size_t at = kCommandAreaSize + RecordAreaSize(generation);
-    reclayout::PackRecord(kPanelLayout, record.panel, generation, order,
+    reclayout::PackRecord(kPanelLayout, record.Panel(), generation, order,
                           std::span<BYTE>(image).subspan(at, kPanelImageSize));
   }
   return image;
@@ -527,8 +527,11 @@ bool ReadXmlHostImage(std::span<const BYTE> image, int generation, char order, C
     return false;
   const std::size_t at = kCommandAreaSize + RecordAreaSize(generation);
   if (record.values.NutriPanel != 0 && image.size() > LeastRowSize(generation) &&
-      image.size() - at >= kPanelImageSize)
-    reclayout::UnpackRecord(kPanelLayout, image.subspan(at, kPanelImageSize), record.panel, generation, order);
+      image.size() - at >= kPanelImageSize) {
+    FLEX_NUTRI_DETAILS panel = record.Panel();
+    reclayout::UnpackRecord(kPanelLayout, image.subspan(at, kPanelImageSize), panel, generation, order);
+    record.SetPanel(panel);
+  }
   return true;
 }
 

@@ -131,11 +131,12 @@ void CProductXmlSection::WriteProduct(CPLUItem& record, int generation)
   for (const ProductElement& element : ProductElements()) {
     switch (element.part) {
     case ProductPart::Texts: {
-      const std::size_t count = std::min(record.texts.size(), XmlTextCount(m_limits));
+      const std::size_t count = std::min(record.TextCount(), XmlTextCount(m_limits));
       if (count == 0)
         break;
-      record.texts.resize(count);
-      reclayout::WriteXmlItems(writer, ProductTextsXml(), reclayout::Items(std::as_const(record.texts)), generation);
+      std::vector<std::string> texts = record.Texts();
+      texts.resize(count);
+      reclayout::WriteXmlItems(writer, ProductTextsXml(), reclayout::Items(std::as_const(texts)), generation);
       break;
     }
     case ProductPart::Promotions:
@@ -147,7 +148,7 @@ void CProductXmlSection::WriteProduct(CPLUItem& record, int generation)
       break;
     case ProductPart::Panel:
       if (record.values.NutriPanel != 0)
-        reclayout::WriteXmlSection(writer, NutrientDetailsLayout(), record.panel, generation);
+        reclayout::WriteXmlSection(writer, NutrientDetailsLayout(), record.Panel(), generation);
       break;
     case ProductPart::Values:
       if (const reclayout::Layout* layout = ProductElementLayout(element.element);
@@ -222,19 +223,22 @@ bool CProductXmlSection::ReadProduct(PLUBucket& into, BYTE department, bool conv
                                       [&](const ProductElement& e) { return name == e.element; });
     if (!name.empty() && element != ProductElements().end()) {
       switch (element->part) {
-      case ProductPart::Texts:
-        reclayout::ReadXmlItems(reader, ProductTextsXml(), reclayout::Items(record->texts), generation, m_named,
-                                m_step);
+      case ProductPart::Texts: {
+        std::vector<std::string> texts = record->Texts();
+        reclayout::ReadXmlItems(reader, ProductTextsXml(), reclayout::Items(texts), generation, m_named, m_step);
+        record->SetTexts(texts);
         break;
+      }
       case ProductPart::Promotions:
         ReadPromotions(read.values, generation);
         break;
       case ProductPart::Panel: {
         const bool formatGiven = !IsMissing(reader, xmlFormatNumberStr);
-        reclayout::ReadXmlSection(reader, NutrientDetailsLayout(), &record->panel, sizeof record->panel, generation,
-                                  m_named, m_step);
+        FLEX_NUTRI_DETAILS panel = record->Panel();
+        reclayout::ReadXmlSection(reader, NutrientDetailsLayout(), &panel, sizeof panel, generation, m_named, m_step);
         if (!formatGiven)
-          record->panel.FormatNumber = DefaultNutriFormat(m_limits);
+          panel.FormatNumber = DefaultNutriFormat(m_limits);
+        record->SetPanel(panel);
         break;
       }
       case ProductPart::Values:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 namespace sysdata {
 
@@ -37,7 +38,7 @@ const char* CodeOfPlace(const std::array<const char*, N>& codes, std::size_t pla
 }
 
 // A reference's name travels only with a number and a name.
-bool NameTravels(const CARCASS_REF& ref) { return ref.number != 0 && ref.name[0] != '\0'; }
+bool NameTravels(const CARCASS_REF& ref) { return ref.number != 0 && !ref.name.empty(); }
 
 bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins)
 {
@@ -45,13 +46,13 @@ bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins
   WORD index = 0;
   if (indexed && !ReadNumber3(read, index))
     return false;
-  CARCASS_REF ref{};
-  if (!ReadRecord(read, CarcassRefNumberLayout(), ref))
+  CARCASS_REF_FIELDS fields{};
+  if (!ReadRecord(read, CarcassRefNumberLayout(), fields))
     return false;
   std::string name;
   if (!read.cursor.AtEnd() && !ReadText(read, name))
     return false;
-  CopyText(ref.name, name);
+  CARCASS_REF ref{fields.number, RefName(name)};
   if (indexed) {
     InsertAt(list, index, ref);
     return true;
@@ -59,10 +60,10 @@ bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins
   // From 00006 an origin is kept once per number, and only with a name.
   if (origins && read.dataGeneration >= gen::k00006) {
     const bool held = std::any_of(list.begin(), list.end(), [&](const CARCASS_REF& r) { return r.number == ref.number; });
-    if (held || ref.name[0] == '\0')
+    if (held || ref.name.empty())
       return true;
   }
-  list.push_back(ref);
+  list.push_back(std::move(ref));
   return true;
 }
 
@@ -150,10 +151,10 @@ bool ReadAI(BlockRead& read)
 
 bool ReadAppendedRef(BlockRead& read, std::vector<CARCASS_REF>& list)
 {
-  CARCASS_REF ref{};
-  if (!ReadRecord(read, CarcassRefLayout(), ref))
+  CARCASS_REF_FIELDS fields{};
+  if (!ReadRecord(read, CarcassRefLayout(), fields))
     return false;
-  list.push_back(ref);
+  list.push_back(RefOfFields(fields));
   return true;
 }
 
@@ -168,7 +169,7 @@ void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_R
   std::size_t dropped = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const CARCASS_REF& ref = list[i];
-    if (onlyNamed && ref.name[0] == '\0')
+    if (onlyNamed && ref.name.empty())
       continue;
     if (i >= most) {
       ++dropped;
@@ -178,7 +179,8 @@ void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_R
     if (indexed)
       WriteNumber(write, static_cast<DWORD>(i), 3);
     // Where only named references go, each goes with its name.
-    WriteRecord(write, onlyNamed || NameTravels(ref) ? CarcassRefLayout() : CarcassRefNumberLayout(), ref);
+    WriteRecord(write, onlyNamed || NameTravels(ref) ? CarcassRefLayout() : CarcassRefNumberLayout(),
+                RefFields(ref));
   }
   if (dropped > 0)
     write.notes.push_back(std::to_string(dropped) + " " + what + " beyond the first " + std::to_string(most) +
@@ -267,10 +269,10 @@ void WriteAI(BlockWrite& write)
 void WriteNamedRefs(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list)
 {
   for (const CARCASS_REF& ref : list) {
-    if (ref.name[0] == '\0')
+    if (ref.name.empty())
       continue;
     write.out.OpenBlock(letter);
-    WriteRecord(write, CarcassRefLayout(), ref);
+    WriteRecord(write, CarcassRefLayout(), RefFields(ref));
   }
 }
 

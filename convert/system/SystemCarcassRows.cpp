@@ -47,14 +47,19 @@ constexpr std::size_t kAITextAt = kRecord;                // 21
 constexpr std::size_t kAITextField = kAITextChars + 1;    // 31
 constexpr std::size_t kAINumberAt = kAITextAt + kAITextField; // 52
 
+void NoteCut(const RowContext& context, const char* what, const std::string& text, std::size_t kept)
+{
+  Note(context, std::string(what) + " \"" + text.substr(0, kept) + "\" was cut to " + std::to_string(kept) +
+                    " characters.");
+}
+
 // Copies into a fixed field and notes what did not fit.
 template <std::size_t N>
 void CopyNoted(char (&field)[N], const std::string& text, const RowContext& context, const char* what)
 {
   CopyText(field, text);
   if (text.size() > N - 1)
-    Note(context, std::string(what) + " \"" + text.substr(0, N - 1) + "\" was cut to " + std::to_string(N - 1) +
-                      " characters.");
+    NoteCut(context, what, text, N - 1);
 }
 
 // A text at the end of the row: the row is as long as it needs.
@@ -169,10 +174,9 @@ void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext&, SystemRow
 {
   for (BYTE type = 0; type < kCarcassListTypes; ++type) {
     for (const CARCASS_REF& ref : data.*ListOfType(type)) {
-      const std::string name = FieldText(ref.name);
-      if (name.empty())
+      if (ref.name.empty())
         continue;
-      SystemRow row = TextRowAt(kCarcassTableTable, kCarcassTableCvn, kCarcassNameAt, name);
+      SystemRow row = TextRowAt(kCarcassTableTable, kCarcassTableCvn, kCarcassNameAt, ref.name);
       row.data[kCarcassListTypeAt] = type;
       PutBig16(row.data, kCarcassNumberAt, ref.number);
       rows.push_back(std::move(row));
@@ -197,7 +201,9 @@ bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYT
                       " is beyond number " + std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
     return true;
   }
-  CopyNoted(ref.name, name, context, "The carcass entry name");
+  ref.name = RefName(name);
+  if (name.size() > kTextRoom - 1)
+    NoteCut(context, "The carcass entry name", name, kTextRoom - 1);
   InsertAt(data.*list, ref.number, ref);
   return true;
 }

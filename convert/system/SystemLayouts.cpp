@@ -2,6 +2,7 @@
 #include "convert/system/SystemLayouts.h"
 
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/system/FixedFields.h"
 
 #include <cstddef>
 
@@ -148,7 +149,7 @@ constexpr FieldDef kNutrientFields[] = {
 };
 constexpr Layout kNutrient = MakeLayout<NS>("nutrient definition", kNutrientFields);
 
-using CR = CARCASS_REF;
+using CR = CARCASS_REF_FIELDS;
 constexpr FieldDef kRefNumberFields[] = {
   Field("number", TZ_LAYOUT_VALUE(CR, number)).Block(BlockDecimal(5)),
 };
@@ -237,6 +238,19 @@ OPERATOR_DETAILS DefaultOperator()
   OPERATOR_DETAILS op{};
   op.logState = 1;
   return op;
+}
+
+CARCASS_REF_FIELDS RefFields(const CARCASS_REF& ref)
+{
+  CARCASS_REF_FIELDS fields{};
+  fields.number = ref.number;
+  CopyText(fields.name, ref.name);
+  return fields;
+}
+
+CARCASS_REF RefOfFields(const CARCASS_REF_FIELDS& fields)
+{
+  return CARCASS_REF{fields.number, FieldText(fields.name)};
 }
 
 const reclayout::Layout& Number3Layout() { return kNumber3; }

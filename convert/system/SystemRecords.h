@@ -11,8 +11,10 @@
 #include "convert/system/SystemXmlRecords.h"
 #include "platform/types/WinTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sysdata {
@@ -29,11 +31,21 @@ struct BARCODE_FORMAT {
 };
 
 // One carcass reference: an origin, cutting or slaughter reference, a
-// category, breed, type or species.
+// category, breed, type or species. The lists run to tens of thousands of
+// entries with short names, so the name is held at its real size; RefName
+// keeps it to what a text field of kTextRoom bytes holds.
 struct CARCASS_REF {
-  WORD number;
-  char name[kTextRoom];
+  WORD number = 0;
+  std::string name;
 };
+
+// The text as a kTextRoom field keeps it: up to a NUL, at most kTextRoom - 1
+// characters.
+inline std::string RefName(std::string_view text)
+{
+  text = text.substr(0, std::min(text.find('\0'), kTextRoom - 1));
+  return std::string(text);
+}
 
 struct EURO_DATA {
   LONG valueA;

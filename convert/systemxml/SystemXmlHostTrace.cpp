@@ -240,7 +240,7 @@ int ReceiveTraceTable(ISystemXmlLink& link, const XmlHostScope& scope, SYSTEM_DA
     SwapCarcassEndian(std::span(reply).subspan(kCarcassEntryAt), item.ByteOrder());
     sysdata::CARCASS_REF entry{};
     entry.number = sysdata::GetOrdered16(reply.data() + kCarcassEntryAt, kPcOrder);
-    sysdata::CopyText(entry.name, item.ReplyText(kCarcassNameAt));
+    entry.name = sysdata::RefName(item.ReplyText(kCarcassNameAt));
     // A number past the asked range would only grow the list.
     if (entry.number <= sysdata::kMaxCarcassEntryNumber)
       sysdata::InsertAt(list, entry.number, entry);
@@ -259,13 +259,13 @@ int SendTraceTable(ISystemXmlLink& link, const XmlHostScope& scope, const SYSTEM
   const std::size_t count = std::min<std::size_t>(list.size(), syshost::kCarcassListCap);
   for (std::size_t i = 0; i < count; ++i) {
     const sysdata::CARCASS_REF& entry = list[i];
-    const std::size_t length = std::min(strnlen(entry.name, sizeof entry.name), kCarcassNameChars);
+    const std::size_t length = std::min(entry.name.size(), kCarcassNameChars);
     if (length == 0)
       continue;
     std::vector<BYTE> request = syshost::CarcassListRequest(static_cast<BYTE>(type), item.ByteOrder());
     request.resize(kCarcassSendRequest, 0);
     sysdata::PutOrdered16(request, kCarcassEntryAt, entry.number, kPcOrder);
-    std::copy_n(entry.name, length, request.begin() + static_cast<std::ptrdiff_t>(kCarcassNameAt));
+    std::copy_n(entry.name.begin(), length, request.begin() + static_cast<std::ptrdiff_t>(kCarcassNameAt));
     SwapCarcassEndian(std::span(request).subspan(kCarcassEntryAt), item.ByteOrder());
     item.Update(request);
   }

@@ -273,7 +273,7 @@ void LoadTable(CSystemXmlContext& context, SYSTEM_DATA& data)
       list->resize(std::size_t{number} + 1);
     CARCASS_REF& entry = (*list)[number];
     entry.number = number;
-    CopyText(entry.name, text);
+    entry.name = RefName(text);
   });
 }
 
@@ -365,7 +365,7 @@ void WriteTraceTable(CSystemXmlContext& context, int type, const std::vector<CAR
   CXmlWriter& writer = context.Writer();
   const std::size_t count = std::min<std::size_t>(list.size(), kMaxTableEntry + 1);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string text = FieldText(list[i].name);
+    const std::string& text = list[i].name;
     if (text.empty())
       continue;
     // One Table per entry: the form every generation of the file has.

@@ -85,7 +85,11 @@ void SaveBarcodeFormatToRegistry(int scaleFamily, const char* barcodeTemplate, B
   std::string value(1, static_cast<char>('0' + barcodeType));
   if (barcodeTemplate)
     value += barcodeTemplate;
-  WriteProfileString(setting.section, Key(setting, barcodeNumber).c_str(), value);
+  // Loads save every format they read, mostly unchanged: a write syncs the
+  // whole store to disk, a read does not.
+  const std::string key = Key(setting, barcodeNumber);
+  if (GetProfileString(setting.section, key.c_str()) != value)
+    WriteProfileString(setting.section, key.c_str(), value);
 }
 
 void SaveMachineBarcodeRefToRegistry(BYTE reference)

@@ -16,7 +16,8 @@
 
 // Writes the type as one character ('0' + type) followed by the template under
 // "Barcode <number>" of the family's section: 1 "HN Barcode Formats", 2 "LK
-// Barcode Formats", any other value "Barcode Formats".
+// Barcode Formats", any other value "Barcode Formats". A value already stored
+// is not written again.
 TZ418L1_EXPORT void SaveBarcodeFormatToRegistry(int scaleFamily, const char* barcodeTemplate, BYTE barcodeNumber,
                                                 BYTE barcodeType);
 

@@ -3,6 +3,7 @@
 #include "core/datafile/DCUFile.h"
 
 #include "core/app/AppCore.h"
+#include "core/datafile/CallPacer.h"
 #include "core/datafile/CancelException.h"
 #include "core/datafile/DCUHeader.h"
 #include "core/widgets/GradProgressCtrl.h"
@@ -28,6 +29,11 @@ namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 constexpr int kDcuErrorCategory = 3;
 constexpr UINT kDcuErrorTextId = 5521;
+
+// Loops call QueryUserQuit and ProcessMessage once per node or record; the
+// events they run are the thread's, so their pace is kept per thread.
+thread_local CCallPacer t_quitPacer;
+thread_local CCallPacer t_messagePacer;
 
 // A fixed text field: the name cut to size - 1 characters, NUL-terminated.
 template <std::size_t N>
@@ -190,12 +196,14 @@ void CDCUFile::QueryUserQuit()
 {
   if (CancelRequested())
     throw CCancelException(CCancelException::userCancelled);
-  YieldToWindows(50);
+  if (t_quitPacer.Due())
+    YieldToWindows(50);
 }
 
 void CDCUFile::ProcessMessage()
 {
-  YieldToWindows(10);
+  if (t_messagePacer.Due())
+    YieldToWindows(10);
 }
 
 void CDCUFile::UpdateProgressBar()

@@ -21,6 +21,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -247,14 +248,32 @@ BOOL CExSocket::SendMsg(const std::string& text)
 
 int CExSocket::WaitForEvent()
 {
+  const bool quickFirst = !OnApplicationThread();
+  // What was posted to the thread is handled at every wait, as the loop's
+  // first turn does, also when the reply comes before the loop would run.
+  if (quickFirst)
+    QCoreApplication::sendPostedEvents();
   DWORD timeout = m_waitTimeout;
-  if (!m_dataEvent && !m_abort && timeout > 0 && IsConnected() && !OnApplicationThread()) {
+  if (quickFirst && !m_dataEvent && !m_abort && timeout > 0 && IsConnected()) {
     // Off the windows' thread a reply that comes soon is waited for on the
     // socket alone: the loop's turns, and the wake-up that ends a nested
-    // loop, cost a worker more than the exchange itself. What else comes
-    // for the thread meanwhile waits that long at most.
+    // loop, cost a worker more than the exchange itself. The thread's timers
+    // and other sockets meanwhile wait that long at most.
     const Clock::time_point start = Clock::now();
-    m_socket->waitForReadyRead(static_cast<int>(std::min(timeout, kQuickReplyMs)));
+    const int quickMs = static_cast<int>(std::min(timeout, kQuickReplyMs));
+    if (ReceiveSetsDataEventOnly() && m_socket->bytesAvailable() == 0) {
+      // Nothing but the data event hangs on a receive here, so the reply is
+      // read from the system straight into the receive buffer: the socket's
+      // own read would first fill its buffer and notify.
+      const int count = ReceiveDirect(quickMs);
+      if (count > 0)
+        return count;
+      // The end of the stream or an error: the socket's own read meets it.
+      if (count < 0)
+        m_socket->waitForReadyRead(0);
+    } else {
+      m_socket->waitForReadyRead(quickMs);
+    }
     if (!m_abort && m_dataEvent.exchange(false))
       return Receive();
     if (timeout != kNoTimeout) {
@@ -277,6 +296,45 @@ int CExSocket::WaitForEvent()
       return kWaitTimedOut;
   }
   return Receive();
+}
+
+int CExSocket::ReceiveDirect(int ms)
+{
+  const qintptr descriptor = m_socket->socketDescriptor();
+  if (descriptor < 0)
+    return -1;
+#ifdef _WIN32
+  WSAPOLLFD watch{static_cast<SOCKET>(descriptor), POLLRDNORM, 0};
+  const int ready = ::WSAPoll(&watch, 1, ms);
+  if (ready == 0)
+    return 0;
+  // An abort keeps what came for the socket's own read, as a loop's wait does.
+  if (ready < 0 || watch.revents != POLLRDNORM || m_abort)
+    return -1;
+  const int count =
+    ::recv(static_cast<SOCKET>(descriptor), reinterpret_cast<char*>(m_receiveBuffer.data()), kMaxReceive, 0);
+#else
+  pollfd watch{static_cast<int>(descriptor), POLLIN, 0};
+  const int ready = ::poll(&watch, 1, ms);
+  if (ready == 0)
+    return 0;
+  // An abort keeps what came for the socket's own read, as a loop's wait does.
+  if (ready < 0 || watch.revents != POLLIN || m_abort)
+    return -1;
+  ssize_t count;
+  do
+    count = ::recv(static_cast<int>(descriptor), m_receiveBuffer.data(), kMaxReceive, MSG_DONTWAIT);
+  while (count < 0 && errno == EINTR);
+#endif
+  if (count <= 0)
+    return -1;
+  m_bytesReceived = static_cast<int>(count);
+  m_receiveBuffer[static_cast<std::size_t>(count)] = 0;
+  // More than one read takes: the socket takes up the rest, and announces
+  // it, as after a read of its own.
+  if (count == kMaxReceive)
+    m_socket->waitForReadyRead(0);
+  return m_bytesReceived;
 }
 
 bool CExSocket::OnApplicationThread()

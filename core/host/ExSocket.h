@@ -41,8 +41,9 @@ public:
   // Longest time between two turns of the event loop while connecting.
   static constexpr DWORD kBlockingHookPeriodMs = 200;
   // Off the application's thread a wait looks at the socket alone this long
-  // before it turns the event loop.
-  static constexpr DWORD kQuickReplyMs = 2;
+  // before it turns the event loop. Not shorter than the system's clock tick:
+  // a wake-up timer due before the next tick costs more than the exchange.
+  static constexpr DWORD kQuickReplyMs = 10;
   // A connect that has not finished by then has failed.
   static constexpr DWORD kDefaultConnectTimeout = 20000;
   // A send that the peer does not take within this time has failed.
@@ -92,10 +93,11 @@ public:
   BOOL SendMsg(const std::string& text);
 
   // Waits up to the wait time-out for the data event (off the application's
-  // thread the first kQuickReplyMs on the socket alone), then receives at most
-  // kMaxReceive bytes into the receive buffer and returns their number (0 when
-  // the peer has closed the connection and nothing is left to read).
-  // kWaitAborted, kWaitQuitMet or kWaitTimedOut otherwise.
+  // thread: after the events posted to the thread, the first kQuickReplyMs on
+  // the socket alone), then receives at most kMaxReceive bytes into the
+  // receive buffer and returns their number (0 when the peer has closed the
+  // connection and nothing is left to read). kWaitAborted, kWaitQuitMet or
+  // kWaitTimedOut otherwise.
   int WaitForEvent();
   // WaitForEvent, then clears the bytes-received count (the result keeps it).
   int WaitForHostReply();
@@ -126,6 +128,9 @@ public:
 protected:
   // New data or the peer's close; see the top of the file.
   virtual void OnReceive(int error);
+  // True while OnReceive would do no more than SetDataEvent: a wait off the
+  // application's thread may then read arriving data itself.
+  virtual bool ReceiveSetsDataEventOnly() const { return false; }
   // Signals the data event and wakes a wait in progress.
   void SetDataEvent();
   // Processes the thread's events for ms (kNoTimeout: without limit) or
@@ -155,6 +160,10 @@ private:
   void CheckWait(ActiveWait& wait);
   void WakeActiveWait();
   int Receive();
+  // Waits at most ms on the system's socket for data and reads them into the
+  // receive buffer: their number, 0 when none came in time, -1 when the
+  // socket has something else to meet (the end, an error) or an abort came.
+  int ReceiveDirect(int ms);
   // Sends what the system takes at once, without the socket's buffer; how
   // many bytes that was.
   int SendDirect(const BYTE* data, int length);

@@ -172,6 +172,7 @@ public:
 
 protected:
   void OnReceive(int error) override;
+  bool ReceiveSetsDataEventOnly() const override { return GetPeerPort() == m_hostPort; }
 
   void SetReplyEndian(const KWcmdheader* header) { m_replyEndian = header->cEndian; }
   void SetReplyCVN(const KWcmdheader* header) { m_replyCVN = GetCVN(header); }

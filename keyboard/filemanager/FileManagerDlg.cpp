@@ -90,10 +90,7 @@ CFileManagerDlg::CFileManagerDlg(CFileManagerModel& model, const std::string& fi
   connect(&m_model, &CFileManagerModel::StatusChanged, this, &CFileManagerDlg::ShowStatus);
   connect(&m_model, &CFileManagerModel::ProgressChanged, this, &CFileManagerDlg::ShowProgress);
   connect(&m_model, &CFileManagerModel::ControlsEnabled, this, &CFileManagerDlg::EnableControlsForTransfer);
-  connect(&m_model, &CFileManagerModel::Finished, this, [this] {
-    m_ending = true;
-    QDialog::reject();
-  });
+  connect(&m_model, &CFileManagerModel::Finished, this, &CFileManagerDlg::End);
   OnNetScan();
 }
 
@@ -524,24 +521,27 @@ void CFileManagerDlg::OnSaveFile()
                        "All Files (*.*)|*.*||", this);
   if (save.exec() != QDialog::Accepted)
     return;
-  if (m_model.SaveFile(save.GetPathName(), filter, generation.GetVersion(), generation.GetScaleType())) {
-    m_ending = true;
-    QDialog::reject();
-  }
+  if (m_model.SaveFile(save.GetPathName(), filter, generation.GetVersion(), generation.GetScaleType()))
+    End();
 }
 
 void CFileManagerDlg::OnLoadFile()
 {
-  if (m_model.LoadFile()) {
-    m_ending = true;
-    QDialog::reject();
-  }
+  if (m_model.LoadFile())
+    End();
 }
 
 void CFileManagerDlg::reject()
 {
   if (!m_ending && !m_model.OnCancel())
     return;
+  End();
+}
+
+void CFileManagerDlg::End()
+{
+  // A scan left running would keep its socket until the dialog is deleted,
+  // which may be after the next file manager has started talking to scales.
   m_ending = true;
   m_scanTimer.stop();
   m_discovery->Close();

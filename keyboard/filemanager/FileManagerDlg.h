@@ -106,6 +106,8 @@ public Q_SLOTS:
   void reject() override;
 
 private:
+  // Every way out: the scan stops and the dialog ends.
+  void End();
   void BuildControls();
   void FillKindList();
   void ShowKindRows();

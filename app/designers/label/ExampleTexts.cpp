@@ -107,10 +107,10 @@ QStringList LoadExampleTexts(PrintWrapper& engine, bool designer)
 
 void ApplyRecordTexts(QStringList& texts, const CPLUItem& record, int language)
 {
-  const qsizetype count = std::min(texts.size(), static_cast<qsizetype>(record.texts.size()));
+  const qsizetype count = std::min(texts.size(), static_cast<qsizetype>(record.TextCount()));
   for (qsizetype i = 1; i < count; ++i) {
     const std::u16string text =
-      FormatPLUDescription(record.texts[static_cast<std::size_t>(i)], kLongestRecordText, language);
+      FormatPLUDescription(std::string(record.Text(static_cast<std::size_t>(i))), kLongestRecordText, language);
     texts[i] = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
   }
 }

@@ -265,7 +265,7 @@ BOOL CFlexNutriNutrient::OnSetActive()
 void CFlexNutriNutrient::LoadRecord(const CPLUItem& record)
 {
   FindNutrients();
-  const FLEX_NUTRI_DETAILS& panel = record.panel;
+  const FLEX_NUTRI_DETAILS panel = record.Panel();
   m_bManual = panel.ManualEntryAmount != 0;
   m_measures = {panel.ServingSize, panel.ServingUnits, panel.StandardMeasure, panel.StandardMeasureUnits};
   const int rows = m_pNutrients ? std::min(static_cast<int>(m_pNutrients->size()), kMaxRows) : 1;
@@ -304,9 +304,10 @@ void CFlexNutriNutrient::LoadRecord(const CPLUItem& record)
 void CFlexNutriNutrient::StoreRecord(CPLUItem& record)
 {
   bool changed = false;
+  FLEX_NUTRI_DETAILS panel = record.Panel();
   const int rows = std::min(m_grid->GetRowCount(), kMaxRows);
   for (int row = 1; row < rows; ++row) {
-    NUTRIENT_VALUES& amounts = record.panel.Nutrients[row];
+    NUTRIENT_VALUES& amounts = panel.Nutrients[row];
     const int perServing = CellAmount(row, kPerServing);
     const int perStandard = m_bManual ? CellAmount(row, kPerStandard)
                                       : flexnutri::StoredStandardAmount(
@@ -317,8 +318,10 @@ void CFlexNutriNutrient::StoreRecord(CPLUItem& record)
     amounts.PerServing = serving;
     amounts.PerStandardMeasure = standard;
   }
-  if (changed)
+  if (changed) {
+    record.SetPanel(panel);
     MarkRecordChanged();
+  }
 }
 
 // ---- Reactions ------------------------------------------------------------------------------

@@ -201,7 +201,7 @@ BOOL CFlexNutriSetup::OnSetActive()
 
 void CFlexNutriSetup::LoadRecord(const CPLUItem& record)
 {
-  const FLEX_NUTRI_DETAILS& panel = record.panel;
+  const FLEX_NUTRI_DETAILS panel = record.Panel();
   m_bLabelFormatUsed = record.values.NutriPanel == kSeparatePanel;
   m_labelFormat->setEnabled(m_bLabelFormatUsed);
   m_nLabelFormat = panel.FormatNumber;
@@ -256,8 +256,8 @@ void CFlexNutriSetup::DoDataExchange(CDataExchange* pDX)
 
 void CFlexNutriSetup::StoreRecord(CPLUItem& record)
 {
-  FLEX_NUTRI_DETAILS& panel = record.panel;
-  const FLEX_NUTRI_DETAILS before = panel;
+  const FLEX_NUTRI_DETAILS before = record.Panel();
+  FLEX_NUTRI_DETAILS panel = before;
   // Without a separate panel the field is empty: the record keeps its format.
   if (m_bLabelFormatUsed)
     panel.FormatNumber = static_cast<BYTE>(m_nLabelFormat);
@@ -270,8 +270,10 @@ void CFlexNutriSetup::StoreRecord(CPLUItem& record)
   if (panel.FormatNumber != before.FormatNumber || panel.ServingSize != before.ServingSize ||
       panel.StandardMeasure != before.StandardMeasure || panel.ServingsPerContainer != before.ServingsPerContainer ||
       panel.ManualEntryAmount != before.ManualEntryAmount || panel.ServingUnits != before.ServingUnits ||
-      panel.StandardMeasureUnits != before.StandardMeasureUnits)
+      panel.StandardMeasureUnits != before.StandardMeasureUnits) {
+    record.SetPanel(panel);
     MarkRecordChanged();
+  }
 }
 
 // ---- Reactions ------------------------------------------------------------------------------
@@ -305,7 +307,7 @@ void CFlexNutriSetup::OnServingUnitsChanged()
 
 bool CFlexNutriSetup::ControlsDifferFrom(const CPLUItem& record) const
 {
-  const FLEX_NUTRI_DETAILS& panel = record.panel;
+  const FLEX_NUTRI_DETAILS panel = record.Panel();
   return (m_bLabelFormatUsed && m_labelFormat->GetLLValue() != panel.FormatNumber) ||
          m_servingSize->GetLLValue() != panel.ServingSize ||
          m_standardMeasure->GetLLValue() != panel.StandardMeasure ||

@@ -185,15 +185,16 @@ void CNutriData::DoDataExchange(CDataExchange* pDX)
 
 void CNutriData::LoadRecord(const CPLUItem& record)
 {
-  m_format = record.nutri.Format;
-  m_order = record.nutri.Order;
+  const NUTRI_DETAILS nutri = record.Nutri();
+  m_format = nutri.Format;
+  m_order = nutri.Order;
   for (int i = 0; i < kValueCount; ++i)
-    m_values[i] = record.nutri.Values[i];
+    m_values[i] = nutri.Values[i];
 }
 
 void CNutriData::StoreRecord(CPLUItem& record)
 {
-  NUTRI_DETAILS& nutri = record.nutri;
+  NUTRI_DETAILS nutri = record.Nutri();
   bool changed = nutri.Format != m_format || nutri.Order != m_order;
   nutri.Format = static_cast<BYTE>(m_format);
   nutri.Order = static_cast<BYTE>(m_order);
@@ -202,22 +203,25 @@ void CNutriData::StoreRecord(CPLUItem& record)
     changed = changed || nutri.Values[i] != value;
     nutri.Values[i] = value;
   }
-  if (changed)
+  if (changed) {
+    record.SetNutri(nutri);
     MarkRecordChanged();
+  }
 }
 
 // ---- Changed marks ------------------------------------------------------------------------
 
 bool CNutriData::ControlsDifferFrom(const CPLUItem& record) const
 {
+  const NUTRI_DETAILS nutri = record.Nutri();
   for (int i = 0; i < 2; ++i) {
-    if (m_formats[i]->isChecked() && record.nutri.Format != i)
+    if (m_formats[i]->isChecked() && nutri.Format != i)
       return true;
-    if (m_orders[i]->isChecked() && record.nutri.Order != i)
+    if (m_orders[i]->isChecked() && nutri.Order != i)
       return true;
   }
   for (int i = 0; i < kValueCount; ++i)
-    if (m_edits[i]->GetLLValue() != record.nutri.Values[i])
+    if (m_edits[i]->GetLLValue() != nutri.Values[i])
       return true;
   return false;
 }

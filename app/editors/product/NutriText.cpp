@@ -95,7 +95,8 @@ CNutriText::~CNutriText() = default;
 std::string CNutriText::RecordText(const CPLUItem& record, int text)
 {
   // A field is read up to its terminator, or its width when it has none.
-  const char* field = text == kServingSize ? record.nutri.ServingSize : record.nutri.ServingsPerContainer;
+  const NUTRI_DETAILS nutri = record.Nutri();
+  const char* field = text == kServingSize ? nutri.ServingSize : nutri.ServingsPerContainer;
   const std::size_t width = static_cast<std::size_t>(kFieldWidths[text]);
   const void* zero = std::memchr(field, 0, width);
   return std::string(field, zero ? static_cast<const char*>(zero) - field : width);
@@ -272,16 +273,17 @@ void CNutriText::LoadRecord(const CPLUItem& record)
 void CNutriText::StoreRecord(CPLUItem& record)
 {
   bool changed = false;
+  NUTRI_DETAILS nutri = record.Nutri();
   for (int text = 0; text < kTextCount; ++text) {
     const std::string fitted = FitToField(m_editors[text]->GetWindowTextA(), kFieldWidths[text]);
     changed = changed || fitted != RecordText(record, text);
     // Written whole, so that the field always ends in its terminator.
-    char* field = text == kServingSize ? record.nutri.ServingSize : record.nutri.ServingsPerContainer;
-    const std::size_t size = text == kServingSize ? sizeof record.nutri.ServingSize
-                                                  : sizeof record.nutri.ServingsPerContainer;
+    char* field = text == kServingSize ? nutri.ServingSize : nutri.ServingsPerContainer;
+    const std::size_t size = text == kServingSize ? sizeof nutri.ServingSize : sizeof nutri.ServingsPerContainer;
     std::memset(field, 0, size);
     std::memcpy(field, fitted.data(), fitted.size());
   }
+  record.SetNutri(nutri);
   for (CAEdit* editor : m_editors)
     editor->SetModifiedFlag(0);
   if (changed)

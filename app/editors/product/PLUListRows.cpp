@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace plulist {
 
@@ -86,9 +87,9 @@ std::u16string Description(const CPLUItem* record, const CProductDoc& document, 
   if (!record)
     return {};
   const bool oneText = document.GetEditLimits().pluTextCount == 1;
-  const std::string& display = record->Text(0);
-  const std::string& text = display.empty() || oneText ? record->Text(1) : display;
-  return FormatPLUDescription(text, maxChars, document.m_nDefaultLanguage);
+  const std::string_view display = record->Text(0);
+  const std::string_view text = display.empty() || oneText ? record->Text(1) : display;
+  return FormatPLUDescription(std::string(text), maxChars, document.m_nDefaultLanguage);
 }
 
 long ShownPrice(const CPLUItem& record)

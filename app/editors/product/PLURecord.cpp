@@ -440,8 +440,11 @@ void CPLURecord::OnNutritionPanelChanged()
   if (!record || setting < 0 || setting == record->values.NutriPanel)
     return;
   record->values.NutriPanel = static_cast<BYTE>(setting);
-  if (setting == 1)
-    record->panel.FormatNumber = static_cast<BYTE>(m_limits.defaultNutriFormat);
+  if (setting == 1) {
+    FLEX_NUTRI_DETAILS panel = record->Panel();
+    panel.FormatNumber = static_cast<BYTE>(m_limits.defaultNutriFormat);
+    record->SetPanel(panel);
+  }
   if (GetView())
     GetView()->ShowNutritionPages(setting != 0, TRUE);
 }

@@ -55,7 +55,9 @@ int CProductDoc::LoadFromConverter(CFileConvert& convert, BOOL fromSystemFile, B
   DeleteAllPLUs();
   ClearCurrentPLU();
   SetModifiedFlag(FALSE);
-  FillPLUEditBucket(convert, m_records);
+  // The converter's records are not needed after: handed over, the open
+  // holds one copy of them.
+  MovePLUEditBucket(convert, m_records);
   // A record under key 0 is no product.
   m_records.erase(0);
   SetModifiedFlag(received && !m_records.empty());

@@ -17,6 +17,7 @@
 #include "app/editors/product/TextEditor.h"
 #include "app/editors/product/TextRules.h"
 #include "app/gui/ChildTabWnd.h"
+#include "app/gui/MDITabFrame.h"
 #include "platform/messages/AppMessages.h"
 #include "controls/widgets/IntegerEdit.h"
 #include "convert/plu/PluLayouts.h"
@@ -25,6 +26,8 @@
 #include "core/app/AppCore.h"
 #include "core/datafile/FilePaths.h"
 #include "core/print/PrintValueFormat.h"
+#include "keyboard/filemanager/FileManagerKinds.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/vertz418/VersionTables.h"
 
@@ -240,8 +243,38 @@ bool CProductFormView::OnUpdateFileSave() const
   return m_pDocument && m_pDocument->CanSave();
 }
 
+void CProductFormView::OnSaveTo()
+{
+  if (!m_pDocument)
+    return;
+  CProductSave save(*m_pDocument, this);
+  if (!HasFileManagerRunner()) {
+    save.SaveToChosenGeneration();
+    return;
+  }
+  // The file manager gathers from the document, so the pages' edits go there first.
+  if (save.CommitPages())
+    OpenFileManager(true, DATA_PLU, m_pDocument->GetFileName());
+}
+
+void CProductFormView::OnLoadFrom()
+{
+  if (HasFileManagerRunner())
+    OpenFileManager(false, DATA_PLU, std::string());
+  else if (CMDITabFrame* frame = CMDITabFrame::GetMainTabFrame())
+    SendAppMessage(frame, WM_LOAD_DATA_FILE, 0, 0);
+}
+
 bool CProductFormView::OnCommand(UINT id, QObject* source)
 {
+  // The file commands are the view's, whichever page is showing.
+  switch (id) {
+  case ID_FILE_OPEN:
+  case IDC_LOAD_FROM: OnLoadFrom(); return true;
+  case ID_FILE_SAVE_TO:
+  case IDC_SAVE_TO: OnSaveTo(); return true;
+  default: break;
+  }
   if (CPageManager::OnCommand(id, source))
     return true;
   if (id == ID_FILE_SAVE) {
@@ -440,7 +473,7 @@ void CProductFormView::SetDescriptionHeader(const CPLUItem* record)
 void CProductFormView::SetTextHeader(const std::string& scaleText)
 {
   CPLUItem text(plu::kEditorGeneration);
-  text.texts.assign(2, scaleText);
+  text.SetTexts({scaleText, scaleText});
   SetDescriptionHeader(scaleText.empty() ? nullptr : &text);
 }
 

@@ -52,6 +52,12 @@ public:
   LRESULT OnSaveDataFile(WPARAM convert);
   LRESULT OnResetEditor();
   void OnFileSave() { OnSaveEditor(); }
+  // Save To (button and File command): the pages committed, then the file
+  // manager sends PLU data; without one a generation and a file are chosen.
+  void OnSaveTo();
+  // Load From (button and File Open): the file manager receives PLU data;
+  // without one the main frame's road loads a file.
+  void OnLoadFrom();
   // File Save is offered while the document can be saved.
   bool OnUpdateFileSave() const;
   bool OnCommand(UINT id, QObject* source) override;

@@ -8,6 +8,9 @@
 #include "core/app/AppCore.h"
 #include "core/datafile/DCUError.h"
 #include "core/widgets/FileSaveExtDlg.h"
+#include "core/widgets/SelectVerDlg.h"
+#include "keyboard/filemanager/FileManagerKinds.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 
 #include <QDialog>
 
@@ -40,10 +43,25 @@ LRESULT CProductSave::SaveRequest(const ProductSaveHost& host)
     SaveInListOrder(limits.versionIndex);
     return 1;
   }
-  // Several editors hold changes, or the records have no file yet: the user
-  // names the PLU file.
+  // The records have no file yet, or several editors hold changes: the file
+  // manager sends them where the user chooses.
+  if (HasFileManagerRunner())
+    return OpenFileManager(true, DATA_PLU, m_document.GetFileName());
+  // Without a file manager the user names the PLU file.
   const bool saved = !SaveInListOrder(limits.versionIndex, true).empty();
   return saved || m_document.GetRecords().empty() || !m_document.IsModified() ? 1 : 2;
+}
+
+void CProductSave::SaveToChosenGeneration()
+{
+  if (!CommitPages())
+    return;
+  const EDIT_LIMITS& limits = m_document.GetEditLimits();
+  // The file stays in the editor's family.
+  CSelectVerDlg versions(limits.versionIndex, limits.scaleType, m_parent);
+  if (versions.exec() != QDialog::Accepted)
+    return;
+  SaveInListOrder(versions.GetVersion(), true);
 }
 
 std::string CProductSave::SaveInListOrder(int targetVersion, bool ask)

@@ -33,9 +33,14 @@ public:
   CProductSave(CProductDoc& document, QWidget* parent);
 
   // The save request (File Save, WM_SAVE_EDITOR): the combined file when the
-  // frame holds one, else the document's own file, else a file the user
-  // names. 2 when the user cancelled, 1 otherwise.
+  // frame holds one, else the document's own file when it has one and no
+  // other editor holds changes, else the file manager sending PLU data (its
+  // answer comes back), or without a file manager a file the user names.
+  // 2 when the user cancelled, 1 otherwise.
   LRESULT SaveRequest(const ProductSaveHost& host);
+  // Save To without the file manager: the pages committed, a generation of
+  // the editor's family and a file chosen, the listed records written there.
+  void SaveToChosenGeneration();
 
   // The records of the list's rows written to the document's file (asking
   // for one when it has none, or always with ask). The path written, empty

@@ -311,8 +311,8 @@ BOOL CTextEditor::OnSetActive()
   CPLUItem* record = CurrentRecord();
   CProductDoc* document = GetDocument();
   if (record && document && m_nTextIndex == 1 && document->m_newRecordKey != 0 &&
-      document->m_newRecordKey == document->GetCurrentKey() && record->texts.size() > 1) {
-    record->texts[1] = record->texts[0];
+      document->m_newRecordKey == document->GetCurrentKey() && record->TextCount() > 1) {
+    record->SetText(1, record->Text(0));
     document->m_newRecordKey = 0;
   }
   // The base loads the record (LoadRecord) and refreshes the version text.
@@ -330,9 +330,9 @@ BOOL CTextEditor::OnSetActive()
 void CTextEditor::LoadRecord(const CPLUItem& record)
 {
   // A record without this text leaves the editor as it was.
-  if (!m_pEditor || m_nTextIndex < 0 || record.texts.size() <= static_cast<std::size_t>(m_nTextIndex))
+  if (!m_pEditor || m_nTextIndex < 0 || record.TextCount() <= static_cast<std::size_t>(m_nTextIndex))
     return;
-  m_pEditor->SetWindowTextA(record.texts[static_cast<std::size_t>(m_nTextIndex)].c_str());
+  m_pEditor->SetWindowTextA(std::string(record.Text(static_cast<std::size_t>(m_nTextIndex))).c_str());
 }
 
 BOOL CTextEditor::OnKillActive()
@@ -350,9 +350,9 @@ void CTextEditor::StoreRecord(CPLUItem& record)
   // Only a text the user edited is written: a text loaded longer than the
   // limit comes back whole.
   if (!m_pEditor || !m_pEditor->IsModified() || m_nTextIndex < 0 ||
-      record.texts.size() <= static_cast<std::size_t>(m_nTextIndex))
+      record.TextCount() <= static_cast<std::size_t>(m_nTextIndex))
     return;
-  if (record.texts[static_cast<std::size_t>(m_nTextIndex)] != m_pEditor->GetWindowTextA())
+  if (record.Text(static_cast<std::size_t>(m_nTextIndex)) != m_pEditor->GetWindowTextA())
     MarkRecordChanged();
   WriteText(record);
 }
@@ -361,9 +361,9 @@ void CTextEditor::StoreRecord(CPLUItem& record)
 
 void CTextEditor::WriteText(CPLUItem& record) const
 {
-  if (!m_pEditor || m_nTextIndex < 0 || record.texts.size() <= static_cast<std::size_t>(m_nTextIndex))
+  if (!m_pEditor || m_nTextIndex < 0 || record.TextCount() <= static_cast<std::size_t>(m_nTextIndex))
     return;
-  record.texts[static_cast<std::size_t>(m_nTextIndex)] = m_pEditor->GetWindowTextA();
+  record.SetText(static_cast<std::size_t>(m_nTextIndex), m_pEditor->GetWindowTextA());
 }
 
 void CTextEditor::UpdateCounts(int length)
@@ -494,8 +494,8 @@ void CTextEditor::OnEditorNotify(UINT code)
   }
   // Only a text that now differs from the record's is an edit of it.
   const CPLUItem* record = CurrentRecord();
-  if (record && m_nTextIndex >= 0 && record->texts.size() > static_cast<std::size_t>(m_nTextIndex) &&
-      record->texts[static_cast<std::size_t>(m_nTextIndex)] != m_pEditor->GetWindowTextA())
+  if (record && m_nTextIndex >= 0 && record->TextCount() > static_cast<std::size_t>(m_nTextIndex) &&
+      record->Text(static_cast<std::size_t>(m_nTextIndex)) != m_pEditor->GetWindowTextA())
     MarkRecordChanged();
 }
 

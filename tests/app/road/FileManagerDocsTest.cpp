@@ -72,7 +72,7 @@ protected:
       record->values.StandardPrice = price;
       record->values.PriceMultiple = 1;
       record->values.Status = 1;
-      record->texts[0] = "Product " + std::to_string(number);
+      record->SetText(0, "Product " + std::to_string(number));
       m_product.AddRecord(std::move(record));
     }
     m_keyboard.OnSetDefaults();

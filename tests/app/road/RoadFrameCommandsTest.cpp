@@ -1,10 +1,12 @@
 // The product editor's File commands as a user gives them from the main
 // frame's menu, with real files: Open loads a PLU file of each generation
-// group, Save writes it back to its own file, Save To writes another
-// generation, New empties the editors after asking; the other editors'
-// Open and Save To open the file manager.
+// group through the file manager's Load File, Save writes it back to its own
+// file or sends through the file manager, Save To without a file manager
+// writes another generation, New empties the editors after asking; every
+// editor's Open and Save To open the file manager.
 #include "core/datafile/FileVersionIndex.h"
 #include "keyboard/filemanager/FileManagerDlg.h"
+#include "keyboard/filemanager/FileManagerKinds.h"
 #include "keyboard/filemanager/FileManagerModel.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
@@ -19,10 +21,11 @@ namespace {
 
 class RoadFrameCommandsTest : public RoadTest {
 protected:
-  // File Open with path chosen (and the weight question answered).
+  // File Open with path chosen through the file manager's Load File (and
+  // the weight question answered).
   void Open(const std::string& path, int generation)
   {
-    std::vector<ModalScript::Step> steps = {ChooseFile(path)};
+    std::vector<ModalScript::Step> steps = {tztest::PressLoadFile(), ChooseFile(path)};
     AddWeightStep(steps, generation, EditorVersion());
     Run(CDataRoad::ID_FILE_OPEN, std::move(steps));
   }
@@ -59,12 +62,14 @@ TEST_F(RoadFrameCommandsTest, OpenLoadsEachGenerationGroupAndSaveWritesTheFileBa
   }
 }
 
+// Without a file manager (none registered) Save To asks for a generation and a file.
 TEST_F(RoadFrameCommandsTest, SaveToWritesTheChosenGenerationAndTheEditorKeepsItsFile)
 {
   const std::string path = File("shop.plu");
   ASSERT_TRUE(WritePluFile(path, gen::kP7600, SampleProducts()));
   Open(path, gen::kP7600);
   ASSERT_EQ(m_product->GetRecords().size(), 3u);
+  ClearFileManagerRunner(m_frame);
 
   for (const int target : {gen::k00400, gen::kP4100}) {
     SCOPED_TRACE(target);
@@ -81,6 +86,19 @@ TEST_F(RoadFrameCommandsTest, SaveToWritesTheChosenGenerationAndTheEditorKeepsIt
   // Cancelling the generation choice writes nothing.
   Run(CDataRoad::ID_FILE_SAVE_TO, {Cancel()});
   EXPECT_FALSE(QFile::exists(QString::fromStdString(File("never.plu"))));
+}
+
+// Without a file manager (none registered) Open goes straight to the
+// road's open dialog.
+TEST_F(RoadFrameCommandsTest, OpenWithoutAFileManagerLoadsThroughTheRoadsDialog)
+{
+  const std::string path = File("shop.plu");
+  ASSERT_TRUE(WritePluFile(path, EditorVersion(), SampleProducts()));
+  ClearFileManagerRunner(m_frame);
+  Run(CDataRoad::ID_FILE_OPEN, {ChooseFile(path)});
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(m_product->GetRecords().size(), 3u);
+  EXPECT_EQ(m_product->GetFileName(), path);
 }
 
 TEST_F(RoadFrameCommandsTest, DeletingTheLastProductLeavesSaveOfferedAndSavesTheEmptyFile)
@@ -132,17 +150,21 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
   EXPECT_TRUE(m_product->GetRecords().empty());
 }
 
-// Open and Save To on the system, label and keyboard tabs open the file
-// manager, receiving and sending; nothing is said.
+// Open and Save To on every editor's tab open the file manager, receiving
+// and sending; nothing is said.
 TEST_F(RoadFrameCommandsTest, FileCommandsOfTheEditorTabsOpenTheFileManager)
 {
-  for (const int tab : {1, 2, 3}) {
+  for (const int tab : {0, 1, 2, 3}) {
     SCOPED_TRACE(tab);
     ASSERT_TRUE(m_frame->SelectTab(tab));
     for (const UINT id : {CDataRoad::ID_FILE_OPEN, CDataRoad::ID_FILE_SAVE_TO}) {
       const std::size_t before = Messages().size();
-      Run(id, {On<CFileManagerDlg>([id](CFileManagerDlg* dialog) {
+      Run(id, {On<CFileManagerDlg>([id, tab](CFileManagerDlg* dialog) {
             EXPECT_EQ(dialog->Model().IsSending(), id == CDataRoad::ID_FILE_SAVE_TO);
+            // The product tab sends its own kind.
+            if (tab == 0 && id == CDataRoad::ID_FILE_SAVE_TO) {
+              EXPECT_EQ(dialog->Model().GetTransferType(), DATA_PLU);
+            }
             dialog->reject();
           })});
       EXPECT_EQ(Messages().size(), before) << id << testing::PrintToString(Messages());
@@ -178,6 +200,8 @@ TEST_F(RoadFrameCommandsTest, FileCommandsOnTheLabelTabReachTheLabelDesigner)
   EXPECT_EQ(Messages().size(), before);
 }
 
+// Without a file manager (none registered) a Save without a file name asks
+// for one.
 TEST_F(RoadFrameCommandsTest, SaveWithoutAFileNameAsksForOneAndACancelKeepsTheChanges)
 {
   // Received from a scale: the records have no file yet.
@@ -185,6 +209,7 @@ TEST_F(RoadFrameCommandsTest, SaveWithoutAFileNameAsksForOneAndACancelKeepsTheCh
   ASSERT_TRUE(WritePluFile(received, gen::kP7600, SampleProducts()));
   ASSERT_EQ(m_road->LoadDataFile(received, false, true), 1);
   ASSERT_TRUE(m_product->IsModified());
+  ClearFileManagerRunner(m_frame);
 
   {
     // The save request's answer tells a caller such as New to stop.
@@ -201,4 +226,62 @@ TEST_F(RoadFrameCommandsTest, SaveWithoutAFileNameAsksForOneAndACancelKeepsTheCh
   EXPECT_FALSE(m_product->IsModified());
   EXPECT_EQ(m_product->GetFileName(), named);
   EXPECT_TRUE(SameRecords(ReadPluFile(named), m_product->GetRecords()));
+}
+
+// The product editor's Save with no combined data file: its own file when it
+// has one and no other editor holds changes; else the file manager sends PLU
+// data with the editor's file name, and its answer is the save's.
+TEST_F(RoadFrameCommandsTest, SaveWritesItsOwnFileOrSendsThroughTheFileManager)
+{
+  const std::string path = File("shop.plu");
+  const std::string received = File("received.plu");
+  ASSERT_TRUE(WritePluFile(received, EditorVersion(), SampleProducts()));
+  const struct {
+    const char* what;
+    bool named;
+    bool otherChanged;
+    int answer;
+    bool fileManager;
+    LRESULT result;
+  } cases[] = {
+    {"own file", true, false, TZ_IDOK, false, 1},
+    {"own file, another editor changed", true, true, TZ_IDOK, true, 1},
+    {"no file name", false, false, TZ_IDOK, true, 1},
+    {"no file name, cancelled", false, false, TZ_IDCANCEL, true, 2},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    ASSERT_TRUE(WritePluFile(path, EditorVersion(), SampleProducts()));
+    // Each case from a fresh session: received products take no file name.
+    ASSERT_EQ(m_road->OnNewEditSession(), 1);
+    // The road's own entry, as for a file given on the command line.
+    ASSERT_EQ(m_road->LoadDataFile(test.named ? path : received, false, !test.named), 1);
+    ASSERT_EQ(m_product->GetFileName(), test.named ? path : std::string());
+    ASSERT_NO_FATAL_FAILURE(Edit(123456, "Apple pie, edited"));
+    CDocument* other = m_road->State().label;
+    ASSERT_NE(other, nullptr);
+    other->SetModifiedFlag(test.otherChanged);
+
+    AnsweringFileManager fileManager(test.answer);
+    // File Save of the product tab; the answer tells a caller such as New to
+    // stop. No other window opens.
+    ModalScript none({});
+    EXPECT_EQ(m_road->OnFileSave(), test.result);
+    EXPECT_TRUE(none.stray.isEmpty()) << none.stray.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    const bool written = ReadPluFile(path).at(123456)->Text(1) == "Apple pie, edited";
+    if (test.fileManager) {
+      ASSERT_EQ(fileManager.calls.size(), 1u);
+      EXPECT_TRUE(fileManager.calls[0].send);
+      EXPECT_EQ(fileManager.calls[0].type, DATA_PLU);
+      EXPECT_EQ(fileManager.calls[0].fileName, test.named ? path : std::string());
+      EXPECT_FALSE(written);
+    } else {
+      EXPECT_TRUE(fileManager.calls.empty());
+      EXPECT_TRUE(written);
+      EXPECT_FALSE(m_product->IsModified());
+    }
+    other->SetModifiedFlag(FALSE);
+    m_product->SetModifiedFlag(FALSE);
+  }
 }

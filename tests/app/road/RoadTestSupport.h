@@ -1,6 +1,7 @@
 // What the road's tests share: a started program whose frame carries the
-// road, a script that answers the modal windows a command opens, and the
-// steps for the file dialogs and the generation choice.
+// road, a script that answers the modal windows a command opens, the steps
+// for the file dialogs and the generation choice, and a file manager that
+// answers at once in place of the frame's.
 #pragma once
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/SelectVerDlg.h"
 #include "core/widgets/WtCnvDlg.h"
+#include "keyboard/filemanager/FileManagerRoute.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/app/editors/product/ProductTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -23,6 +25,8 @@
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace roadtest {
 
@@ -67,6 +71,35 @@ inline void AddWeightStep(std::vector<ModalScript::Step>& steps, int from, int t
   if (WeightNeedsConverting(from, to) || WeightNeedsConverting(to, from))
     steps.push_back(On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); }));
 }
+
+// A file manager that answers at once, recording how it was opened, in
+// place of the frame's (which does not come back); it leaves with its scope
+// even when an assertion ends the test early.
+class AnsweringFileManager {
+public:
+  struct Call {
+    bool send;
+    int type;
+    std::string fileName;
+  };
+  explicit AnsweringFileManager(int answer) : m_answer(answer)
+  {
+    SetFileManagerRunner(
+      [this](bool send, int type, const std::string& fileName) {
+        calls.push_back({send, type, fileName});
+        return m_answer;
+      },
+      this);
+  }
+  ~AnsweringFileManager() { ClearFileManagerRunner(this); }
+  AnsweringFileManager(const AnsweringFileManager&) = delete;
+  AnsweringFileManager& operator=(const AnsweringFileManager&) = delete;
+
+  std::vector<Call> calls;
+
+private:
+  int m_answer;
+};
 
 // A started program (manager level, no communications prompt) with its
 // road, and a folder for the files.
@@ -126,7 +159,7 @@ protected:
   {
     CPLUItem* record = m_product->GetRecord(key);
     ASSERT_NE(record, nullptr);
-    record->texts[1] = text;
+    record->SetText(1, text);
     record->SetModified(1);
     m_product->SetModifiedFlag(TRUE);
   }

@@ -16,8 +16,8 @@ TEST(ButtonDialogLinks, TheProductListRowsGiveDepartmentAndTheWholeNumber)
   CProductDoc document;
   constexpr ULONGLONG kHam = (2ULL << 56) | 12345678901ULL;
   auto ham = std::make_unique<CPLUItem>(plu::kEditorGeneration, kHam);
-  ASSERT_FALSE(ham->texts.empty());
-  ham->texts[0] = "Smoked ham";
+  ASSERT_NE(ham->TextCount(), 0u);
+  ham->SetText(0, "Smoked ham");
   document.AddRecord(std::move(ham));
   document.AddRecord(std::make_unique<CPLUItem>(plu::kEditorGeneration, 17));
 

@@ -152,13 +152,7 @@ TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
   // drops out), Receive; the frame loads the answer into the editors (which
   // ask how weights are to be converted), and the file manager closes.
   said = Messages().size();
-  const QString kept = File("scale.plu");
-  const std::vector<producttest::Product> two(producttest::SampleProducts().begin(),
-                                              producttest::SampleProducts().begin() + 2);
-  ASSERT_TRUE(producttest::WritePluFile(kept.toStdString(), m_version.index, two));
-  QFile keptFile(kept);
-  ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-  m_scales.back().SetBlockFile(keptFile.readAll());
+  ASSERT_NO_FATAL_FAILURE(KeepTwoProductsOnTheSecondScale());
   ASSERT_NO_FATAL_FAILURE(ReceiveFromTheSecondScale());
   // The only question was "are you sure"; the scale was asked for all data.
   ASSERT_GT(Messages().size(), said);

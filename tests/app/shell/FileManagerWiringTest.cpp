@@ -28,7 +28,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <list>
 
@@ -37,17 +36,6 @@ namespace wiredfilemanager {
 using tztest::ClickFile;
 using tztest::On;
 using tztest::ProcessEventsUntil;
-
-// Files written a second apart still match.
-std::tm FixedHeaderTime()
-{
-  std::tm time{};
-  time.tm_mday = 14;
-  time.tm_mon = 11;
-  time.tm_year = 126;
-  time.tm_hour = 12;
-  return time;
-}
 
 class FileManagerWiring : public tztest::FileManagerShellTest {
 protected:
@@ -63,41 +51,6 @@ protected:
   {
     tztest::FileManagerShellTest::TearDown();
     CDCUFile::SetHeaderClock(nullptr);
-  }
-  // What the converter itself makes of the editors' products and nutrients for
-  // the scales' generation.
-  QByteArray ConverterOutput()
-  {
-    CFileManagerDocs docs([this] { return CDataRoad::Of(m_frame)->State(); });
-    EXPECT_GT(docs.Gather(DATA_PLU, RECORDS_ALL), 0);
-    EXPECT_GT(docs.Gather(DATA_NUTRITION, RECORDS_ALL), 0);
-    ConvertJob job;
-    job.path = File("expected.dat").toStdString();
-    job.flags = FindDataKind(DATA_PLU)->flag | FindDataKind(DATA_NUTRITION)->flag;
-    job.fileType = 'S';
-    EXPECT_TRUE(docs.EditorGeneration(DATA_PLU, job.editorVersion, job.editorScaleType));
-    job.targetVersion = m_version.index;
-    job.targetScaleType = m_version.scaleType;
-    job.endian = m_version.endian;
-    CFileManagerConverter converter;
-    EXPECT_EQ(converter.Convert(job, docs), 0) << converter.ErrorText();
-    QFile file(QString::fromStdString(job.path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  // The link tells the scale to update from the header's mode letter, and
-  // mends the check byte of the first block to match.
-  static QByteArray AsTheLinkSendsIt(QByteArray file)
-  {
-    constexpr qsizetype kModeAt = 23;
-    const qsizetype end = file.indexOf('\x17', kModeAt);
-    const qsizetype last = file.indexOf('\x03', kModeAt);
-    const qsizetype check = (end < 0 || (last >= 0 && last < end) ? last : end) + 1;
-    if (check <= kModeAt || check >= file.size())
-      return {};
-    file[check] = static_cast<char>(file[check] ^ file[kModeAt] ^ 'U');
-    file[kModeAt] = 'U';
-    return file;
   }
 };
 
@@ -139,7 +92,7 @@ TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakes
                           [&](const std::string& text) { return text.find(scales) != std::string::npos; }),
             2)
       << testing::PrintToString(messages);
-  const QByteArray expected = AsTheLinkSendsIt(ConverterOutput());
+  const QByteArray expected = AsTheLinkSendsIt(ConverterOutput({DATA_PLU, DATA_NUTRITION}, 'S'));
   ASSERT_FALSE(expected.isEmpty());
   for (auto& scale : m_scales) {
     const auto files = scale.ReceivedBlockFilesByCode();

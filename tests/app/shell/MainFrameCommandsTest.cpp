@@ -90,8 +90,8 @@ void WritePluFile(const std::string& path)
     auto item = std::make_unique<CPLUItem>(gen::k00400, number);
     item->values.StandardPrice = 1250;
     item->values.PriceMultiple = 1;
-    item->texts[0] = "Pie";
-    item->texts[1] = "Apple pie " + std::to_string(number);
+    item->SetText(0, "Pie");
+    item->SetText(1, "Apple pie " + std::to_string(number));
     (*plu->GetPLUBucket())[number] = std::move(item);
   }
   ASSERT_EQ(plu->OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);
@@ -182,7 +182,7 @@ TEST_F(FrameCommandsTest, ConvertFilesWritesATargetThatViewFileTypeAndAReloadRec
     PLUBucket products;
     ASSERT_EQ(FillPLUEditBucket(reload, products), 1);
     ASSERT_EQ(products.size(), 2u);
-    EXPECT_EQ(products.at(123456)->texts[1], "Apple pie 123456");
+    EXPECT_EQ(products.at(123456)->Text(1), "Apple pie 123456");
   }
 }
 

@@ -2,17 +2,22 @@
 // window waiting for the user (no logon, no splash pause, no communications
 // prompt), a private data folder, a recording prompt, an application that
 // records its start-up steps and can be told to fail one, the frame's
-// commands given from its menu while a script answers their windows, and an
-// editor's pages clicked in its folder bar.
+// commands given from its menu while a script answers their windows, a
+// file opened through the file manager's Load File, and an editor's pages
+// clicked in its folder bar.
 #pragma once
 #include "app/gui/AppSwitches.h"
 #include "app/pages/PageInfo.h"
 #include "app/pages/PageManager.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/TZ418App.h"
+#include "comms/discovery/UDPServiceSocket.h"
 #include "controls/widgets/OutlookCtrl.h"
 #include "core/login/PasswordStore.h"
+#include "keyboard/filemanager/FileManagerDlg.h"
+#include "platform/ddx/DataExchange.h"
 #include "platform/settings/Profile.h"
+#include "tests/support/FixedRouting.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingPrompt.h"
@@ -27,8 +32,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -103,6 +110,20 @@ protected:
   }
 };
 
+// The file manager's Load File pressed once its scan has ended, so no scan
+// result lands while the open dialog runs, and after its step has returned,
+// so the open dialog it brings is the script's next window.
+inline ModalScript::Step PressLoadFile()
+{
+  return On<CFileManagerDlg>([](CFileManagerDlg* dialog) {
+    auto* load = dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_LOAD_FILE));
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(load->isEnabled());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+    QTimer::singleShot(0, load, [load] { QTest::mouseClick(load, Qt::LeftButton); });
+  });
+}
+
 // A name for the one-copy lock and server that no other test process shares.
 inline QString UniqueInstanceName()
 {
@@ -115,6 +136,11 @@ protected:
   void SetUp() override
   {
     ClearAllSettings();
+    // The file manager scans as it opens: never the machine's networks.
+    CFileManagerDlg::SetDiscoveryPreparer([](CUDPServiceSocket& discovery) {
+      discovery.SetRouting(std::make_shared<LoopbackRouting>(std::vector<std::string>{}));
+      discovery.SetServicePort(1);
+    });
     WriteProfileInt("Communications", "Prompt At Start", 1);
     WriteProfileInt("Settings", "Splash Time", 0);
     WriteProfileInt(CPasswordStore::kSection, "Password1 Disabled", 1);

@@ -1,7 +1,7 @@
 // The data road tried as a user tries it without a scale: the simulated scale
 // program started on a loopback address, the program's main frame, the
-// scale's address typed into Communications, a PLU file opened from the
-// file dialog, a product picked in the list and changed on its record and
+// scale's address typed into Communications, a PLU file opened through the
+// file manager's Load File, a product picked in the list and changed on its record and
 // text pages, saved, sent to the scale, received back into a new file,
 // compared and opened.
 // A picture of each step is left beside the test program
@@ -34,6 +34,7 @@ namespace tryroad {
 
 using tztest::ClickFile;
 using tztest::On;
+using tztest::PressLoadFile;
 using tztest::Settle;
 using tztest::TypeFileName;
 
@@ -127,10 +128,11 @@ TEST_P(TryTheDataRoad, OpenEditSaveSendReceiveAndCompare)
   // 0. Communications: Ethernet, the scale's address typed, OK.
   ASSERT_NO_FATAL_FAILURE(ChooseScaleAddress(road.address));
 
-  // 1. File Open: the file clicked in the dialog's list.
+  // 1. File Open: the file manager's Load File, the file clicked in the
+  // dialog's list.
   const QString shop = File("shop.plu");
   ASSERT_TRUE(producttest::WritePluFile(shop.toStdString(), road.editorVersion, producttest::SampleProducts()));
-  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+  Run(CDataRoad::ID_FILE_OPEN, {PressLoadFile(), On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
         ClickFile(dialog, shop);
         Settle(200);
         EXPECT_TRUE(Picture(*dialog, "1-open"));
@@ -241,7 +243,7 @@ TEST_P(TryTheDataRoad, OpenEditSaveSendReceiveAndCompare)
   }
 
   // 8. The received file opened in the editor shows the edited product.
-  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+  Run(CDataRoad::ID_FILE_OPEN, {PressLoadFile(), On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
         ClickFile(dialog, back);
         dialog->accept();
       })});

@@ -43,6 +43,7 @@ namespace trysystem {
 
 using tztest::ClickFile;
 using tztest::On;
+using tztest::PressLoadFile;
 using tztest::Settle;
 
 constexpr const char* kAddress = "127.0.41.31";
@@ -255,7 +256,7 @@ TEST_F(TryTheSystemRoad, ReceiveEditSaveAndSendBack)
   EXPECT_TRUE(SameSettings(*received, ScaleSettings()));
 
   // 2. The file opened, the System data tab clicked: its pages show it.
-  Run(CDataRoad::ID_FILE_OPEN, {On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+  Run(CDataRoad::ID_FILE_OPEN, {PressLoadFile(), On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
         ClickFile(dialog, sis);
         dialog->accept();
       })});

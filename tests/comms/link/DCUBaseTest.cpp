@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 using namespace dculink;
@@ -552,6 +555,47 @@ TEST_F(DCUBaseTest, SendingInRunsSendsWhatByteByByteSends)
   }
 }
 
+// Data characters of every value in turn, as many as asked for.
+QByteArray MixedData(int count)
+{
+  QByteArray data;
+  for (int v = 0; data.size() < count; ++v) {
+    const auto c = static_cast<BYTE>(v * 101);
+    if (CDCUBase::NonCommsChar(c))
+      data.append(static_cast<char>(c));
+  }
+  return data;
+}
+
+TEST_F(DCUBaseTest, RunsStopAtEveryCommsCharacterWhereverItStands)
+{
+  // Runs are scanned in groups of up to 128 bytes: blocks of every length
+  // around those groups must check, and a comms character anywhere in or
+  // after them must end the run where the machine ends it byte by byte.
+  for (int length = 0; length <= 300; ++length) {
+    QList<QByteArray> inputs = {bl::MakeBlockFile("H" + MixedData(length), {"B" + MixedData(length)})};
+    for (const BYTE comms : {SOH, STX, ETX, ETB})
+      inputs.append(Bytes({SOH}) + "H" + Bytes({STX}) + MixedData(length) + Bytes({comms}) + MixedData(40));
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", input " + std::to_string(i));
+      ScriptedLink bytes;
+      ScriptedLink runs;
+      ASSERT_TRUE(bytes.OpenDCUFileWrite(files.Path("bytes.dat")));
+      ASSERT_TRUE(runs.OpenDCUFileWrite(files.Path("runs.dat")));
+      const QByteArray input = kStart + inputs[i] + Bytes({DC4});
+      bytes.Feed(input);
+      runs.FeedInRuns(input, input.size());
+      if (i == 0) {
+        ASSERT_EQ(bytes.GetState(), kIdle); // a good file, answered
+      }
+      EXPECT_EQ(runs.GetState(), bytes.GetState());
+      EXPECT_EQ(runs.GetLinkError(), bytes.GetLinkError());
+      EXPECT_EQ(runs.GetCount(), bytes.GetCount());
+      EXPECT_EQ(runs.GetBytesProcessed(), bytes.GetBytesProcessed());
+    }
+  }
+}
+
 // ---------------------------------------------------------------- reports
 
 TEST_F(DCUBaseTest, OnlyTheFirstEndStepIsReported)
@@ -689,6 +733,47 @@ TEST_F(DCUBaseTest, FileModeComesFromTheUpdateOverwriteSetting)
   EXPECT_EQ(link.GetFileMode(), 'U');
   link.SetFileMode(SOH); // a letter the header cannot carry
   EXPECT_EQ(link.GetFileMode(), 'U');
+}
+
+TEST_F(DCUBaseTest, EachFileSentCarriesTheSettingAsItIsThen)
+{
+  // The setting is kept between links: every change, however soon after the
+  // last, and from wherever it comes, must reach the next file sent.
+  const auto otherProgramWrites = [](const QByteArray& text) {
+    const QString name = tz::CProfile::Open()->fileName();
+    QDir().mkpath(QFileInfo(name).path());
+    QFile file(name + QStringLiteral(".new"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QFile::remove(name);
+    ASSERT_TRUE(file.rename(name));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    BYTE letter;
+  };
+  const Step steps[] = {
+    {"nothing stored", [] {}, 'U'},
+    {"overwrite", [] { WriteProfileInt("Settings", "File Mode", 1); }, 'W'},
+    {"update at once", [] { WriteProfileInt("Settings", "File Mode", 0); }, 'U'},
+    {"overwrite at once", [] { WriteProfileInt("Settings", "File Mode", 1); }, 'W'},
+    {"unchanged", [] {}, 'W'},
+    {"another setting", [] { WriteProfileInt("Settings", "Scale Type", 3); }, 'W'},
+    {"all removed", [] { tztest::ClearAllSettings(); }, 'U'},
+    {"another program", [&] { otherProgramWrites("[7.0]\nSettings\\File%20Mode=1\n"); }, 'W'},
+    {"another program again", [&] { otherProgramWrites("[7.0]\nSettings\\File%20Mode=0\nSettings\\BaudRate=3\n"); }, 'U'},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ScriptedLink link;
+    SendFrom(link, kGoldenFile);
+    EXPECT_EQ(link.GetFileMode(), step.letter);
+    EXPECT_EQ(link.SendAll(), kSent);
+    EXPECT_EQ(link.Sent().at(1 + 22), static_cast<char>(step.letter));
+  }
 }
 
 TEST_F(DCUBaseTest, DCUSettingsDefaultsAndRoundTrip)

@@ -143,6 +143,8 @@ const FileCase kFileCases[] = {
   // The largest legal first frame: a 500-character header and a 5000-character block.
   {"LargestFrames", bl::BlockData(500, 9), Blocks(3, 5000), 0},
   {"ManyBlocks", PluHeader(), Blocks(400, 900), 0},
+  // More than one gathered send's worth (1 MB) going out.
+  {"MoreThanOneSend", PluHeader(), Blocks(1300, 1000), 0},
   {"ByteByByte", PluHeader(), Blocks(3, 40), 1},
   {"OddPieces", PluHeader(), Blocks(30, 100), 77},
 };

@@ -120,13 +120,13 @@ TEST_F(FileConvertPlu, TheEditorGetsTheRecordsOfAFile)
   PLUBucket editor = LoadForEditor(in);
   ASSERT_EQ(editor.size(), 3u);
   EXPECT_EQ(editor.at(42)->Generation(), plu::kEditorGeneration);
-  EXPECT_EQ(editor.at(42)->texts[4], "Ingredients: apples");
-  editor.at(42)->texts[1] = "Edited";
+  EXPECT_EQ(editor.at(42)->Text(4), "Ingredients: apples");
+  editor.at(42)->SetText(1, "Edited");
 
   CFileConvert facade(std::string(), Path("saved"), gen::k00400, 0, 'N');
   facade.SuppressDialogs(1);
   ASSERT_EQ(facade.SaveBucketToFile('P', gen::k00400, 0, PLUBucketFiller(editor)), 1) << facade.GetLastError();
-  EXPECT_EQ(Load(Path("saved")).at(42)->texts[1], "Edited");
+  EXPECT_EQ(Load(Path("saved")).at(42)->Text(1), "Edited");
 }
 
 TEST_F(FileConvertPlu, DamagedFilesGiveTheirErrorAndChangeNothing)
@@ -210,7 +210,7 @@ TEST_F(FileConvertPlu, SavesThatCannotBeMadeSayWhichRecordAndLeaveNoFile)
     CPLU_00001& plu = Plu(gen::k00002);
     Put(plu, SampleRecord(gen::k00002, 1));
     auto record = SampleRecord(gen::k00002, c.number);
-    record->texts[1] = c.text;
+    record->SetText(1, c.text);
     Put(plu, std::move(record));
     const std::size_t calls = m_prompt.Calls().size();
     EXPECT_EQ(plu.OpenFileToSaveTo(Path(c.name).c_str(), nullptr, 0), 0);
@@ -313,8 +313,8 @@ TEST_F(FileConvertPlu, FilesOfTheOlderLinesImportIntoEveryBlockGeneration)
       EXPECT_EQ(record.values.RecordCode, 4);
       continue;
     }
-    EXPECT_EQ(record.texts[0], "Apples");
-    EXPECT_EQ(record.texts[1], "abApples Cox");
+    EXPECT_EQ(record.Text(0), "Apples");
+    EXPECT_EQ(record.Text(1), "abApples Cox");
     EXPECT_EQ(record.values.GroupNumber, 5);
     const CPLUItem& bread = *read.at(4567);
     EXPECT_EQ(bread.values.StandardPrice, -150);
@@ -325,7 +325,7 @@ TEST_F(FileConvertPlu, FilesOfTheOlderLinesImportIntoEveryBlockGeneration)
     if (target >= gen::k00400) {
       EXPECT_EQ(record.values.NutriPanel, 1);
     } else {
-      EXPECT_EQ(record.nutri.Values[1], 250);
+      EXPECT_EQ(record.Nutri().Values[1], 250);
     }
   }
 
@@ -338,8 +338,8 @@ TEST_F(FileConvertPlu, FilesOfTheOlderLinesImportIntoEveryBlockGeneration)
   ASSERT_NE(PluOf(facade), nullptr);
   const PLUBucket read = Load(out);
   ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read.at(42)->texts[1], "Golden Delicious apples");
+  EXPECT_EQ(read.at(42)->Text(1), "Golden Delicious apples");
   EXPECT_EQ(read.at(42)->values.Dates[0].Offset, 44);
   EXPECT_EQ(read.at(42)->values.PriceMultiple, 1);
-  EXPECT_EQ(read.at(43)->texts[0], "Plain loaf");
+  EXPECT_EQ(read.at(43)->Text(0), "Plain loaf");
 }

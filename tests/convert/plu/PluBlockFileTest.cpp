@@ -109,7 +109,7 @@ TEST_F(PluBlockFileTest, TextAndNutritionBlocksFollowTheirRecord)
 
   // Generation 00001: one text, in pieces of 500 without index or end block.
   auto record = SampleRecord(gen::k00001, 123456);
-  record->texts[0] = std::string(501, 't');
+  record->SetText(0, std::string(501, 't'));
   const auto old = SaveOne(gen::k00001, 0, std::move(record));
   ASSERT_EQ(old.size(), 3u);
   EXPECT_EQ(old[1], "0:" + P + std::string(500, 't') + std::string(1, '\0'));

@@ -181,7 +181,7 @@ TEST_F(PluDatabaseFile, ConversionsUpOfSingleFields)
   ASSERT_EQ(m_converter->OpenFileToLoadFrom(p5000Path.c_str(), 'P', nullptr, 0), 0);
   EXPECT_EQ(p5200.GetPLUBucket()->at(1)->values.TradingMode, 1);
   EXPECT_EQ(p5200.GetPLUBucket()->at(2)->values.TradingMode, 2);
-  EXPECT_EQ(p5200.GetPLUBucket()->at(2)->texts.size(), 7u);
+  EXPECT_EQ(p5200.GetPLUBucket()->at(2)->TextCount(), 7u);
 }
 
 TEST_F(PluDatabaseFile, SavingDownChangesTheRowsNotTheBucket)
@@ -227,13 +227,13 @@ TEST_F(PluDatabaseFile, SavingDownChangesTheRowsNotTheBucket)
     {"P6000 to P5300: texts without breaks and effects",
      gen::kP6000,
      [&](CPLUItem& r) {
-       r.texts[0] = "Apple\npie " + effect + "with\fcream, news"; // 26 characters besides the effect
-       r.texts[3] = "Keep " + effect + "cool";
+       r.SetText(0, "Apple\npie " + effect + "with\fcream, news"); // 26 characters besides the effect
+       r.SetText(3, "Keep " + effect + "cool");
      },
      [](const PluRow&, const CPLUItem& read) {
-       EXPECT_EQ(read.texts[0], "Applepie withcre");
-       EXPECT_EQ(read.texts[3], "Keep cool");
-       EXPECT_EQ(read.texts[1].substr(0, 9), "Apple pie");
+       EXPECT_EQ(read.Text(0), "Applepie withcre");
+       EXPECT_EQ(read.Text(3), "Keep cool");
+       EXPECT_EQ(read.Text(1).substr(0, 9), "Apple pie");
      }},
   };
   for (const Case& c : cases) {
@@ -372,7 +372,7 @@ TEST_F(PluDatabaseFile, RowsOfLongTextsAreKeptWhole)
 {
   auto record = SampleDatabaseRecord(gen::kP6000, 5);
   for (std::size_t i = 1; i < 7; ++i)
-    record->texts[i] = std::string(1500, static_cast<char>('a' + i));
+    record->SetText(i, std::string(1500, static_cast<char>('a' + i)));
   std::vector<std::unique_ptr<CPLUItem>> records;
   records.push_back(std::make_unique<CPLUItem>(*record));
   const std::string path = SaveRecords(gen::kP6000, "long.mdb", std::move(records));
@@ -420,7 +420,7 @@ TEST_F(PluDatabaseFile, RowsThatCannotBeReadChangeNothing)
     }
     ASSERT_EQ(bucket.size(), 2u);
     EXPECT_EQ(bucket.at(9)->values.StandardPrice, -1250);
-    EXPECT_EQ(bucket.at(9)->texts[0], c.texts ? "Pie" : "");
+    EXPECT_EQ(bucket.at(9)->Text(0), c.texts ? "Pie" : "");
   }
 }
 
@@ -437,17 +437,19 @@ TEST_F(PluDatabaseFile, P6000SavingDownMakesRelativeNutrientsAbsolute)
     converter->SetOutputParamsAll('H', nullptr, 0);
     auto& plu = *dynamic_cast<CPLU_00001*>(converter->GetPLUBaseClass());
     auto record = SampleDatabaseRecord(gen::kP6000, 3);
-    record->panel.Nutrients[3] = {50, 7};
-    record->panel.Nutrients[2] = {50, 7};
+    FLEX_NUTRI_DETAILS panel = record->Panel();
+    panel.Nutrients[3] = {50, 7};
+    panel.Nutrients[2] = {50, 7};
+    record->SetPanel(panel);
     Put(plu, std::move(record));
     for (const int downgrade : {1, 0}) {
       ASSERT_EQ(plu.OpenFileToSaveTo(Path("nutri.mdb").c_str(), nullptr, downgrade), 1);
       const CPLUItem read = RecordOfRow(ReadPluFile(Path("nutri.mdb")).rows.at(0), gen::kP6000 - downgrade);
       const bool absolute = withDefinitions && downgrade == 1;
-      EXPECT_EQ(read.panel.Nutrients[3].PerServing, absolute ? 100 : 50);
-      EXPECT_EQ(read.panel.Nutrients[3].PerStandardMeasure, absolute ? 14 : 7);
-      EXPECT_EQ(read.panel.Nutrients[2].PerServing, 50) << "not relative";
+      EXPECT_EQ(read.Panel().Nutrients[3].PerServing, absolute ? 100 : 50);
+      EXPECT_EQ(read.Panel().Nutrients[3].PerStandardMeasure, absolute ? 14 : 7);
+      EXPECT_EQ(read.Panel().Nutrients[2].PerServing, 50) << "not relative";
     }
-    EXPECT_EQ(plu.GetPLUBucket()->at(3)->panel.Nutrients[3].PerServing, 50);
+    EXPECT_EQ(plu.GetPLUBucket()->at(3)->Panel().Nutrients[3].PerServing, 50);
   }
 }

@@ -184,11 +184,13 @@ TEST(PluDatabaseRecord, PanelAndTextsFollowTheRecord)
                        Case{gen::kP5200, true, 361, 351}}) {
     SCOPED_TRACE(testing::Message() << c.generation << (c.panel ? " panel" : ""));
     CPLUItem record(c.generation, 5);
-    record.texts[0] = "A";
+    record.SetText(0, "A");
     if (c.panel) {
       record.values.NutriPanel = 2;
-      record.panel.ServingSize = 0x0102;
-      record.panel.Nutrients[50] = {0x0304, 0x0506};
+      FLEX_NUTRI_DETAILS panel = record.Panel();
+      panel.ServingSize = 0x0102;
+      panel.Nutrients[50] = {0x0304, 0x0506};
+      record.SetPanel(panel);
     }
     const std::vector<BYTE> image = plu::MakeRowImage(record, c.generation, 'N');
     ASSERT_EQ(image.size(), c.size);
@@ -213,9 +215,9 @@ TEST(PluDatabaseRecord, PanelAndTextsFollowTheRecord)
 TEST(PluDatabaseRecord, RowsThatEndEarly)
 {
   auto record = GoldenRecord(gen::kP5200);
-  record->texts.assign(7, "");
-  record->texts[0] = "Ham";
-  record->texts[1] = "Sliced ham";
+  record->SetTexts(std::vector<std::string>(7));
+  record->SetText(0, "Ham");
+  record->SetText(1, "Sliced ham");
   const std::vector<BYTE> full = plu::MakeRowImage(*record, gen::kP5200, 'H');
   const auto cut = [&](std::size_t size) {
     return std::vector<BYTE>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
@@ -248,9 +250,9 @@ TEST(PluDatabaseRecord, RowsThatEndEarly)
       continue;
     }
     EXPECT_EQ(read.values.PLUNumber, 123456u);
-    EXPECT_EQ(read.panel.ServingSize, c.panel ? 100 : 1);
-    EXPECT_EQ(read.texts[0], c.texts[0]);
-    EXPECT_EQ(read.texts[1], c.texts[1]);
+    EXPECT_EQ(read.Panel().ServingSize, c.panel ? 100 : 1);
+    EXPECT_EQ(read.Text(0), c.texts[0]);
+    EXPECT_EQ(read.Text(1), c.texts[1]);
   }
 }
 

@@ -29,8 +29,8 @@ inline std::unique_ptr<CPLUItem> SampleDatabaseRecord(int generation, ULONGLONG 
     v.Keyboard = static_cast<DWORD>(123456 + seed);
     v.TradingMode = 1;
     v.LotPromptDisabled = 1;
-    item->texts[5] = "Best before";
-    item->texts[6] = "Packed in Kent";
+    item->SetText(5, "Best before");
+    item->SetText(6, "Packed in Kent");
   }
   reclayout::KeepHeldValues(plu::PluRecordLayout(), v, generation);
   return item;
@@ -110,11 +110,12 @@ inline ::testing::AssertionResult SameFileFields(const CPLUItem& a, const CPLUIt
   const std::size_t texts = std::min<std::size_t>(plu::TextFormOf(ga).texts, plu::TextFormOf(gb).texts);
   for (std::size_t i = 0; i < texts; ++i)
     if (a.Text(i) != b.Text(i))
-      differ.push_back("text " + std::to_string(i) + " \"" + a.Text(i) + "\" | \"" + b.Text(i) + "\"");
+      differ.push_back("text " + std::to_string(i) + " \"" + std::string(a.Text(i)) + "\" | \"" +
+                       std::string(b.Text(i)) + "\"");
   if (plu::TextFormOf(ga).nutrition == plu::NutritionForm::Flexible &&
       plu::TextFormOf(gb).nutrition == plu::NutritionForm::Flexible &&
-      reclayout::DescribeValues(plu::FlexNutriLayout(), a.panel, 0) !=
-        reclayout::DescribeValues(plu::FlexNutriLayout(), b.panel, 0))
+      reclayout::DescribeValues(plu::FlexNutriLayout(), a.Panel(), 0) !=
+        reclayout::DescribeValues(plu::FlexNutriLayout(), b.Panel(), 0))
     differ.push_back("panel");
   if (differ.empty())
     return ::testing::AssertionSuccess();

@@ -128,8 +128,8 @@ TEST_F(PluDatabaseWalk, TheEditorTakesAndGivesTheRecordsOfADatabaseFile)
     EXPECT_EQ(edited.values.InfoLabel, 7);
     EXPECT_EQ(edited.values.Keyboard, c.keyboard);
     EXPECT_EQ(edited.values.TradingMode, 1);
-    EXPECT_EQ(edited.texts[4], "Ingredients: apples");
-    edited.texts[1] = "Edited";
+    EXPECT_EQ(edited.Text(4), "Ingredients: apples");
+    edited.SetText(1, "Edited");
     edited.values.TradingMode = 4;
 
     CFileConvert saver(std::string(), Path("saved.mdb"), c.index, 0, 'N');
@@ -137,7 +137,7 @@ TEST_F(PluDatabaseWalk, TheEditorTakesAndGivesTheRecordsOfADatabaseFile)
     ASSERT_EQ(saver.SaveBucketToFile('P', c.index, 0, PLUBucketFiller(editor)), 1) << saver.GetLastError();
     const PLUBucket saved = LoadAny(Path("saved.mdb"));
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved.at(42)->texts[1], "Edited");
+    EXPECT_EQ(saved.at(42)->Text(1), "Edited");
     EXPECT_EQ(saved.at(42)->values.Status, 1);
     EXPECT_EQ(saved.at(42)->values.TradingMode, c.index >= gen::kP5200 ? 4 : 0);
     EXPECT_EQ(saved.at(42)->values.InfoLabel, 7);
@@ -160,7 +160,7 @@ TEST_F(PluDatabaseWalk, FilesOfTheOlderLinesImportIntoTheDatabaseGenerations)
     ASSERT_EQ(read.size(), 2u);
     const CPLUItem& record = *read.at(apples);
     EXPECT_EQ(record.values.StandardPrice, 199);
-    EXPECT_EQ(record.texts[1], "abApples Cox");
+    EXPECT_EQ(record.Text(1), "abApples Cox");
     EXPECT_EQ(record.values.NutriPanel, 1);
     EXPECT_EQ(record.values.Scheme, target >= gen::kP5000 ? 1 : 0);
     EXPECT_EQ(read.at(4567)->values.Status, 2);
@@ -173,8 +173,8 @@ TEST_F(PluDatabaseWalk, FilesOfTheOlderLinesImportIntoTheDatabaseGenerations)
   ASSERT_EQ(facade.Create(0, "P"), 1) << facade.GetLastError();
   const PLUBucket read = LoadAny(out);
   ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read.at(42)->texts[1], "Golden Delicious apples");
-  EXPECT_EQ(read.at(43)->texts[0], "Plain loaf");
+  EXPECT_EQ(read.at(42)->Text(1), "Golden Delicious apples");
+  EXPECT_EQ(read.at(43)->Text(0), "Plain loaf");
 }
 
 TEST_F(PluDatabaseWalk, JR8845RecordsTakeTheMachinesFormatAndTenthsOfWeights)

@@ -31,14 +31,14 @@ TEST_F(PluEditor, Generation00001)
     auto editor = Editor(plu::MakePLUNumber(5, 1234));
     editor->values.BarcodeEnabled = c.barcodeEnabled;
     editor->values.TradingMode = c.tradingMode;
-    editor->texts[1] = "long";
+    editor->SetText(1, "long");
     const auto old = plu.CopyFromEditor(*editor);
     EXPECT_EQ(old->values.BarcodeEnabled, c.enabled00001);
     EXPECT_EQ(old->values.Status, c.status00001);
     EXPECT_EQ(old->values.Department, 5);
     EXPECT_EQ(old->GetDeptNumber(), 5);
     EXPECT_EQ(old->GetPLUNumber(), 1234);
-    EXPECT_EQ(old->texts, (std::vector<std::string>{"long", ""}));
+    EXPECT_EQ(old->Texts(), (std::vector<std::string>{"long", ""}));
   }
 
   auto old = SampleRecord(gen::k00001Last, 77);
@@ -53,9 +53,9 @@ TEST_F(PluEditor, Generation00001)
   EXPECT_EQ(editor->values.Tax1, 1);
   EXPECT_EQ(editor->values.Scheme, 1);
   EXPECT_EQ(editor->values.TraceRecord, 0xFFFF);
-  EXPECT_EQ(editor->texts.size(), 7u);
-  EXPECT_EQ(editor->texts[0], "");
-  EXPECT_EQ(editor->texts[1], "Apple pie 77");
+  EXPECT_EQ(editor->TextCount(), 7u);
+  EXPECT_EQ(editor->Text(0), "");
+  EXPECT_EQ(editor->Text(1), "Apple pie 77");
 }
 
 TEST_F(PluEditor, NutritionAndPromotionNumbersByGeneration)
@@ -63,7 +63,9 @@ TEST_F(PluEditor, NutritionAndPromotionNumbersByGeneration)
   auto editor = Editor(10);
   editor->values.NutriPanel = 2;
   editor->values.PromotionNumber = 7;
-  editor->nutri.Values[3] = 33;
+  NUTRI_DETAILS nutri = editor->Nutri();
+  nutri.Values[3] = 33;
+  editor->SetNutri(nutri);
   struct Case {
     int index;
     BYTE nutriPresent;
@@ -78,7 +80,7 @@ TEST_F(PluEditor, NutritionAndPromotionNumbersByGeneration)
     EXPECT_EQ(record->values.NutriPresent, c.nutriPresent);
     const auto back = plu.CopyToEditor(*record);
     EXPECT_EQ(back->values.PromotionNumber, c.promotionNumber);
-    EXPECT_EQ(back->nutri.Values[3], c.index < gen::k00400 ? 33 : 0);
+    EXPECT_EQ(back->Nutri().Values[3], c.index < gen::k00400 ? 33 : 0);
     EXPECT_EQ(back->values.NutriPanel, c.index == gen::k00400 ? 2 : c.index == gen::k00320 ? 1 : 0);
   }
 }
@@ -91,12 +93,12 @@ TEST_F(PluEditor, BucketsChangeHands)
   Put(plu, SampleRecord(gen::k00006, 2));
   PLUBucket editor;
   editor[2] = Editor(2);
-  editor[2]->texts[1] = "old";
+  editor[2]->SetText(1, "old");
   editor[3] = Editor(3);
   plu.FillPLUEditBucket(editor);
   EXPECT_EQ(editor.count(0), 0u);
   ASSERT_EQ(editor.size(), 3u);
-  EXPECT_EQ(editor[2]->texts[1], "Apple pie, baked today 2");
+  EXPECT_EQ(editor[2]->Text(1), "Apple pie, baked today 2");
   EXPECT_EQ(editor[2]->Generation(), plu::kEditorGeneration);
   EXPECT_NE(editor[3], nullptr);
 
@@ -111,6 +113,24 @@ TEST_F(PluEditor, BucketsChangeHands)
   EXPECT_EQ(editor.size(), 5u);
   for (const auto& entry : editor)
     EXPECT_EQ(entry.second, nullptr);
+}
+
+TEST_F(PluEditor, AHandOverGivesTheEditorWhatACopyGivesAndLeavesTheHandlerNone)
+{
+  CPLU_00001& plu = Plu(gen::kP7600);
+  for (const ULONGLONG number : {0, 1, 2, 77})
+    Put(plu, SampleRecord(gen::kP7600, number));
+  PLUBucket copy;
+  plu.FillPLUEditBucket(copy);
+  EXPECT_EQ(plu.GetPLUBucket()->size(), 4u);
+  PLUBucket handedOver;
+  plu.MovePLUEditBucket(handedOver);
+  EXPECT_TRUE(plu.GetPLUBucket()->empty());
+  ASSERT_EQ(handedOver.size(), 3u) << "key 0 is no product";
+  for (const auto& [number, record] : copy) {
+    ASSERT_EQ(handedOver.count(number), 1u) << number;
+    EXPECT_TRUE(SameRecord(*handedOver.at(number), *record)) << number;
+  }
 }
 
 TEST(PluHelpers, StatusAndPrices)

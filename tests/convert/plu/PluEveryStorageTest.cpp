@@ -86,8 +86,11 @@ TEST_F(PluEveryStorage, TheOldestGenerationWalksToTheNewestAndBack)
     records.push_back(SampleRecord(start, 123456));
     records.push_back(SampleRecord(start, 42, 1));
     // P7000 takes a database panel's format only up to the default format.
-    for (auto& record : records)
-      record->panel.FormatNumber = 99;
+    for (auto& record : records) {
+      FLEX_NUTRI_DETAILS panel = record->Panel();
+      panel.FormatNumber = 99;
+      record->SetPanel(panel);
+    }
     const std::string name = "start" + std::to_string(start);
     const std::string in = WriteFile(name.c_str(), start, std::move(records));
     const std::string original = ReadAll(in);
@@ -114,14 +117,16 @@ TEST_F(PluEveryStorage, ADatabasePanelFormatBeyondTheDefaultBecomesTheDefault)
 {
   auto record = SampleRecord(gen::kP6400, 7);
   record->values.NutriPanel = 1;
-  record->panel.FormatNumber = 120;
+  FLEX_NUTRI_DETAILS panel = record->Panel();
+  panel.FormatNumber = 120;
+  record->SetPanel(panel);
   std::vector<std::unique_ptr<CPLUItem>> records;
   records.push_back(std::move(record));
   const std::string in = WriteFile("p6400", gen::kP6400, std::move(records));
   ASSERT_TRUE(Convert(in, Path("p7000"), gen::kP7000));
   const PLUBucket read = Load(Path("p7000"));
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read.at(7)->panel.FormatNumber, 99);
+  EXPECT_EQ(read.at(7)->Panel().FormatNumber, 99);
 }
 
 TEST_F(PluEveryStorage, EveryDatabaseAndXmlGenerationWalksToTheNewestAndBack)
@@ -132,7 +137,9 @@ TEST_F(PluEveryStorage, EveryDatabaseAndXmlGenerationWalksToTheNewestAndBack)
     records.push_back(SampleRecord(start, 123456));
     records.push_back(SampleRecord(start, plu::MakePLUNumber(3, 42), 1));
     for (auto& record : records) {
-      record->panel.FormatNumber = 99;
+      FLEX_NUTRI_DETAILS panel = record->Panel();
+      panel.FormatNumber = 99;
+      record->SetPanel(panel);
       // P5000 on know no scheme 0: the step up makes it 1.
       record->values.Scheme = 1;
     }
@@ -155,9 +162,11 @@ TEST_F(PluEveryStorage, EveryDatabaseAndXmlGenerationWalksToTheNewestAndBack)
 TEST_F(PluEveryStorage, NutrientMarksSurviveTheDatabaseAndBlockGenerations)
 {
   auto record = SampleRecord(gen::kP7600, 42);
-  record->panel.FormatNumber = 99;
+  FLEX_NUTRI_DETAILS panel = record->Panel();
+  panel.FormatNumber = 99;
+  MarkNutrients(panel);
+  record->SetPanel(panel);
   record->values.Scheme = 1;
-  MarkNutrients(record->panel);
   const CPLUItem expected(*record);
   std::vector<std::unique_ptr<CPLUItem>> records;
   records.push_back(std::move(record));
@@ -173,12 +182,12 @@ TEST_F(PluEveryStorage, NutrientMarksSurviveTheDatabaseAndBlockGenerations)
     ASSERT_TRUE(Convert(in, down, walk.through));
     PLUBucket read = Load(down);
     ASSERT_EQ(read.count(42), 1u);
-    EXPECT_TRUE(SameNutrients(read.at(42)->panel, expected.panel));
+    EXPECT_TRUE(SameNutrients(read.at(42)->Panel(), expected.Panel()));
 
     const std::string back = Path((std::string("marks.") + walk.name + ".back").c_str());
     ASSERT_TRUE(Convert(down, back, gen::kP7600));
     read = Load(back);
     ASSERT_EQ(read.count(42), 1u);
-    EXPECT_TRUE(SameNutrients(read.at(42)->panel, expected.panel));
+    EXPECT_TRUE(SameNutrients(read.at(42)->Panel(), expected.Panel()));
   }
 }

@@ -80,8 +80,8 @@ TEST_F(PluGenerationSteps, DownTo00001KeepsSixDigitNumbersAndCountsTheRest)
   EXPECT_EQ(departed.values.Department, 0);
   EXPECT_EQ(departed.values.PromotionType, 0);
   EXPECT_EQ(departed.values.RecordCode, 65);
-  EXPECT_EQ(departed.texts[0], "Apple pie, baked today " + std::to_string(plu::MakePLUNumber(3, 12)));
-  EXPECT_EQ(departed.values.TextLength, departed.texts[0].size());
+  EXPECT_EQ(departed.Text(0), "Apple pie, baked today " + std::to_string(plu::MakePLUNumber(3, 12)));
+  EXPECT_EQ(departed.values.TextLength, departed.Text(0).size());
   EXPECT_EQ(At(read, 999999).values.PromotionType, 1);
 }
 
@@ -89,7 +89,7 @@ TEST_F(PluGenerationSteps, UpFrom00001TheTextBecomesTheLongText)
 {
   ASSERT_TRUE(WriteOne(gen::k00001Last, 0, SampleRecord(gen::k00001Last, 77)));
   const CPLUItem& record = At(Read(gen::k00002, 1), 77);
-  EXPECT_EQ(record.texts, (std::vector<std::string>{"", "Apple pie 77", "", ""}));
+  EXPECT_EQ(record.Texts(), (std::vector<std::string>{"", "Apple pie 77", "", ""}));
   EXPECT_EQ(record.values.NutriPresent, 0);
   EXPECT_EQ(record.values.Department, 0);
   EXPECT_EQ(record.values.RecordCode, 0);
@@ -111,7 +111,7 @@ TEST_F(PluGenerationSteps, UpTo00004LongNumbersBecomeBarcodesAndTheirTextsFollow
   const CPLUItem& coded = At(read, 12345670);
   EXPECT_EQ(coded.values.BarcodeNumber, 12345670u);
   EXPECT_EQ(coded.values.BarcodeEnabled, 2);
-  EXPECT_EQ(coded.texts[1], "Apple pie, baked today 1234567");
+  EXPECT_EQ(coded.Text(1), "Apple pie, baked today 1234567");
   const std::string article = VeldraArticleNumberTemplateBased(
     reinterpret_cast<const BYTE*>("0000000000000054321"), 3);
   EXPECT_EQ(At(read, 123).values.BarcodeNumber, std::strtoull(article.c_str(), nullptr, 10));
@@ -124,7 +124,7 @@ TEST_F(PluGenerationSteps, UpTo00004LongNumbersBecomeBarcodesAndTheirTextsFollow
   const CPLUItem& back = At(Read(gen::k00003, 0), 1234567);
   EXPECT_EQ(back.values.BarcodeEnabled, 0);
   EXPECT_EQ(back.values.BarcodeNumber, 1234567u);
-  EXPECT_EQ(back.texts[1], "Apple pie, baked today 1234567");
+  EXPECT_EQ(back.Text(1), "Apple pie, baked today 1234567");
 }
 
 TEST_F(PluGenerationSteps, PriceMultipleComesAndGoes)
@@ -208,7 +208,7 @@ TEST_F(PluGenerationSteps, HNSeriesOutputOf00340)
   WriteProfileInt("Department Templates", "Department 005", 7);
   std::vector<std::unique_ptr<CPLUItem>> records;
   records.push_back(SampleRecord(gen::k00340, plu::MakePLUNumber(5, 1)));
-  records.back()->texts[1] = std::string(700, 'l');
+  records.back()->SetText(1, std::string(700, 'l'));
   records.push_back(SampleRecord(gen::k00340, plu::MakePLUNumber(120, 2)));
   records.back()->values.TareNumber = 12;
 
@@ -225,12 +225,12 @@ TEST_F(PluGenerationSteps, HNSeriesOutputOf00340)
     ASSERT_TRUE(Write(gen::k00340, c.downgrade, std::move(copies), c.action));
     const PLUBucket& read = Read(c.downgrade ? gen::k00330 : gen::k00340, 0);
     if (!c.reduced) {
-      EXPECT_EQ(At(read, plu::MakePLUNumber(5, 1)).texts[1].size(), 700u);
+      EXPECT_EQ(At(read, plu::MakePLUNumber(5, 1)).Text(1).size(), 700u);
       continue;
     }
     const CPLUItem& mapped = At(read, plu::MakePLUNumber(7, 1));
-    EXPECT_EQ(mapped.texts[1].size(), 500u);
-    EXPECT_TRUE(mapped.texts[3].empty());
+    EXPECT_EQ(mapped.Text(1).size(), 500u);
+    EXPECT_TRUE(mapped.Text(3).empty());
     EXPECT_EQ(mapped.values.Tax2, 0);
     EXPECT_EQ(mapped.values.TraceRecord, 0xFFFF);
     EXPECT_EQ(mapped.values.SalesMessage[1], 0);
@@ -238,7 +238,7 @@ TEST_F(PluGenerationSteps, HNSeriesOutputOf00340)
     EXPECT_EQ(outside.values.TareNumber, 0);
     // The bucket keeps its records as they were.
     const PLUBucket& held = *dynamic_cast<CPLU_00001*>(m_converter->GetPLUBaseClass())->GetPLUBucket();
-    EXPECT_EQ(At(held, plu::MakePLUNumber(5, 1)).texts[1].size(), 700u);
+    EXPECT_EQ(At(held, plu::MakePLUNumber(5, 1)).Text(1).size(), 700u);
   }
 }
 
@@ -269,9 +269,11 @@ TEST_F(PluGenerationSteps, NutritionBetween00350And00400)
   ULONGLONG number = 1;
   for (const Case& c : cases) {
     auto record = SampleRecord(gen::k00350, number++);
-    std::memset(record->nutri.ServingSize, 0, sizeof record->nutri.ServingSize);
-    std::strcpy(record->nutri.ServingSize, c.servingSize);
-    record->nutri.Format = c.format;
+    NUTRI_DETAILS nutri = record->Nutri();
+    std::memset(nutri.ServingSize, 0, sizeof nutri.ServingSize);
+    std::strcpy(nutri.ServingSize, c.servingSize);
+    nutri.Format = c.format;
+    record->SetNutri(nutri);
     records.push_back(std::move(record));
   }
   records.push_back(SampleRecord(gen::k00350, number));
@@ -281,11 +283,11 @@ TEST_F(PluGenerationSteps, NutritionBetween00350And00400)
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const CPLUItem& record = At(up, i + 1);
     EXPECT_EQ(record.values.NutriPanel, 1) << i;
-    EXPECT_EQ(record.panel.ServingSize, cases[i].size) << i;
-    EXPECT_EQ(record.panel.ManualEntryAmount, cases[i].manual) << i;
-    EXPECT_EQ(record.panel.FormatNumber, cases[i].formatNumber) << i;
-    EXPECT_EQ(record.panel.StandardMeasure, 100) << i;
-    EXPECT_EQ(record.panel.Nutrients[2].PerServing, 20) << i;
+    EXPECT_EQ(record.Panel().ServingSize, cases[i].size) << i;
+    EXPECT_EQ(record.Panel().ManualEntryAmount, cases[i].manual) << i;
+    EXPECT_EQ(record.Panel().FormatNumber, cases[i].formatNumber) << i;
+    EXPECT_EQ(record.Panel().StandardMeasure, 100) << i;
+    EXPECT_EQ(record.Panel().Nutrients[2].PerServing, 20) << i;
   }
   EXPECT_EQ(At(up, 5).values.NutriPanel, 0);
 
@@ -294,9 +296,11 @@ TEST_F(PluGenerationSteps, NutritionBetween00350And00400)
   for (const auto& [n, formatNumber, manual] : {std::tuple{1, 102, 0}, std::tuple{2, 101, 0}, std::tuple{3, 100, 1}}) {
     auto record = SampleRecord(gen::k00400, static_cast<ULONGLONG>(n));
     record->values.NutriPanel = 2;
-    record->panel.FormatNumber = static_cast<BYTE>(formatNumber);
-    record->panel.ServingSize = manual ? 1 : 250;
-    record->panel.ManualEntryAmount = static_cast<BYTE>(manual);
+    FLEX_NUTRI_DETAILS panel = record->Panel();
+    panel.FormatNumber = static_cast<BYTE>(formatNumber);
+    panel.ServingSize = manual ? 1 : 250;
+    panel.ManualEntryAmount = static_cast<BYTE>(manual);
+    record->SetPanel(panel);
     panels.push_back(std::move(record));
   }
   panels.push_back(SampleRecord(gen::k00400, 4));
@@ -306,28 +310,28 @@ TEST_F(PluGenerationSteps, NutritionBetween00350And00400)
     EXPECT_NE(block.substr(21, 3), "005") << "no fifth text in a 00350 file";
   const PLUBucket& down = Read(gen::k00350, 0);
   EXPECT_EQ(At(down, 1).values.NutriPresent, 1);
-  EXPECT_EQ(At(down, 1).nutri.Format, 1);
-  EXPECT_EQ(At(down, 2).nutri.Format, 0);
+  EXPECT_EQ(At(down, 1).Nutri().Format, 1);
+  EXPECT_EQ(At(down, 2).Nutri().Format, 0);
   EXPECT_EQ(At(down, 4).values.NutriPresent, 0);
 
   // And up again: the serving size survives, a manual amount stays manual.
   const PLUBucket& again = Read(gen::k00400, 1);
-  EXPECT_EQ(At(again, 1).panel.ServingSize, 250);
-  EXPECT_EQ(At(again, 1).panel.ManualEntryAmount, 0);
-  EXPECT_EQ(At(again, 3).panel.ServingSize, 1);
-  EXPECT_EQ(At(again, 3).panel.ManualEntryAmount, 1);
+  EXPECT_EQ(At(again, 1).Panel().ServingSize, 250);
+  EXPECT_EQ(At(again, 1).Panel().ManualEntryAmount, 0);
+  EXPECT_EQ(At(again, 3).Panel().ServingSize, 1);
+  EXPECT_EQ(At(again, 3).Panel().ManualEntryAmount, 1);
 }
 
 TEST_F(PluGenerationSteps, TextsAreCutAtTheEndOfTheirRecordToWhatTheGenerationAllows)
 {
   for (const int index : {gen::k00350, gen::k00400}) {
     auto record = SampleRecord(index, 1);
-    record->texts[0] = "A short text that is too long";
-    record->texts[1] = std::string(1900, 'x');
+    record->SetText(0, "A short text that is too long");
+    record->SetText(1, std::string(1900, 'x'));
     // The writer writes what it holds; the reader keeps what the generation allows.
     ASSERT_TRUE(WriteOne(index, 0, std::move(record)));
     const CPLUItem& read = At(Read(index, 0), 1);
-    EXPECT_EQ(read.texts[0], "A short text tha") << index;
-    EXPECT_EQ(read.texts[1].size(), index == gen::k00400 ? 1900u : 1500u) << index;
+    EXPECT_EQ(read.Text(0), "A short text tha") << index;
+    EXPECT_EQ(read.Text(1).size(), index == gen::k00400 ? 1900u : 1500u) << index;
   }
 }

@@ -96,8 +96,8 @@ protected:
     for (int i = 1; i <= count; ++i) {
       auto record = SampleDatabaseRecord(generation, static_cast<ULONGLONG>(i));
       record->values.NutriPanel = 0;
-      record->texts.assign(record->texts.size(), "");
-      record->texts[0] = "Item " + std::to_string(i);
+      record->SetTexts(std::vector<std::string>(record->TextCount()));
+      record->SetText(0, "Item " + std::to_string(i));
       records.push_back(std::move(record));
     }
     return records;

@@ -380,26 +380,26 @@ TEST_F(JRImport, JR8845RecordInEachGeneration)
     EXPECT_EQ(v.Department, c.department);
     EXPECT_EQ(v.PromotionPrice2, c.promotionPrice2);
     EXPECT_EQ(v.PromotionTrigger2, c.promotionTrigger2);
-    EXPECT_EQ(item.texts[0], c.text0);
-    EXPECT_EQ(item.nutri.Values[1], c.calories);
+    EXPECT_EQ(item.Text(0), c.text0);
+    EXPECT_EQ(item.Nutri().Values[1], c.calories);
     if (c.generation == gen::k00001) {
       EXPECT_EQ(v.TextLength, 12); // its text 0
       EXPECT_EQ(v.NonZeroTotal, 0);
-      EXPECT_EQ(item.texts[1], "");
+      EXPECT_EQ(item.Text(1), "");
     } else {
-      EXPECT_EQ(item.texts[1], "abApples Cox");
-      EXPECT_EQ(item.texts[2], "Grown in Kent");
-      EXPECT_EQ(item.texts[3], "Keep cool");
+      EXPECT_EQ(item.Text(1), "abApples Cox");
+      EXPECT_EQ(item.Text(2), "Grown in Kent");
+      EXPECT_EQ(item.Text(3), "Keep cool");
       EXPECT_EQ(v.TextLength, 0);
     }
   }
   // The panel of 00400 keeps its defaults; the JR nutrition is in the fixed block.
   CPLUItem latest(gen::k00400);
   ASSERT_TRUE(Import8845(SampleJR8845(), 0, kPendingText, latest));
-  EXPECT_EQ(latest.panel.ServingSize, 1);
-  EXPECT_EQ(latest.panel.StandardMeasure, 100);
-  EXPECT_STREQ(latest.nutri.ServingSize, "Per 100g");
-  EXPECT_EQ(latest.texts[4], "");
+  EXPECT_EQ(latest.Panel().ServingSize, 1);
+  EXPECT_EQ(latest.Panel().StandardMeasure, 100);
+  EXPECT_STREQ(latest.Nutri().ServingSize, "Per 100g");
+  EXPECT_EQ(latest.Text(4), "");
 }
 
 TEST_F(JRImport, JR8845PricesStatusAndPriceMultiple)
@@ -489,7 +489,7 @@ TEST_F(JRImport, JR8845FirstGenerationFields)
   EXPECT_EQ(item.values.RecordCode, 4);
   EXPECT_EQ(item.values.NonZeroTotal, 1);
   EXPECT_EQ(item.values.BarcodeNumber, 0u); // more than six digits
-  EXPECT_EQ(item.texts[0], "Short");
+  EXPECT_EQ(item.Text(0), "Short");
   EXPECT_EQ(item.values.TextLength, 5);
 
   CPLUItem later(gen::k00002);
@@ -517,8 +517,8 @@ TEST_F(JRImport, JR8845NutritionNeedsItsFlagAndAPart)
     CPLUItem item(gen::k00006);
     ASSERT_TRUE(Import8845(SampleJR8845({{108, Flags(c.flags)}}), 0, c.pending, item));
     EXPECT_EQ(item.values.NutriPresent, c.flags ? 1 : 0);
-    EXPECT_EQ(item.nutri.Values[1], c.calories);
-    EXPECT_STREQ(item.nutri.ServingSize, c.servingSize);
+    EXPECT_EQ(item.Nutri().Values[1], c.calories);
+    EXPECT_STREQ(item.Nutri().ServingSize, c.servingSize);
   }
 }
 
@@ -538,14 +538,14 @@ TEST_F(JRImport, JR8845BlockTooShortLeavesTheRecord)
     SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.length));
     for (int generation : {gen::k00001, gen::k00003, gen::k00400}) {
       CPLUItem item(generation, 777);
-      item.texts[1] = "kept";
+      item.SetText(1, "kept");
       EXPECT_EQ(Import8845(block.substr(0, c.length), c.version, "new", item), c.read);
       if (!c.read) {
         EXPECT_EQ(item.values.PLUNumber, 777u);
         EXPECT_EQ(item.values.BarcodeNumber, 777u);
         EXPECT_EQ(item.values.StandardPrice, 0);
-        EXPECT_EQ(item.texts[0], "");
-        EXPECT_EQ(item.texts[1], "kept");
+        EXPECT_EQ(item.Text(0), "");
+        EXPECT_EQ(item.Text(1), "kept");
         continue;
       }
       const bool version3 = c.version == 3;
@@ -606,8 +606,8 @@ TEST_F(JRImport, JR5573RecordInEachGeneration)
     EXPECT_EQ(v.Status, 1);
     EXPECT_EQ(v.BarcodeEnabled, 1);
     EXPECT_EQ(v.PriceBase, 1);
-    EXPECT_EQ(item.texts[0], c.text0);
-    EXPECT_EQ(item.texts[1], c.text1);
+    EXPECT_EQ(item.Text(0), c.text0);
+    EXPECT_EQ(item.Text(1), c.text1);
     EXPECT_EQ(v.RecordCode, c.recordCode);
     EXPECT_EQ(v.TextLength, c.textLength);
     EXPECT_EQ(v.PriceMultiple, c.priceMultiple);
@@ -643,8 +643,8 @@ TEST_F(JRImport, JR5573DatesStatusAndLongTexts)
   for (int generation : {gen::k00003, gen::k00006}) {
     CPLUItem item(generation);
     ASSERT_TRUE(Import5573(SampleJR5573(), longText, item));
-    EXPECT_EQ(item.texts[0].size(), generation == gen::k00003 ? 16u : 1500u);
-    EXPECT_EQ(item.texts[1], longText);
+    EXPECT_EQ(item.Text(0).size(), generation == gen::k00003 ? 16u : 1500u);
+    EXPECT_EQ(item.Text(1), longText);
   }
 }
 
@@ -654,8 +654,8 @@ TEST_F(JRImport, JR5573BlockTooShortLeavesTheRecord)
     CPLUItem item(generation, 777);
     EXPECT_FALSE(Import5573(SampleJR5573().substr(0, 27), "text", item));
     EXPECT_EQ(item.values.PLUNumber, 777u);
-    EXPECT_EQ(item.texts[0], "");
-    EXPECT_EQ(item.texts[1], "");
+    EXPECT_EQ(item.Text(0), "");
+    EXPECT_EQ(item.Text(1), "");
   }
 }
 
@@ -748,29 +748,29 @@ TEST_F(JRImport, FixturesReadThroughTheCodecAndImport)
   EXPECT_EQ(jr8845[0].values.PLUNumber, MakePLUNumber(2, 123));
   EXPECT_EQ(jr8845[0].values.PromotionTrigger1, 90u);
   EXPECT_EQ(jr8845[0].values.Dates[1].Offset, 123);
-  EXPECT_EQ(jr8845[0].texts, (std::vector<std::string>{"Apples", "abApples Cox", "Grown in Kent", "Keep cool"}));
-  EXPECT_EQ(jr8845[0].nutri.Values[19], 8);
+  EXPECT_EQ(jr8845[0].Texts(), (std::vector<std::string>{"Apples", "abApples Cox", "Grown in Kent", "Keep cool"}));
+  EXPECT_EQ(jr8845[0].Nutri().Values[19], 8);
   EXPECT_EQ(jr8845[1].values.PLUNumber, 4567u);
   EXPECT_EQ(jr8845[1].values.StandardPrice, -150);
   EXPECT_EQ(jr8845[1].values.PromotionType, 2);
   EXPECT_EQ(jr8845[1].values.PromotionNumber, 0);
   EXPECT_EQ(jr8845[1].values.NetWeight, 125);
   EXPECT_EQ(jr8845[1].values.PriceMultiple, 3);
-  EXPECT_EQ(jr8845[1].texts[1], "Bread roll");
+  EXPECT_EQ(jr8845[1].Text(1), "Bread roll");
 
   const auto first = ImportFixture("jr8845_plu.dat", 4, gen::k00001);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[1].values.NonZeroTotal, 1);
-  EXPECT_EQ(first[1].texts[0], "Bread roll");
+  EXPECT_EQ(first[1].Text(0), "Bread roll");
   EXPECT_EQ(first[1].values.TextLength, 10);
 
   const auto jr5573 = ImportFixture("jr5573_plu.dat", 3, gen::k00003);
   ASSERT_EQ(jr5573.size(), 2u);
   EXPECT_EQ(jr5573[0].values.PLUNumber, 42u);
   EXPECT_EQ(jr5573[0].values.Dates[0].Offset, 44);
-  EXPECT_EQ(jr5573[0].texts[0], "Golden Delicious");
-  EXPECT_EQ(jr5573[0].texts[1], "Golden Delicious apples");
+  EXPECT_EQ(jr5573[0].Text(0), "Golden Delicious");
+  EXPECT_EQ(jr5573[0].Text(1), "Golden Delicious apples");
   EXPECT_EQ(jr5573[1].values.BarcodeNumber, 777u);
   EXPECT_EQ(jr5573[1].values.Status, 0);
-  EXPECT_EQ(jr5573[1].texts[0], "Plain loaf");
+  EXPECT_EQ(jr5573[1].Text(0), "Plain loaf");
 }

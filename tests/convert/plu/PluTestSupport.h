@@ -79,32 +79,36 @@ inline std::unique_ptr<CPLUItem> SampleRecord(int generation, ULONGLONG product,
   v.PromotionPrice2 = -40;
   v.PromotionTrigger2 = 6;
   if (generation <= gen::k00001Last) {
-    item->texts[0] = "Apple pie " + std::to_string(product);
+    item->SetText(0, "Apple pie " + std::to_string(product));
     v.RecordCode = 65;
-    v.TextLength = static_cast<WORD>(item->texts[0].size());
+    v.TextLength = static_cast<WORD>(item->Text(0).size());
   } else {
-    item->texts[0] = "Pie";
-    item->texts[1] = "Apple pie, baked today " + std::to_string(product);
-    item->texts[2] = std::string(620, 'i'); // two blocks
-    item->texts[3] = "Keep cool";
+    item->SetText(0, "Pie");
+    item->SetText(1, "Apple pie, baked today " + std::to_string(product));
+    item->SetText(2, std::string(620, 'i')); // two blocks
+    item->SetText(3, "Keep cool");
     v.NutriPresent = 1;
     v.NutriPanel = 1;
   }
   if (generation > gen::k00001Last && generation < gen::k00400) {
-    item->nutri.Format = 1;
-    std::strcpy(item->nutri.ServingSize, "100");
+    NUTRI_DETAILS nutri = item->Nutri();
+    nutri.Format = 1;
+    std::strcpy(nutri.ServingSize, "100");
     for (const auto& [nutrient, value] : plu::kSharedNutrients)
-      item->nutri.Values[value] = static_cast<WORD>(nutrient * 10 + seed);
+      nutri.Values[value] = static_cast<WORD>(nutrient * 10 + seed);
+    item->SetNutri(nutri);
   }
   if (generation >= gen::k00400) {
-    item->panel.FormatNumber = 100;
-    item->panel.ServingSize = 100;
+    FLEX_NUTRI_DETAILS panel = item->Panel();
+    panel.FormatNumber = 100;
+    panel.ServingSize = 100;
     for (const auto& [nutrient, value] : plu::kSharedNutrients)
-      item->panel.Nutrients[nutrient].PerServing = static_cast<WORD>(nutrient * 10 + seed);
-    item->texts[4] = "Ingredients: apples";
-    item->panel.ServingUnits = 2;
-    item->panel.ServingsPerContainer = 4;
-    item->panel.Nutrients[20] = {11, 22};
+      panel.Nutrients[nutrient].PerServing = static_cast<WORD>(nutrient * 10 + seed);
+    item->SetText(4, "Ingredients: apples");
+    panel.ServingUnits = 2;
+    panel.ServingsPerContainer = 4;
+    panel.Nutrients[20] = {11, 22};
+    item->SetPanel(panel);
   }
   reclayout::KeepHeldValues(plu::PluRecordLayout(), v, generation);
   return item;
@@ -118,12 +122,14 @@ inline ::testing::AssertionResult SameRecord(const CPLUItem& a, const CPLUItem& 
   const std::string db = reclayout::DescribeValues(plu::PluRecordLayout(), b.values, a.Generation());
   if (da != db)
     differ.push_back("values " + da + " | " + db);
-  if (a.texts != b.texts)
+  if (a.Texts() != b.Texts())
     differ.push_back("texts");
-  if (std::memcmp(&a.nutri, &b.nutri, sizeof a.nutri) != 0)
+  const NUTRI_DETAILS na = a.Nutri();
+  const NUTRI_DETAILS nb = b.Nutri();
+  if (std::memcmp(&na, &nb, sizeof na) != 0)
     differ.push_back("nutrition");
-  if (reclayout::DescribeValues(plu::FlexNutriLayout(), a.panel, 0) !=
-      reclayout::DescribeValues(plu::FlexNutriLayout(), b.panel, 0))
+  if (reclayout::DescribeValues(plu::FlexNutriLayout(), a.Panel(), 0) !=
+      reclayout::DescribeValues(plu::FlexNutriLayout(), b.Panel(), 0))
     differ.push_back("panel");
   if (differ.empty())
     return ::testing::AssertionSuccess();

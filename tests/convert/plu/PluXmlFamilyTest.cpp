@@ -60,7 +60,7 @@ TEST_F(PluXmlFamilyTest, EditorRecordsOfTheXmlGenerations)
 TEST_F(PluXmlFamilyTest, P7000SavesDownAndReadsUpThroughTheDatabaseFile)
 {
   auto record = SampleXmlRecord(gen::kP7000, plu::MakePLUNumber(2, 12));
-  const std::string text = record->texts[1];
+  const std::string text(record->Text(1));
   Put(Xml(gen::kP7000), std::move(record));
   const std::string path = Path("p6400.dat");
   ASSERT_EQ(SaveTo(path, 1), 1);
@@ -74,5 +74,5 @@ TEST_F(PluXmlFamilyTest, P7000SavesDownAndReadsUpThroughTheDatabaseFile)
   const PLUBucket& held = *dynamic_cast<CPLU_00001&>(*m_converter->GetPLUBaseClass()).GetPLUBucket();
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held.begin()->second->Generation(), gen::kP7000);
-  EXPECT_EQ(held.begin()->second->texts[1], text);
+  EXPECT_EQ(held.begin()->second->Text(1), text);
 }

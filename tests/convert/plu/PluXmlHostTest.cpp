@@ -91,10 +91,12 @@ std::vector<std::unique_ptr<CPLUItem>> ThreeRecords(int generation)
   records.push_back(SampleXmlRecord(generation, plu::MakePLUNumber(3, 30), 3));
   // Without a panel: none is sent.
   records[1]->values.NutriPanel = 0;
-  plu::SetPanelInitialValues(records[1]->panel);
+  FLEX_NUTRI_DETAILS initial{};
+  plu::SetPanelInitialValues(initial);
+  records[1]->SetPanel(initial);
   // Short texts: every reply fits one block.
   for (auto& record : records)
-    record->texts = {"Pie", "Apple pie", "", "", "", "", "Kent"};
+    record->SetTexts({"Pie", "Apple pie", "", "", "", "", "Kent"});
   return records;
 }
 
@@ -184,8 +186,10 @@ TEST_F(PluXmlHostTest, AFileIsSentRecordByRecord)
     auto bare = std::make_unique<CPLUItem>(kIndexP7200, plu::MakePLUNumber(2, 5));
     auto panel = std::make_unique<CPLUItem>(kIndexP7200, plu::MakePLUNumber(2, 6));
     panel->values.NutriPanel = 1;
-    panel->panel.ServingSize = 0x1234;
-    panel->panel.Nutrients[50] = {0x0102, 0x0304};
+    FLEX_NUTRI_DETAILS nutrients = panel->Panel();
+    nutrients.ServingSize = 0x1234;
+    nutrients.Nutrients[50] = {0x0102, 0x0304};
+    panel->SetPanel(nutrients);
     Put(writer, std::move(panel));
     Put(writer, std::move(bare));
     const std::string path = Path("send.xml");

@@ -321,14 +321,14 @@ TEST_F(PluXmlSectionTest, GoldenSection)
   jam->values.PromotionType = 9;
   jam->values.PromotionNumber = 4;
   jam->values.PromotionMessage = 2;
-  jam->texts[0] = "Jam & \"scones\"";
+  jam->SetText(0, "Jam & \"scones\"");
   Put(handler, std::move(jam));
   auto pie = SampleXmlRecord(kIndexP7200, plu::MakePLUNumber(2, 99));
-  pie->texts = {"Pie", "Apple pie", "", "Keep cool", "", "", ""};
+  pie->SetTexts({"Pie", "Apple pie", "", "Keep cool", "", "", ""});
   Put(handler, std::move(pie));
   auto tea = Blank(kIndexP7200, 0, 7);
-  tea->texts[0] = "Tea";
-  tea->texts[1] = "Green tea";
+  tea->SetText(0, "Tea");
+  tea->SetText(1, "Green tea");
   tea->values.StandardPrice = 250;
   tea->values.PromotionType = 14;
   tea->values.PromotionPrice1 = -15;
@@ -436,8 +436,10 @@ std::unique_ptr<CPLUItem> EdgeRecord(int generation)
   v.Dates[0] = {23, 3};
   v.Dates[1] = {999, 1};
   v.BarcodeFormat = 32;
-  record->texts[6] = std::string(plu::kLongestXmlText, 'x');
-  record->panel.FormatNumber = 102;
+  record->SetText(6, std::string(plu::kLongestXmlText, 'x'));
+  FLEX_NUTRI_DETAILS panel = record->Panel();
+  panel.FormatNumber = 102;
+  record->SetPanel(panel);
   reclayout::KeepHeldValues(plu::PluRecordLayout(), v, generation);
   return record;
 }
@@ -601,13 +603,13 @@ TEST_F(PluXmlSectionTest, PanelDefaultsAndTexts)
             0);
   const CPLUItem* record = Record(1, 5);
   ASSERT_NE(record, nullptr);
-  const FLEX_NUTRI_DETAILS& panel = record->panel;
+  const FLEX_NUTRI_DETAILS panel = record->Panel();
   EXPECT_EQ(panel.ServingSize, 50);
   EXPECT_EQ(panel.ServingUnits, 2);
   EXPECT_EQ(panel.StandardMeasure, 100);
   EXPECT_EQ(panel.FormatNumber, plu::DefaultNutriFormat(m_converter->Limits()));
   EXPECT_EQ(panel.Nutrients[50].PerServing, 7);
-  EXPECT_EQ(record->texts, (std::vector<std::string>{"First", "", "", "", "", "", "Last"}));
+  EXPECT_EQ(record->Texts(), (std::vector<std::string>{"First", "", "", "", "", "", "Last"}));
 }
 
 TEST_F(PluXmlSectionTest, NutrientMarksReadBackAsWritten)
@@ -615,7 +617,9 @@ TEST_F(PluXmlSectionTest, NutrientMarksReadBackAsWritten)
   for (const int index : {gen::kP7000, kIndexP7600, gen::kP7700}) {
     SCOPED_TRACE(index);
     auto record = SampleXmlRecord(index, plu::MakePLUNumber(1, 5));
-    MarkNutrients(record->panel);
+    FLEX_NUTRI_DETAILS marked = record->Panel();
+    MarkNutrients(marked);
+    record->SetPanel(marked);
     const CPLUItem expected(*record);
     Put(Xml(index), std::move(record));
     const std::string path = Path("marks.xml");
@@ -629,7 +633,7 @@ TEST_F(PluXmlSectionTest, NutrientMarksReadBackAsWritten)
     ASSERT_EQ(LoadFrom(path), 0);
     const CPLUItem* read = Record(1, 5);
     ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(SameNutrients(read->panel, expected.panel));
+    EXPECT_TRUE(SameNutrients(read->Panel(), expected.Panel()));
     EXPECT_TRUE(SameRecord(*read, expected));
   }
 }
@@ -655,8 +659,8 @@ TEST_F(PluXmlSectionTest, NutrientAmountsOtherThanTheMarksAreBounded)
   ASSERT_NE(record, nullptr);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].written);
-    EXPECT_EQ(record->panel.Nutrients[i + 1].PerServing, cases[i].read);
-    EXPECT_EQ(record->panel.Nutrients[i + 1].PerStandardMeasure, cases[i].read);
+    EXPECT_EQ(record->Panel().Nutrients[i + 1].PerServing, cases[i].read);
+    EXPECT_EQ(record->Panel().Nutrients[i + 1].PerStandardMeasure, cases[i].read);
   }
 }
 
@@ -731,7 +735,7 @@ TEST_F(PluXmlSectionTest, SavingDownByGeneration)
     // Records left out are told; the bucket keeps them.
     EXPECT_EQ(m_prompt.Calls().size(), before + (c.products < 3 ? 1u : 0u));
     EXPECT_EQ(Held().size(), 3u);
-    EXPECT_EQ(Held().at(plu::MakePLUNumber(1, 1))->texts.size(), 7u);
+    EXPECT_EQ(Held().at(plu::MakePLUNumber(1, 1))->TextCount(), 7u);
   }
 }
 

@@ -250,6 +250,59 @@ TEST_F(SystemBlocks, CarcassReferencesByGeneration)
   }
 }
 
+// Names are held at their own length, yet a block file's name is as long
+// as its field allows: one far past the usual 40 characters comes back and
+// goes out again byte for byte, in each of the seven lists, and one beyond
+// the field is cut to it.
+TEST_F(SystemBlocks, CarcassNamesUpToTheFieldsWidthRoundTripThroughABlockFile)
+{
+  using List = std::vector<sysdata::CARCASS_REF> SYSTEM_DATA::*;
+  const struct {
+    List list;
+    char letter;
+  } lists[] = {
+    {&SYSTEM_DATA::carcassOrigins, '`'},      {&SYSTEM_DATA::cuttingReferences, 'b'},
+    {&SYSTEM_DATA::slaughterReferences, 'a'}, {&SYSTEM_DATA::carcassCategories, 'r'},
+    {&SYSTEM_DATA::carcassBreeds, 's'},       {&SYSTEM_DATA::carcassTypes, 't'},
+    {&SYSTEM_DATA::carcassSpecies, 'v'},
+  };
+  const std::string widest(sysdata::kTextRoom - 1, 'w');
+  const std::string names[] = {"Short", std::string(41, 'n'), std::string(200, 'm') + "end", widest};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(std::string(1, l.letter));
+    SYSTEM_DATA data;
+    std::vector<std::string> blocks;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      (data.*l.list).push_back(Ref(static_cast<WORD>(i + 1), names[i]));
+      blocks.push_back(std::string(1, l.letter) + ":0000" + std::to_string(i + 1) + names[i] + "|");
+    }
+    ASSERT_EQ(Written(gen::k00400, data, 0, 0, l.letter), blocks);
+
+    CSIS_00002& back = System(gen::k00400);
+    ASSERT_EQ(Load(back, Path("blocks.dat"), 0), CDCUFile::kDiskDone);
+    const std::vector<sysdata::CARCASS_REF>& read = back.Data().*l.list;
+    ASSERT_EQ(read.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      EXPECT_EQ(read[i].number, i + 1);
+      EXPECT_EQ(read[i].name, names[i]);
+    }
+    EXPECT_EQ(BlocksOf(Save(back, "again.dat"), l.letter), blocks);
+  }
+  // Both readers: the name with its number's record, and the name after it.
+  CSIS_00002& cut = System(gen::k00400);
+  ASSERT_TRUE(Read(cut, QSeriesBlockKind::CarcassCategory, "00001" + widest + "beyond" + '\0'));
+  ASSERT_TRUE(Read(cut, QSeriesBlockKind::CarcassOrigin, "00001" + widest + "beyond" + '\0'));
+  EXPECT_EQ(cut.Data().carcassCategories.at(0).name, widest);
+  EXPECT_EQ(cut.Data().carcassOrigins.at(0).name, widest);
+}
+
+// The seven lists run to 70,000 entries of short names: an entry takes the
+// room of its name, not of the widest name a file may hold.
+TEST(CarcassReference, TakesTheRoomOfItsNameNotOfTheWidestField)
+{
+  EXPECT_LT(sizeof(sysdata::CARCASS_REF), sysdata::kTextRoom / 4);
+}
+
 TEST_F(SystemBlocks, A00005TableWrittenFor00004KeepsAHundredAndSaysSo)
 {
   SYSTEM_DATA data;
@@ -270,7 +323,7 @@ TEST_F(SystemBlocks, From00006AnOriginIsKeptOncePerNumberAndOnlyWithAName)
   EXPECT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, "00001Eire" + std::string(1, '\0')));
   EXPECT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, "00002"));
   ASSERT_EQ(system.Data().carcassOrigins.size(), 1u);
-  EXPECT_STREQ(system.Data().carcassOrigins[0].name, "Ireland");
+  EXPECT_EQ(system.Data().carcassOrigins[0].name, "Ireland");
   // Cutting references and 00005 origins keep every block.
   EXPECT_TRUE(Read(system, QSeriesBlockKind::CuttingRef, "00001A" + std::string(1, '\0')));
   EXPECT_TRUE(Read(system, QSeriesBlockKind::CuttingRef, "00001A" + std::string(1, '\0')));

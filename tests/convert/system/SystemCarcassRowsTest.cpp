@@ -27,7 +27,7 @@ CARCASS_REF Ref(WORD number, const std::string& name)
 {
   CARCASS_REF ref{};
   ref.number = number;
-  Put(ref.name, name);
+  ref.name = name;
   return ref;
 }
 
@@ -213,21 +213,21 @@ TEST_F(CarcassRows, CarcassTableReadPutsTheEntryAtItsNumber)
   ASSERT_EQ(data.carcassCategories.size(), 8u);
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(data.carcassCategories[i].number, 0) << i;
-    EXPECT_STREQ(data.carcassCategories[i].name, "") << i;
+    EXPECT_EQ(data.carcassCategories[i].name, "") << i;
   }
   EXPECT_EQ(data.carcassCategories[7].number, 7);
-  EXPECT_STREQ(data.carcassCategories[7].name, "Steer");
+  EXPECT_EQ(data.carcassCategories[7].name, "Steer");
 
   // A number inside the list moves the entries from there up.
   ASSERT_TRUE(Read(ReadCarcassTableRow, data, Bytes().U8(3).Zeros(7).Be16(2).Text("Heifer").data()));
   ASSERT_EQ(data.carcassCategories.size(), 9u);
-  EXPECT_STREQ(data.carcassCategories[2].name, "Heifer");
-  EXPECT_STREQ(data.carcassCategories[8].name, "Steer");
+  EXPECT_EQ(data.carcassCategories[2].name, "Heifer");
+  EXPECT_EQ(data.carcassCategories[8].name, "Steer");
 
   // A name running to the end of the row without its NUL ends there.
   ASSERT_TRUE(Read(ReadCarcassTableRow, data, Bytes().U8(4).Zeros(7).Be16(0).U8('A').U8('n').data()));
   ASSERT_EQ(data.carcassBreeds.size(), 1u);
-  EXPECT_STREQ(data.carcassBreeds[0].name, "An");
+  EXPECT_EQ(data.carcassBreeds[0].name, "An");
   EXPECT_TRUE(m_notes.empty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(CarcassRows, CarcassTableIgnoresUnknownTypesAndNumbersPastTheKeys)
   // The last number of the key range is still held.
   EXPECT_TRUE(Read(ReadCarcassTableRow, data, Bytes().U8(0).Zeros(7).Be16(9999).Text("Last").data()));
   ASSERT_EQ(data.carcassOrigins.size(), 10000u);
-  EXPECT_STREQ(data.carcassOrigins[9999].name, "Last");
+  EXPECT_EQ(data.carcassOrigins[9999].name, "Last");
 }
 
 TEST_F(CarcassRows, CarcassTableNameLongerThanItsFieldIsCutAndNoted)

@@ -38,7 +38,7 @@ inline sysdata::CARCASS_REF Ref(WORD number, const std::string& name)
 {
   sysdata::CARCASS_REF ref{};
   ref.number = number;
-  Put(ref.name, name);
+  ref.name = name;
   return ref;
 }
 

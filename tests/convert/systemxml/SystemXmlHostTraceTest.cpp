@@ -220,7 +220,7 @@ TEST_F(SystemXmlHostTraceTest, CarcassListsSkipUnnamedEntries)
     EXPECT_EQ(sysxml::ReceiveTraceTable(link, Scope(), received, 4), 0);
     ASSERT_EQ(received.carcassBreeds.size(), 0x0103u);
     EXPECT_EQ(received.carcassBreeds[0x0102].number, 0x0102);
-    EXPECT_STREQ(received.carcassBreeds[0x0102].name, "Hereford");
+    EXPECT_EQ(received.carcassBreeds[0x0102].name, "Hereford");
     ASSERT_EQ(link.Of(109, 'Q').size(), 2u);
     EXPECT_EQ(link.Of(109, 'Q')[1][order == 'N' ? 27 : 26], 1);
   }

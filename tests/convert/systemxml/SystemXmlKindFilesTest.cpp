@@ -49,7 +49,7 @@ SYSTEM_DATA KindSample()
 void AddReferences(std::vector<std::string>& out, char list, const std::vector<CARCASS_REF>& refs)
 {
   for (const CARCASS_REF& ref : refs)
-    if (ref.name[0] != 0)
+    if (!ref.name.empty())
       out.push_back(list + std::to_string(ref.number) + " " + ref.name);
 }
 

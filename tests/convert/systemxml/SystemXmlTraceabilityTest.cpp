@@ -26,7 +26,7 @@ CARCASS_REF Ref(WORD number, const char* name)
 {
   CARCASS_REF ref{};
   ref.number = number;
-  std::strcpy(ref.name, name);
+  ref.name = name;
   return ref;
 }
 
@@ -67,14 +67,14 @@ TEST(SystemXmlTraceabilityTest, TablesWriteOneTablePerNamedEntryAndReadBackAtThe
   read.carcassBreeds = {Ref(0, "old"), Ref(1, "kept")};
   EXPECT_EQ(Read(family, body + "<Next/>", [&](auto& context) { sysxml::LoadTraceTables(context, read); }), "Next");
   ASSERT_EQ(read.carcassBreeds.size(), 3u);
-  EXPECT_STREQ(read.carcassBreeds[0].name, "Angus");
-  EXPECT_STREQ(read.carcassBreeds[1].name, "kept");
-  EXPECT_STREQ(read.carcassBreeds[2].name, "Hereford");
+  EXPECT_EQ(read.carcassBreeds[0].name, "Angus");
+  EXPECT_EQ(read.carcassBreeds[1].name, "kept");
+  EXPECT_EQ(read.carcassBreeds[2].name, "Hereford");
   EXPECT_EQ(read.carcassBreeds[2].number, 2);
   ASSERT_EQ(read.carcassSpecies.size(), 4u);
-  EXPECT_STREQ(read.carcassSpecies[3].name, "Bovine");
+  EXPECT_EQ(read.carcassSpecies[3].name, "Bovine");
   EXPECT_EQ(read.carcassSpecies[3].number, 3);
-  EXPECT_STREQ(read.carcassSpecies[0].name, "");
+  EXPECT_EQ(read.carcassSpecies[0].name, "");
   EXPECT_TRUE(read.carcassOrigins.empty());
 }
 
@@ -96,9 +96,9 @@ TEST(SystemXmlTraceabilityTest, TableReferencesAndEntriesStayInTheirBounds)
     EXPECT_TRUE(sysxml::TraceTableOfType(read, type)->empty()) << type;
   ASSERT_EQ(read.carcassOrigins.size(), 10000u);
   EXPECT_EQ(std::string(read.carcassOrigins[2].name), longName.substr(0, 40));
-  EXPECT_STREQ(read.carcassOrigins[9999].name, "last");
+  EXPECT_EQ(read.carcassOrigins[9999].name, "last");
   ASSERT_EQ(read.carcassSpecies.size(), 10000u);
-  EXPECT_STREQ(read.carcassSpecies[9999].name, "clamped");
+  EXPECT_EQ(read.carcassSpecies[9999].name, "clamped");
   EXPECT_EQ(sysxml::TraceTableOfType(read, 7), nullptr);
   EXPECT_EQ(sysxml::TraceTableOfType(read, -1), nullptr);
 }
@@ -487,7 +487,7 @@ TEST(SystemXmlTraceabilityTest, TheSectionsListsAreReadInAnyOrderPastUnknownOnes
   EXPECT_EQ(read.traceability.records[0].panel, 5);
   EXPECT_EQ(read.traceability.records[0].record.scheme, 2);
   ASSERT_EQ(read.slaughterReferences.size(), 4u);
-  EXPECT_STREQ(read.slaughterReferences[3].name, "Abattoir");
+  EXPECT_EQ(read.slaughterReferences[3].name, "Abattoir");
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
+
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -57,6 +60,30 @@ TEST_F(BarcodeFormats, SaveWritesTheTypeDigitAndTemplateInTheFamilysSection)
   EXPECT_EQ(GetProfileString("Barcode Formats", "Barcode 255"), "021AAAAAPPPPPC");
   SaveBarcodeFormatToRegistry(0, nullptr, 4, 2);
   EXPECT_EQ(GetProfileString("Barcode Formats", "Barcode 4"), "2");
+}
+
+// A load saves every format it reads; one already stored must not cost a
+// rewrite of the store (a comment added to the file survives only then).
+TEST_F(BarcodeFormats, SaveLeavesTheStoreAloneWhenTheValueIsAlreadyThere)
+{
+  SaveBarcodeFormatToRegistry(1, "02AAAAVPPPPPC", 3, 3);
+  const QString file = tz::CProfile::Open()->fileName();
+  const auto contents = [&] {
+    QFile read(file);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+  };
+  {
+    QFile append(file);
+    ASSERT_TRUE(append.open(QIODevice::Append));
+    append.write("; marker\n");
+  }
+  SaveBarcodeFormatToRegistry(1, "02AAAAVPPPPPC", 3, 3);
+  EXPECT_TRUE(contents().contains("; marker"));
+
+  SaveBarcodeFormatToRegistry(1, "02AAAAVPPPPPC", 3, 4);
+  EXPECT_EQ(GetProfileString("HN Barcode Formats", "Barcode 3"), "402AAAAVPPPPPC");
+  SaveBarcodeFormatToRegistry(1, "21AAAAVPPPPPC", 3, 4);
+  EXPECT_EQ(GetProfileString("HN Barcode Formats", "Barcode 3"), "421AAAAVPPPPPC");
 }
 
 TEST_F(BarcodeFormats, MachineReferenceIsNeverZero)

@@ -1,7 +1,8 @@
 // The blocking socket against a peer in the test: sends cut to the buffer
 // length, waits that end on data, abort, quit or time-out while events keep
 // running, a reply at the deadline, the peer's close, a connection handed
-// over from another thread, and waits on a worker's thread.
+// over from another thread, and waits on a worker's thread, also for a
+// socket whose waits read the system's socket themselves.
 #include "core/host/ExSocket.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -32,10 +33,23 @@ std::int64_t MsSince(Clock::time_point start)
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A derived socket's receive notification, as the host link has.
+// A derived socket's receive notification, as the host link has; one that
+// says it does no more lets a worker's wait read for it.
 class NotifyingSocket : public CExSocket {
+public:
+  explicit NotifyingSocket(bool saysSo = false) : m_saysSo(saysSo) {}
+  int notifications = 0;
+
 protected:
-  void OnReceive(int) override { SetDataEvent(); }
+  void OnReceive(int) override
+  {
+    ++notifications;
+    SetDataEvent();
+  }
+  bool ReceiveSetsDataEventOnly() const override { return m_saysSo; }
+
+private:
+  bool m_saysSo;
 };
 
 class ExSocketTest : public ::testing::Test {
@@ -312,58 +326,169 @@ TEST_F(ExSocketTest, OnAWorkersThreadAWaitEndsAsOnTheApplicationsThread)
   };
   const quint16 port = server.serverPort();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::atomic<CExSocket*> connected{nullptr};
-    std::atomic<bool> go{false}, done{false}, release{false};
-    int result = 0;
-    bool timerFired = false;
-    std::int64_t ms = 0;
-    // A thread as workers have, with its event dispatcher from the start.
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-      NotifyingSocket socket;
-      const bool up = socket.Connect("127.0.0.1", port) != 0;
-      socket.SetWaitTimeout(c.timeout);
-      connected = &socket;
-      while (!go)
+    for (const bool readsInWaits : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (readsInWaits ? ", the wait reads" : ", the socket reads"));
+      std::atomic<CExSocket*> connected{nullptr};
+      std::atomic<bool> go{false}, done{false}, release{false};
+      int result = 0;
+      bool timerFired = false;
+      std::int64_t ms = 0;
+      // A thread as workers have, with its event dispatcher from the start.
+      std::unique_ptr<QThread> worker(QThread::create([&] {
+        NotifyingSocket socket(readsInWaits);
+        const bool up = socket.Connect("127.0.0.1", port) != 0;
+        socket.SetWaitTimeout(c.timeout);
+        connected = &socket;
+        while (!go)
+          std::this_thread::sleep_for(1ms);
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&timerFired] { timerFired = true; });
+        timer.start(20);
+        const auto start = Clock::now();
+        result = up ? socket.WaitForEvent() : -100;
+        ms = MsSince(start);
+        done = true;
+        while (!release) // an abort may still be on its way to the socket
+          std::this_thread::sleep_for(1ms);
+      }));
+      worker->start();
+      while (!connected)
         std::this_thread::sleep_for(1ms);
-      QTimer timer;
-      timer.setSingleShot(true);
-      QObject::connect(&timer, &QTimer::timeout, [&timerFired] { timerFired = true; });
-      timer.start(20);
-      const auto start = Clock::now();
-      result = up ? socket.WaitForEvent() : -100;
-      ms = MsSince(start);
+      ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+      std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+      ASSERT_TRUE(peer);
+      peer->setParent(nullptr);
+      go = true;
+      if (c.replyAfterMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.replyAfterMs));
+        PeerSends(*peer, "abc");
+      }
+      if (c.abortAfterMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.abortAfterMs));
+        connected.load()->AbortComms();
+      }
+      while (!done)
+        std::this_thread::sleep_for(1ms);
+      release = true;
+      worker->wait();
+      EXPECT_EQ(result, c.result);
+      EXPECT_LT(ms, 4000);
+      if (c.result == CExSocket::kWaitTimedOut) {
+        EXPECT_GE(ms, 75);
+      }
+      if (c.eventsRun) {
+        EXPECT_TRUE(timerFired) << "the thread's events run during the wait";
+      }
+    }
+  }
+}
+
+TEST_F(ExSocketTest, OnAWorkersThreadAWaitThatReadsItselfGivesWhatTheSocketsReadGives)
+{
+  // The bytes are in the system before the waits; the socket that does not
+  // say its notification only signals must still be notified.
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool close; // the peer closes behind them
+    std::vector<int> results;
+  };
+  const Case cases[] = {
+    {"a reply", "abc", false, {3}},
+    {"more than one read takes", QByteArray(7000, 'x'), false, {5000, 2000}},
+    {"the last bytes and the close", "bye", true, {3, 0}},
+  };
+  const quint16 port = server.serverPort();
+  for (const Case& c : cases) {
+    for (const bool readsInWaits : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (readsInWaits ? ", the wait reads" : ", the socket reads"));
+      std::atomic<bool> connected{false}, go{false};
+      std::vector<int> results;
+      std::string first;
+      int notifications = 0;
+      bool upAfter = true;
+      std::unique_ptr<QThread> worker(QThread::create([&] {
+        NotifyingSocket socket(readsInWaits);
+        const bool up = socket.Connect("127.0.0.1", port) != 0;
+        socket.SetWaitTimeout(1000);
+        connected = true;
+        while (!go)
+          std::this_thread::sleep_for(1ms);
+        for (std::size_t i = 0; up && i < c.results.size(); ++i) {
+          results.push_back(socket.WaitForEvent());
+          if (i == 0 && results[0] > 0)
+            first.assign(reinterpret_cast<const char*>(socket.GetReceiveBuffer()));
+        }
+        notifications = socket.notifications;
+        upAfter = socket.IsConnected();
+      }));
+      worker->start();
+      while (!connected)
+        std::this_thread::sleep_for(1ms);
+      ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+      std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+      ASSERT_TRUE(peer);
+      peer->setParent(nullptr);
+      PeerSends(*peer, c.bytes);
+      if (c.close)
+        peer->disconnectFromHost();
+      std::this_thread::sleep_for(30ms);
+      go = true;
+      worker->wait();
+      EXPECT_EQ(results, c.results);
+      EXPECT_EQ(first, c.bytes.left(5000).toStdString()) << "the receive buffer holds the bytes";
+      EXPECT_EQ(upAfter, !c.close);
+      if (!readsInWaits) {
+        EXPECT_GE(notifications, 1);
+      } else if (!c.close && c.bytes.size() < 5000) {
+        EXPECT_EQ(notifications, 0) << "a quick reply is read without the socket's notification";
+      }
+    }
+  }
+}
+
+TEST_F(ExSocketTest, OnAWorkersThreadWhatIsPostedToItIsHandledWhileRepliesComeAtOnce)
+{
+  // Replies this quick never leave a wait to the event loop.
+  const quint16 port = server.serverPort();
+  for (const bool readsInWaits : {false, true}) {
+    SCOPED_TRACE(readsInWaits ? "the wait reads" : "the socket reads");
+    constexpr int kMostExchanges = 3000;
+    std::atomic<QObject*> context{nullptr};
+    std::atomic<bool> handled{false}, done{false}, release{false};
+    int exchanges = 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+      NotifyingSocket socket(readsInWaits);
+      QObject own;
+      const bool up = socket.Connect("127.0.0.1", port) != 0;
+      socket.SetWaitTimeout(5000);
+      context = &own;
+      while (up && !handled && exchanges < kMostExchanges && socket.SendMsg(std::string("x")) &&
+             socket.WaitForEvent() > 0)
+        ++exchanges;
       done = true;
-      while (!release) // an abort may still be on its way to the socket
+      while (!release) // what was posted is posted to a live object
         std::this_thread::sleep_for(1ms);
     }));
     worker->start();
-    while (!connected)
+    while (!context)
       std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
     ASSERT_TRUE(peer);
     peer->setParent(nullptr);
-    go = true;
-    if (c.replyAfterMs >= 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.replyAfterMs));
-      PeerSends(*peer, "abc");
+    int echoed = 0;
+    while (!done) {
+      if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(5))
+        continue;
+      PeerSends(*peer, peer->readAll());
+      if (++echoed == 100)
+        QMetaObject::invokeMethod(context.load(), [&handled] { handled = true; }, Qt::QueuedConnection);
     }
-    if (c.abortAfterMs >= 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.abortAfterMs));
-      connected.load()->AbortComms();
-    }
-    while (!done)
-      std::this_thread::sleep_for(1ms);
     release = true;
     worker->wait();
-    EXPECT_EQ(result, c.result);
-    EXPECT_LT(ms, 4000);
-    if (c.result == CExSocket::kWaitTimedOut) {
-      EXPECT_GE(ms, 75);
-    }
-    if (c.eventsRun) {
-      EXPECT_TRUE(timerFired) << "the thread's events run during the wait";
-    }
+    EXPECT_TRUE(handled);
+    EXPECT_LT(exchanges, kMostExchanges) << "handled during the exchanges, not after them";
   }
 }

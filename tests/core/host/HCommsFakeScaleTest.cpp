@@ -2,7 +2,8 @@
 // pages, both byte orders, retries and busy replies with shortened waits,
 // replies that come split, joined, with bytes behind them, wrong or short, a
 // scale that closes the connection, an abort, and progress from a worker
-// thread.
+// thread; on a worker's thread, whose waits read the replies themselves, the
+// same replies, the scale's close and the host port.
 #include "core/datafile/CancelException.h"
 #include "core/host/HComms.h"
 #include "tests/fakescale/FakeScale.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -525,4 +527,104 @@ TEST_F(HCommsFakeScaleTest, ProgressFromAWorkerReachesTheWindowUntilItIsGone)
   EXPECT_EQ(results, 20);
   EXPECT_EQ(posted, 10);
   EXPECT_EQ(refused, 10);
+}
+
+namespace {
+
+// A link made on a thread as workers have, its exchanges run there.
+void OnWorkersLink(quint16 connectPort, quint16 hostPort, const std::function<void(CHComms&)>& exchanges)
+{
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    CHComms link;
+    link.SetHostPort(hostPort);
+    link.SetWaitTimeout(kShortWait);
+    link.SetBusyPause(1);
+    ASSERT_NE(link.Connect("127.0.0.1", connectPort), 0);
+    exchanges(link);
+  }));
+  worker->start();
+  worker->wait();
+}
+
+int QueryOn(CHComms& link, WORD command, std::vector<BYTE>& reply)
+{
+  std::vector<BYTE> request(CHComms::kHeaderSize);
+  link.InitCommandHeader(reinterpret_cast<Header*>(request.data()), 4000, CHComms::kAnyDestination, command, 'Q');
+  return link.SendDataBlocks(request, reply, 0, 0, 0, false);
+}
+
+} // namespace
+
+TEST_F(HCommsFakeScaleTest, OnAWorkersThreadRepliesInPiecesJoinedOrTailedAreTakenAsOnTheApplicationsThread)
+{
+  struct Case {
+    Fault fault;
+    int times;
+    int size;
+  };
+  const Case cases[] = {
+    {Fault::SplitReply, 3, 1200},
+    {Fault::JoinedReplies, 1, 300},
+    {Fault::TrailingBytes, 3, 1200},
+    {Fault::TrailingReplyStart, 3, 1200},
+    {Fault::LateReplyStart, 3, 1200},
+  };
+  const quint16 port = scale.HostProtocolPort();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fakescale::FaultName(c.fault).toStdString());
+    // The same two queries here and on a worker: the first with the fault.
+    int requests[2] = {0, 0};
+    for (const bool onWorker : {false, true}) {
+      scale.ClearReceivedPackets();
+      scale.SetTable(24, Pattern(c.size, 1));
+      scale.InjectFault(c.fault, c.times);
+      std::vector<BYTE> first, second;
+      int results[2] = {0, 0};
+      const auto exchanges = [&](CHComms& link) {
+        results[0] = QueryOn(link, 24, first);
+        scale.SetTable(24, Pattern(c.size / 2, 2));
+        results[1] = QueryOn(link, 24, second);
+      };
+      if (onWorker)
+        OnWorkersLink(port, port, exchanges);
+      else
+        exchanges(comms);
+      SCOPED_TRACE(onWorker ? "on a worker" : "here");
+      EXPECT_EQ(results[0], CHComms::kDone);
+      EXPECT_EQ(results[1], CHComms::kDone);
+      EXPECT_EQ(ToBytes(first, CHComms::kHeaderSize), Pattern(c.size, 1));
+      EXPECT_EQ(ToBytes(second, CHComms::kHeaderSize), Pattern(c.size / 2, 2));
+      requests[onWorker] = scale.RequestCount();
+    }
+    EXPECT_EQ(requests[1], requests[0]) << "no block was asked for again";
+  }
+}
+
+TEST_F(HCommsFakeScaleTest, OnAWorkersThreadTheScaleClosingAndAnotherPortAreMetAsOnTheApplicationsThread)
+{
+  const quint16 port = scale.HostProtocolPort();
+  scale.SetTable(24, Pattern(100));
+  int closed = 0, again = 0, fromAnotherPort = 0;
+  bool upAfterClose = true;
+  std::int64_t ms = 0;
+  scale.InjectFault(Fault::CloseConnection);
+  OnWorkersLink(port, port, [&](CHComms& link) {
+    link.SetWaitTimeout(5000);
+    const auto start = Clock::now();
+    closed = QueryOn(link, 24, reply);
+    ms = MsSince(start);
+    upAfterClose = link.IsConnected();
+    again = QueryOn(link, 24, reply);
+  });
+  EXPECT_EQ(closed, CHComms::kNoValidReply);
+  EXPECT_LT(ms, 2500) << "no waiting out the attempts on a closed link";
+  EXPECT_FALSE(upAfterClose);
+  EXPECT_EQ(again, CHComms::kNoValidReply);
+
+  // Only the host port's replies count: the scale's reply here does not.
+  OnWorkersLink(port, CHComms::kHostCommandPort, [&](CHComms& link) {
+    link.SetPacketRetries(1);
+    fromAnotherPort = QueryOn(link, 24, reply);
+  });
+  EXPECT_EQ(fromAnotherPort, CHComms::kNoValidReply);
 }

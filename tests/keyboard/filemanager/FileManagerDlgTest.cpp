@@ -304,3 +304,29 @@ TEST_F(FileManagerDlgTest, SaveFileAsksTheGenerationAndTheNameThenLoadsTheFileAn
   EXPECT_FALSE(frame.loads[0].received);
   EXPECT_FALSE(dialog->isVisible());
 }
+
+// A dialog that ends while its scan still runs must not leave the scan's
+// socket open behind it: the next file manager talks to the same scales.
+TEST_F(FileManagerDlgTest, EveryEndingStopsARunningScan)
+{
+  struct Ending {
+    const char* name;
+    bool send;
+    int button;
+  };
+  const Ending endings[] = {
+    {"Load File", false, CFileManagerDlg::IDC_LOAD_FILE},
+    {"Cancel", true, CFileManagerDlg::IDC_CANCEL},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    model = std::make_unique<CFileManagerModel>(ending.send, DATA_PLU, frame, docs, converter, comms);
+    dialog = std::make_unique<CFileManagerDlg>(*model);
+    dialog->show();
+    ASSERT_TRUE(dialog->IsScanning());
+    ButtonOf(ending.button)->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->IsScanning());
+    dialog.reset();
+  }
+}

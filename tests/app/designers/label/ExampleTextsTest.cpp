@@ -134,7 +134,7 @@ TEST_F(ExampleTexts, SymbolsFollowCapacityAndCurrencyInTheLatinLanguageOnly)
 TEST_F(ExampleTexts, ARecordsTextsReplaceTheExamplesAsFarAsBothReach)
 {
   CPLUItem record(gen::k00400, 42);
-  record.texts = {"Display", "Apple pie", "Baked today"};
+  record.SetTexts({"Display", "Apple pie", "Baked today"});
   QStringList texts = {QStringLiteral("store"), QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
   ApplyRecordTexts(texts, record, 0);
   EXPECT_EQ(texts, (QStringList{QStringLiteral("store"), QStringLiteral("Apple pie"), QStringLiteral("Baked today"),

@@ -354,7 +354,7 @@ TEST_F(FormatPreviewTest, ARecordWhoseFormatIsMissingShowsTheWorkspace)
   for (const Case c : {Case{1, true}, Case{250, false}}) {
     SCOPED_TRACE(static_cast<int>(c.formatNumber));
     CPLUItem record(gen::k00400, 42);
-    record.texts = {"Display", "Apple pie"};
+    record.SetTexts({"Display", "Apple pie"});
     record.values.FormatNumber = c.formatNumber;
     preview->OnLabelUpdate(nullptr, labelhint::kAll, LabelUpdate{nullptr, nullptr, &record});
     EXPECT_EQ(preview->GetFormat() != nullptr, c.shown);
@@ -420,8 +420,8 @@ protected:
       item->values.FormatNumber = format;
       item->values.LogoType = 2;
       item->values.Logo = 1;
-      item->texts[0] = text;
-      item->texts[1] = text;
+      item->SetText(0, text);
+      item->SetText(1, text);
       (*plu->GetPLUBucket())[key] = std::move(item);
     }
     ASSERT_EQ(plu->OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);

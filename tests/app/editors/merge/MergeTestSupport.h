@@ -79,8 +79,8 @@ inline void WritePLUFile(const std::string& path, int versionIndex, const std::m
     auto item = std::make_unique<CPLUItem>(versionIndex, number);
     item->values.StandardPrice = 1250;
     item->values.PriceMultiple = 1;
-    item->texts[0] = "Short";
-    item->texts[1] = text;
+    item->SetText(0, "Short");
+    item->SetText(1, text);
     (*plu->GetPLUBucket())[number] = std::move(item);
   }
   ASSERT_EQ(plu->OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);
@@ -108,7 +108,7 @@ inline std::map<ULONGLONG, std::string> ReadPLUFile(const std::string& path)
   EXPECT_EQ(reload.Create("P"), 1) << reload.GetLastError();
   EXPECT_EQ(FillPLUEditBucket(reload, products), 1);
   for (const auto& [number, record] : products)
-    texts[number] = record->texts.size() > 1 ? record->texts[1] : std::string();
+    texts[number] = record->TextCount() > 1 ? std::string(record->Text(1)) : std::string();
   return texts;
 }
 

@@ -217,7 +217,7 @@ TEST_F(FlexNutriSheetTest, SetupAmountsMarksAndTextEditedFromTheWindowReachTheFi
     const PLUBucket& back = m_saved;
     const CPLUItem& saved = *back.at(42);
     EXPECT_EQ(saved.Text(CFlexNutriSheet::kFirstNutriText), "Low fat");
-    const FLEX_NUTRI_DETAILS& panel = saved.panel;
+    const FLEX_NUTRI_DETAILS panel = saved.Panel();
     EXPECT_EQ(panel.FormatNumber, 12);
     EXPECT_EQ(panel.ServingSize, 200);
     EXPECT_EQ(panel.StandardMeasure, 100);
@@ -268,7 +268,9 @@ TEST_F(FlexNutriSheetTest, ServingUnitsSwitchCalculatedServingsByTheProductType)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.weighed) + " " + std::to_string(c.units));
     Open(gen::kP7600, c.weighed);
-    m_product->GetRecord(42)->panel.ServingsPerContainer = 12;
+    FLEX_NUTRI_DETAILS given = m_product->GetRecord(42)->Panel();
+    given.ServingsPerContainer = 12;
+    m_product->GetRecord(42)->SetPanel(given);
     ASSERT_NO_FATAL_FAILURE(ShowSheet());
     ShowTab(kSetupTab);
     EXPECT_FALSE(Setup()->CalculateServingsCheck()->isChecked()) << "servings are given";
@@ -291,7 +293,7 @@ TEST_F(FlexNutriSheetTest, ServingUnitsSwitchCalculatedServingsByTheProductType)
       EXPECT_FALSE(Setup()->ServingsEdit()->isEnabled());
     }
     LeavePage();
-    const FLEX_NUTRI_DETAILS& panel = m_product->GetRecord(42)->panel;
+    const FLEX_NUTRI_DETAILS panel = m_product->GetRecord(42)->Panel();
     EXPECT_EQ(panel.ServingUnits, c.units);
     EXPECT_EQ(panel.ServingsPerContainer, c.calculate ? 0 : 1);
   }
@@ -301,9 +303,11 @@ TEST_F(FlexNutriSheetTest, StandardAmountsFollowTheSetupOrShowErrorForOtherUnits
 {
   Open(gen::kP7600);
   CPLUItem* record = m_product->GetRecord(42);
-  record->panel.Nutrients[kEnergy] = {10, 0};
-  record->panel.Nutrients[kFat] = {25, 0};
-  record->panel.Nutrients[kSodium] = {flexnutri::FieldOf(kTrace), 0};
+  FLEX_NUTRI_DETAILS panel = record->Panel();
+  panel.Nutrients[kEnergy] = {10, 0};
+  panel.Nutrients[kFat] = {25, 0};
+  panel.Nutrients[kSodium] = {flexnutri::FieldOf(kTrace), 0};
+  record->SetPanel(panel);
   struct Case {
     int servingSize;
     int servingUnits;
@@ -343,7 +347,7 @@ TEST_F(FlexNutriSheetTest, StandardAmountsFollowTheSetupOrShowErrorForOtherUnits
     ShowTab(kSetupTab);
     LeavePage();
   }
-  EXPECT_EQ(flexnutri::AmountOf(record->panel.Nutrients[kSodium].PerStandardMeasure), 0)
+  EXPECT_EQ(flexnutri::AmountOf(record->Panel().Nutrients[kSodium].PerStandardMeasure), 0)
     << "nothing calculated, nothing kept";
 }
 
@@ -351,12 +355,14 @@ TEST_F(FlexNutriSheetTest, AmountsPerStandardMeasureEnteredByHandKeepWhatWasType
 {
   Open(gen::kP7600);
   CPLUItem* record = m_product->GetRecord(42);
-  record->panel.Nutrients[kEnergy] = {10, 0};
+  FLEX_NUTRI_DETAILS panel = record->Panel();
+  panel.Nutrients[kEnergy] = {10, 0};
+  record->SetPanel(panel);
   ASSERT_NO_FATAL_FAILURE(ShowSheet());
   ShowTab(kSetupTab);
   ASSERT_NO_FATAL_FAILURE(SetCheck(Setup()->CalculatedAmountsCheck(), false));
   ShowTab(kNutrientTab);
-  EXPECT_EQ(record->panel.ManualEntryAmount, 1);
+  EXPECT_EQ(record->Panel().ManualEntryAmount, 1);
   EXPECT_EQ(Grid()->GetCellType(kEnergy, CFlexNutriNutrient::kPerStandard), GVET_INTEDIT);
   ASSERT_NO_FATAL_FAILURE(TypeAmount(kEnergy, CFlexNutriNutrient::kPerStandard, QStringLiteral("77")));
   ASSERT_NO_FATAL_FAILURE(ChooseType(kFat, CFlexNutriNutrient::kPerStandard, kTraceEntry));
@@ -367,10 +373,10 @@ TEST_F(FlexNutriSheetTest, AmountsPerStandardMeasureEnteredByHandKeepWhatWasType
   EXPECT_EQ(Grid()->GetCellType(kFat, CFlexNutriNutrient::kPerStandard), GVET_INTEDIT);
   ASSERT_NO_FATAL_FAILURE(ChooseType(kSodium, CFlexNutriNutrient::kPerStandard, kNilEntry));
   LeavePage();
-  EXPECT_EQ(flexnutri::AmountOf(record->panel.Nutrients[kEnergy].PerServing), 10);
-  EXPECT_EQ(flexnutri::AmountOf(record->panel.Nutrients[kEnergy].PerStandardMeasure), 77);
-  EXPECT_EQ(flexnutri::AmountOf(record->panel.Nutrients[kFat].PerStandardMeasure), 0);
-  EXPECT_EQ(flexnutri::AmountOf(record->panel.Nutrients[kSodium].PerStandardMeasure), kNil);
+  EXPECT_EQ(flexnutri::AmountOf(record->Panel().Nutrients[kEnergy].PerServing), 10);
+  EXPECT_EQ(flexnutri::AmountOf(record->Panel().Nutrients[kEnergy].PerStandardMeasure), 77);
+  EXPECT_EQ(flexnutri::AmountOf(record->Panel().Nutrients[kFat].PerStandardMeasure), 0);
+  EXPECT_EQ(flexnutri::AmountOf(record->Panel().Nutrients[kSodium].PerStandardMeasure), kNil);
   EXPECT_EQ(record->IsModified(), 1);
 }
 
@@ -439,8 +445,10 @@ TEST_F(FlexNutriSheetTest, ShowingLeavingAndSteppingMarkNothing)
     SCOPED_TRACE(servings);
     Open(gen::kP7600);
     CPLUItem* record = m_product->GetRecord(42);
-    record->panel.Nutrients[kFat] = {flexnutri::FieldOf(kLessThan), flexnutri::FieldOf(kLessThan)};
-    record->panel.ServingsPerContainer = servings;
+    FLEX_NUTRI_DETAILS panel = record->Panel();
+    panel.Nutrients[kFat] = {flexnutri::FieldOf(kLessThan), flexnutri::FieldOf(kLessThan)};
+    panel.ServingsPerContainer = servings;
+    record->SetPanel(panel);
     ASSERT_NO_FATAL_FAILURE(ShowSheet());
     ShowTab(kSetupTab);
     EXPECT_EQ(Setup()->CalculateServingsCheck()->isChecked(), servings == 0);
@@ -455,8 +463,8 @@ TEST_F(FlexNutriSheetTest, ShowingLeavingAndSteppingMarkNothing)
     LeavePage();
     EXPECT_EQ(record->IsModified(), 0);
     EXPECT_FALSE(m_product->IsModified());
-    EXPECT_EQ(record->panel.ServingsPerContainer, servings);
-    EXPECT_EQ(flexnutri::AmountOf(record->panel.Nutrients[kFat].PerStandardMeasure), kLessThan);
+    EXPECT_EQ(record->Panel().ServingsPerContainer, servings);
+    EXPECT_EQ(flexnutri::AmountOf(record->Panel().Nutrients[kFat].PerStandardMeasure), kLessThan);
   }
 }
 
@@ -467,23 +475,24 @@ TEST_F(FlexNutriSheetTest, SteppingToARecordWithoutAPanelLeavesItAsItWas)
   for (const int tab : {kSetupTab, kNutrientTab}) {
     SCOPED_TRACE(tab);
     Open(gen::kP7600);
-    FLEX_NUTRI_DETAILS& shown = m_product->GetRecord(42)->panel;
+    FLEX_NUTRI_DETAILS shown = m_product->GetRecord(42)->Panel();
     shown.ServingsPerContainer = 4;
     shown.ServingSize = 250;
     shown.Nutrients[kFat] = {flexnutri::FieldOf(35), flexnutri::FieldOf(14)};
+    m_product->GetRecord(42)->SetPanel(shown);
     ASSERT_EQ(m_product->GetListRows().at(1), 123456u);
     CPLUItem* next = m_product->GetRecord(123456);
     ASSERT_EQ(next->values.NutriPanel, 0);
-    const FLEX_NUTRI_DETAILS before = next->panel;
+    const FLEX_NUTRI_DETAILS before = next->Panel();
     ASSERT_NO_FATAL_FAILURE(ShowSheet());
     ShowTab(tab);
     m_view->OnSpinDeltaPos(-1);
     ASSERT_EQ(m_product->GetCurrentKey(), 123456u);
     EXPECT_NE(m_view->GetActivePage(), m_page);
-    EXPECT_EQ(next->panel.ServingsPerContainer, before.ServingsPerContainer);
-    EXPECT_EQ(next->panel.ServingSize, before.ServingSize);
-    EXPECT_EQ(next->panel.Nutrients[kFat].PerServing, before.Nutrients[kFat].PerServing);
-    EXPECT_EQ(next->panel.Nutrients[kFat].PerStandardMeasure, before.Nutrients[kFat].PerStandardMeasure);
+    EXPECT_EQ(next->Panel().ServingsPerContainer, before.ServingsPerContainer);
+    EXPECT_EQ(next->Panel().ServingSize, before.ServingSize);
+    EXPECT_EQ(next->Panel().Nutrients[kFat].PerServing, before.Nutrients[kFat].PerServing);
+    EXPECT_EQ(next->Panel().Nutrients[kFat].PerStandardMeasure, before.Nutrients[kFat].PerStandardMeasure);
     EXPECT_EQ(next->IsModified(), 0);
     EXPECT_FALSE(m_product->IsModified());
     LeavePage();
@@ -493,13 +502,14 @@ TEST_F(FlexNutriSheetTest, SteppingToARecordWithoutAPanelLeavesItAsItWas)
 TEST_F(FlexNutriSheetTest, NewLimitsReachTheSetupWithoutTouchingTheRecord)
 {
   Open(gen::kP7600);
-  FLEX_NUTRI_DETAILS& panel = m_product->GetRecord(42)->panel;
+  FLEX_NUTRI_DETAILS panel = m_product->GetRecord(42)->Panel();
   panel.FormatNumber = 7;
   panel.ServingSize = 40;
   panel.ServingUnits = flexnutri::kMillilitres;
   panel.StandardMeasure = 250;
   panel.StandardMeasureUnits = flexnutri::kMillilitres;
   panel.ServingsPerContainer = 5;
+  m_product->GetRecord(42)->SetPanel(panel);
   ASSERT_NO_FATAL_FAILURE(ShowSheet());
   ShowTab(kSetupTab);
   EDIT_LIMITS limits = m_product->GetEditLimits();
@@ -511,9 +521,9 @@ TEST_F(FlexNutriSheetTest, NewLimitsReachTheSetupWithoutTouchingTheRecord)
   EXPECT_EQ(Setup()->ServingUnitsList()->currentIndex(), flexnutri::kMillilitres);
   EXPECT_EQ(Setup()->StandardMeasureEdit()->GetLLValue(), 250);
   LeavePage();
-  EXPECT_EQ(panel.StandardMeasure, 250);
-  EXPECT_EQ(panel.ServingUnits, flexnutri::kMillilitres);
-  EXPECT_EQ(panel.FormatNumber, 7);
+  EXPECT_EQ(m_product->GetRecord(42)->Panel().StandardMeasure, 250);
+  EXPECT_EQ(m_product->GetRecord(42)->Panel().ServingUnits, flexnutri::kMillilitres);
+  EXPECT_EQ(m_product->GetRecord(42)->Panel().FormatNumber, 7);
   EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 0);
 
   // A label format beyond the range keeps the user on the page.
@@ -521,16 +531,18 @@ TEST_F(FlexNutriSheetTest, NewLimitsReachTheSetupWithoutTouchingTheRecord)
   ShowTab(kSetupTab);
   productpagetest::TypeByKeys(Setup()->LabelFormatEdit(), 20);
   EXPECT_FALSE(m_view->ActivateCurrentPage(FALSE));
-  EXPECT_EQ(panel.FormatNumber, 7);
+  EXPECT_EQ(m_product->GetRecord(42)->Panel().FormatNumber, 7);
   productpagetest::TypeByKeys(Setup()->LabelFormatEdit(), 15);
   LeavePage();
-  EXPECT_EQ(panel.FormatNumber, 15);
+  EXPECT_EQ(m_product->GetRecord(42)->Panel().FormatNumber, 15);
 }
 
 TEST_F(FlexNutriSheetTest, TheGridPrintsUnderAHeaderNamingTheRecord)
 {
   Open(gen::kP7600);
-  m_product->GetRecord(42)->panel.Nutrients[kEnergy] = {450, 0};
+  FLEX_NUTRI_DETAILS panel = m_product->GetRecord(42)->Panel();
+  panel.Nutrients[kEnergy] = {450, 0};
+  m_product->GetRecord(42)->SetPanel(panel);
   ASSERT_NO_FATAL_FAILURE(ShowSheet());
   ShowTab(kNutrientTab);
   EXPECT_EQ(Nutrients()->PrintButton()->text(), QStringLiteral("Print"));
@@ -555,13 +567,15 @@ TEST_F(FlexNutriSheetTest, TheNutrientGridReadsWellOnScreen)
 {
   Open(gen::kP7600);
   CPLUItem* record = m_product->GetRecord(42);
-  record->panel.ServingSize = 30;
-  record->panel.Nutrients[kEnergy] = {450, 0};
-  record->panel.Nutrients[kFat] = {25, 0};
-  record->panel.Nutrients[kSodium] = {flexnutri::FieldOf(kTrace), 0};
-  record->panel.Nutrients[kVitaminC] = {flexnutri::FieldOf(kNil), 0};
-  record->panel.Nutrients[kFibre] = {flexnutri::FieldOf(kLessSign), 0};
-  record->panel.Nutrients[6] = {123, 0};
+  FLEX_NUTRI_DETAILS panel = record->Panel();
+  panel.ServingSize = 30;
+  panel.Nutrients[kEnergy] = {450, 0};
+  panel.Nutrients[kFat] = {25, 0};
+  panel.Nutrients[kSodium] = {flexnutri::FieldOf(kTrace), 0};
+  panel.Nutrients[kVitaminC] = {flexnutri::FieldOf(kNil), 0};
+  panel.Nutrients[kFibre] = {flexnutri::FieldOf(kLessSign), 0};
+  panel.Nutrients[6] = {123, 0};
+  record->SetPanel(panel);
   ASSERT_NO_FATAL_FAILURE(ShowSheet());
   ShowTab(kNutrientTab);
   ASSERT_NO_FATAL_FAILURE(ClickCell(kFat, CFlexNutriNutrient::kPerServing));

@@ -51,11 +51,12 @@ protected:
   void TypeValue(int index, long value) { productpagetest::TypeByKeys(m_page->ValueEdit(index), value); }
   void SetNutrition(ULONGLONG key, BYTE format, BYTE order, WORD first)
   {
-    NUTRI_DETAILS& nutri = m_product->GetRecord(key)->nutri;
+    NUTRI_DETAILS nutri = m_product->GetRecord(key)->Nutri();
     nutri.Format = format;
     nutri.Order = order;
     for (int i = 0; i < CNutriData::kValueCount; ++i)
       nutri.Values[i] = static_cast<WORD>(first + i);
+    m_product->GetRecord(key)->SetNutri(nutri);
   }
 };
 
@@ -74,7 +75,7 @@ TEST_F(NutriDataTest, TheLayoutAndEveryValueEditedFromTheWindowReachTheFileOfEac
       ASSERT_NO_FATAL_FAILURE(TypeValue(i, SampleValue(i)));
     ASSERT_NO_FATAL_FAILURE(LeaveAndSave(42));
     const PLUBucket& back = m_saved;
-    const NUTRI_DETAILS& nutri = back.at(42)->nutri;
+    const NUTRI_DETAILS nutri = back.at(42)->Nutri();
     EXPECT_EQ(nutri.Format, 1);
     EXPECT_EQ(nutri.Order, 1);
     for (int i = 0; i < CNutriData::kValueCount; ++i)
@@ -119,7 +120,7 @@ TEST_F(NutriDataTest, EachValueTakesItsRangeAndNoMoreDigits)
   EXPECT_EQ(amounts, 10);
   EXPECT_EQ(edits.size(), static_cast<std::size_t>(CNutriData::kValueCount));
   EXPECT_TRUE(m_page->OnKillActive());
-  const NUTRI_DETAILS& nutri = m_product->GetRecord(42)->nutri;
+  const NUTRI_DETAILS nutri = m_product->GetRecord(42)->Nutri();
   EXPECT_EQ(nutri.Values[0], CNutriData::kMaxAmount);
   EXPECT_EQ(nutri.Values[19], CNutriData::kMaxPercent);
 }
@@ -164,10 +165,10 @@ TEST_F(NutriDataTest, ShowingLeavingAndSteppingMarkNothing)
   QTest::mouseClick(m_page->FormatButton(1), Qt::LeftButton);
   LeavePage();
   ASSERT_NO_FATAL_FAILURE(ExpectNothingMarked());
-  EXPECT_EQ(m_product->GetRecord(42)->nutri.Values[19], 29);
+  EXPECT_EQ(m_product->GetRecord(42)->Nutri().Values[19], 29);
   // Stepping to a record without a panel hides the page: the record it
   // showed is not written into the next.
-  EXPECT_EQ(m_product->GetRecord(123456)->nutri.Values[19], 0);
+  EXPECT_EQ(m_product->GetRecord(123456)->Nutri().Values[19], 0);
 
   // A real change marks the record and the document.
   ASSERT_NO_FATAL_FAILURE(ShowPage());
@@ -175,7 +176,7 @@ TEST_F(NutriDataTest, ShowingLeavingAndSteppingMarkNothing)
   EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 1);
   EXPECT_TRUE(m_product->IsModified());
   LeavePage();
-  EXPECT_EQ(m_product->GetRecord(42)->nutri.Order, 1);
+  EXPECT_EQ(m_product->GetRecord(42)->Nutri().Order, 1);
 }
 
 TEST_F(NutriDataTest, ASettingBeyondTheButtonsStaysInTheRecord)
@@ -186,7 +187,7 @@ TEST_F(NutriDataTest, ASettingBeyondTheButtonsStaysInTheRecord)
   EXPECT_FALSE(m_page->FormatButton(0)->isChecked());
   EXPECT_FALSE(m_page->FormatButton(1)->isChecked());
   LeavePage();
-  EXPECT_EQ(m_product->GetRecord(42)->nutri.Format, 7);
+  EXPECT_EQ(m_product->GetRecord(42)->Nutri().Format, 7);
   EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 0);
 }
 
@@ -195,8 +196,10 @@ TEST_F(NutriDataTest, ThePageReadsWellOnScreen)
   Open(gen::k00350);
   // A label's panel as a shop would fill it.
   const WORD label[CNutriData::kValueCount] = {80, 250, 9, 14, 3, 15, 30, 10, 470, 20, 31, 10, 2, 8, 5, 11, 4, 2, 15, 10};
-  std::copy(std::begin(label), std::end(label), m_product->GetRecord(42)->nutri.Values);
-  m_product->GetRecord(42)->nutri.Format = 1;
+  NUTRI_DETAILS nutri = m_product->GetRecord(42)->Nutri();
+  std::copy(std::begin(label), std::end(label), nutri.Values);
+  nutri.Format = 1;
+  m_product->GetRecord(42)->SetNutri(nutri);
   m_frame->resize(1100, 650);
   m_frame->show();
   ASSERT_NO_FATAL_FAILURE(ShowPage());

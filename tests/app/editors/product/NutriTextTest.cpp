@@ -85,9 +85,10 @@ protected:
   std::string Shown(int text) const { return m_page->Editor(text)->GetWindowTextA(); }
   void SetTexts(const char* serving, const char* servings)
   {
-    NUTRI_DETAILS& nutri = m_product->GetRecord(42)->nutri;
+    NUTRI_DETAILS nutri = m_product->GetRecord(42)->Nutri();
     CopyFixedText(nutri.ServingSize, serving);
     CopyFixedText(nutri.ServingsPerContainer, servings);
+    m_product->GetRecord(42)->SetNutri(nutri);
   }
 };
 
@@ -112,9 +113,9 @@ TEST_F(NutriTextTest, BothTextsEditedFromTheWindowReachTheFileOfEachGeneration)
     const std::string serving = "Per 100g" + kFontA + "x";
     const std::string servings = std::string("About 4") + special;
     const PLUBucket& back = m_saved;
-    EXPECT_EQ(std::string(back.at(42)->nutri.ServingSize), serving);
-    EXPECT_EQ(std::string(back.at(42)->nutri.ServingsPerContainer), servings);
-    EXPECT_EQ(back.at(123456)->nutri.ServingSize[0], 0);
+    EXPECT_EQ(std::string(back.at(42)->Nutri().ServingSize), serving);
+    EXPECT_EQ(std::string(back.at(42)->Nutri().ServingsPerContainer), servings);
+    EXPECT_EQ(back.at(123456)->Nutri().ServingSize[0], 0);
 
     ASSERT_NO_FATAL_FAILURE(LoadFile(generation));
     ASSERT_NO_FATAL_FAILURE(ShowPage());
@@ -148,7 +149,7 @@ TEST_F(NutriTextTest, AFontGoesIntoTheEditorThatLastHadTheFocus)
   EXPECT_EQ(Shown(CNutriText::kServingSize), "100g" + kFontA);
   EXPECT_EQ(Shown(CNutriText::kServingsPerContainer), "4" + kFontA);
   LeavePage();
-  EXPECT_EQ(std::string(m_product->GetRecord(42)->nutri.ServingSize), "100g" + kFontA);
+  EXPECT_EQ(std::string(m_product->GetRecord(42)->Nutri().ServingSize), "100g" + kFontA);
 }
 
 TEST_F(NutriTextTest, TheKeyboardOffersTheBanksOfTheEditorLanguage)
@@ -197,9 +198,10 @@ TEST_F(NutriTextTest, TheTextsNeverOutgrowTheirFields)
 {
   ASSERT_NO_FATAL_FAILURE(Open(gen::k00350));
   // A field without its terminator reads as its twenty characters.
-  NUTRI_DETAILS& nutri = m_product->GetRecord(42)->nutri;
+  NUTRI_DETAILS nutri = m_product->GetRecord(42)->Nutri();
   std::memset(nutri.ServingSize, 'a', sizeof nutri.ServingSize);
   std::strcpy(nutri.ServingsPerContainer, "123456789");
+  m_product->GetRecord(42)->SetNutri(nutri);
   ASSERT_NO_FATAL_FAILURE(ShowPage());
   EXPECT_EQ(Shown(CNutriText::kServingSize), std::string(20, 'a'));
   // Typing past the field is refused, and a font needs room for both its characters.
@@ -210,6 +212,7 @@ TEST_F(NutriTextTest, TheTextsNeverOutgrowTheirFields)
   EXPECT_EQ(Shown(CNutriText::kServingsPerContainer), "123456789");
   EXPECT_EQ(m_page->FreeText(CNutriText::kServingsPerContainer)->text(), "Space free = 1");
   LeavePage();
+  nutri = m_product->GetRecord(42)->Nutri();
   EXPECT_EQ(std::string(nutri.ServingsPerContainer), "123456789");
   EXPECT_EQ(nutri.ServingSize[20], 0) << "the field is terminated again";
   EXPECT_EQ(std::string(nutri.ServingSize), std::string(20, 'a'));
@@ -244,7 +247,7 @@ TEST_F(NutriTextTest, OnlyRealEditsMarkTheRecord)
   ASSERT_NO_FATAL_FAILURE(RevisitAndLeave([this] { ShowPage(); }));
   // Stepping to a record without a panel hides the page: the texts it
   // showed are not written into the next record.
-  EXPECT_EQ(m_product->GetRecord(123456)->nutri.ServingSize[0], 0);
+  EXPECT_EQ(m_product->GetRecord(123456)->Nutri().ServingSize[0], 0);
 
   // A character typed marks at once; typing it away again keeps the mark.
   ASSERT_NO_FATAL_FAILURE(ShowPage());
@@ -252,7 +255,7 @@ TEST_F(NutriTextTest, OnlyRealEditsMarkTheRecord)
   EXPECT_EQ(m_product->GetRecord(42)->IsModified(), 1);
   EXPECT_TRUE(m_product->IsModified());
   LeavePage();
-  EXPECT_EQ(std::string(m_product->GetRecord(42)->nutri.ServingsPerContainer), "80");
+  EXPECT_EQ(std::string(m_product->GetRecord(42)->Nutri().ServingsPerContainer), "80");
 }
 
 TEST_F(NutriTextTest, ThePageReadsWellOnScreen)

@@ -179,8 +179,8 @@ protected:
     record->values.StandardPrice = price;
     record->values.TradingMode = static_cast<BYTE>(type);
     record->values.PriceMultiple = 1;
-    record->texts[0] = name;
-    record->texts[1] = name;
+    record->SetText(0, name);
+    record->SetText(1, name);
     m_document.AddRecord(std::move(record));
   }
 

@@ -5,6 +5,7 @@
 // after a file is written; an emptied document can still be saved.
 #include "app/editors/product/ProductDoc.h"
 #include "app/editors/product/ProductSave.h"
+#include "convert/plu/PluFamily.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/settings/Profile.h"
 #include "tests/app/editors/product/ProductTestSupport.h"
@@ -96,6 +97,24 @@ TEST_F(ProductDocTest, AFileOfEachGenerationGroupOpensWithoutKeyZeroAndSavesInLi
   }
 }
 
+TEST_F(ProductDocTest, AnOpenTakesTheConvertersRecordsInsteadOfCopyingThem)
+{
+  // The converter's records, handed over, do not stay beside the editor's:
+  // a large file is held once.
+  const std::string path = SampleFile("products.plu", gen::kP7600);
+  CFileConvert convert(path, true);
+  ASSERT_EQ(convert.Create(1, "CDEFGLPS"), 1);
+  convert.SetInName(path);
+  auto* plu = dynamic_cast<CPLU_00001*>(convert.GetFamily(FamilySlot::PLU));
+  ASSERT_NE(plu, nullptr);
+  ASSERT_EQ(plu->GetPLUBucket()->size(), 4u);
+  CProductDoc document;
+  ASSERT_EQ(document.LoadFromConverter(convert, FALSE, FALSE), 1);
+  EXPECT_TRUE(plu->GetPLUBucket()->empty());
+  EXPECT_EQ(document.GetRecords().size(), 3u);
+  EXPECT_EQ(document.GetRecord(42)->Text(0), "Bread roll");
+}
+
 TEST_F(ProductDocTest, RecordsSavedToAnotherGenerationReopenInIt)
 {
   CProductDoc document;
@@ -163,7 +182,7 @@ TEST_F(ProductDocTest, AFailedSaveKeepsEveryChangedMarkAndASuccessfulOneClearsTh
   CProductDoc document;
   ASSERT_TRUE(Load(document, path));
   CPLUItem* edited = document.GetRecord(123456);
-  edited->texts[1] = "Apple pie, edited";
+  edited->SetText(1, "Apple pie, edited");
   edited->SetModified(1);
   document.SetModifiedFlag(TRUE);
 

@@ -65,8 +65,8 @@ inline bool WritePluFile(const std::string& path, int generation, const std::vec
     item->values.StandardPrice = product.price;
     item->values.PriceMultiple = 1;
     item->values.Status = 1;
-    item->texts[0] = product.name;
-    item->texts[1] = std::string(product.name) + ", baked today";
+    item->SetText(0, product.name);
+    item->SetText(1, std::string(product.name) + ", baked today");
     (*plu->GetPLUBucket())[product.key] = std::move(item);
   }
   if (plu->OpenFileToSaveTo(first.c_str(), nullptr, 0) != 1)
@@ -109,7 +109,7 @@ inline ::testing::AssertionResult SameRecord(const CPLUItem& a, const CPLUItem& 
   const std::string db = reclayout::DescribeValues(plu::PluRecordLayout(), b.values, b.Generation());
   if (da != db)
     return ::testing::AssertionFailure() << "values " << da << " | " << db;
-  if (a.texts != b.texts)
+  if (a.Texts() != b.Texts())
     return ::testing::AssertionFailure() << "texts " << a.Text(1) << " | " << b.Text(1);
   return ::testing::AssertionSuccess();
 }

@@ -164,7 +164,7 @@ protected:
   void LoadRecord(const CPLUItem&) override { ++loads; }
   void StoreRecord(CPLUItem& record) override
   {
-    record.texts[1] = text;
+    record.SetText(1, text);
     record.SetModified(1);
   }
 };
@@ -195,7 +195,7 @@ TEST_F(ProductViewTest, APageWritesOnlyIntoTheRecordItLoaded)
   TextOnePage own;
   own.setParent(m_view->GetForm());
   own.InitDialog();
-  const std::string apple = m_product->GetRecord(123456)->Text(1);
+  const std::string apple(m_product->GetRecord(123456)->Text(1));
   EXPECT_TRUE(own.OnSetActive());
   // The list makes another record current while the page still holds 42,
   // as when stepping hides the page on screen.

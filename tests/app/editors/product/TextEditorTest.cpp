@@ -98,7 +98,7 @@ TEST_F(TextEditorTest, TypedTextsReachTheFileOfEachGenerationGroup)
     SCOPED_TRACE(generation);
     Open(generation);
     const int texts = m_product->GetEditLimits().pluTextCount;
-    std::vector<std::string> expected = m_product->GetRecord(42)->texts;
+    std::vector<std::string> expected = m_product->GetRecord(42)->Texts();
     // The display text and the texts the template switches on by default.
     for (int index = 0; index <= std::min(texts, 3); ++index) {
       SCOPED_TRACE(index);
@@ -185,7 +185,7 @@ TEST_F(TextEditorTest, CountsFollowTypingFontsAndEffectsAndThePreviewSeesTheEdit
   std::vector<std::string> previewed;
   m_product->SetHintListener([&previewed](const QWidget*, LPARAM hint, const CPLUItem* record) {
     if (hint == 0 && record)
-      previewed.push_back(record->Text(0));
+      previewed.emplace_back(record->Text(0));
   });
   ASSERT_NO_FATAL_FAILURE(Show(0));
   const int limit = m_product->GetEditLimits().pluTextLength1;
@@ -397,21 +397,21 @@ TEST_F(TextEditorTest, ARecordWithFewerTextsKeepsTheEditorAndReceivesNothing)
 {
   Open(gen::kP7600);
   // The other record shows its text 3 first.
-  m_product->GetRecord(123456)->texts[3] = "APPLES";
+  m_product->GetRecord(123456)->SetText(3, "APPLES");
   ASSERT_TRUE(m_product->SetCurrentKey(123456));
   ASSERT_NO_FATAL_FAILURE(Show(3));
   EXPECT_EQ(m_page->Editor()->GetWindowTextA(), "APPLES");
   LeavePage();
 
   CPLUItem* shortRecord = m_product->GetRecord(42);
-  shortRecord->texts.resize(2);
+  shortRecord->SetTextCount(2);
   ASSERT_TRUE(m_product->SetCurrentKey(42));
   ASSERT_NO_FATAL_FAILURE(Show(3));
   EXPECT_EQ(m_page->Editor()->GetWindowTextA(), "APPLES") << "the editor keeps what it showed";
   EXPECT_EQ(m_page->CountText(), QStringLiteral("Character count = 6"));
   TypeAtEnd("X");
   LeavePage();
-  EXPECT_EQ(shortRecord->texts.size(), 2u);
+  EXPECT_EQ(shortRecord->TextCount(), 2u);
   EXPECT_EQ(shortRecord->IsModified(), 0);
   EXPECT_EQ(m_product->GetRecord(123456)->Text(3), "APPLES");
 }
@@ -447,8 +447,8 @@ TEST_F(TextEditorTest, ArabicTextReadsRightToLeftOnScreen)
   // The generation's own limits offer the Arabic keyboard up to 0xFA.
   ASSERT_TRUE(plutext::ReadTextLimits(m_product->GetEditLimits()).arabicKeyboardAllowed);
   m_product->m_nDefaultLanguage = CAEdit::CHARSET_ARABIC;
-  m_product->GetRecord(42)->texts[0] = kArabicText.substr(0, 3);
-  m_product->GetRecord(42)->texts[1] = kArabicText;
+  m_product->GetRecord(42)->SetText(0, kArabicText.substr(0, 3));
+  m_product->GetRecord(42)->SetText(1, kArabicText);
   m_view->EnableAnimation(false);
   m_frame->resize(1100, 620);
   m_frame->show();

@@ -65,10 +65,11 @@ TEST_F(SystemWindowTest, ASystemFileOpenedFromFileOpenShowsItsDefinitionsAndAler
     const QString sis = QString::fromStdString(WriteSystemFile(generation));
     ASSERT_FALSE(HasFailure());
     ClickTab(0);
-    std::vector<roadtest::ModalScript::Step> steps{On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
-      tztest::ClickFile(dialog, sis);
-      dialog->accept();
-    })};
+    std::vector<roadtest::ModalScript::Step> steps{tztest::PressLoadFile(),
+                                                   On<CFileSaveExtDlg>([&](CFileSaveExtDlg* dialog) {
+                                                     tztest::ClickFile(dialog, sis);
+                                                     dialog->accept();
+                                                   })};
     roadtest::AddWeightStep(steps, generation, m_system->GetEditLimits().versionIndex);
     Run(CDataRoad::ID_FILE_OPEN, std::move(steps));
     EXPECT_TRUE(Messages().empty()) << testing::PrintToString(Messages());

@@ -1,0 +1,84 @@
+// The conversion loop's road past its files: when the family of a block file
+// can take the data of one pass into the converter of the next in memory,
+// the pass keeps its converter instead of writing, and the next pass steps
+// the data over instead of reading. The file is written once, by the last
+// pass of such a run, or by a pass whose data only the bytes can carry on.
+#include "convert/framework/FileConvert.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/Hostbase.h"
+#include "core/datafile/CancelException.h"
+
+#include <exception>
+#include <utility>
+
+FamilySlot CFileConvert::InMemorySlot(const CConv_00001& converter, BYTE letter, int written) const
+{
+  if (!m_stepInMemory)
+    return FamilySlot::Count;
+  for (int i = 0; i < static_cast<int>(FamilySlot::Count); ++i) {
+    const auto slot = static_cast<FamilySlot>(i);
+    const CHostbase* family = converter.GetFamily(slot);
+    if (family && family->CanStepInMemory(letter, written) && family->GetWriteGeneration() == written)
+      return slot;
+  }
+  return FamilySlot::Count;
+}
+
+int CFileConvert::StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert)
+{
+  CHostbase* before = held.GetFamily(slot);
+  CHostbase* family = m_converter ? m_converter->GetFamily(slot) : nullptr;
+  if (!before || !family)
+    return 1;
+  try {
+    return family->StepInMemory(*before, convert) ? 0 : 1;
+  } catch (const CCancelException&) {
+    return kCancelled;
+  } catch (const std::exception&) {
+    // The bytes will say what went wrong.
+    return 1;
+  }
+}
+
+int CFileConvert::WriteHeld(std::unique_ptr<CConv_00001>& held, const std::string& path, BYTE letter,
+                            int downgrade)
+{
+  // The held converter is the current one while it saves, so a failure
+  // reports its error as the pass would have.
+  std::swap(m_converter, held);
+  int saved = 0;
+  try {
+    saved = m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), downgrade);
+  } catch (const std::exception&) {
+    saved = 0;
+  }
+  if (!saved)
+    SetSaveError();
+  std::swap(m_converter, held);
+  return saved ? 1 : 0;
+}
+
+CFileConvert::HeldPass CFileConvert::HoldPrepared(BYTE letter)
+{
+  HeldPass hold;
+  if (!m_converter || GetOutHeaderType(m_action) != 0)
+    return hold;
+  for (int i = 0; i < static_cast<int>(FamilySlot::Count); ++i) {
+    const auto slot = static_cast<FamilySlot>(i);
+    const CHostbase* family = m_converter->GetFamily(slot);
+    if (!family)
+      continue;
+    const int written = family->GetWriteGeneration();
+    // A file already of the target needs no pass to take it.
+    if (written == m_targetIndex || InMemorySlot(*m_converter, letter, written) != slot)
+      continue;
+    hold.slot = slot;
+    hold.downgrade = m_downgrade;
+    hold.index = written;
+    hold.letter = static_cast<char>(letter);
+    hold.converter = std::move(m_converter);
+    break;
+  }
+  return hold;
+}

@@ -1,0 +1,330 @@
+#include "convert/plu/PluPackedExtras.h"
+
+#include "convert/plu/PluLayouts.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace plu {
+
+namespace pk {
+
+// Header: the number of texts (2 bytes), what follows the texts, and the
+// number of nutrients the panel keeps.
+constexpr std::size_t kHeaderSize = 4;
+constexpr BYTE kHasNutri = 1;
+constexpr BYTE kHasPanel = 2;
+// A text's length takes one byte below kLongText, else kLongText and 4 bytes.
+constexpr BYTE kLongText = 0xFF;
+// The panel's head, field by field (no padding), and one kept nutrient: its
+// number, per serving, per standard measure.
+constexpr std::size_t kPanelHeadSize = 10;
+constexpr std::size_t kNutrientSize = 5;
+constexpr std::size_t kNutrients = sizeof(FLEX_NUTRI_DETAILS::Nutrients) / sizeof(NUTRIENT_VALUES);
+
+template <class T>
+void Put(BYTE*& at, T value)
+{
+  std::memcpy(at, &value, sizeof value);
+  at += sizeof value;
+}
+
+template <class T>
+T Take(const BYTE*& at)
+{
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+std::size_t LengthSize(std::size_t length)
+{
+  return length < kLongText ? 1 : 1 + sizeof(std::uint32_t);
+}
+
+bool SameNutrient(const NUTRIENT_VALUES& a, const NUTRIENT_VALUES& b)
+{
+  return a.PerServing == b.PerServing && a.PerStandardMeasure == b.PerStandardMeasure;
+}
+
+bool SameHead(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
+{
+  return a.FormatNumber == b.FormatNumber && a.ServingSize == b.ServingSize && a.ServingUnits == b.ServingUnits &&
+         a.StandardMeasure == b.StandardMeasure && a.StandardMeasureUnits == b.StandardMeasureUnits &&
+         a.ManualEntryAmount == b.ManualEntryAmount && a.ServingsPerContainer == b.ServingsPerContainer;
+}
+
+std::size_t KeptNutrients(const FLEX_NUTRI_DETAILS& panel)
+{
+  const FLEX_NUTRI_DETAILS& initial = InitialPanel();
+  std::size_t kept = 0;
+  for (std::size_t n = 0; n < kNutrients; ++n)
+    if (!SameNutrient(panel.Nutrients[n], initial.Nutrients[n]))
+      ++kept;
+  return kept;
+}
+
+} // namespace pk
+
+const FLEX_NUTRI_DETAILS& InitialPanel()
+{
+  static const FLEX_NUTRI_DETAILS initial = [] {
+    FLEX_NUTRI_DETAILS panel{};
+    SetPanelInitialValues(panel);
+    return panel;
+  }();
+  return initial;
+}
+
+// What a record's allocation holds, the texts as views into it (or into the
+// caller's texts) while it is packed again.
+struct PackedExtras::Parts {
+  std::vector<std::string_view> texts;
+  bool hasNutri = false;
+  NUTRI_DETAILS nutri{};
+  bool hasPanel = false;
+  FLEX_NUTRI_DETAILS panel = InitialPanel();
+};
+
+PackedExtras::PackedExtras(const PackedExtras& other)
+{
+  if (const std::size_t bytes = other.Bytes()) {
+    m_data = std::make_unique_for_overwrite<BYTE[]>(bytes);
+    std::memcpy(m_data.get(), other.m_data.get(), bytes);
+  }
+}
+
+PackedExtras& PackedExtras::operator=(const PackedExtras& other)
+{
+  if (this != &other)
+    *this = PackedExtras(other);
+  return *this;
+}
+
+PackedExtras::Parts PackedExtras::Unpack() const
+{
+  Parts parts;
+  if (!m_data)
+    return parts;
+  const BYTE* at = m_data.get();
+  const auto count = pk::Take<std::uint16_t>(at);
+  const BYTE flags = pk::Take<BYTE>(at);
+  const BYTE nutrients = pk::Take<BYTE>(at);
+  parts.texts.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    parts.texts.emplace_back(reinterpret_cast<const char*>(at), length);
+    at += length;
+  }
+  parts.hasNutri = (flags & pk::kHasNutri) != 0;
+  if (parts.hasNutri)
+    parts.nutri = pk::Take<NUTRI_DETAILS>(at);
+  parts.hasPanel = (flags & pk::kHasPanel) != 0;
+  if (parts.hasPanel) {
+    FLEX_NUTRI_DETAILS& panel = parts.panel;
+    panel.FormatNumber = pk::Take<BYTE>(at);
+    panel.ServingSize = pk::Take<WORD>(at);
+    panel.ServingUnits = pk::Take<BYTE>(at);
+    panel.StandardMeasure = pk::Take<WORD>(at);
+    panel.StandardMeasureUnits = pk::Take<BYTE>(at);
+    panel.ManualEntryAmount = pk::Take<BYTE>(at);
+    panel.ServingsPerContainer = pk::Take<WORD>(at);
+    for (BYTE i = 0; i < nutrients; ++i) {
+      const BYTE number = pk::Take<BYTE>(at);
+      panel.Nutrients[number].PerServing = pk::Take<WORD>(at);
+      panel.Nutrients[number].PerStandardMeasure = pk::Take<WORD>(at);
+    }
+  }
+  return parts;
+}
+
+void PackedExtras::Pack(const Parts& parts)
+{
+  if (parts.texts.size() > std::numeric_limits<std::uint16_t>::max())
+    throw std::length_error("too many texts for a PLU record");
+  const std::size_t nutrients = parts.hasPanel ? pk::KeptNutrients(parts.panel) : 0;
+  std::size_t bytes = pk::kHeaderSize;
+  for (const std::string_view text : parts.texts) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+      throw std::length_error("a PLU text is too long");
+    bytes += pk::LengthSize(text.size()) + text.size();
+  }
+  if (parts.hasNutri)
+    bytes += sizeof(NUTRI_DETAILS);
+  if (parts.hasPanel)
+    bytes += pk::kPanelHeadSize + nutrients * pk::kNutrientSize;
+  if (bytes == pk::kHeaderSize && parts.texts.empty()) {
+    m_data.reset();
+    return;
+  }
+
+  auto data = std::make_unique_for_overwrite<BYTE[]>(bytes);
+  BYTE* at = data.get();
+  pk::Put(at, static_cast<std::uint16_t>(parts.texts.size()));
+  pk::Put(at, static_cast<BYTE>((parts.hasNutri ? pk::kHasNutri : 0) | (parts.hasPanel ? pk::kHasPanel : 0)));
+  pk::Put(at, static_cast<BYTE>(nutrients));
+  for (const std::string_view text : parts.texts) {
+    if (text.size() < pk::kLongText) {
+      pk::Put(at, static_cast<BYTE>(text.size()));
+    } else {
+      pk::Put(at, pk::kLongText);
+      pk::Put(at, static_cast<std::uint32_t>(text.size()));
+    }
+    if (!text.empty())
+      std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+  if (parts.hasNutri)
+    pk::Put(at, parts.nutri);
+  if (parts.hasPanel) {
+    const FLEX_NUTRI_DETAILS& panel = parts.panel;
+    pk::Put(at, panel.FormatNumber);
+    pk::Put(at, panel.ServingSize);
+    pk::Put(at, panel.ServingUnits);
+    pk::Put(at, panel.StandardMeasure);
+    pk::Put(at, panel.StandardMeasureUnits);
+    pk::Put(at, panel.ManualEntryAmount);
+    pk::Put(at, panel.ServingsPerContainer);
+    const FLEX_NUTRI_DETAILS& initial = InitialPanel();
+    for (std::size_t n = 0; n < pk::kNutrients; ++n) {
+      if (pk::SameNutrient(panel.Nutrients[n], initial.Nutrients[n]))
+        continue;
+      pk::Put(at, static_cast<BYTE>(n));
+      pk::Put(at, panel.Nutrients[n].PerServing);
+      pk::Put(at, panel.Nutrients[n].PerStandardMeasure);
+    }
+  }
+  m_data = std::move(data);
+}
+
+std::size_t PackedExtras::TextCount() const
+{
+  if (!m_data)
+    return 0;
+  std::uint16_t count;
+  std::memcpy(&count, m_data.get(), sizeof count);
+  return count;
+}
+
+std::string_view PackedExtras::Text(std::size_t index) const
+{
+  const std::size_t count = TextCount();
+  if (index >= count)
+    return {};
+  const BYTE* at = m_data.get() + pk::kHeaderSize;
+  for (std::size_t i = 0;; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    if (i == index)
+      return {reinterpret_cast<const char*>(at), length};
+    at += length;
+  }
+}
+
+void PackedExtras::SetText(std::size_t index, std::string_view text)
+{
+  Parts parts = Unpack();
+  if (index >= parts.texts.size())
+    throw std::out_of_range("no PLU text " + std::to_string(index));
+  if (parts.texts[index] == text)
+    return;
+  parts.texts[index] = text;
+  Pack(parts);
+}
+
+void PackedExtras::AppendText(std::size_t index, std::string_view piece)
+{
+  Parts parts = Unpack();
+  if (index >= parts.texts.size())
+    throw std::out_of_range("no PLU text " + std::to_string(index));
+  if (piece.empty())
+    return;
+  const std::string joined = std::string(parts.texts[index]) + std::string(piece);
+  parts.texts[index] = joined;
+  Pack(parts);
+}
+
+void PackedExtras::SetTextCount(std::size_t count)
+{
+  Parts parts = Unpack();
+  if (parts.texts.size() == count)
+    return;
+  parts.texts.resize(count);
+  Pack(parts);
+}
+
+void PackedExtras::SetTexts(const std::vector<std::string>& texts)
+{
+  Parts parts = Unpack();
+  parts.texts.assign(texts.begin(), texts.end());
+  Pack(parts);
+}
+
+bool PackedExtras::HoldsNutri() const
+{
+  return m_data && (m_data[2] & pk::kHasNutri) != 0;
+}
+
+NUTRI_DETAILS PackedExtras::Nutri() const
+{
+  return Unpack().nutri;
+}
+
+void PackedExtras::SetNutri(const NUTRI_DETAILS& nutri)
+{
+  Parts parts = Unpack();
+  static constexpr NUTRI_DETAILS kNone{};
+  // The block has no padding, so its bytes are its values.
+  static_assert(sizeof(NUTRI_DETAILS) == 2 + 21 + 11 + 20 * sizeof(WORD));
+  parts.hasNutri = std::memcmp(&nutri, &kNone, sizeof nutri) != 0;
+  parts.nutri = nutri;
+  Pack(parts);
+}
+
+bool PackedExtras::HoldsPanel() const
+{
+  return m_data && (m_data[2] & pk::kHasPanel) != 0;
+}
+
+FLEX_NUTRI_DETAILS PackedExtras::Panel() const
+{
+  return Unpack().panel;
+}
+
+void PackedExtras::SetPanel(const FLEX_NUTRI_DETAILS& panel)
+{
+  Parts parts = Unpack();
+  parts.hasPanel = !pk::SameHead(panel, InitialPanel()) || pk::KeptNutrients(panel) != 0;
+  parts.panel = parts.hasPanel ? panel : InitialPanel();
+  Pack(parts);
+}
+
+std::size_t PackedExtras::Bytes() const
+{
+  if (!m_data)
+    return 0;
+  const BYTE* at = m_data.get();
+  const auto count = pk::Take<std::uint16_t>(at);
+  const BYTE flags = pk::Take<BYTE>(at);
+  const BYTE nutrients = pk::Take<BYTE>(at);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    at += length;
+  }
+  std::size_t bytes = static_cast<std::size_t>(at - m_data.get());
+  if (flags & pk::kHasNutri)
+    bytes += sizeof(NUTRI_DETAILS);
+  if (flags & pk::kHasPanel)
+    bytes += pk::kPanelHeadSize + nutrients * pk::kNutrientSize;
+  return bytes;
+}
+
+} // namespace plu

@@ -1,0 +1,58 @@
+// The variable part of a PLU record in one allocation: its texts at their
+// real length, the fixed nutrition block when it is not all zero, and the
+// flexible panel when it differs from the panel's initial values (its head,
+// then only the nutrients that differ). A record with no texts and no
+// nutrition holds nothing. Every change packs the whole part again: records
+// change rarely, and are read and held in their hundred thousands.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/plu/PluValues.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plu {
+
+class TZ418CNV_EXPORT PackedExtras {
+public:
+  PackedExtras() = default;
+  PackedExtras(const PackedExtras& other);
+  PackedExtras& operator=(const PackedExtras& other);
+  PackedExtras(PackedExtras&&) noexcept = default;
+  PackedExtras& operator=(PackedExtras&&) noexcept = default;
+
+  std::size_t TextCount() const;
+  // Empty beyond the texts.
+  std::string_view Text(std::size_t index) const;
+  // Throws std::out_of_range beyond the texts.
+  void SetText(std::size_t index, std::string_view text);
+  void AppendText(std::size_t index, std::string_view piece);
+  void SetTextCount(std::size_t count);
+  void SetTexts(const std::vector<std::string>& texts);
+
+  bool HoldsNutri() const;
+  NUTRI_DETAILS Nutri() const;
+  void SetNutri(const NUTRI_DETAILS& nutri);
+
+  bool HoldsPanel() const;
+  FLEX_NUTRI_DETAILS Panel() const;
+  void SetPanel(const FLEX_NUTRI_DETAILS& panel);
+
+  // The size of the allocation, 0 when there is none.
+  std::size_t Bytes() const;
+
+private:
+  struct Parts;
+  Parts Unpack() const;
+  void Pack(const Parts& parts);
+
+  std::unique_ptr<BYTE[]> m_data;
+};
+
+// The panel a record has until one is set.
+TZ418CNV_EXPORT const FLEX_NUTRI_DETAILS& InitialPanel();
+
+} // namespace plu

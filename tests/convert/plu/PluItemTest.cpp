@@ -1,0 +1,245 @@
+// A PLU record keeps its texts at their length and its nutrition only where
+// it differs from the initial values: every value set reads back as it was,
+// whatever else changes after it, and a record without nutrition holds none.
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/plu/PluItem.h"
+#include "convert/plu/PluLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+FLEX_NUTRI_DETAILS InitialPanel()
+{
+  FLEX_NUTRI_DETAILS panel{};
+  plu::SetPanelInitialValues(panel);
+  return panel;
+}
+
+// A panel whose head and nutrients (the last one included) all differ from
+// the initial values.
+FLEX_NUTRI_DETAILS FilledPanel()
+{
+  FLEX_NUTRI_DETAILS panel = InitialPanel();
+  panel.FormatNumber = 102;
+  panel.ServingSize = 0xFFFF;
+  panel.ServingUnits = 2;
+  panel.StandardMeasure = 250;
+  panel.StandardMeasureUnits = 3;
+  panel.ManualEntryAmount = 1;
+  panel.ServingsPerContainer = 0x1234;
+  for (WORD n = 0; n < 51; ++n)
+    panel.Nutrients[n] = {static_cast<WORD>(n * 3 + 1), static_cast<WORD>(0xFF00 + n)};
+  return panel;
+}
+
+NUTRI_DETAILS FilledNutri()
+{
+  NUTRI_DETAILS nutri{};
+  nutri.Format = 1;
+  nutri.Order = 1;
+  std::strcpy(nutri.ServingSize, "100g");
+  // Bytes after the terminator travel too.
+  nutri.ServingSize[20] = 'x';
+  std::memset(nutri.ServingsPerContainer, 'a', sizeof nutri.ServingsPerContainer);
+  for (WORD i = 0; i < 20; ++i)
+    nutri.Values[i] = static_cast<WORD>(1000 + i);
+  return nutri;
+}
+
+::testing::AssertionResult SamePanel(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
+{
+  if (a.FormatNumber != b.FormatNumber || a.ServingSize != b.ServingSize || a.ServingUnits != b.ServingUnits ||
+      a.StandardMeasure != b.StandardMeasure || a.StandardMeasureUnits != b.StandardMeasureUnits ||
+      a.ManualEntryAmount != b.ManualEntryAmount || a.ServingsPerContainer != b.ServingsPerContainer)
+    return ::testing::AssertionFailure() << "the panels' heads differ";
+  for (int n = 0; n < 51; ++n)
+    if (a.Nutrients[n].PerServing != b.Nutrients[n].PerServing ||
+        a.Nutrients[n].PerStandardMeasure != b.Nutrients[n].PerStandardMeasure)
+      return ::testing::AssertionFailure() << "nutrient " << n << " differs";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameNutri(const NUTRI_DETAILS& a, const NUTRI_DETAILS& b)
+{
+  if (std::memcmp(&a, &b, sizeof a) != 0)
+    return ::testing::AssertionFailure() << "the fixed blocks differ";
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(PluItem, TextsOfEveryLengthReadBackAsSet)
+{
+  // Around the length where the stored length grows a size, a NUL inside,
+  // and a text longer than 16 bits count.
+  const std::string texts[] = {"",
+                               "Ham",
+                               std::string(254, 'a'),
+                               std::string(255, 'b'),
+                               std::string(256, 'c'),
+                               std::string("Apple\0pie", 9),
+                               std::string(70000, 'd')};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    CPLUItem record(gen::kP7700, 42);
+    ASSERT_EQ(record.TextCount(), 7u);
+    record.SetText(0, "Short");
+    record.SetText(3, text);
+    record.SetText(6, "Last");
+    EXPECT_EQ(record.Text(3), text);
+    EXPECT_EQ(record.Text(0), "Short");
+    EXPECT_EQ(record.Text(6), "Last");
+    EXPECT_EQ(record.Text(2), "");
+    // The texts after it, changed, leave it as it was.
+    record.SetText(4, text + "!");
+    record.SetText(0, std::string(300, 's'));
+    EXPECT_EQ(record.Text(3), text);
+    EXPECT_EQ(record.Text(4), text + "!");
+    EXPECT_EQ(record.Texts(), (std::vector<std::string>{std::string(300, 's'), "", "", text, text + "!", "", "Last"}));
+  }
+}
+
+TEST(PluItem, TextCountsAppendsAndTextsOutsideTheRecord)
+{
+  CPLUItem record(gen::k00001Last);
+  ASSERT_EQ(record.TextCount(), 2u);
+  EXPECT_EQ(record.Text(2), "") << "beyond the texts";
+  EXPECT_THROW(record.SetText(2, "x"), std::out_of_range);
+  EXPECT_THROW(record.AppendText(2, "x"), std::out_of_range);
+  EXPECT_EQ(record.TextCount(), 2u) << "a refused text changes nothing";
+
+  record.SetText(1, "Apple");
+  record.AppendText(1, " pie");
+  record.AppendText(1, std::string(300, 'p'));
+  EXPECT_EQ(record.Text(1), "Apple pie" + std::string(300, 'p'));
+  // A text set from a piece of itself.
+  record.SetText(1, record.Text(1).substr(6, 3));
+  EXPECT_EQ(record.Text(1), "pie");
+
+  record.SetTextCount(4);
+  EXPECT_EQ(record.Texts(), (std::vector<std::string>{"", "pie", "", ""}));
+  record.SetTextCount(1);
+  EXPECT_EQ(record.Texts(), (std::vector<std::string>{""}));
+  record.SetTexts({"a", "b", "c"});
+  EXPECT_EQ(record.TextCount(), 3u);
+  EXPECT_EQ(record.Text(2), "c");
+  record.SetTexts({});
+  EXPECT_EQ(record.TextCount(), 0u);
+  EXPECT_EQ(record.HeldBytes(), 0u) << "no texts and no nutrition hold nothing";
+}
+
+TEST(PluItem, ARecordHoldsNutritionOnlyWhereItDiffersFromTheInitialValues)
+{
+  for (const int generation : {gen::k00001Last, gen::k00350, gen::k00400, gen::kP7700}) {
+    SCOPED_TRACE(generation);
+    CPLUItem record(generation, 42);
+    const std::size_t textsOnly = record.HeldBytes();
+    EXPECT_LT(textsOnly, 16u) << "empty texts cost a few bytes";
+    EXPECT_FALSE(record.HoldsNutri());
+    EXPECT_FALSE(record.HoldsPanel());
+    EXPECT_TRUE(SameNutri(record.Nutri(), NUTRI_DETAILS{}));
+    EXPECT_TRUE(SamePanel(record.Panel(), InitialPanel()));
+
+    // A panel of a few nutrients costs a few bytes each, not the whole panel.
+    FLEX_NUTRI_DETAILS few = InitialPanel();
+    few.FormatNumber = 100;
+    for (const int n : {2, 3, 4, 5, 6})
+      few.Nutrients[n] = {static_cast<WORD>(n * 10), static_cast<WORD>(n * 12)};
+    record.SetPanel(few);
+    EXPECT_TRUE(record.HoldsPanel());
+    EXPECT_TRUE(SamePanel(record.Panel(), few));
+    EXPECT_LE(record.HeldBytes(), textsOnly + 40);
+
+    // Initial values again: nothing held.
+    record.SetPanel(InitialPanel());
+    record.SetNutri(NUTRI_DETAILS{});
+    EXPECT_FALSE(record.HoldsPanel());
+    EXPECT_FALSE(record.HoldsNutri());
+    EXPECT_EQ(record.HeldBytes(), textsOnly);
+  }
+}
+
+TEST(PluItem, TextsFixedBlockAndPanelKeepEachOtherWhateverChangesLast)
+{
+  const FLEX_NUTRI_DETAILS panel = FilledPanel();
+  const NUTRI_DETAILS nutri = FilledNutri();
+  CPLUItem record(gen::kP7700, 7);
+  record.SetPanel(panel);
+  record.SetText(1, "Apple pie");
+  record.SetNutri(nutri);
+  record.SetText(6, std::string(400, 'z'));
+  EXPECT_TRUE(SamePanel(record.Panel(), panel));
+  EXPECT_TRUE(SameNutri(record.Nutri(), nutri));
+
+  // Only the panel's first nutrient and its head back at their initial
+  // values: the rest stays.
+  FLEX_NUTRI_DETAILS changed = panel;
+  changed.Nutrients[0] = InitialPanel().Nutrients[0];
+  changed.ServingSize = InitialPanel().ServingSize;
+  record.SetPanel(changed);
+  record.SetTextCount(8);
+  EXPECT_TRUE(SamePanel(record.Panel(), changed));
+  EXPECT_TRUE(SameNutri(record.Nutri(), nutri));
+  EXPECT_EQ(record.Text(1), "Apple pie");
+  EXPECT_EQ(record.Text(6), std::string(400, 'z'));
+  EXPECT_EQ(record.Text(7), "");
+
+  record.SetNutri(NUTRI_DETAILS{});
+  EXPECT_TRUE(SamePanel(record.Panel(), changed));
+  EXPECT_EQ(record.Text(1), "Apple pie");
+}
+
+TEST(PluItem, CopiesAndAssignedContentAreRecordsOfTheirOwn)
+{
+  CPLUItem original(gen::kP7700, 42);
+  original.SetText(1, "Apple pie");
+  original.SetPanel(FilledPanel());
+  original.SetNutri(FilledNutri());
+  original.values.StandardPrice = 199;
+
+  CPLUItem copy(original);
+  CPLUItem assigned(gen::k00001Last);
+  assigned = original;
+  original.SetText(1, "Changed");
+  original.SetPanel(InitialPanel());
+  for (const CPLUItem* record : {&copy, &assigned}) {
+    EXPECT_EQ(record->Text(1), "Apple pie");
+    EXPECT_TRUE(SamePanel(record->Panel(), FilledPanel()));
+    EXPECT_TRUE(SameNutri(record->Nutri(), FilledNutri()));
+    EXPECT_EQ(record->Generation(), gen::kP7700);
+  }
+  const CPLUItem& itself = assigned;
+  assigned = itself;
+  EXPECT_EQ(assigned.Text(1), "Apple pie") << "assigned to itself";
+
+  // The content moves; the generation and the modified mark stay.
+  CPLUItem target(gen::k00400);
+  target.SetModified(1);
+  target.AssignContent(copy);
+  EXPECT_EQ(target.Generation(), gen::k00400);
+  EXPECT_EQ(target.IsModified(), 1);
+  EXPECT_EQ(target.values.StandardPrice, 199);
+  EXPECT_EQ(target.Texts(), copy.Texts());
+  EXPECT_TRUE(SamePanel(target.Panel(), FilledPanel()));
+  EXPECT_TRUE(SameNutri(target.Nutri(), FilledNutri()));
+}
+
+TEST(PluItem, DisplayStringIsTheShortTextOrElseTheLongOne)
+{
+  CPLUItem record(gen::kP7700);
+  record.SetText(1, "Apple pie, baked today");
+  EXPECT_EQ(record.GetDisplayString(), "Apple pie, baked today");
+  record.SetText(0, "Pie");
+  EXPECT_EQ(record.GetDisplayString(), "Pie");
+  record.InitVeldraText();
+  EXPECT_EQ(record.Text(0), "");
+  CPLUItem old(gen::k00001Last);
+  old.SetText(0, "Only");
+  EXPECT_EQ(old.GetDisplayString(), "Only");
+}

@@ -1,0 +1,269 @@
+// Conversions whose passes step the PLU records in memory write, byte for
+// byte, the file and the messages of the road that writes and reads a file
+// at every pass; records only the bytes can carry send a pass back to them.
+#include "convert/framework/FileConvert.h"
+#include "tests/convert/plu/PluTestSupport.h"
+#include "tests/support/DataFileTest.h"
+
+#include <QFile>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tztest;
+
+std::tm FixedHeaderTime()
+{
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mon = 5;
+  time.tm_mday = 1;
+  time.tm_hour = 9;
+  return time;
+}
+
+// Every byte a text can carry through a file: all but NUL and the framing's.
+std::string EveryTextByte()
+{
+  std::string text;
+  for (int c = 4; c < 256; ++c)
+    if (c != 0x17)
+      text += static_cast<char>(c);
+  return text;
+}
+
+// Where two files part, with a little of each from there.
+std::string DifferenceOf(const std::string& a, const std::string& b)
+{
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+    ++at;
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(at) + ": \"" + a.substr(at, 40) + "\" | \"" + b.substr(at, 40) + "\"";
+}
+
+class PluMemoryWalk : public PluFixture {
+protected:
+  void SetUp() override
+  {
+    PluFixture::SetUp();
+    CDCUFile::SetHeaderClock(&FixedHeaderTime);
+  }
+  void TearDown() override
+  {
+    CDCUFile::SetHeaderClock(nullptr);
+    PluFixture::TearDown();
+  }
+
+  // Records that reach what a step can change: texts cut to their lengths
+  // (with a NUL, every byte, several pieces), numbers at and beyond their
+  // fields' widths and bits, nutrition in both forms, numbers that 00001
+  // cannot hold and numbers that re-key (and collide) at 00003/00004.
+  static std::vector<std::unique_ptr<CPLUItem>> Records(int generation)
+  {
+    std::vector<std::unique_ptr<CPLUItem>> records;
+    records.push_back(SampleRecord(generation, 123456));
+
+    auto wide = SampleRecord(generation, 42, 1);
+    PLU_VALUES& v = wide->values;
+    v.NetWeight = 65535;
+    v.ProportionalTare = 40000;
+    v.GroupNumber = 255;
+    v.StandardPrice = -2147483647L - 1;
+    v.PromotionPrice1 = 2147483647L;
+    v.PromotionTrigger1 = 4294967295UL;
+    v.PromotionTrigger2 = 1000000000UL;
+    v.BarcodeNumber = 9999999999999999999ULL;
+    v.Status = 0x1F;
+    v.Tax1 = 0xFF;
+    v.PromotionMessage = 200;
+    v.PromotionConditional = 3;
+    v.BarcodeEnabled = 3;
+    v.TraceOn = 2;
+    v.TraceRecord = 65535;
+    v.Dates[0] = {65535, 255};
+    v.NutriPresent = 3;
+    v.NutriPanel = 255;
+    records.push_back(std::move(wide));
+
+    auto texts = SampleRecord(generation, 77, 2);
+    const std::string withNul("Short\0hidden", 12);
+    if (generation <= gen::k00001Last) {
+      // Longer than any later text: 00002 takes it whole, its end block cuts it.
+      texts->SetText(0, std::string(1600, 'a') + withNul + EveryTextByte());
+    } else {
+      texts->SetText(0, "A short text longer than sixteen");
+      texts->SetText(1, std::string(1600, 'L'));
+      texts->SetText(2, std::string(510, 'p') + withNul);
+      texts->SetText(3, EveryTextByte());
+      NUTRI_DETAILS nutri = texts->Nutri();
+      std::memcpy(nutri.ServingSize, "Per 100g \x80\xFF\x10", 12);
+      std::memcpy(nutri.ServingsPerContainer, "about\x7F 4", 7);
+      texts->SetNutri(nutri);
+      FLEX_NUTRI_DETAILS panel = texts->Panel();
+      MarkNutrients(panel);
+      texts->SetPanel(panel);
+    }
+    records.push_back(std::move(texts));
+
+    // Left out going down to 00001: seven digits, a department.
+    records.push_back(SampleRecord(generation, 1234567, 3));
+    if (generation >= gen::k00004)
+      records.push_back(SampleRecord(generation, plu::MakePLUNumber(5, 77), 4));
+    // Seven digits that 00004 gives a check digit, and the number it takes
+    // back going down, held by another record.
+    auto longer = SampleRecord(generation, 7654321, 5);
+    if (generation >= gen::k00004) {
+      longer->values.BarcodeEnabled = 2;
+      records.push_back(SampleRecord(generation, 765432, 6));
+    }
+    records.push_back(std::move(longer));
+    return records;
+  }
+
+  std::string WriteFile(const std::string& name, int generation)
+  {
+    CPLU_00001& plu = Plu(generation);
+    for (auto& record : Records(generation))
+      Put(plu, std::move(record));
+    EXPECT_EQ(plu.OpenFileToSaveTo(Path(name.c_str()).c_str(), nullptr, 0), 1);
+    return Path(name.c_str());
+  }
+
+  struct Outcome {
+    bool done = false;
+    int error = 0;
+    int stepped = 0;
+    std::string bytes;
+    std::vector<std::string> messages;
+    // What the last converter holds for its callers, by number.
+    PLUBucket bucket;
+  };
+
+  Outcome Convert(const std::string& in, const std::string& out, int target, bool inMemory)
+  {
+    const std::size_t before = m_prompt.Calls().size();
+    CFileConvert facade(in, out, target, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    facade.SetStepInMemory(inMemory);
+    Outcome outcome;
+    outcome.done = facade.Create(0, "P") == 1;
+    outcome.error = facade.GetLastError();
+    outcome.stepped = facade.PassesStepped();
+    if (QFile::exists(QString::fromStdString(out)))
+      outcome.bytes = ReadAll(out);
+    for (std::size_t i = before; i < m_prompt.Calls().size(); ++i)
+      outcome.messages.push_back(m_prompt.Calls()[i].text);
+    if (auto* plu = dynamic_cast<CPLU_00001*>(facade.GetFamily(FamilySlot::PLU)))
+      for (const auto& [number, record] : *plu->GetPLUBucket())
+        outcome.bucket[number] = std::make_unique<CPLUItem>(*record);
+    return outcome;
+  }
+};
+
+} // namespace
+
+TEST_F(PluMemoryWalk, WalksWriteWhatThePassesThroughFilesWrite)
+{
+  struct Walk {
+    int from;
+    int to;
+  };
+  std::vector<Walk> walks;
+  for (int g = gen::k00001; g < gen::k00400; ++g) {
+    walks.push_back({g, gen::k00400});
+    walks.push_back({gen::k00400, g});
+  }
+  walks.push_back({gen::k00350, gen::k00002});
+  walks.push_back({gen::k00002, gen::k00340});
+  walks.push_back({gen::k00006, gen::k00003});
+  walks.push_back({gen::k00003, gen::k00006});
+  // The last pass re-keys: the records its callers get keep their new numbers.
+  walks.push_back({gen::k00002, gen::k00004});
+
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "walk" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const std::string in = WriteFile(name, walk.from);
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false);
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true);
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_EQ(files.stepped, 0);
+    // The file is read once and written once: every pass after the first
+    // takes the records in memory.
+    const int passes = std::abs(walk.to - walk.from);
+    EXPECT_EQ(memory.stepped, passes - 1);
+    EXPECT_TRUE(memory.bytes == files.bytes) << DifferenceOf(memory.bytes, files.bytes);
+    EXPECT_EQ(memory.messages, files.messages);
+    ASSERT_EQ(memory.bucket.size(), files.bucket.size());
+    for (const auto& [number, record] : files.bucket) {
+      ASSERT_TRUE(memory.bucket.count(number)) << number;
+      EXPECT_TRUE(SameRecord(*memory.bucket.at(number), *record)) << number;
+    }
+  }
+}
+
+TEST_F(PluMemoryWalk, RecordsOnlyTheBytesCanCarryStayWithTheBeforeHandler)
+{
+  // A byte the framing refuses in the nutrition block, a text the save stops
+  // at: the step takes nothing and both handlers stay as they were.
+  struct Case {
+    const char* name;
+    void (*spoil)(CPLUItem&);
+  };
+  const Case cases[] = {
+    {"framing byte in the serving size",
+     [](CPLUItem& r) {
+       NUTRI_DETAILS nutri = r.Nutri();
+       nutri.ServingSize[0] = '\x02';
+       r.SetNutri(nutri);
+     }},
+    {"framing byte in a text", [](CPLUItem& r) { r.SetText(1, std::string("Ham\x03", 4)); }},
+    {"number beyond its field", [](CPLUItem& r) { r.values.PLUNumber = plu::MakePLUNumber(200, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CConv_00001> before = CreateConverter(gen::k00310);
+    before->Initialise(gen::k00310, 0, 0, 0, CConv_00001::kAllDataKinds);
+    before->SetOutputParamsAll('N', nullptr, 0);
+    auto& source = dynamic_cast<CPLU_00001&>(*before->GetPLUBaseClass());
+    Put(source, SampleRecord(gen::k00310, 5));
+    auto spoilt = SampleRecord(gen::k00310, 6);
+    c.spoil(*spoilt);
+    Put(source, std::move(spoilt));
+
+    std::unique_ptr<CConv_00001> after = CreateConverter(gen::k00320);
+    after->Initialise(gen::k00320, 0, 0, 0, CConv_00001::kAllDataKinds);
+    auto& target = dynamic_cast<CPLU_00001&>(*after->GetPLUBaseClass());
+    ASSERT_TRUE(target.CanStepInMemory('P', gen::k00310));
+    EXPECT_FALSE(target.StepInMemory(source, true));
+    EXPECT_TRUE(target.GetPLUBucket()->empty());
+    EXPECT_EQ(source.GetPLUBucket()->size(), 2u);
+  }
+}
+
+TEST_F(PluMemoryWalk, OnlyBlockGenerationsOfPluFilesStepInMemory)
+{
+  struct Case {
+    int handler;
+    BYTE letter;
+    int written;
+    bool steps;
+  };
+  const Case cases[] = {
+    {gen::k00002, 'P', gen::k00001Last, true},  {gen::k00400, 'P', gen::k00350, true},
+    {gen::k00350, 'P', gen::k00400, true},      {gen::k00002, 'S', gen::k00001Last, false},
+    {gen::kP4000, 'P', gen::k00400, false},     {gen::k00400, 'P', gen::kP4000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.handler) + " " + std::to_string(c.written));
+    EXPECT_EQ(Plu(c.handler).CanStepInMemory(c.letter, c.written), c.steps);
+  }
+}
