@@ -6,8 +6,8 @@
 // back into the editors. The editors' side of the file manager is a plain
 // stand-in over the product document; the converter writes the scale's own
 // sample file.
-// Pictures beside the test program: tz-try-filemanager-*.png; the filled
-// tree with its statuses also goes to /work/shots/issue44/file-manager.png.
+// Pictures beside the test program: tz-try-filemanager-*.png (1-sent: the
+// filled tree with each scale's status).
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
 #include "app/shell/FileManagerCommand.h"
@@ -20,7 +20,6 @@
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
 
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTableWidget>
@@ -137,8 +136,6 @@ TEST_F(FileManagerTry, OpenSendToTwoScalesAndReceiveOne)
         EXPECT_EQ(Statuses(dialog), (std::vector<std::string>{complete, complete}));
         Settle(200);
         EXPECT_TRUE(Picture(*dialog, "1-sent"));
-        QDir().mkpath(QStringLiteral("/work/shots/issue44"));
-        EXPECT_TRUE(dialog->grab().save(QStringLiteral("/work/shots/issue44/file-manager.png")));
         QTest::mouseClick(dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_CANCEL)),
                           Qt::LeftButton);
       })});
