@@ -13,9 +13,10 @@
 // Memory: "bucket_bytes" is the approximate heap of the bucket that the last
 // pass up leaves in its handler (records, texts, hash nodes and slots);
 // "peak_rss" is the process's resident high-water mark (VmHWM) after the run
-// and "rss_growth" how far this run raised it. The mark cannot be reset, so
-// the sizes run smallest first; run one size alone (--benchmark_filter) for
-// its own peak.
+// and "rss_growth" how far this run raised it; "walk_peak_rss" is the mark
+// after the first walk in memory, before any walk through files. The mark
+// cannot be reset, so the sizes run smallest first; run one size alone
+// (--benchmark_filter) for its own peak.
 #include "bench/PeakMemory.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
@@ -166,6 +167,7 @@ void BM_PluWalk(benchmark::State& state)
   double memoryCpu = 0;
   double filesCpu = 0;
   bool measured = false;
+  double walkPeak = 0;
   for (auto _ : state) {
     std::unique_ptr<CFileConvert> up;
     const double cpuStart = ProcessCpuSeconds();
@@ -197,6 +199,8 @@ void BM_PluWalk(benchmark::State& state)
       break;
     }
     state.PauseTiming();
+    if (walkPeak == 0)
+      walkPeak = PeakResidentBytes();
     const auto filesStart = Clock::now();
     const double filesCpuStart = ProcessCpuSeconds();
     const bool filesDone = Convert(oldest, newestByFiles, kNewest, nullptr, false) &&
@@ -238,6 +242,8 @@ void BM_PluWalk(benchmark::State& state)
     benchmark::Counter(bucketBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
   state.counters["peak_rss"] =
     benchmark::Counter(peakAfter, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  state.counters["walk_peak_rss"] =
+    benchmark::Counter(walkPeak, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
   state.counters["rss_growth"] =
     benchmark::Counter(peakAfter - peakBefore, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }

@@ -33,8 +33,10 @@ int CFileConvert::StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert)
     return 1;
   try {
     return family->StepInMemory(*before, convert) ? 0 : 1;
-  } catch (const CCancelException&) {
-    return kCancelled;
+  } catch (const CCancelException& e) {
+    // Bad data once the step has begun to take the source over: the pass
+    // fails, since the source can no longer write its file.
+    return e.m_cause == CCancelException::badData ? kReadFailed : kCancelled;
   } catch (const std::exception&) {
     // The bytes will say what went wrong.
     return 1;

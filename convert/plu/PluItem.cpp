@@ -6,6 +6,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -98,6 +99,16 @@ void CPLUItem::SetTexts(const std::vector<std::string>& texts)
   m_extras.SetTexts(texts);
 }
 
+void CPLUItem::SetTextViews(std::span<const std::string_view> texts)
+{
+  m_extras.SetTextViews(texts);
+}
+
+void CPLUItem::ViewTexts(std::vector<std::string_view>& into) const
+{
+  m_extras.ViewTexts(into);
+}
+
 const NUTRI_DETAILS CPLUItem::Nutri() const
 {
   return m_extras.Nutri();
@@ -132,6 +143,12 @@ void CPLUItem::AssignContent(const CPLUItem& from)
 {
   values = from.values;
   m_extras = from.m_extras;
+}
+
+void CPLUItem::TakeExtras(CPLUItem& from)
+{
+  if (&from != this)
+    m_extras = std::exchange(from.m_extras, plu::PackedExtras());
 }
 
 std::size_t CPLUItem::HeldBytes() const

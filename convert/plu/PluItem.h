@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,12 @@ public:
   // All texts at once (the count becomes texts.size()).
   std::vector<std::string> Texts() const;
   void SetTexts(const std::vector<std::string>& texts);
+  // The same from views (which may point into this record's own texts),
+  // packed once: a record built from many pieces.
+  void SetTextViews(std::span<const std::string_view> texts);
+  // Every text as a view, in order (into is replaced); the views last until
+  // the record's texts change.
+  void ViewTexts(std::vector<std::string_view>& into) const;
 
   // The fixed nutrition block: all zero until set.
   const NUTRI_DETAILS Nutri() const;
@@ -72,6 +79,9 @@ public:
   // Everything but the generation and the modified flag: values, texts and
   // nutrition as they are, for the steps to a generation to work on.
   void AssignContent(const CPLUItem& from);
+  // Takes from's texts and nutrition as they are, without packing them again;
+  // from is left with none. For a record built from one that is going away.
+  void TakeExtras(CPLUItem& from);
 
   // The bytes the record holds besides its own object.
   std::size_t HeldBytes() const;

@@ -4,9 +4,11 @@
 // DownLoadPLUs (records left out going down to 00001, the write steps on a
 // copy, the layout written); the bytes between them are the layout codec's
 // (widths and bit fields cut, text pieces ending at a NUL); the read's part is
-// ReadRecordBlock and the '0' blocks' TakeTextBlock, called as a read calls
-// them. Whatever only the bytes can tell (a byte the framing refuses, a
-// record the save would stop at) sends the pass back to its file.
+// ReadRecordBlock's and the '0' blocks' TakeTextBlock (the texts' pieces
+// appended and cut as it does, but packed once per record). Whatever only the
+// bytes can tell (a byte the framing refuses, a record the save would stop
+// at) sends the pass back to its file, and is looked at before any record
+// moves.
 #include "convert/plu/PluFamily.h"
 
 #include "convert/framework/Conv.h"
@@ -14,10 +16,15 @@
 #include "convert/layout/BlockProjection.h"
 #include "convert/plu/PluLayouts.h"
 #include "convert/plu/PluTextBlocks.h"
+#include "core/datafile/CancelException.h"
 #include "platform/prompt/UserPrompt.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,14 +42,18 @@ bool IsBlockGeneration(int generation)
 
 // A record whose save stops the file (a text the framing cannot carry, a
 // number beyond its field): the save itself says so.
-bool SaveWouldStop(const CPLUItem& record)
+bool SaveWouldStop(const CPLUItem& record, std::vector<std::string_view>& views)
 {
   if (record.values.PLUNumber > kLargestWrittenNumber)
     return true;
-  for (std::size_t i = 0; i < record.TextCount(); ++i)
-    for (const char c : record.Text(i))
-      if (c == '\x01' || c == '\x02' || c == '\x03' || c == '\x17')
+  record.ViewTexts(views);
+  for (const std::string_view text : views)
+    for (const char c : text) {
+      // Texts are mostly above the framing's bytes: one comparison each.
+      const auto b = static_cast<unsigned char>(c);
+      if (b <= 0x17 && (b == 0x01 || b == 0x02 || b == 0x03 || b == 0x17))
         return true;
+    }
   return false;
 }
 
@@ -66,47 +77,80 @@ struct Forms {
   reclayout::BlockProjection panel;
 };
 
-// The '0' blocks of written (generation `written`) as the read takes them
-// into record: the nutrition block, the pieces of each text and the end.
-// block: a block to fill, kept from record to record.
-bool TakeTextsOf(const CPLUItem& written, int generation, const Forms& forms, const EDIT_LIMITS* limits,
-                 plu::TextBlock& block, CPLUItem& record)
+// The nutrition '0' block the save writes for written (generation
+// `generation`) as the read takes it back into block; kind Other when there
+// is none. False when the framing would refuse one of its bytes.
+bool ProjectNutrition(const CPLUItem& written, int generation, const Forms& forms, plu::TextBlock& block)
 {
   const plu::TextForm& form = plu::TextFormOf(generation);
+  block.kind = plu::TextBlock::Kind::Other;
   block.pluNumber = written.values.PLUNumber;
-  const auto pieces = [&](std::size_t index, std::string_view text) {
-    block.kind = plu::TextBlock::Kind::Text;
-    block.text = static_cast<int>(index);
-    for (std::size_t at = 0; at < text.size(); at += plu::kTextPiece) {
-      // Each piece is written as a C string.
-      std::string_view piece = text.substr(at, plu::kTextPiece);
-      piece = piece.substr(0, piece.find('\0'));
-      block.piece.assign(piece);
-      plu::TakeTextBlock(block, generation, limits, record);
-    }
-  };
-  if (!form.indexed) {
-    pieces(0, written.Text(0));
+  if (!form.indexed)
     return true;
-  }
   if (form.nutrition == plu::NutritionForm::Fixed && written.values.NutriPresent != 0) {
     block.kind = plu::TextBlock::Kind::FixedNutrition;
     block.nutri = NUTRI_DETAILS{};
-    if (!forms.nutri.Project(written.Nutri(), block.nutri))
-      return false;
-    plu::TakeTextBlock(block, generation, limits, record);
-  } else if (form.nutrition == plu::NutritionForm::Flexible && written.values.NutriPanel != 0) {
+    return forms.nutri.Project(written.Nutri(), block.nutri);
+  }
+  if (form.nutrition == plu::NutritionForm::Flexible && written.values.NutriPanel != 0) {
     block.kind = plu::TextBlock::Kind::PanelNutrition;
     plu::SetPanelInitialValues(block.panel);
-    if (!forms.panel.Project(written.Panel(), block.panel))
-      return false;
-    plu::TakeTextBlock(block, generation, limits, record);
+    return forms.panel.Project(written.Panel(), block.panel);
   }
-  for (std::size_t i = 0; i < form.texts; ++i)
-    pieces(i, written.Text(i));
-  block.kind = plu::TextBlock::Kind::EndOfRecord;
-  plu::TakeTextBlock(block, generation, limits, record);
   return true;
+}
+
+// Kept from record to record, so that building one allocates nothing more.
+struct TextScratch {
+  std::vector<std::string_view> written;
+  std::vector<std::string_view> views;
+  std::vector<std::string> texts;
+};
+
+// The texts of written (generation `generation`) as the read of its '0'
+// blocks leaves them in record: each text's pieces appended (each piece a C
+// string), the end of the record cutting them to their limits; packed once.
+// When that gives written's texts unchanged and neither holds nutrition,
+// record takes written's packed part as it is (written loses it).
+void TakeTextsOf(CPLUItem& written, int generation, const EDIT_LIMITS* limits, TextScratch& scratch,
+                 CPLUItem& record)
+{
+  const plu::TextForm& form = plu::TextFormOf(generation);
+  const bool ownIndexed = plu::TextFormOf(record.Generation()).indexed;
+  // A read step may have given the record texts already.
+  record.ViewTexts(scratch.views);
+  const std::size_t count = scratch.views.size();
+  if (scratch.texts.size() < count)
+    scratch.texts.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    scratch.texts[i].assign(scratch.views[i]);
+
+  written.ViewTexts(scratch.written);
+  const std::size_t writtenTexts = form.indexed ? form.texts : 1;
+  for (std::size_t i = 0; i < writtenTexts; ++i) {
+    // The only text of 00001 is the long text of the generations after it.
+    const std::size_t index = !form.indexed && ownIndexed ? 1 : i;
+    if (index >= count || i >= scratch.written.size())
+      continue;
+    const std::string_view text = scratch.written[i];
+    for (std::size_t at = 0; at < text.size(); at += plu::kTextPiece) {
+      const std::string_view piece = text.substr(at, plu::kTextPiece);
+      scratch.texts[index].append(piece.substr(0, piece.find('\0')));
+    }
+  }
+  if (form.indexed)
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t limit = plu::TextLimit(i, record.Generation(), limits);
+      if (scratch.texts[i].size() > limit)
+        scratch.texts[i].resize(limit);
+    }
+
+  scratch.views.assign(scratch.texts.begin(), scratch.texts.begin() + static_cast<std::ptrdiff_t>(count));
+  if (!record.HoldsNutri() && !record.HoldsPanel() && !written.HoldsNutri() && !written.HoldsPanel() &&
+      scratch.views == scratch.written)
+    record.TakeExtras(written);
+  else
+    record.SetTextViews(scratch.views);
 }
 
 } // namespace
@@ -137,64 +181,100 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
   const bool readSteps = AnyStepRuns(in);
   const Forms forms(layout);
   const reclayout::GenerationMove move(table, layout, in.to);
-  plu::TextBlock block;
+  // A numeric block (the record's) projects whatever its values once it is
+  // usable: only the nutrition blocks can meet a byte the framing refuses.
   if (!forms.record.Usable())
     return false;
+  PLUBucket& from = source->m_bucket;
   // The save's order: ascending numbers.
-  std::vector<std::pair<ULONGLONG, const CPLUItem*>> order;
-  order.reserve(source->m_bucket.size());
-  for (const auto& [number, record] : source->m_bucket)
-    if (record)
-      order.emplace_back(number, record.get());
+  std::vector<std::pair<ULONGLONG, PLUBucket::iterator>> order;
+  order.reserve(from.size());
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->second)
+      order.emplace_back(it->first, it);
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  // Built aside: the source stays whole until every record has been taken.
-  PLUBucket taken;
-  taken.reserve(source->m_bucket.size());
-  CPLUItem* last = nullptr;
-  ULONGLONG lastNumberInFile = 0;
-  int dropped = 0;
+  const auto droppedOnSave = [&](const CPLUItem& held) {
+    return written <= gen::k00001Last && held.Generation() > gen::k00001Last && !plu::FitsGeneration00001(held.values);
+  };
+  // What the save writes of held: a copy with the write steps applied when
+  // there are any.
+  std::optional<CPLUItem> copy;
+  const auto imageOf = [&](CPLUItem& held) -> CPLUItem& {
+    if (!writeSteps)
+      return held;
+    copy.emplace(held);
+    out.subject = &*copy;
+    gensteps::ApplySteps(plu::PluSteps(), out, copy->values);
+    return *copy;
+  };
   std::size_t done = 0;
-  for (const auto& entry : order) {
+  const auto yield = [&] {
     if (++done % kRecordsPerYield == 0) {
       ProcessMessage();
       UpdateProgressBar();
     }
-    const CPLUItem& held = *entry.second;
-    if (written <= gen::k00001Last && held.Generation() > gen::k00001Last && !plu::FitsGeneration00001(held.values)) {
-      ++dropped;
-      continue;
-    }
-    std::optional<CPLUItem> copy;
-    if (writeSteps) {
-      copy.emplace(held);
-      out.subject = &*copy;
-      gensteps::ApplySteps(plu::PluSteps(), out, copy->values);
-    }
-    const CPLUItem& image = copy ? *copy : held;
-    if (SaveWouldStop(image))
-      return false;
+  };
 
-    std::unique_ptr<CPLUItem> record = NewRecord();
-    if (!forms.record.Project(image.values, record->values))
+  // Everything that can send the pass back to its file is looked at first,
+  // while the source is whole; then each record is moved over and its source
+  // freed, so the step holds about one bucket.
+  TextScratch scratch;
+  plu::TextBlock block;
+  for (const auto& entry : order) {
+    yield();
+    CPLUItem& held = *entry.second->second;
+    if (droppedOnSave(held))
+      continue;
+    const CPLUItem& image = imageOf(held);
+    if (SaveWouldStop(image, scratch.views) || !ProjectNutrition(image, written, forms, block))
       return false;
-    const ULONGLONG numberInFile = record->values.PLUNumber;
-    if (convert)
-      move.SetAddedFieldsInitial(record->values);
-    if (readSteps) {
-      in.subject = record.get();
-      gensteps::ApplySteps(plu::PluSteps(), in, record->values);
-    }
-    if (convert)
-      move.KeepHeldValues(record->values);
-    if (!TakeTextsOf(image, written, forms, limits, block, *record))
-      return false;
-    last = record.get();
-    lastNumberInFile = numberInFile;
-    // The last record of a number wins, as when read.
-    taken[record->values.PLUNumber] = std::move(record);
   }
 
+  PLUBucket taken;
+  taken.reserve(from.size());
+  CPLUItem* last = nullptr;
+  ULONGLONG lastNumberInFile = 0;
+  int dropped = 0;
+  try {
+    for (const auto& entry : order) {
+      yield();
+      std::unique_ptr<CPLUItem> held = std::move(entry.second->second);
+      from.erase(entry.second);
+      if (droppedOnSave(*held)) {
+        ++dropped;
+        continue;
+      }
+      CPLUItem& image = imageOf(*held);
+      std::unique_ptr<CPLUItem> record = NewRecord();
+      if (!forms.record.Project(image.values, record->values) || !ProjectNutrition(image, written, forms, block))
+        throw CCancelException(CCancelException::badData);
+      const ULONGLONG numberInFile = record->values.PLUNumber;
+      if (convert)
+        move.SetAddedFieldsInitial(record->values);
+      if (readSteps) {
+        in.subject = record.get();
+        gensteps::ApplySteps(plu::PluSteps(), in, record->values);
+      }
+      if (convert)
+        move.KeepHeldValues(record->values);
+      if (block.kind != plu::TextBlock::Kind::Other)
+        plu::TakeTextBlock(block, written, limits, *record);
+      TakeTextsOf(image, written, limits, scratch, *record);
+      last = record.get();
+      lastNumberInFile = numberInFile;
+      // The last record of a number wins, as when read.
+      taken[record->values.PLUNumber] = std::move(record);
+    }
+  } catch (const CCancelException&) {
+    throw;
+  } catch (const std::exception&) {
+    // The source is spent: the pass fails rather than write what is left.
+    throw CCancelException(CCancelException::badData);
+  }
+
+  from = PLUBucket();
+  source->m_lastRecord = nullptr;
   m_bucket = std::move(taken);
   m_lastRecord = last;
   m_lastNumberInFile = lastNumberInFile;

@@ -2,6 +2,7 @@
 
 #include "convert/plu/PluLayouts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -109,18 +110,9 @@ PackedExtras::Parts PackedExtras::Unpack() const
   Parts parts;
   if (!m_data)
     return parts;
-  const BYTE* at = m_data.get();
-  const auto count = pk::Take<std::uint16_t>(at);
-  const BYTE flags = pk::Take<BYTE>(at);
-  const BYTE nutrients = pk::Take<BYTE>(at);
-  parts.texts.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
-    parts.texts.emplace_back(reinterpret_cast<const char*>(at), length);
-    at += length;
-  }
+  const BYTE flags = m_data[2];
+  const BYTE nutrients = m_data[3];
+  const BYTE* at = ReadTexts(parts.texts);
   parts.hasNutri = (flags & pk::kHasNutri) != 0;
   if (parts.hasNutri)
     parts.nutri = pk::Take<NUTRI_DETAILS>(at);
@@ -141,6 +133,25 @@ PackedExtras::Parts PackedExtras::Unpack() const
     }
   }
   return parts;
+}
+
+const BYTE* PackedExtras::ReadTexts(std::vector<std::string_view>& into) const
+{
+  into.clear();
+  if (!m_data)
+    return nullptr;
+  const BYTE* at = m_data.get();
+  const auto count = pk::Take<std::uint16_t>(at);
+  at = m_data.get() + pk::kHeaderSize;
+  into.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    into.emplace_back(reinterpret_cast<const char*>(at), length);
+    at += length;
+  }
+  return at;
 }
 
 void PackedExtras::Pack(const Parts& parts)
@@ -252,6 +263,15 @@ void PackedExtras::AppendText(std::size_t index, std::string_view piece)
 
 void PackedExtras::SetTextCount(std::size_t count)
 {
+  if (!m_data && count != 0 && count <= std::numeric_limits<std::uint16_t>::max()) {
+    // A new record's empty texts, as Pack would lay them out: the header, then
+    // a zero length for each.
+    auto data = std::make_unique<BYTE[]>(pk::kHeaderSize + count);
+    BYTE* at = data.get();
+    pk::Put(at, static_cast<std::uint16_t>(count));
+    m_data = std::move(data);
+    return;
+  }
   Parts parts = Unpack();
   if (parts.texts.size() == count)
     return;
@@ -264,6 +284,20 @@ void PackedExtras::SetTexts(const std::vector<std::string>& texts)
   Parts parts = Unpack();
   parts.texts.assign(texts.begin(), texts.end());
   Pack(parts);
+}
+
+void PackedExtras::SetTextViews(std::span<const std::string_view> texts)
+{
+  Parts parts = Unpack();
+  if (std::equal(parts.texts.begin(), parts.texts.end(), texts.begin(), texts.end()))
+    return;
+  parts.texts.assign(texts.begin(), texts.end());
+  Pack(parts);
+}
+
+void PackedExtras::ViewTexts(std::vector<std::string_view>& into) const
+{
+  ReadTexts(into);
 }
 
 bool PackedExtras::HoldsNutri() const

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ public:
   void AppendText(std::size_t index, std::string_view piece);
   void SetTextCount(std::size_t count);
   void SetTexts(const std::vector<std::string>& texts);
+  // All texts at once, packed once: a record built from many pieces.
+  void SetTextViews(std::span<const std::string_view> texts);
+  // Every text as a view, in order (into is replaced); the views last until
+  // the texts change.
+  void ViewTexts(std::vector<std::string_view>& into) const;
 
   bool HoldsNutri() const;
   NUTRI_DETAILS Nutri() const;
@@ -47,6 +53,8 @@ public:
 private:
   struct Parts;
   Parts Unpack() const;
+  // The texts' views from the header on; returns where the texts end.
+  const BYTE* ReadTexts(std::vector<std::string_view>& into) const;
   void Pack(const Parts& parts);
 
   std::unique_ptr<BYTE[]> m_data;

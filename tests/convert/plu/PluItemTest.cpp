@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -242,4 +244,85 @@ TEST(PluItem, DisplayStringIsTheShortTextOrElseTheLongOne)
   CPLUItem old(gen::k00001Last);
   old.SetText(0, "Only");
   EXPECT_EQ(old.GetDisplayString(), "Only");
+}
+
+TEST(PluItem, TextsSetAtOnceMatchTextsSetOneByOne)
+{
+  // Lengths around the stored length's growth, a NUL inside, texts given as
+  // views into the record's own texts, and nutrition that must stay.
+  const std::vector<std::string> lengths[] = {
+    {},
+    {"", "", ""},
+    {"Pie", std::string(254, 'a'), std::string(255, 'b'), std::string(256, 'c')},
+    {std::string("Apple\0pie", 9), "", std::string(70000, 'd'), "x"},
+  };
+  for (const std::vector<std::string>& texts : lengths) {
+    SCOPED_TRACE(texts.size());
+    CPLUItem byOne(gen::kP7700, 42);
+    byOne.SetPanel(FilledPanel());
+    byOne.SetNutri(FilledNutri());
+    CPLUItem atOnce(byOne);
+    byOne.SetTexts(texts);
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    atOnce.SetTextViews(views);
+    EXPECT_EQ(atOnce.Texts(), texts);
+    EXPECT_EQ(atOnce.HeldBytes(), byOne.HeldBytes());
+    EXPECT_TRUE(SamePanel(atOnce.Panel(), FilledPanel()));
+    EXPECT_TRUE(SameNutri(atOnce.Nutri(), FilledNutri()));
+
+    std::vector<std::string_view> own{"stale"};
+    atOnce.ViewTexts(own);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.end()), texts);
+    // Its own texts, reversed: the views point into what is packed again.
+    std::reverse(own.begin(), own.end());
+    atOnce.SetTextViews(own);
+    EXPECT_EQ(atOnce.Texts(), std::vector<std::string>(texts.rbegin(), texts.rend()));
+  }
+}
+
+TEST(PluItem, TakenExtrasMoveWholeAndLeaveTheOtherRecordWithout)
+{
+  CPLUItem from(gen::kP7700, 42);
+  from.SetTexts({"Pie", std::string(300, 'p'), std::string("a\0b", 3)});
+  from.SetPanel(FilledPanel());
+  from.SetNutri(FilledNutri());
+  from.values.StandardPrice = 199;
+  const CPLUItem before(from);
+
+  CPLUItem to(gen::k00400, 7);
+  to.SetModified(1);
+  to.TakeExtras(from);
+  EXPECT_EQ(to.Texts(), before.Texts());
+  EXPECT_TRUE(SamePanel(to.Panel(), FilledPanel()));
+  EXPECT_TRUE(SameNutri(to.Nutri(), FilledNutri()));
+  EXPECT_EQ(to.HeldBytes(), before.HeldBytes());
+  // Only the texts and nutrition move.
+  EXPECT_EQ(to.Generation(), gen::k00400);
+  EXPECT_EQ(to.IsModified(), 1);
+  EXPECT_EQ(to.GetPLUNumber(), 7);
+  EXPECT_EQ(from.values.StandardPrice, 199);
+  EXPECT_EQ(from.TextCount(), 0u);
+  EXPECT_FALSE(from.HoldsPanel());
+  EXPECT_EQ(from.HeldBytes(), 0u);
+
+  to.TakeExtras(to);
+  EXPECT_EQ(to.Texts(), before.Texts()) << "taken from itself";
+}
+
+TEST(PluItem, ANewRecordsEmptyTextsAreThoseOfARecordWhoseTextsWereEmptied)
+{
+  for (const int generation : {gen::k00001Last, gen::k00310, gen::k00400, gen::kP7700}) {
+    SCOPED_TRACE(generation);
+    const CPLUItem fresh(generation, 5);
+    CPLUItem emptied(generation, 5);
+    std::vector<std::string> texts(emptied.TextCount(), std::string(300, 't'));
+    emptied.SetTexts(texts);
+    std::fill(texts.begin(), texts.end(), std::string());
+    emptied.SetTexts(texts);
+    EXPECT_EQ(fresh.Texts(), emptied.Texts());
+    EXPECT_EQ(fresh.HeldBytes(), emptied.HeldBytes());
+    CPLUItem grown(fresh);
+    grown.SetTextCount(fresh.TextCount() + 2);
+    EXPECT_EQ(grown.Texts(), std::vector<std::string>(fresh.TextCount() + 2));
+  }
 }

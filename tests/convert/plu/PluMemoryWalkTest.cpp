@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,39 @@ protected:
       Put(plu, std::move(record));
     EXPECT_EQ(plu.OpenFileToSaveTo(Path(name.c_str()).c_str(), nullptr, 0), 1);
     return Path(name.c_str());
+  }
+
+  std::string WriteRecords(const std::string& name, int generation,
+                           std::vector<std::unique_ptr<CPLUItem>> records)
+  {
+    CPLU_00001& plu = Plu(generation);
+    for (auto& record : records)
+      Put(plu, std::move(record));
+    EXPECT_EQ(plu.OpenFileToSaveTo(Path(name.c_str()).c_str(), nullptr, 0), 1);
+    return Path(name.c_str());
+  }
+
+  // A 00310 handler holding records (set to write 00310) and a 00320 one to
+  // step them into.
+  struct StepPair {
+    std::unique_ptr<CConv_00001> before;
+    std::unique_ptr<CConv_00001> after;
+    CPLU_00001* source = nullptr;
+    CPLU_00001* target = nullptr;
+  };
+  static StepPair PairHolding(std::vector<std::unique_ptr<CPLUItem>> records)
+  {
+    StepPair pair;
+    pair.before = CreateConverter(gen::k00310);
+    pair.before->Initialise(gen::k00310, 0, 0, 0, CConv_00001::kAllDataKinds);
+    pair.before->SetOutputParamsAll('N', nullptr, 0);
+    pair.source = &dynamic_cast<CPLU_00001&>(*pair.before->GetPLUBaseClass());
+    for (auto& record : records)
+      Put(*pair.source, std::move(record));
+    pair.after = CreateConverter(gen::k00320);
+    pair.after->Initialise(gen::k00320, 0, 0, 0, CConv_00001::kAllDataKinds);
+    pair.target = &dynamic_cast<CPLU_00001&>(*pair.after->GetPLUBaseClass());
+    return pair;
   }
 
   struct Outcome {
@@ -265,5 +300,142 @@ TEST_F(PluMemoryWalk, OnlyBlockGenerationsOfPluFilesStepInMemory)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.handler) + " " + std::to_string(c.written));
     EXPECT_EQ(Plu(c.handler).CanStepInMemory(c.letter, c.written), c.steps);
+  }
+}
+
+TEST_F(PluMemoryWalk, TextsOfEveryLengthWalkAsThroughFiles)
+{
+  // Around a piece's end, the packed length's growth and the texts' limits,
+  // NULs at a piece's edges; records with nutrition and without (whose
+  // texts, when a step leaves them unchanged, are carried over as packed).
+  const std::size_t lengths[] = {0, 1, 16, 17, 40, 254, 255, 256, 499, 500, 501, 1000, 1001, 1600};
+  const auto recordsOf = [&](int generation) {
+    std::vector<std::unique_ptr<CPLUItem>> records;
+    for (std::size_t k = 0; k < std::size(lengths); ++k) {
+      auto record = SampleRecord(generation, 100 + k, static_cast<int>(k));
+      std::string text;
+      for (std::size_t i = 0; i < lengths[k]; ++i)
+        text += static_cast<char>('A' + (i + k) % 26);
+      if (k % 3 == 1 && text.size() > 500)
+        text[text.size() > 1000 ? 1000 : 499] = '\0';
+      if (generation <= gen::k00001Last) {
+        record->SetText(0, text);
+        record->values.TextLength = static_cast<WORD>(text.size());
+      } else {
+        record->SetText(k % record->TextCount(), text);
+        record->SetText((k + 1) % record->TextCount(), text.substr(0, 20));
+      }
+      if (k % 2 == 0) {
+        record->values.NutriPresent = 0;
+        record->values.NutriPanel = 0;
+        record->SetNutri(NUTRI_DETAILS{});
+        FLEX_NUTRI_DETAILS none{};
+        plu::SetPanelInitialValues(none);
+        record->SetPanel(none);
+      }
+      records.push_back(std::move(record));
+    }
+    return records;
+  };
+  const int walks[][2] = {{gen::k00001, gen::k00400}, {gen::k00400, gen::k00001}, {gen::k00340, gen::k00002}};
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(std::to_string(walk[0]) + " to " + std::to_string(walk[1]));
+    const std::string name = "lengths" + std::to_string(walk[0]) + "_" + std::to_string(walk[1]);
+    const std::string in = WriteRecords(name, walk[0], recordsOf(walk[0]));
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk[1], false);
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk[1], true);
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_EQ(memory.stepped, std::abs(walk[1] - walk[0]) - 1);
+    EXPECT_TRUE(memory.bytes == files.bytes) << DifferenceOf(memory.bytes, files.bytes);
+    ASSERT_EQ(memory.bucket.size(), files.bucket.size());
+    for (const auto& [number, record] : files.bucket) {
+      ASSERT_TRUE(memory.bucket.count(number)) << number;
+      EXPECT_TRUE(SameRecord(*memory.bucket.at(number), *record)) << number;
+    }
+  }
+}
+
+TEST_F(PluMemoryWalk, AStepThatGivesUpHasTakenNothingFromAnySourceRecord)
+{
+  // The record only the bytes can carry (a framing byte in a text) comes
+  // last: every record before it has been looked at, none may have moved.
+  for (const char refused : {'\x01', '\x02', '\x03', '\x17'}) {
+    SCOPED_TRACE(static_cast<int>(refused));
+    std::vector<std::unique_ptr<CPLUItem>> records;
+    for (ULONGLONG n = 1; n <= 4; ++n)
+      records.push_back(SampleRecord(gen::k00310, n, static_cast<int>(n)));
+    records[1]->values.NutriPresent = 0;
+    records[1]->SetNutri(NUTRI_DETAILS{});
+    auto spoilt = SampleRecord(gen::k00310, 9);
+    spoilt->SetText(1, std::string("Ham") + refused + "s");
+    records.push_back(std::move(spoilt));
+    std::vector<CPLUItem> kept;
+    for (const auto& record : records)
+      kept.push_back(*record);
+
+    StepPair pair = PairHolding(std::move(records));
+    EXPECT_FALSE(pair.target->StepInMemory(*pair.source, true));
+    EXPECT_TRUE(pair.target->GetPLUBucket()->empty());
+    ASSERT_EQ(pair.source->GetPLUBucket()->size(), kept.size());
+    for (const CPLUItem& record : kept) {
+      const ULONGLONG number = record.values.PLUNumber;
+      ASSERT_TRUE(pair.source->GetPLUBucket()->count(number)) << number;
+      EXPECT_TRUE(SameRecord(*pair.source->GetPLUBucket()->at(number), record)) << number;
+    }
+  }
+}
+
+TEST_F(PluMemoryWalk, AStepThatTakesTheRecordsFreesTheSourceAsItGoes)
+{
+  std::vector<std::unique_ptr<CPLUItem>> records;
+  for (ULONGLONG n = 1; n <= 3; ++n)
+    records.push_back(SampleRecord(gen::k00310, n, static_cast<int>(n)));
+  StepPair pair = PairHolding(std::move(records));
+  EXPECT_TRUE(pair.target->StepInMemory(*pair.source, true));
+  EXPECT_EQ(pair.target->GetPLUBucket()->size(), 3u);
+  // The source is not written after a step: it keeps none of its records.
+  EXPECT_TRUE(pair.source->GetPLUBucket()->empty());
+}
+
+TEST_F(PluMemoryWalk, AStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
+{
+  // Texts no file has given the records yet: NULs at a piece's edges and
+  // inside, texts beyond their limits, every length around a piece's end;
+  // with nutrition and without.
+  const std::size_t lengths[] = {0, 1, 17, 255, 499, 500, 501, 1001, 1600};
+  const auto recordsOf = [&] {
+    std::vector<std::unique_ptr<CPLUItem>> records;
+    for (std::size_t k = 0; k < std::size(lengths); ++k) {
+      auto record = SampleRecord(gen::k00310, 100 + k, static_cast<int>(k));
+      std::string text;
+      for (std::size_t i = 0; i < lengths[k]; ++i)
+        text += static_cast<char>('a' + (i + k) % 26);
+      if (text.size() > 2)
+        text[(k * 250) % text.size()] = '\0';
+      for (std::size_t i = 0; i < record->TextCount(); ++i)
+        record->SetText(i, text.substr(0, text.size() >> i));
+      if (k % 2 == 0) {
+        record->values.NutriPresent = 0;
+        record->SetNutri(NUTRI_DETAILS{});
+      }
+      records.push_back(std::move(record));
+    }
+    return records;
+  };
+
+  StepPair byFile = PairHolding(recordsOf());
+  const std::string path = Path("step_texts.dat");
+  ASSERT_EQ(byFile.source->OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);
+  ASSERT_EQ(LoadInto(*byFile.after, path, 1), CDCUFile::kDiskDone);
+
+  StepPair inMemory = PairHolding(recordsOf());
+  ASSERT_TRUE(inMemory.target->StepInMemory(*inMemory.source, true));
+  const PLUBucket& read = *byFile.target->GetPLUBucket();
+  const PLUBucket& stepped = *inMemory.target->GetPLUBucket();
+  ASSERT_EQ(stepped.size(), read.size());
+  for (const auto& [number, record] : read) {
+    ASSERT_TRUE(stepped.count(number)) << number;
+    EXPECT_TRUE(SameRecord(*stepped.at(number), *record)) << number;
   }
 }
