@@ -8,10 +8,20 @@
 
 #include <QtEndian>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 TZ_IMPLEMENT_DYNAMIC(CDCUSocket, CExSocket)
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest a link reads on without a turn of the event loop.
+constexpr auto kLongestLinkRun = std::chrono::milliseconds(50);
+
+} // namespace
 
 IDCUSocketReader::~IDCUSocketReader() = default;
 
@@ -60,6 +70,9 @@ int CDCUSocket::SendCommand(const std::string& word, const std::string& first, c
 void CDCUSocket::HandleReceiveFromHere(IDCUSocketReader* link)
 {
   m_link = link;
+  // A link reads straight from the system: the socket's own buffer would
+  // only be one more copy of the file.
+  LimitSocketBuffer(link ? kLinkNotifyBytes : 0);
 }
 
 void CDCUSocket::SetScalePorts(UINT textPort, UINT versionPort)
@@ -106,15 +119,31 @@ void CDCUSocket::OnReceive(int /*error*/)
     return;
   m_delivering = true;
   bool endAnnounced = false;
+  const Clock::time_point yieldAt = Clock::now() + kLongestLinkRun;
   for (;;) {
-    if (BytesWaiting() > 0 && m_link) {
+    // A link reads straight from the system while anything is there: what
+    // arrived while it handled a chunk is taken without a turn of the event
+    // loop, and without the copy through the socket's buffer.
+    int linkCount = 0;
+    if (m_link) {
       // A buffer of its own: a reply wait nested in the link's handling
       // receives into the socket's receive buffer.
       if (m_linkChunk.empty())
         m_linkChunk.resize(kLinkChunkSize);
-      const int count = ReceiveWaitingInto(m_linkChunk.data(), kLinkChunkSize);
-      Deliver(m_linkChunk.data(), static_cast<UINT>(count));
-    } else if (BytesWaiting() > 0) {
+      linkCount = ReadDirectInto(m_linkChunk.data(), kLinkChunkSize);
+    }
+    if (linkCount > 0) {
+      Deliver(m_linkChunk.data(), static_cast<UINT>(linkCount));
+      if (life.expired())
+        return;
+      // A file that keeps coming must not hold the thread's windows (and a
+      // cancel) off: the rest waits for the socket's next notification, which
+      // only what the system still holds brings.
+      if (Clock::now() >= yieldAt && BytesWaiting() == 0 && IsConnected())
+        break;
+      continue;
+    }
+    if (BytesWaiting() > 0) {
       const int count = ReceiveWaiting();
       Deliver(GetReceiveBuffer(), static_cast<UINT>(count));
     } else if (!IsConnected() && !endAnnounced) {

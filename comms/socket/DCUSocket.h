@@ -13,8 +13,9 @@
 //   2. only from the scale's ports (SetScalePorts), else it is left unread:
 //      to a caller waiting for a reply (the waiter), or
 //   3. to the block link attached with HandleReceiveFromHere, in chunks of
-//      up to kLinkChunkSize (a file arrives far faster than in pieces of the
-//      receive buffer's size), or
+//      up to kLinkChunkSize read straight from the system, one after the
+//      other while more is there (a file arrives far faster than in pieces
+//      of the receive buffer's size, each a turn of the event loop), or
 //   4. to the owner worker thread.
 // Readers get each chunk with ProcessPendingRead; the end of the connection
 // reaches a worker once as ConnectionEnded, a link whenever the socket sees
@@ -61,6 +62,9 @@ public:
   static constexpr std::size_t kLongestVersionReply = 1024;
   // The most a block link gets in one chunk.
   static constexpr int kLinkChunkSize = 256 * 1024;
+  // What the socket itself takes up of arriving data while a link is
+  // attached, to announce it; the link reads the rest from the system.
+  static constexpr qint64 kLinkNotifyBytes = 1;
 
   // A socket for a caller that waits for replies; with wait the waiter is armed
   // from the start.

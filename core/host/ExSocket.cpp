@@ -300,6 +300,20 @@ int CExSocket::WaitForEvent()
 
 int CExSocket::ReceiveDirect(int ms)
 {
+  const int count = ReadFromSystem(m_receiveBuffer.data(), kMaxReceive, ms);
+  if (count <= 0)
+    return count == 0 ? 0 : -1;
+  m_bytesReceived = count;
+  m_receiveBuffer[static_cast<std::size_t>(count)] = 0;
+  // More than one read takes: the socket takes up the rest, and announces
+  // it, as after a read of its own.
+  if (count == kMaxReceive)
+    m_socket->waitForReadyRead(0);
+  return m_bytesReceived;
+}
+
+int CExSocket::ReadFromSystem(BYTE* buffer, int capacity, int ms)
+{
   const qintptr descriptor = m_socket->socketDescriptor();
   if (descriptor < 0)
     return -1;
@@ -311,8 +325,7 @@ int CExSocket::ReceiveDirect(int ms)
   // An abort keeps what came for the socket's own read, as a loop's wait does.
   if (ready < 0 || watch.revents != POLLRDNORM || m_abort)
     return -1;
-  const int count =
-    ::recv(static_cast<SOCKET>(descriptor), reinterpret_cast<char*>(m_receiveBuffer.data()), kMaxReceive, 0);
+  const int count = ::recv(static_cast<SOCKET>(descriptor), reinterpret_cast<char*>(buffer), capacity, 0);
 #else
   pollfd watch{static_cast<int>(descriptor), POLLIN, 0};
   const int ready = ::poll(&watch, 1, ms);
@@ -323,18 +336,28 @@ int CExSocket::ReceiveDirect(int ms)
     return -1;
   ssize_t count;
   do
-    count = ::recv(static_cast<int>(descriptor), m_receiveBuffer.data(), kMaxReceive, MSG_DONTWAIT);
+    count = ::recv(static_cast<int>(descriptor), buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT);
   while (count < 0 && errno == EINTR);
 #endif
-  if (count <= 0)
-    return -1;
-  m_bytesReceived = static_cast<int>(count);
-  m_receiveBuffer[static_cast<std::size_t>(count)] = 0;
-  // More than one read takes: the socket takes up the rest, and announces
-  // it, as after a read of its own.
-  if (count == kMaxReceive)
-    m_socket->waitForReadyRead(0);
-  return m_bytesReceived;
+  return count > 0 ? static_cast<int>(count) : -1;
+}
+
+int CExSocket::ReadDirectInto(BYTE* buffer, int capacity)
+{
+  if (capacity <= 0)
+    return 0;
+  // What the socket took up already comes first.
+  if (m_socket->bytesAvailable() > 0)
+    return ReceiveWaitingInto(buffer, capacity);
+  if (!IsConnected())
+    return 0;
+  const int count = ReadFromSystem(buffer, capacity, 0);
+  if (count >= 0)
+    return count;
+  // The end of the stream or an error: the socket's own read meets it (and
+  // announces it), then hands over what it found.
+  m_socket->waitForReadyRead(0);
+  return ReceiveWaitingInto(buffer, capacity);
 }
 
 bool CExSocket::OnApplicationThread()
@@ -402,6 +425,11 @@ int CExSocket::ReceiveWaitingInto(BYTE* buffer, int capacity)
   if (capacity <= 0 || m_socket->bytesAvailable() <= 0)
     return 0;
   return static_cast<int>(std::max<qint64>(m_socket->read(reinterpret_cast<char*>(buffer), capacity), 0));
+}
+
+void CExSocket::LimitSocketBuffer(qint64 bytes)
+{
+  m_socket->setReadBufferSize(bytes);
 }
 
 qint64 CExSocket::BytesWaiting() const

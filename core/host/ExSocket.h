@@ -146,6 +146,16 @@ protected:
   // Reads at most capacity bytes that have arrived straight into buffer and
   // returns their number; the receive buffer and its count stay as they are.
   int ReceiveWaitingInto(BYTE* buffer, int capacity);
+  // Reads at most capacity bytes straight from the system into buffer (what
+  // the socket has taken up already first), without waiting and without the
+  // socket's own buffer and notification: their number, 0 when none wait.
+  // The end of the stream or an error goes to the socket's own read, which
+  // announces it as usual; IsConnected() then tells.
+  int ReadDirectInto(BYTE* buffer, int capacity);
+  // At most this many bytes are taken up by the socket itself when data
+  // arrive (0: all there is); the rest waits in the system for
+  // ReadDirectInto. The socket's notifications come as before.
+  void LimitSocketBuffer(qint64 bytes);
   qint64 BytesWaiting() const;
 
 private:
@@ -164,6 +174,10 @@ private:
   // receive buffer: their number, 0 when none came in time, -1 when the
   // socket has something else to meet (the end, an error) or an abort came.
   int ReceiveDirect(int ms);
+  // Waits at most ms for data on the system's socket and reads at most
+  // capacity bytes into buffer: their number, 0 when none came in time, -1
+  // for anything the socket's own read must meet (the end, an error, an abort).
+  int ReadFromSystem(BYTE* buffer, int capacity, int ms);
   // Sends what the system takes at once, without the socket's buffer; how
   // many bytes that was.
   int SendDirect(const BYTE* data, int length);

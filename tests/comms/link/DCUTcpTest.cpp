@@ -147,6 +147,8 @@ const FileCase kFileCases[] = {
   {"MoreThanOneSend", PluHeader(), Blocks(1300, 1000), 0},
   {"ByteByByte", PluHeader(), Blocks(3, 40), 1},
   {"OddPieces", PluHeader(), Blocks(30, 100), 77},
+  // Writes larger than the link's chunk: chunk ends fall inside blocks.
+  {"WritesAcrossChunks", PluHeader(), Blocks(700, 1000), 300001},
 };
 
 class DCUTcpReceiveTest : public DCUTcpTest, public ::testing::WithParamInterface<FileCase> {};
