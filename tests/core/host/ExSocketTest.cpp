@@ -60,6 +60,13 @@ protected:
   std::unique_ptr<QTcpSocket> ConnectPeer(CExSocket& socket)
   {
     EXPECT_NE(socket.Connect("127.0.0.1", server.serverPort()), 0);
+    return AcceptPeer();
+  }
+
+  // The server's side of a connection a socket made (on any thread); null
+  // when none came.
+  std::unique_ptr<QTcpSocket> AcceptPeer()
+  {
     EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
     if (peer)
@@ -292,10 +299,8 @@ TEST_F(ExSocketTest, AConnectionMadeOnAnotherThreadIsTakenOver)
   ASSERT_TRUE(socket.Attach(handed));
   EXPECT_TRUE(socket.IsConnected());
   EXPECT_EQ(socket.GetPeerPort(), port);
-  ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
-  std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+  std::unique_ptr<QTcpSocket> peer = AcceptPeer();
   ASSERT_TRUE(peer);
-  peer->setParent(nullptr);
 
   EXPECT_EQ(socket.SendMsg(std::string("hi")), TRUE);
   EXPECT_EQ(PeerReads(*peer, 3), QByteArray("hi\0", 3));
@@ -355,10 +360,8 @@ TEST_F(ExSocketTest, OnAWorkersThreadAWaitEndsAsOnTheApplicationsThread)
       worker->start();
       while (!connected)
         std::this_thread::sleep_for(1ms);
-      ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
-      std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+      std::unique_ptr<QTcpSocket> peer = AcceptPeer();
       ASSERT_TRUE(peer);
-      peer->setParent(nullptr);
       go = true;
       if (c.replyAfterMs >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(c.replyAfterMs));
@@ -426,10 +429,8 @@ TEST_F(ExSocketTest, OnAWorkersThreadAWaitThatReadsItselfGivesWhatTheSocketsRead
       worker->start();
       while (!connected)
         std::this_thread::sleep_for(1ms);
-      ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
-      std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+      std::unique_ptr<QTcpSocket> peer = AcceptPeer();
       ASSERT_TRUE(peer);
-      peer->setParent(nullptr);
       PeerSends(*peer, c.bytes);
       if (c.close)
         peer->disconnectFromHost();
@@ -474,10 +475,8 @@ TEST_F(ExSocketTest, OnAWorkersThreadWhatIsPostedToItIsHandledWhileRepliesComeAt
     worker->start();
     while (!context)
       std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
-    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    std::unique_ptr<QTcpSocket> peer = AcceptPeer();
     ASSERT_TRUE(peer);
-    peer->setParent(nullptr);
     int echoed = 0;
     while (!done) {
       if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(5))
