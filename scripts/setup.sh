@@ -17,6 +17,7 @@ packages=(
   locales
   tftpd-hpa
   zbar-tools zxing-cpp-tools
+  libzint-dev zint
 )
 
 missing=()

@@ -1160,6 +1160,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {9033, "The data was reset."},
   {9035, "The scale lacks the hardware for this."},
   {9090, "The label format cannot be previewed: one of its fields has no example contents."},
+  {9091, "Barcode at %1 mm, %2 mm not drawn: %3"},
   {9760, "None"},
   {9761, "Text"},
   {9762, "Line"},

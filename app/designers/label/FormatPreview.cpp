@@ -11,6 +11,7 @@
 #include "core/print/RectHelpers.h"
 #include "platform/prompt/UserPrompt.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -31,6 +32,14 @@ constexpr WPARAM kLabelDocument = 101;
 constexpr WPARAM kSystemDocument = 102;
 constexpr int kExampleTextsAtStart = 7;
 constexpr int kLabelDesignerCat = 10;
+// Window pixels between the image and the problem lines.
+constexpr int kProblemGap = 8;
+
+// Label units (0.1 mm) as millimetres with one decimal.
+QString Millimetres(int units)
+{
+  return QString::number(units / 10.0, 'f', 1);
+}
 
 // A magnifying glass of our own: the hover cursor plain, the zoom cursors
 // with a plus or a minus in the glass.
@@ -153,6 +162,7 @@ void CFormatPreview::OnLabelUpdate([[maybe_unused]] QWidget* sender, LPARAM hint
 
   if (!m_pFormat) {
     m_image = QImage();
+    m_problemTexts.clear();
     ComputeDotSizes();
     UpdateScrollSizes();
     viewport()->update();
@@ -174,6 +184,7 @@ void CFormatPreview::RenderFormat(const CDesignerFormat& format)
 {
   m_engine.SetLabelFormat(format.m_nRotation, static_cast<int>(format.m_nWidth),
                           QString::fromStdString(format.m_strDescription));
+  m_barcodeCorners.clear();
   const std::vector<const CDrawObj*> positions = format.FieldPositions();
   const std::size_t rendered =
     std::min(positions.size(), static_cast<std::size_t>(std::max(0, format.Limits().maxLabelFields)));
@@ -203,6 +214,8 @@ void CFormatPreview::RenderFormat(const CDesignerFormat& format)
     }
     // Edges as a format file keeps them: left, yBottom, right, yTop.
     const CRect edges = NormaliseForLines(object->m_position, field.m_nUsage == PrintWrapper::kUsageLine);
+    if (field.m_nUsage == PrintWrapper::kUsageBarcode)
+      m_barcodeCorners[index] = QPoint(edges.left, edges.bottom);
     m_engine.SetLabelField(field.m_nUsage, field.m_nRotation, edges.left, edges.bottom, edges.right, edges.top,
                            static_cast<char>(field.m_nFont), text, field.m_nParameter, index);
   }
@@ -220,6 +233,13 @@ void CFormatPreview::MakeImage()
   for (int y = 0; y < info.bmHeight; ++y)
     std::memcpy(image.scanLine(y), bytes.get() + static_cast<std::size_t>(y) * info.bmWidthBytes, used);
   m_image = image;
+  m_problemTexts.clear();
+  const QString line = QString::fromStdString(GetLangString(kLabelDesignerCat, "previewBarcodeNotDrawn", 9091));
+  for (const PrintWrapper::FieldProblem& problem : m_engine.FieldProblems()) {
+    const auto corner = m_barcodeCorners.find(problem.fieldIndex);
+    const QPoint at = corner != m_barcodeCorners.end() ? corner->second : QPoint();
+    m_problemTexts.append(line.arg(Millimetres(at.x()), Millimetres(at.y()), problem.reason));
+  }
   ComputeDotSizes();
   UpdateScrollSizes();
   viewport()->update();
@@ -238,7 +258,16 @@ void CFormatPreview::ComputeDotSizes()
 QSize CFormatPreview::ContentSize() const
 {
   const int scale = GetScale();
-  return {(m_image.width() + kLeftOffset) * scale / 100, (m_image.height() + kTopOffset) * scale / 100};
+  QSize size((m_image.width() + kLeftOffset) * scale / 100, (m_image.height() + kTopOffset) * scale / 100);
+  if (!m_problemTexts.isEmpty()) {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& text : m_problemTexts)
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    size.setWidth(std::max(size.width(), kLeftOffset * scale / 100 + widest));
+    size.setHeight(size.height() + kProblemGap + static_cast<int>(m_problemTexts.size()) * metrics.lineSpacing());
+  }
+  return size;
 }
 
 void CFormatPreview::UpdateScrollSizes()
@@ -285,6 +314,17 @@ void CFormatPreview::paintEvent([[maybe_unused]] QPaintEvent* event)
   // Edges on the first and the last dot inside, as the stock covers them.
   if (!outline.isEmpty())
     painter.drawRect(QRectF(outline.left(), outline.top(), outline.width() - 1, outline.height() - 1));
+
+  // The problems at the window's own text size, under the scaled image.
+  painter.resetTransform();
+  painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  painter.setPen(QColor::fromRgb(kProblemColour));
+  const QFontMetrics metrics(font());
+  int baseline = (kTopOffset + m_image.height()) * GetScale() / 100 + kProblemGap + metrics.ascent();
+  for (const QString& text : m_problemTexts) {
+    painter.drawText(kLeftOffset * GetScale() / 100, baseline, text);
+    baseline += metrics.lineSpacing();
+  }
 }
 
 void CFormatPreview::resizeEvent(QResizeEvent* event)

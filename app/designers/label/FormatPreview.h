@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class CDesignerFormat;
@@ -35,6 +36,7 @@ public:
   static constexpr int kTopOffset = 60;
   static constexpr QRgb kOutlineColour = 0xFF00008B;
   static constexpr QRgb kWorkspaceColour = 0xFFABABAB;
+  static constexpr QRgb kProblemColour = 0xFFB00000;
   // Commands, as the menus and buttons send them.
   static constexpr UINT ID_FILE_OPEN = 57601;
   static constexpr UINT ID_FILE_SAVE = 57603;
@@ -68,9 +70,13 @@ public:
   const CPLUItem* GetPluRecord() const { return m_pPluRecord.get(); }
   // The rendered image (printed dots black); null when none.
   const QImage& GetImage() const { return m_image; }
+  // Why barcode fields of the image show crossed, one line each, as shown
+  // under the image.
+  const QStringList& GetProblemTexts() const { return m_problemTexts; }
   // The stock outline in image dots; empty without an image.
   QRect OutlineRect() const;
-  // The scroll extent in window pixels.
+  // The scroll extent in window pixels: the scaled image and its margins,
+  // and the problem lines under it.
   QSize ContentSize() const;
 
   // A command of the label document's menus; false when not handled here.
@@ -99,7 +105,10 @@ private:
   void Zoom(int step, const QCursor& cursor);
   LRESULT OnResetEditor();
 
+  // Where each rendered barcode field begins (left, upper edge), by its number.
+  std::map<int, QPoint> m_barcodeCorners;
   QImage m_image;
+  QStringList m_problemTexts;
   const CDesignerFormat* m_pFormat = nullptr;
   QStringList m_exampleTexts;
   CLabelDoc* m_pLabelDoc = nullptr;

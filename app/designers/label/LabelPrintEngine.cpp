@@ -1,7 +1,11 @@
 // Our own label renderer: QPainter draws texts, barcodes and logos into small
 // images that are turned and inked into the label; lines and boxes are set dot
-// by dot so their widths are exact.
+// by dot so their widths are exact. libzint encodes the barcodes; their
+// modules are drawn here (BarcodeField.cpp).
 #include "app/designers/label/LabelPrintEngine.h"
+
+#include "app/designers/label/BarcodeField.h"
+#include "app/designers/label/EngineFont.h"
 
 #include "platform/pressmark/ResolutionFactors.h"
 
@@ -35,15 +39,6 @@ QString FormatFixed(long long value, int decimals)
   return QString::fromStdString((negative ? "-" : "") + digits);
 }
 
-QFont EngineFont(int pixelSize)
-{
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(std::max(1, pixelSize));
-  font.setStyleStrategy(QFont::NoAntialias);
-  font.setHintingPreference(QFont::PreferFullHinting);
-  return font;
-}
-
 QImage BlankPiece(int width, int height)
 {
   QImage piece(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
@@ -63,31 +58,6 @@ void DrawText(QImage& piece, const QString& text, int pixelSize)
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     painter.drawText(0, baseline, line);
     baseline += metrics.lineSpacing();
-  }
-}
-
-// Bars centred across the piece, module width the largest that fits with the
-// quiet zones; the human-readable text under them when the piece is tall enough.
-void DrawBarcode(QImage& piece, const BarcodeSymbol& symbol)
-{
-  const int module = std::max(1, piece.width() / symbol.Modules());
-  const int barsWidth = (symbol.Modules() - 2 * symbol.quietModules) * module;
-  const int textBand = piece.height() >= 60 ? std::min(piece.height() / 5, 40) : 0;
-  const int barsHeight = piece.height() - textBand;
-  QPainter painter(&piece);
-  int x = (piece.width() - barsWidth) / 2;
-  for (std::size_t i = 0; i < symbol.runs.size(); ++i) {
-    const int width = symbol.runs[i] * module;
-    if (i % 2 == 0)
-      painter.fillRect(x, 0, width, barsHeight, Qt::black);
-    x += width;
-  }
-  if (textBand > 0) {
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setPen(Qt::black);
-    painter.setFont(EngineFont(textBand - 4));
-    painter.drawText(QRect(0, barsHeight, piece.width(), textBand), Qt::AlignHCenter | Qt::AlignBottom,
-                     QString::fromStdString(symbol.humanText));
   }
 }
 
@@ -250,7 +220,7 @@ void PrintWrapper::SetLabelField(int usage, int rotation, int xLeft, int yTop, i
                            std::max(xLeft, xRight), std::min(yTop, yBottom), font, text, parameter, fieldIndex});
 }
 
-QImage PrintWrapper::Render() const
+QImage PrintWrapper::Render(std::vector<FieldProblem>* problems) const
 {
   const bool turned = m_rotation == 1;
   int width = turned ? 0 : Dots(m_width);
@@ -299,11 +269,13 @@ QImage PrintWrapper::Render() const
     } else if (field.usage == kUsageBarcode) {
       const std::string data = field.text.toStdString();
       const auto kind = m_barcodeKinds.find(field.index);
-      const auto symbol = EncodeBarcode(kind != m_barcodeKinds.end() ? kind->second : GuessBarcodeKind(data), data);
-      if (symbol)
-        DrawBarcode(piece, *symbol);
-      else
+      const std::string reason =
+        DrawBarcodeField(piece, kind != m_barcodeKinds.end() ? kind->second : GuessBarcodeKind(data), data);
+      if (!reason.empty()) {
         DrawCross(piece, 1); // a barcode that cannot be drawn shows as a crossed field
+        if (problems)
+          problems->push_back(FieldProblem{field.index, QString::fromStdString(reason)});
+      }
     } else {
       DrawText(piece, field.text, FontDots(field.font));
     }
@@ -331,7 +303,8 @@ QImage PrintWrapper::Render() const
 
 std::unique_ptr<BYTE[]> PrintWrapper::CreateImage()
 {
-  const QImage image = Render();
+  m_problems.clear();
+  const QImage image = Render(&m_problems);
   m_bitmap = BITMAP{};
   if (image.isNull())
     return nullptr;

@@ -62,10 +62,21 @@ public:
   void SetLabelField(int usage, int rotation, int xLeft, int yTop, int xRight, int yBottom, char font,
                      const QString& text, int parameter, int fieldIndex);
 
+  // A field drawn crossed, and why.
+  struct FieldProblem {
+    int fieldIndex;
+    QString reason;
+  };
+
   // The rendered image (1 = printed dot), null when the format has no extent.
-  QImage Render() const;
+  // A barcode that cannot be drawn (a text its type cannot carry, a field too
+  // small for its symbol) shows as a crossed field; problems, when given,
+  // receive why.
+  QImage Render(std::vector<FieldProblem>* problems = nullptr) const;
   // The same as bytes laid out as get_InternalBitmap tells; null when none.
   std::unique_ptr<BYTE[]> CreateImage();
+  // The crossed fields of the last CreateImage.
+  const std::vector<FieldProblem>& FieldProblems() const { return m_problems; }
   BITMAP get_InternalBitmap() const { return m_bitmap; }
 
   // The built-in logo of a number (100 to 102) for the head set last, or for
@@ -111,6 +122,7 @@ private:
   std::map<int, bmp_template> m_logos;
   std::map<int, BarcodeKind> m_barcodeKinds;
   BITMAP m_bitmap;
+  std::vector<FieldProblem> m_problems;
 };
 
 } // namespace QSPrinterWrapper

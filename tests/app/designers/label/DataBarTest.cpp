@@ -1,17 +1,17 @@
-// GS1 DataBar Omnidirectional and Expanded as the label engine draws them,
-// read back upright and turned by two independent barcode readers.
+// GS1 DataBar as the label engine draws it, upright and turned by each
+// quarter: Omnidirectional and Expanded read back by two independent barcode
+// readers, Limited (which neither reads) compared module for module with the
+// zint program's own symbol of the same data.
 #include "app/designers/label/LabelPrintEngine.h"
+#include "tests/app/designers/label/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QTransform>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
-#include <vector>
+#include <zint.h>
 
 using QSPrinterWrapper::PrintWrapper;
 
@@ -21,60 +21,36 @@ namespace {
 // a reader's view of one-dot modules says more about the reader than the code.
 constexpr int kFormatWidth = 1400; // 0.1 mm
 
-// Runs a reader on the image saved as a PNG and gives its standard output; a
-// missing reader fails the test (scripts/setup.sh installs both).
-QString RunReader(const char* program, QStringList arguments, const QImage& image)
+// The barcode field alone, turned back upright, as a scanner aimed at it sees
+// it: one reader misses a lone row symbol in a tall image of mostly white.
+// An upright field spans the format but for 3 mm either side.
+QImage UprightField(PrintWrapper& engine, BarcodeKind kind, const QString& text, int rotation,
+                    int formatWidth = kFormatWidth)
 {
-  const QString reader = QStandardPaths::findExecutable(QString::fromLatin1(program));
-  if (reader.isEmpty()) {
-    ADD_FAILURE() << program << " not found: install zbar-tools and zxing-cpp-tools (scripts/setup.sh)";
+  engine.InitEngine();
+  engine.SetLabelFormat(0, formatWidth, {});
+  engine.SetBarcodeType(0, static_cast<int>(kind));
+  struct Field {
+    int xLeft, yTop, xRight, yBottom;
+  };
+  const Field f = rotation % 2 == 0 ? Field{30, 700, formatWidth - 30, 300} : Field{100, 1500, 450, 100};
+  engine.SetLabelField(PrintWrapper::kUsageBarcode, rotation, f.xLeft, f.yTop, f.xRight, f.yBottom, 'D', text, 0, 0);
+  std::vector<PrintWrapper::FieldProblem> problems;
+  const QImage image = engine.Render(&problems);
+  EXPECT_TRUE(problems.empty()) << problems.front().reason.toStdString();
+  if (image.isNull())
     return {};
-  }
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("label.png"));
-  EXPECT_TRUE(image.convertToFormat(QImage::Format_Grayscale8).save(path));
-  arguments.append(path);
-  QProcess process;
-  process.start(reader, arguments);
-  EXPECT_TRUE(process.waitForFinished(30000));
-  return QString::fromLatin1(process.readAllStandardOutput());
-}
-
-// zbar gives the element string as scanned: FNC1 as GS, no brackets.
-std::vector<std::string> ReadWithZbar(const QImage& image)
-{
-  const QString out = RunReader(
-      "zbarimg", {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdatabar.enable"),
-                  QStringLiteral("-Sdatabar-exp.enable")},
-      image);
-  std::vector<std::string> lines;
-  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-    lines.push_back(line.toStdString());
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
-// The other reader gives an Expanded symbol's elements in brackets and an
-// Omnidirectional one's GTIN alone.
-std::vector<std::string> ReadWithZxing(const QImage& image)
-{
-  const QString out = RunReader("ZXingReader", {QStringLiteral("-1")}, image);
-  std::vector<std::string> texts;
-  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const qsizetype open = line.indexOf(QLatin1Char('"'));
-    const qsizetype close = line.lastIndexOf(QLatin1Char('"'));
-    if (open >= 0 && close > open)
-      texts.push_back(line.mid(open + 1, close - open - 1).toStdString());
-  }
-  std::sort(texts.begin(), texts.end());
-  return texts;
+  const int height = image.height();
+  const QRect dots(QPoint(PrintWrapper::Dots(f.xLeft), height - PrintWrapper::Dots(f.yTop)),
+                   QPoint(PrintWrapper::Dots(f.xRight) - 1, height - PrintWrapper::Dots(f.yBottom) - 1));
+  return image.copy(dots).transformed(QTransform().rotate(-90.0 * rotation));
 }
 
 struct DataBarCase {
   const char* name;
   BarcodeKind kind;
   const char* text;
-  const char* zbar;  // as zbar reads it
+  const char* zbar;  // as zbar reads it; null where it misreads (below)
   const char* zxing; // as the other reader reads it
 };
 
@@ -89,27 +65,15 @@ TEST_P(DataBarReadTest, BothReadersDecodeItUprightAndTurned)
 {
   const DataBarCase& c = GetParam();
   PrintWrapper engine;
-  engine.InitEngine();
+  const QStringList zbarOptions = {QStringLiteral("-Sdatabar.enable"), QStringLiteral("-Sdatabar-exp.enable")};
   for (int rotation : {0, 1, 2, 3}) {
     SCOPED_TRACE(testing::Message() << "field rotation " << rotation);
-    engine.SetLabelFormat(0, kFormatWidth, {});
-    engine.SetBarcodeType(0, static_cast<int>(c.kind));
-    struct Field {
-      int xLeft, yTop, xRight, yBottom;
-    };
-    const Field f = rotation % 2 == 0 ? Field{30, 700, 1370, 300} : Field{100, 1500, 450, 100};
-    engine.SetLabelField(PrintWrapper::kUsageBarcode, rotation, f.xLeft, f.yTop, f.xRight, f.yBottom, 'D',
-                         QString::fromLatin1(c.text), 0, 0);
-    const QImage image = engine.Render();
-    ASSERT_FALSE(image.isNull());
-    // The field alone, as a scanner aimed at it sees it: one reader misses a
-    // lone row symbol in a tall image of mostly white.
-    const int height = image.height();
-    const QRect dots(QPoint(PrintWrapper::Dots(f.xLeft), height - PrintWrapper::Dots(f.yTop)),
-                     QPoint(PrintWrapper::Dots(f.xRight) - 1, height - PrintWrapper::Dots(f.yBottom) - 1));
-    const QImage symbol = image.copy(dots);
-    EXPECT_EQ(ReadWithZbar(symbol), std::vector<std::string>{c.zbar});
-    EXPECT_EQ(ReadWithZxing(symbol), std::vector<std::string>{c.zxing});
+    const QImage symbol = UprightField(engine, c.kind, QString::fromLatin1(c.text), rotation);
+    ASSERT_FALSE(symbol.isNull());
+    if (c.zbar) {
+      EXPECT_EQ(labeltest::ReadBarcodes(symbol, zbarOptions), QStringList{QString::fromLatin1(c.zbar)});
+    }
+    EXPECT_EQ(labeltest::ReadWithZxing(symbol), QStringList{QString::fromLatin1(c.zxing)});
   }
 }
 
@@ -130,15 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The preview's example with its brackets taken out.
         DataBarCase{"ExpandedPreviewExample", BarcodeKind::Gs1Expanded, "10RSS EX 1234", "10RSS EX 1234",
                     "(10)RSS EX 1234"},
-        DataBarCase{"ExpandedVariableElementFirst", BarcodeKind::Gs1Expanded, "(10)AB12(21)XY",
-                    "10AB12\x1d"
-                    "21XY",
+        // Digits after a separator that ends letters: zbar does not go back
+        // to numeric there and reads "2Q" for "21" (as in the zint program's
+        // own picture of the same data), the other reader reads it right.
+        DataBarCase{"ExpandedVariableElementFirst", BarcodeKind::Gs1Expanded, "(10)AB12(21)XY", nullptr,
                     "(10)AB12(21)XY"},
-        DataBarCase{"ExpandedLowerCaseAndPunctuation", BarcodeKind::Gs1Expanded, "(21)x y!(10)12345(240)a",
-                    "21x y!\x1d"
-                    "1012345\x1d"
-                    "240a",
+        DataBarCase{"ExpandedLowerCaseAndPunctuation", BarcodeKind::Gs1Expanded, "(21)x y!(10)12345(240)a", nullptr,
                     "(21)x y!(10)12345(240)a"},
+        DataBarCase{"ExpandedVariableElementOfDigits", BarcodeKind::Gs1Expanded, "(10)1234(21)XY",
+                    "101234\x1d"
+                    "21XY",
+                    "(10)1234(21)XY"},
         DataBarCase{"ExpandedFixedElements", BarcodeKind::Gs1Expanded, "(01)09501101530003(3103)000150",
                     "01095011015300033103000150", "(01)09501101530003(3103)000150"},
         DataBarCase{"ExpandedShortestSymbol", BarcodeKind::Gs1Expanded, "(10)1", "101", "(10)1"},
@@ -148,54 +114,64 @@ INSTANTIATE_TEST_SUITE_P(
                     "(10)A1(21)7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DataBarSymbolTest, TextsTheKindsCannotCarryGiveNoSymbol)
+// The GTIN as the engine takes it, and the 14 digits zint is given for the
+// same symbol.
+struct LimitedCase {
+  const char* text;
+  const char* gtin;
+};
+
+TEST(DataBarLimitedTest, ModulesMatchZintsOwnSymbolUprightAndTurned)
 {
-  struct Case {
-    BarcodeKind kind;
-    const char* text;
+  const LimitedCase cases[] = {
+      {"09501101530003", "09501101530003"},
+      {"0950110153000", "09501101530003"},    // check digit added
+      {"(01)15012345678904", "15012345678907"}, // check digit mended
+      {"0112345678901234", "12345678901231"},   // the preview's example
+      {"00000000000000", "00000000000000"},
+      {"19999999999999", "19999999999991"},
   };
-  const std::string tooLong = "(10)" + std::string(75, '7');
-  const Case cases[] = {
-      {BarcodeKind::Gs1Omni, ""},
-      {BarcodeKind::Gs1Omni, "12AB5678901234"},
-      {BarcodeKind::Gs1Omni, "123456789012"},
-      {BarcodeKind::Gs1Omni, "(01)123456789012345"},
-      {BarcodeKind::Gs1Omni, "(02)12345678901234"},
-      {BarcodeKind::Gs1Expanded, ""},
-      {BarcodeKind::Gs1Expanded, "ABC"},
-      {BarcodeKind::Gs1Expanded, "(10"},
-      {BarcodeKind::Gs1Expanded, "()12"},
-      {BarcodeKind::Gs1Expanded, "(10)AB#"},
-      {BarcodeKind::Gs1Expanded, "(10)caf\xe9"},
-      {BarcodeKind::Gs1Expanded, tooLong.c_str()},
-  };
-  for (const Case& c : cases)
-    EXPECT_FALSE(EncodeBarcode(c.kind, c.text)) << static_cast<int>(c.kind) << " " << c.text;
+  PrintWrapper engine;
+  for (const LimitedCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<std::string> modules = labeltest::ZintDump(BARCODE_DBAR_LTD, QString::fromLatin1(c.gtin));
+    ASSERT_EQ(modules.size(), 1u);
+    for (int rotation : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "field rotation " << rotation);
+      const QImage symbol = UprightField(engine, BarcodeKind::Gs1Limited, QString::fromLatin1(c.text), rotation);
+      ASSERT_FALSE(symbol.isNull());
+      // Across the bars, above the human-readable line.
+      labeltest::ExpectModulesAsDrawn(symbol, symbol.height() / 4, modules.front());
+    }
+  }
 }
 
-// The longest data that fits 20 symbol characters is drawn and read; two
-// digits more are not drawn.
-TEST(DataBarSymbolTest, ExpandedTakesAtMostTwentyCharacters)
+// Long data: a symbol of ten pairs of characters is drawn and read in a wide
+// format, but is wider than a label's field can hold; data beyond the
+// symbology's 68 digits after "(10)" gives none at all.
+TEST(DataBarExpandedTest, LongDataNeedsAWideFieldAndHasALimit)
 {
   const std::string digits(60, '7');
-  const auto symbol = EncodeDataBarExpanded("(10)" + digits);
-  ASSERT_TRUE(symbol);
-  // 20 characters of 17 modules, 10 finders of 15 and the four guard modules
-  // less the leading space, which joins the quiet zone.
-  EXPECT_EQ(symbol->Modules() - 2 * symbol->quietModules, 20 * 17 + 10 * 15 + 3);
-  // Drawn two dots a module, as wide as it needs.
-  QImage image(symbol->Modules() * 2, 80, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  int x = symbol->quietModules * 2;
-  for (std::size_t i = 0; i < symbol->runs.size(); ++i) {
-    if (i % 2 == 0)
-      for (int y = 0; y < image.height(); ++y)
-        for (int k = 0; k < symbol->runs[i] * 2; ++k)
-          image.setPixel(x + k, y, qRgb(0, 0, 0));
-    x += symbol->runs[i] * 2;
+  PrintWrapper engine;
+  const QImage symbol = UprightField(engine, BarcodeKind::Gs1Expanded, QString::fromStdString("(10)" + digits), 0, 2000);
+  EXPECT_EQ(labeltest::ReadBarcodes(symbol, {QStringLiteral("-Sdatabar-exp.enable")}),
+            QStringList{QString::fromStdString("10" + digits)});
+
+  struct Case {
+    std::size_t digits;
+    const char* reason;
+  };
+  for (const Case c : {Case{60, "the field is 420 x 300 dots"}, Case{68, "the field is"}, Case{69, "too long"}}) {
+    SCOPED_TRACE(c.digits);
+    engine.SetLabelFormat(0, 597, {});
+    engine.SetBarcodeType(0, static_cast<int>(BarcodeKind::Gs1Expanded));
+    engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 17, 700, 577, 300, 'D',
+                         QString::fromStdString("(10)" + std::string(c.digits, '7')), 0, 0);
+    std::vector<PrintWrapper::FieldProblem> problems;
+    engine.Render(&problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems.front().reason.contains(QString::fromLatin1(c.reason))) << problems.front().reason.toStdString();
   }
-  EXPECT_EQ(ReadWithZbar(image), std::vector<std::string>{"10" + digits});
-  EXPECT_FALSE(EncodeDataBarExpanded("(10)" + digits + "77"));
 }
 
 } // namespace

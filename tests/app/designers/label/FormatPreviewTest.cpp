@@ -1,5 +1,6 @@
 // The label format preview: the rendered image at each magnification with
-// texts, a barcode the reader decodes and a logo; which hints render; the
+// texts, a barcode the reader decodes and a logo; PDF417 and DataBar Limited
+// templates, and a crossed barcode with its reason; which hints render; the
 // field limit; a usage without example text keeping the old image; the zoom
 // bounds; the stock outline at the image's edge; and a PLU record's format
 // missing. The product frame's pane follows the selected record of a real
@@ -181,6 +182,61 @@ TEST_F(FormatPreviewTest, TheImageIsShownAtEachMagnificationWithItsBarcodeReadab
   m_doc->Settings().previewMagnification = CFormatPreview::kMaxIndex;
   preview->OnLabelUpdate(nullptr, labelhint::kAll, {});
   EXPECT_EQ(labeltest::ReadBarcodes(Shown(*preview)), QStringList{QStringLiteral("5025391708521")});
+}
+
+// Barcode templates of the PDF417 and GS1 DataBar Limited types: the preview
+// shows their example data as symbols, and a field too small for its symbol
+// crossed, with the reason under the image.
+TEST_F(FormatPreviewTest, PdfAndDataBarLimitedTemplatesShowTheirSymbols)
+{
+  ASSERT_EQ(m_doc->GetLimits().scaleType, 0);
+  WriteProfileString("Barcode Formats", "Barcode 1", ":");
+  WriteProfileString("Barcode Formats", "Barcode 2", ";");
+  WriteProfileString("Barcode Formats", "Barcode 3", ">AAAAAAAAAAAAAC");
+  CFormatPreview* preview = DesignerPreview();
+  ASSERT_NE(preview, nullptr);
+  AddField(*m_format, PrintWrapper::kUsageBarcode, 20, 1000, 580, 850, 'D', 1);
+  AddField(*m_format, PrintWrapper::kUsageBarcode, 20, 830, 580, 680, 'D', 2);
+  AddField(*m_format, PrintWrapper::kUsageBarcode, 20, 660, 580, 460, 'D', 3);
+  AddField(*m_format, PrintWrapper::kUsageBarcode, 20, 440, 60, 400, 'D', 1);
+  preview->OnLabelUpdate(nullptr, labelhint::kAll, {});
+  const QImage image = preview->GetImage();
+  ASSERT_FALSE(image.isNull());
+  // Both PDF417 examples, the "AI" one without brackets, as they stand.
+  EXPECT_EQ(labeltest::ReadWithZxing(image),
+            (QStringList{QStringLiteral("This is PDF417 AI"), QStringLiteral("This is PDF417 Text")}));
+  // The Limited example "<12345678901234" with "01" in front: its check digit mended.
+  const std::vector<std::string> limited = labeltest::ZintDump(30, QStringLiteral("12345678901231"));
+  ASSERT_EQ(limited.size(), 1u);
+  const QImage limitedField = image.copy(QRect(0, image.height() - PrintWrapper::Dots(660), image.width(),
+                                               PrintWrapper::Dots(200)));
+  labeltest::ExpectModulesAsDrawn(limitedField, limitedField.height() / 4, limited.front());
+
+  // The small field: 30 dots square.
+  ASSERT_EQ(preview->GetProblemTexts().size(), 1);
+  const QString problem = preview->GetProblemTexts().front();
+  EXPECT_TRUE(problem.startsWith(QStringLiteral("Barcode at 2.0 mm, 44.0 mm not drawn: PDF417 Text: the field is 30 x 30")))
+      << problem.toStdString();
+  const QRect small(PrintWrapper::Dots(20), image.height() - PrintWrapper::Dots(440), PrintWrapper::Dots(40),
+                    PrintWrapper::Dots(40));
+  EXPECT_TRUE(InkBox(image.copy(small)).size() == small.size()) << "crossed corner to corner";
+  // The reason is shown under the image, and the scroll extent reaches it.
+  const QImage shown = Shown(*preview);
+  const int imageBottom = (60 + image.height()) * preview->GetScale() / 100;
+  bool red = false;
+  for (int y = imageBottom; y < shown.height() && !red; ++y)
+    for (int x = 0; x < shown.width() && !red; ++x)
+      red = (shown.pixel(x, y) & 0xFFFFFF) == (CFormatPreview::kProblemColour & 0xFFFFFF);
+  EXPECT_TRUE(red);
+  EXPECT_GT(preview->ContentSize().height(), imageBottom);
+
+  // With the field made large enough the reason goes.
+  m_format->m_objects.back()->m_position = CRect(20, 200, 580, 400);
+  preview->OnLabelUpdate(nullptr, labelhint::kAll, {});
+  EXPECT_TRUE(preview->GetProblemTexts().isEmpty());
+  EXPECT_EQ(labeltest::ReadWithZxing(preview->GetImage()),
+            (QStringList{QStringLiteral("This is PDF417 AI"), QStringLiteral("This is PDF417 Text"),
+                         QStringLiteral("This is PDF417 Text")}));
 }
 
 TEST_F(FormatPreviewTest, OnlyHintsZeroAndSevenRenderTheImage)

@@ -1,7 +1,9 @@
 // The label print engine: geometry dot by dot, texts where asked, turned
-// fields, and every barcode kind it draws read back by a barcode reader.
+// fields, every barcode type read back by a barcode reader, and the crossed
+// field with its reason for a barcode that cannot be drawn.
 #include "app/designers/label/LabelPrintEngine.h"
 #include "core/images/Dib.h"
+#include "tests/app/designers/label/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <QTransform>
 
 #include <clocale>
+#include <ostream>
 #include <locale>
 
 using QSPrinterWrapper::PrintWrapper;
@@ -248,51 +251,79 @@ TEST_F(LabelPrintEngineTest, LogoDotsLandAtTheFieldsTopLeft)
   ExpectInkExactly(image, {QRect(at, QSize(2, 1)), QRect(at + QPoint(9, 0), QSize(1, 1)), QRect(0, 0, 1, 1)});
 }
 
+enum class Reader { Zbar, Zxing };
+
 struct BarcodeCase {
   const char* name;
   BarcodeKind kind;
-  const char* text;
+  const char* text; // UTF-8
+  Reader reader;
   const char* read; // as the reader gives it
 };
 
+void PrintTo(const BarcodeCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
 class LabelBarcodeTest : public LabelPrintEngineTest, public ::testing::WithParamInterface<BarcodeCase> {};
 
-TEST_P(LabelBarcodeTest, ReaderDecodesIt)
+TEST_P(LabelBarcodeTest, ReaderDecodesItUprightAndTurnedByEachQuarter)
 {
   const BarcodeCase& c = GetParam();
-  for (int rotation : {0, 1}) {
+  for (int rotation : {0, 1, 2, 3}) {
     SCOPED_TRACE(testing::Message() << "field rotation " << rotation);
     engine.SetLabelFormat(0, kLabelWidth, {});
     engine.SetBarcodeType(0, static_cast<int>(c.kind));
-    if (rotation == 0)
-      engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 30, 700, 570, 300, 'D', QString::fromLatin1(c.text), 0, 0);
+    if (rotation % 2 == 0)
+      engine.SetLabelField(PrintWrapper::kUsageBarcode, rotation, 30, 700, 570, 300, 'D', QString::fromUtf8(c.text),
+                           0, 0);
     else
-      engine.SetLabelField(PrintWrapper::kUsageBarcode, 1, 100, 900, 450, 100, 'D', QString::fromLatin1(c.text), 0, 0);
-    EXPECT_EQ(ReadBarcodes(engine.Render()), QStringList{QString::fromLatin1(c.read)});
+      engine.SetLabelField(PrintWrapper::kUsageBarcode, rotation, 100, 900, 450, 100, 'D', QString::fromUtf8(c.text),
+                           0, 0);
+    std::vector<PrintWrapper::FieldProblem> problems;
+    const QImage image = engine.Render(&problems);
+    EXPECT_TRUE(problems.empty()) << problems.front().reason.toStdString();
+    const QStringList read = c.reader == Reader::Zbar ? ReadBarcodes(image) : labeltest::ReadWithZxing(image);
+    EXPECT_EQ(read, QStringList{QString::fromUtf8(c.read)});
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LabelBarcodeTest,
-    ::testing::Values(BarcodeCase{"Ean13", BarcodeKind::Ean13, "400638133393", "4006381333931"},
-                      BarcodeCase{"Ean13WrongCheckDigit", BarcodeKind::Ean13, "4006381333930", "4006381333931"},
-                      BarcodeCase{"Upc13", BarcodeKind::Upc13, "2100001012342", "2100001012342"},
-                      BarcodeCase{"Scan", BarcodeKind::Scan, "221234500000", "2212345000005"},
-                      BarcodeCase{"Ean8", BarcodeKind::Ean8, "9638507", "96385074"},
-                      BarcodeCase{"UpcA", BarcodeKind::UpcA, "03600029145", "036000291452"},
-                      BarcodeCase{"Itf14", BarcodeKind::Itf14, "1540014128876", "15400141288763"},
-                      BarcodeCase{"Code128Text", BarcodeKind::Code128, "Label-42 abc", "Label-42 abc"},
-                      BarcodeCase{"Code128DigitRuns", BarcodeKind::Code128, "TZ123456789x", "TZ123456789x"},
-                      BarcodeCase{"Code128AllDigits", BarcodeKind::Code128, "0012345678", "0012345678"},
-                      BarcodeCase{"Code128OddDigitRun", BarcodeKind::Code128, "A12345b", "A12345b"},
-                      BarcodeCase{"Code128ControlCharacters", BarcodeKind::Code128, "\tTab\x01", "\tTab\x01"},
-                      BarcodeCase{"Ean128FixedElements", BarcodeKind::Ean128, "(01)09501101530003(3103)000150",
-                                  "01095011015300033103000150"},
-                      BarcodeCase{"Ean128VariableElement", BarcodeKind::Ean128, "(10)AB12(21)XY",
-                                  "10AB12\x1d"
-                                  "21XY"},
-                      BarcodeCase{"Code39", BarcodeKind::Code39, "TZ-418 $/+%.", "TZ-418 $/+%."},
-                      BarcodeCase{"Code39Extended", BarcodeKind::Code39Extended, "Ab1", "A+B1"}),
+    ::testing::Values(
+        BarcodeCase{"Ean13", BarcodeKind::Ean13, "400638133393", Reader::Zbar, "4006381333931"},
+        BarcodeCase{"Ean13WrongCheckDigit", BarcodeKind::Ean13, "4006381333930", Reader::Zbar, "4006381333931"},
+        BarcodeCase{"Upc13", BarcodeKind::Upc13, "2100001012342", Reader::Zbar, "2100001012342"},
+        BarcodeCase{"Scan", BarcodeKind::Scan, "221234500000", Reader::Zbar, "2212345000005"},
+        BarcodeCase{"Ean8", BarcodeKind::Ean8, "9638507", Reader::Zbar, "96385074"},
+        BarcodeCase{"UpcA", BarcodeKind::UpcA, "03600029145", Reader::Zbar, "036000291452"},
+        BarcodeCase{"Itf14", BarcodeKind::Itf14, "1540014128876", Reader::Zbar, "15400141288763"},
+        BarcodeCase{"Itf14WrongCheckDigit", BarcodeKind::Itf14, "15400141288760", Reader::Zbar, "15400141288763"},
+        BarcodeCase{"Code128Text", BarcodeKind::Code128, "Label-42 abc", Reader::Zbar, "Label-42 abc"},
+        BarcodeCase{"Code128DigitRuns", BarcodeKind::Code128, "TZ123456789x", Reader::Zbar, "TZ123456789x"},
+        BarcodeCase{"Code128AllDigits", BarcodeKind::Code128, "0012345678", Reader::Zbar, "0012345678"},
+        BarcodeCase{"Code128OddDigitRun", BarcodeKind::Code128, "A12345b", Reader::Zbar, "A12345b"},
+        BarcodeCase{"Code128ControlCharacters", BarcodeKind::Code128, "\tTab\x01", Reader::Zbar, "\tTab\x01"},
+        BarcodeCase{"Code128Latin1", BarcodeKind::Code128, "Caf\xc3\xa9", Reader::Zxing, "Caf\xc3\xa9"},
+        BarcodeCase{"Ean128FixedElements", BarcodeKind::Ean128, "(01)09501101530003(3103)000150", Reader::Zbar,
+                    "01095011015300033103000150"},
+        BarcodeCase{"Ean128VariableElement", BarcodeKind::Ean128, "(10)AB12(21)XY", Reader::Zbar,
+                    "10AB12\x1d"
+                    "21XY"},
+        // The preview's example: the brackets taken out.
+        BarcodeCase{"Ean128PreviewExample", BarcodeKind::Ean128, "10EAN128", Reader::Zbar, "10EAN128"},
+        BarcodeCase{"Code39", BarcodeKind::Code39, "TZ-418 $/+%.", Reader::Zbar, "TZ-418 $/+%."},
+        BarcodeCase{"Code39Extended", BarcodeKind::Code39Extended, "Ab1", Reader::Zbar, "A+B1"},
+        BarcodeCase{"Pdf417Text", BarcodeKind::Pdf417Text, "This is PDF417 Text", Reader::Zxing,
+                    "This is PDF417 Text"},
+        BarcodeCase{"Pdf417TextBeyondLatin1", BarcodeKind::Pdf417Text, "Gr\xc3\xbc\xc3\x9f" "e \xce\xb1\xce\xb2\xce\xb3",
+                    Reader::Zxing, "Gr\xc3\xbc\xc3\x9f" "e \xce\xb1\xce\xb2\xce\xb3"},
+        BarcodeCase{"Pdf417AIElements", BarcodeKind::Pdf417AI, "(01)09501101530003(10)AB12(21)XY", Reader::Zxing,
+                    "010950110153000310AB12\x1d"
+                    "21XY"},
+        BarcodeCase{"Pdf417AIPreviewExample", BarcodeKind::Pdf417AI, "This is PDF417 AI", Reader::Zxing,
+                    "This is PDF417 AI"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LabelPrintEngineTest, BarcodeKindFollowsTheTextWhenNotGiven)
@@ -302,33 +333,128 @@ TEST_F(LabelPrintEngineTest, BarcodeKindFollowsTheTextWhenNotGiven)
   EXPECT_EQ(ReadBarcodes(engine.Render()), QStringList{QStringLiteral("96385074")});
 }
 
-TEST(BarcodeSymbolTest, TextsAKindCannotCarryGiveNoSymbol)
+// A PDF417 takes as many columns as give it the largest modules in its field:
+// a wide field, a tall narrow one and a small square each read.
+TEST_F(LabelPrintEngineTest, Pdf417FitsItsColumnsToTheField)
 {
-  struct Case {
-    BarcodeKind kind;
-    const char* text;
+  const QString text = QStringLiteral("Net weight 1.234 kg, packed 01/02/24, use by 08/02/24, PLU 4711");
+  struct Shape {
+    int xLeft, yTop, xRight, yBottom;
   };
-  const Case cases[] = {
-      {BarcodeKind::Ean13, "40063813339"},   {BarcodeKind::Ean13, "40063813339A"}, {BarcodeKind::Ean8, "963850741"},
-      {BarcodeKind::UpcA, "0360002914"},     {BarcodeKind::Itf14, "154001412887"}, {BarcodeKind::Code39, "lower"},
-      {BarcodeKind::Code39, "A*B"},          {BarcodeKind::Code128, ""},           {BarcodeKind::Code128, "caf\xe9"},
-      {BarcodeKind::Ean128, "(01"},          {BarcodeKind::Ean128, "()12"},        {BarcodeKind::Gs1Limited, "0100"},
-      {BarcodeKind::Pdf417Text, "anything"},
-  };
-  for (const Case& c : cases)
-    EXPECT_FALSE(EncodeBarcode(c.kind, c.text)) << static_cast<int>(c.kind) << " " << c.text;
+  for (const Shape& f : {Shape{20, 900, 580, 800}, Shape{200, 900, 440, 100}, Shape{200, 600, 400, 400}}) {
+    SCOPED_TRACE(testing::Message() << f.xRight - f.xLeft << " x " << f.yTop - f.yBottom);
+    engine.SetLabelFormat(0, kLabelWidth, {});
+    HeightMark(950);
+    engine.SetBarcodeType(0, static_cast<int>(BarcodeKind::Pdf417Text));
+    engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, f.xLeft, f.yTop, f.xRight, f.yBottom, 'D', text, 0, 0);
+    std::vector<PrintWrapper::FieldProblem> problems;
+    const QImage image = engine.Render(&problems);
+    EXPECT_TRUE(problems.empty()) << problems.front().reason.toStdString();
+    const QRect field = DotRect(image, f.xLeft, f.yTop, f.xRight, f.yBottom);
+    const QRect ink = InkBounds(image.copy(field));
+    EXPECT_TRUE(QRect(QPoint(0, 0), field.size()).contains(ink));
+    // The symbol fills the field's width or its height but for a module or two.
+    EXPECT_TRUE(ink.width() * 10 >= field.width() * 8 || ink.height() * 10 >= field.height() * 8)
+        << ink.width() << " x " << ink.height() << " in " << field.width() << " x " << field.height();
+    EXPECT_EQ(labeltest::ReadWithZxing(image), QStringList{text});
+  }
 }
 
-TEST_F(LabelPrintEngineTest, BarcodeThatCannotBeDrawnShowsACrossedField)
+// The field's four corners are printed: it is crossed. A drawn symbol leaves
+// them white, its quiet zones on either side.
+bool Crossed(const QImage& image, const QRect& field)
 {
-  HeightMark(700);
-  engine.SetBarcodeType(0, static_cast<int>(BarcodeKind::Ean13));
-  engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 100, 600, 300, 400, 'D', QStringLiteral("12AB"), 0, 0);
-  const QImage image = engine.Render();
-  const QRect field = DotRect(image, 100, 600, 300, 400);
-  EXPECT_TRUE(Printed(image, field.left(), field.top()));
-  EXPECT_TRUE(Printed(image, field.center().x(), field.center().y()));
-  EXPECT_TRUE(Printed(image, field.left(), field.bottom()));
+  return Printed(image, field.left(), field.top()) && Printed(image, field.right(), field.top()) &&
+         Printed(image, field.left(), field.bottom()) && Printed(image, field.right(), field.bottom());
+}
+
+struct RefusedCase {
+  BarcodeKind kind;
+  std::string text;   // UTF-8
+  const char* reason; // part of it
+  int width = 400;    // of the field, in units
+};
+
+// A text a type cannot carry, or a field too small for its symbol, shows as a
+// crossed field, and the engine says why.
+TEST_F(LabelPrintEngineTest, BarcodeThatCannotBeDrawnShowsACrossedFieldAndWhy)
+{
+  const RefusedCase cases[] = {
+      {BarcodeKind::Ean13, "40063813339", "13 digits"},
+      {BarcodeKind::Ean13, "40063813339A", "13 digits"},
+      {BarcodeKind::Ean8, "963850741", "8 digits"},
+      {BarcodeKind::UpcA, "0360002914", "12 digits"},
+      {BarcodeKind::Itf14, "154001412887", "14 digits"},
+      {BarcodeKind::Code39, "lower", "small letters"},
+      {BarcodeKind::Code39, "A*B", "Invalid character"},
+      {BarcodeKind::Code39Extended, "caf\xc3\xa9", "ASCII"},
+      {BarcodeKind::Code128, "", "no data"},
+      {BarcodeKind::Code128, "\xce\xb1", "8859-1"},
+      {BarcodeKind::Ean128, "(01", "does not close"},
+      {BarcodeKind::Ean128, "()12", "2 to 4 digits"},
+      {BarcodeKind::Ean128, "(1)2", "2 to 4 digits"},
+      {BarcodeKind::Ean128, "EAN128", "begins with an application identifier"},
+      {BarcodeKind::Gs1Expanded, "(10)AB#", "Invalid character"},
+      {BarcodeKind::Gs1Expanded, "(10)caf\xc3\xa9", "not supported by GS1"},
+      {BarcodeKind::Gs1Omni, "12AB5678901234", "GTIN"},
+      {BarcodeKind::Gs1Omni, "(02)12345678901234", "GTIN"},
+      {BarcodeKind::Gs1Limited, "29501101530007", "out of range"},
+      {BarcodeKind::Pdf417AI, "(10)AB(2", "does not close"},
+      {BarcodeKind::Pdf417Text, std::string(2000, 'x'), "too long"},
+      {static_cast<BarcodeKind>(15), "123", "not known"},
+      // Fields too small for the symbol: 40 units are 30 dots across.
+      {BarcodeKind::Ean13, "4006381333931", "the field is 30 x 150 dots", 40},
+      {BarcodeKind::Pdf417Text, "This is PDF417 Text", "the field is 30 x 150 dots", 40},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << BarcodeKindName(c.kind) << " " << c.text);
+    engine.SetLabelFormat(0, kLabelWidth, {});
+    HeightMark(700);
+    engine.SetBarcodeType(4, static_cast<int>(c.kind));
+    engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 100, 600, 100 + c.width, 400, 'D',
+                         QString::fromStdString(c.text), 0, 4);
+    std::vector<PrintWrapper::FieldProblem> problems;
+    const QImage image = engine.Render(&problems);
+    EXPECT_TRUE(Crossed(image, DotRect(image, 100, 600, 100 + c.width, 400)));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front().fieldIndex, 4);
+    EXPECT_TRUE(problems.front().reason.contains(QString::fromLatin1(c.reason)))
+        << problems.front().reason.toStdString();
+  }
+}
+
+// Any text in a field of any type, the lengths and characters a user may
+// type or paste: the label renders, and a field is crossed exactly when the
+// engine says why.
+TEST_F(LabelPrintEngineTest, NoTextUpsetsAnyBarcodeType)
+{
+  std::string mixed;
+  for (int i = 0; i < 2000; ++i)
+    mixed += static_cast<char>(' ' + i % 95);
+  const QString texts[] = {
+      QString(),
+      QStringLiteral("7"),
+      QString(2000, QLatin1Char('7')),
+      QString::fromStdString(mixed),
+      QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xce\xb1\xce\xb2\xce\xb3 \xe2\x82\xac \xf0\x9f\x98\x80"),
+      QString::fromUtf8("12\0" "34", 5),
+      QString::fromUtf8("(01)\0" "(10)", 9),
+  };
+  for (int type = -1; type <= kBarcodeKindCount; ++type)
+    for (const QString& text : texts) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " text of " << text.size());
+      engine.SetLabelFormat(0, kLabelWidth, {});
+      HeightMark(700);
+      engine.SetBarcodeType(0, type);
+      engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 30, 600, 570, 300, 'D', text, 0, 0);
+      std::vector<PrintWrapper::FieldProblem> problems;
+      const QImage image = engine.Render(&problems);
+      ASSERT_FALSE(image.isNull());
+      const bool crossed = Crossed(image, DotRect(image, 30, 600, 570, 300));
+      EXPECT_EQ(crossed, !problems.empty());
+      for (const auto& problem : problems)
+        EXPECT_FALSE(problem.reason.isEmpty());
+    }
 }
 
 TEST(LabelEngineHelpersTest, BracketsLeaveAnAIBarcodeInPlace)
@@ -494,8 +620,8 @@ TEST_F(CommaLocaleTest, ExampleNumbersUseAPoint)
   EXPECT_EQ(texts[20], QStringLiteral("0.005"));
 }
 
-// A label with a text, a box and two barcodes; the image is kept in the temp
-// folder as tz-label-render.png for a look.
+// A label with a text, a box and barcodes of three kinds, one of them turned;
+// the image is kept in the temp folder as tz-label-render.png for a look.
 TEST_F(LabelPrintEngineTest, WholeLabelRendersAndItsBarcodesRead)
 {
   engine.SetLabelFormat(0, kLabelWidth, QStringLiteral("whole"));
@@ -504,9 +630,14 @@ TEST_F(LabelPrintEngineTest, WholeLabelRendersAndItsBarcodesRead)
   engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 40, 850, 560, 550, 'D', QStringLiteral("4006381333931"), 0, 2);
   engine.SetBarcodeType(3, static_cast<int>(BarcodeKind::Code128));
   engine.SetLabelField(PrintWrapper::kUsageBarcode, 0, 40, 500, 560, 200, 'D', QStringLiteral("TZ418-label"), 0, 3);
+  engine.SetBarcodeType(4, static_cast<int>(BarcodeKind::Pdf417AI));
+  engine.SetLabelField(PrintWrapper::kUsageBarcode, 3, 40, 180, 560, 20, 'D',
+                       QStringLiteral("(01)09501101530003(3103)001234(10)LOT42"), 0, 4);
   const QImage image = engine.Render();
   EXPECT_TRUE(image.save(QDir::temp().filePath(QStringLiteral("tz-label-render.png"))));
   EXPECT_EQ(ReadBarcodes(image), (QStringList{QStringLiteral("4006381333931"), QStringLiteral("TZ418-label")}));
+  EXPECT_EQ(labeltest::ReadWithZxing(image.copy(DotRect(image, 40, 180, 560, 20))),
+            QStringList{QStringLiteral("0109501101530003310300123410LOT42")});
 }
 
 } // namespace
