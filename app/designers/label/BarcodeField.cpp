@@ -46,7 +46,7 @@ std::string FitStacked(BarcodeKind kind, std::string_view text, int width, int h
   std::string refused;
   std::optional<Fit> best;
   std::optional<BarcodeSymbol> smallest;
-  for (int columns = 1; columns <= 30; ++columns) {
+  for (int columns = 1; columns <= kMaxPdf417Columns; ++columns) {
     BarcodeEncoding encoding = EncodeBarcode(kind, text, columns);
     if (!encoding.symbol) {
       refused = std::move(encoding.reason);

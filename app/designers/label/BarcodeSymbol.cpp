@@ -55,7 +55,6 @@ constexpr std::array<KindRule, kBarcodeKindCount> kKinds = {{
 // Quiet zones in modules: PDF417 asks two, the linear symbologies at most ten.
 constexpr int kLinearQuietModules = 10;
 constexpr int kStackedQuietModules = 2;
-constexpr int kMaxPdf417Columns = 30;
 
 const KindRule* RuleOf(BarcodeKind kind)
 {

@@ -26,6 +26,8 @@ enum class BarcodeKind : int {
   Gs1Limited = 14,
 };
 inline constexpr int kBarcodeKindCount = 15;
+// A PDF417 has 1 to 30 data columns.
+inline constexpr int kMaxPdf417Columns = 30;
 
 struct BarcodeSymbol {
   int rows = 0;
@@ -52,7 +54,7 @@ struct BarcodeEncoding {
 };
 
 // The symbol of a UTF-8 text. `columns` sets the data columns of a PDF417
-// (1 to 30; 0 lets libzint choose); other kinds take no columns.
+// (0 lets libzint choose); other kinds take no columns.
 // Digit symbologies take the text without or with its check digit; a given
 // check digit is replaced by the right one, since the scale fills it in after
 // the price or weight.
