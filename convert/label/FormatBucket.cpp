@@ -104,18 +104,19 @@ void AdjustForLabelErrors(FormatBucket* bucket)
     if (label == nullptr)
       continue;
     std::vector<CField>& fields = label->m_Fields;
-    for (CField& field : fields) {
+    // A line's or box's font byte is its width. A barcode's prints nothing
+    // and is kept.
+    for (CField& field : fields)
       if ((field.m_nUsage == kUsageBox || field.m_nUsage == kUsageLine) && (field.m_nFont == 0 || field.m_nFont >= 128))
         field.m_nFont = 2;
-      if (field.m_nUsage == kUsageBarcode)
-        field.m_nFont = 0;
-    }
     // A field wholly outside the label, or too small for its kind, goes;
-    // one partly outside is clipped into it.
+    // one partly outside is clipped into it. An entry without a usage
+    // prints nothing: it keeps its place, so the fields after it keep theirs.
     std::vector<CField> kept;
     kept.reserve(fields.size());
     for (CField& field : fields)
-      if (lFieldWithinBounds(label->m_rcLabel, &field.m_rcField) && RectWithinMin(field.m_nUsage, &field.m_rcField))
+      if (field.m_nUsage == 0 ||
+          (lFieldWithinBounds(label->m_rcLabel, &field.m_rcField) && RectWithinMin(field.m_nUsage, &field.m_rcField)))
         kept.push_back(field);
     fields = std::move(kept);
   }

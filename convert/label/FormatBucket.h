@@ -16,8 +16,9 @@ TZ418CNV_EXPORT void RemoveBucketObjects(FormatBucket& bucket);
 // Description, number, printable area, width, rotation, header byte and
 // both header values; not the fields, the longest length or the designer's value.
 TZ418CNV_EXPORT void CopyHeader(CLabel* to, const CLabel* from);
-// Boxes and lines get font 2 for a font of 0 or 128 on, barcodes font 0;
-// fields wholly outside the label, or smaller than their kind allows, are removed.
+// Boxes and lines get font 2 for a font of 0 or 128 on; fields wholly
+// outside the label, or smaller than their kind allows, are removed. Entries
+// without a usage stay in their places.
 TZ418CNV_EXPORT void AdjustForLabelErrors(FormatBucket* bucket);
 
 } // namespace labelfmt

@@ -169,7 +169,9 @@ bool CFMT_00001::LoadQSeriesLabelHeader(reclayout::BlockCursor& cursor, CLabel& 
   if (!cursor.Read(labelfmt::FormatLayout(), header, reclayout::kFirstGeneration))
     return false;
   labelfmt::TakeHeader(header, label);
-  if (label.m_nWidth == 0 || label.m_nWidth > kLabelWidth)
+  // The built-in nutrition formats carry no width (0): kept, so that a file
+  // read and written again keeps it too.
+  if (label.m_nWidth > kLabelWidth)
     label.m_nWidth = kLabelWidth;
   return true;
 }
@@ -371,7 +373,14 @@ void CFMT_00001::DownLoadFormat()
     ProcessMessage();
     UpdateProgressBar();
   }
-  if (form.nutritionFormats == labelfmt::NutritionFormatsForm::None || m_bBucketFromEditor)
+  // The built-in formats' numbers are theirs: an editor's set without them
+  // leaves them out, one that holds them (it came from such a file) gets
+  // them back in their places.
+  const bool holdsBuiltIns = std::any_of(m_FormatBucket.begin(), m_FormatBucket.end(), [](const auto& entry) {
+    return entry.second != nullptr && entry.second->m_nNumber >= labelfmt::kFirstNutritionFormat &&
+           entry.second->m_nNumber < labelfmt::kFirstNutritionFormat + labelfmt::kNutritionFormats;
+  });
+  if (form.nutritionFormats == labelfmt::NutritionFormatsForm::None || (m_bBucketFromEditor && !holdsBuiltIns))
     return;
   const bool older = form.nutritionFormats == labelfmt::NutritionFormatsForm::Older;
   for (const labelfmt::FORMAT_RECORD& format : labelfmt::NutritionFormats(older)) {

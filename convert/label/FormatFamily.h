@@ -52,7 +52,8 @@ public:
   // after the repairs of AdjustForLabelErrors on the editor's bucket; the
   // copies take the generation's panel numbers and are filled with blank
   // fields to GetNumberOfLabelFields. From 00400 on the bucket is then the
-  // editor's: no built-in nutrition formats follow it into a block file.
+  // editor's: the built-in nutrition formats follow it into a block file
+  // only when it holds formats of their numbers.
   virtual void FillFormatBucket(FormatBucket* bucket);
   // The rows of a database file (from P4000; nothing here).
   virtual void SaveLBLDataToFile(CFCRecordset& rows, BYTE byteOrder);
@@ -71,7 +72,7 @@ public:
   // its header.
   bool LoadQSeriesFormats(const BYTE* data, std::size_t length, bool convert);
   bool FetchQSeriesFormats(const BYTE* data, std::size_t length, bool convert);
-  // The header (width 0 or above 597 read as 597) and one field record at
+  // The header (a width above 597 read as 597) and one field record at
   // the cursor; false, and nothing read, when the block ends first.
   static bool LoadQSeriesLabelHeader(reclayout::BlockCursor& cursor, CLabel& label);
   static bool LoadQSeriesLabelFields(reclayout::BlockCursor& cursor, CField& field);

@@ -76,8 +76,12 @@ CField ReadField(const CXmlReader& reader)
   if (field.m_nType == kNumberFontType) {
     reader.Attribute(xmlFontStr, field.m_nFont, BYTE{1}, BYTE{1}, BYTE{255});
   } else {
+    // What the writer writes comes back: a field without a font (a logo, a
+    // barcode) has an empty Font, and a line's or box's is its width.
     char font = 'D';
-    reader.Attribute(xmlFontStr, font, 'D', '1', 'X');
+    const bool width = field.m_nUsage == kUsageLine || field.m_nUsage == kUsageBox;
+    if (!reader.Attribute(xmlFontStr, font) || (font != 0 && !width))
+      reader.Attribute(xmlFontStr, font, 'D', '1', 'X');
     field.m_nFont = static_cast<BYTE>(font);
   }
   reader.Attribute(xmlParameterStr, field.m_nParameter, BYTE{0}, BYTE{0}, BYTE{255});
@@ -89,7 +93,8 @@ void ReadFormat(CXmlReader& reader, FormatBucket& formats, BYTE maxLabelFormats,
   auto label = std::make_unique<CLabel>();
   reader.Attribute(xmlRefStr, label->m_nNumber, maxLabelFormats, BYTE{0}, maxLabelFormats);
   reader.Attribute(xmlRotationStr, label->m_nRotation, BYTE{0}, BYTE{0}, kHighestLabelRotation);
-  reader.Attribute(xmlWidthStr, label->m_nWidth, kLabelWidth, kLabelWidth, kLabelWidth);
+  // As the block files keep it: no width (0) stays, a larger one than the head's is the head's.
+  reader.Attribute(xmlWidthStr, label->m_nWidth, kLabelWidth, DWORD{0}, kLabelWidth);
   label->m_strDescription = reader.Attribute(xmlDescriptionStr, static_cast<int>(kDescriptionChars), xmlKwUnicodeLabel);
   label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());
   ForEachChild(reader, next, [&](const std::string& name) {

@@ -125,21 +125,24 @@ TEST(FormatBucketTest, RepairsBeforeTheFamilyCopiesTheBucket)
     f.m_rcField = rect;
     return f;
   };
+  // A blank entry between fields, as a generation without text4 leaves one.
   label->m_Fields = {field(kUsageBarcode, 'D', {10, 10, 300, 200}), field(kUsageBox, 200, {10, 10, 300, 200}),
-                     field(kUsageLine, 0, {10, 10, 300, 10}), field(kUsageBox, 'D', {10, 10, 300, 200}),
-                     field(1, 'D', {10, 10, 15, 200}), field(1, 'D', {700, 900, 800, 950}),
+                     field(kUsageLine, 0, {10, 10, 300, 10}),       field(kUsageBox, 'D', {10, 10, 300, 200}),
+                     CField(),
+                     field(1, 'D', {10, 10, 15, 200}),              field(1, 'D', {700, 900, 800, 950}),
                      field(1, 'D', {500, 10, 700, 200})};
   FormatBucket bucket;
   bucket[1] = std::move(label);
   bucket[2] = nullptr;
   AdjustForLabelErrors(&bucket);
   const std::vector<CField>& fields = bucket.at(1)->m_Fields;
-  ASSERT_EQ(fields.size(), 5u) << "a field 5 units wide and one outside the label go";
-  EXPECT_EQ(fields[0].m_nFont, 0);
+  ASSERT_EQ(fields.size(), 6u) << "a field 5 units wide and one outside the label go";
+  EXPECT_EQ(fields[0].m_nFont, 'D') << "a barcode's font prints nothing and is kept";
   EXPECT_EQ(fields[1].m_nFont, 2);
   EXPECT_EQ(fields[2].m_nFont, 2);
   EXPECT_EQ(fields[3].m_nFont, 'D');
-  EXPECT_EQ(fields[4].m_rcField.right, 597) << "clipped into the label";
+  EXPECT_EQ(fields[4].m_nUsage, 0) << "the blank entry keeps its place";
+  EXPECT_EQ(fields[5].m_rcField.right, 597) << "clipped into the label";
   AdjustForLabelErrors(nullptr);
 }
 

@@ -183,7 +183,7 @@ TEST_F(LabelBlockFile, FillRepairsTheEditorsBucketAndCopiesIt)
   Put(family, SampleLabel(20));
   family.FillFormatBucket(&editor);
   ASSERT_EQ(editor.at(8)->m_Fields.size(), 2u);
-  EXPECT_EQ(editor.at(8)->m_Fields[0].m_nFont, 0);
+  EXPECT_EQ(editor.at(8)->m_Fields[0].m_nFont, 'D') << "a barcode's font is kept";
   EXPECT_EQ(editor.at(8)->m_Fields[1].m_nFont, 2);
 
   const CLabel& copy = *family.Formats().at(8);
@@ -216,7 +216,7 @@ TEST_F(LabelBlockFile, OtherScaleSeriesNumberFormatsTheirWay)
     {gen::k00400, 4, {3, 16, 99}, {3}},
     // Same series: as held, below the generation's limit.
     {gen::k00340, 0, {16, 103, 104}, {16, 103}},
-    {gen::k00400, 0, {16, 99, 100}, {16, 99}},
+    {gen::k00400, 0, {16, 99, 104}, {16, 99}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " action " << c.action);
@@ -224,7 +224,7 @@ TEST_F(LabelBlockFile, OtherScaleSeriesNumberFormatsTheirWay)
     for (const int number : c.numbers)
       editor[static_cast<WORD>(number)] = SampleLabel(static_cast<BYTE>(number));
     CFMT_00001& family = Formats(c.index, c.action);
-    family.FillFormatBucket(&editor); // no built-in formats after an editor's bucket
+    family.FillFormatBucket(&editor); // no built-in formats after an editor's bucket without them
     const std::string path = Path("series.dat");
     ASSERT_EQ(SaveTo(path), 1);
     std::vector<int> written;
@@ -360,18 +360,28 @@ TEST_F(LabelBlockFile, BuiltInNutritionFormatsFollowAFilesFormats)
     EXPECT_EQ(blocks[3].substr(3, 3), "002");
   }
 
-  // Formats the designer made come alone, and none from 100 on.
-  FormatBucket editor;
-  editor[1] = SampleLabel(1);
-  editor[100] = SampleLabel(100);
-  CFMT_00001& family = Formats(gen::k00400);
-  family.FillFormatBucket(&editor);
-  EXPECT_TRUE(family.IsBucketFromEditor());
-  const std::string path = Path("designer.dat");
-  ASSERT_EQ(SaveTo(path), 1);
-  const std::vector<std::string> blocks = FormatBlocks(path);
-  ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(NumberOf(blocks[0]), 1);
+  // Formats the designer made come alone, and none from 100 on; a set the
+  // designer opened from a file with the built-in formats gets them back
+  // (whatever it holds under their numbers).
+  struct EditorCase {
+    std::vector<BYTE> numbers;
+    std::vector<int> written;
+  };
+  for (const EditorCase& c : {EditorCase{{1, 104}, {1}}, EditorCase{{1, 101}, {1, 100, 101, 102, 103}}}) {
+    SCOPED_TRACE(c.numbers.back());
+    FormatBucket editor;
+    for (const BYTE number : c.numbers)
+      editor[number] = SampleLabel(number);
+    CFMT_00001& family = Formats(gen::k00400);
+    family.FillFormatBucket(&editor);
+    EXPECT_TRUE(family.IsBucketFromEditor());
+    const std::string path = Path("designer.dat");
+    ASSERT_EQ(SaveTo(path), 1);
+    std::vector<int> numbers;
+    for (const std::string& block : FormatBlocks(path))
+      numbers.push_back(NumberOf(block));
+    EXPECT_EQ(numbers, c.written);
+  }
 }
 
 TEST_F(LabelBlockFile, TheBuiltInFormatsLieInsideTheirLabels)
@@ -402,17 +412,33 @@ TEST_F(LabelBlockFile, FieldsAFilePlacesBadlyKeepTheirPlaceEmpty)
 {
   auto label = LabelWith(6, {MakeField(1, 10, 300, 400, 250), MakeField(1, 700, 300, 800, 250),
                              MakeField(1, 10, 300, 15, 250), MakeField(1, 500, 300, 900, 250)});
-  label->m_nWidth = 0;
+  label->m_nWidth = 900;
   ASSERT_EQ(Written(gen::k00310, std::move(label)).size(), 1u);
   const FormatBucket read = LoadAny(Path("written.dat"), gen::k00310);
   const CLabel& got = *read.at(6);
-  EXPECT_EQ(got.m_nWidth, 597u);
+  EXPECT_EQ(got.m_nWidth, 597u) << "no wider than the head";
   ASSERT_EQ(got.m_Fields.size(), 26u);
   EXPECT_EQ(got.m_Fields[0].m_nUsage, 1);
   EXPECT_EQ(got.m_Fields[1].m_nUsage, 0) << "wholly outside";
   EXPECT_EQ(got.m_Fields[2].m_nUsage, 0) << "too small";
   EXPECT_EQ(got.m_Fields[3].m_nUsage, 1) << "partly outside: clipped";
   EXPECT_EQ(got.m_Fields[3].m_rcField.right, 597);
+}
+
+TEST_F(LabelBlockFile, AWidthIsReadAsWrittenUpToTheHeads)
+{
+  // The built-in nutrition formats carry none (0).
+  struct Case {
+    DWORD written;
+    DWORD read;
+  };
+  for (const Case c : {Case{0, 0}, Case{300, 300}, Case{597, 597}, Case{900, 597}}) {
+    SCOPED_TRACE(c.written);
+    auto label = LabelWith(6, {MakeField(1, 10, 300, 400, 250)});
+    label->m_nWidth = c.written;
+    ASSERT_EQ(Written(gen::k00350, std::move(label)).size(), 1u);
+    EXPECT_EQ(LoadAny(Path("written.dat"), gen::k00350).at(6)->m_nWidth, c.read);
+  }
 }
 
 TEST_F(LabelBlockFile, BlocksAreReadNoFurtherThanTheyHold)

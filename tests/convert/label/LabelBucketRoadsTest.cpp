@@ -83,7 +83,7 @@ TEST_F(LabelBucketRoads, TheDesignerGetsAndGivesItsFormats)
   FormatBucket designer;
   designer[6] = std::make_unique<CLabel>(*loaded->at(6));
   designer[6]->m_strDescription = "Edited";
-  designer[6]->m_Fields[1].m_nFont = 'D'; // a barcode's font is repaired to 0
+  designer[6]->m_Fields[1].m_nFont = '1'; // a barcode's font prints nothing and goes as it is
   designer[6]->m_Fields.resize(5);
   designer[120] = SampleLabel(120);
   struct Case {
@@ -98,7 +98,7 @@ TEST_F(LabelBucketRoads, TheDesignerGetsAndGivesItsFormats)
     saver.SuppressDialogs(1);
     ASSERT_EQ(Create(saver, designer, c.index, 0), 1) << saver.GetLastError();
     EXPECT_EQ(designer.at(6)->m_Fields[4].m_nParameter, kLargePanelLogo) << "the designer keeps its own";
-    EXPECT_EQ(designer.at(6)->m_Fields[1].m_nFont, 0);
+    EXPECT_EQ(designer.at(6)->m_Fields[1].m_nFont, '1');
     const FormatBucket read = LoadAny(out, c.index);
     // Format 120 has no place in any of them, and no built-in nutrition
     // formats follow a designer's bucket.
@@ -106,6 +106,7 @@ TEST_F(LabelBucketRoads, TheDesignerGetsAndGivesItsFormats)
     ASSERT_EQ(read.count(6), 1u);
     EXPECT_EQ(read.at(6)->m_strDescription, "Edited");
     EXPECT_EQ(read.at(6)->m_Fields[4].m_nParameter, c.panel);
+    EXPECT_EQ(read.at(6)->m_Fields[1].m_nFont, '1');
   }
 }
 

@@ -96,13 +96,18 @@ TEST_F(LabelXml, EveryXmlGenerationReadsWhatItWrites)
     SCOPED_TRACE(index);
     CFMT_P7000& family = Xml(index);
     Put(family, SampleLabel(0));
-    Put(family, SampleLabel(55));
+    // Fonts outside the font characters: none for a barcode, a width for a
+    // box whose type is no number's.
+    auto label = SampleLabel(55);
+    label->m_Fields.push_back(MakeField(kUsageBarcode, 320, 200, 590, 100, '2', 0, 1));
+    label->m_Fields.push_back(MakeField(kUsageBox, 5, 600, 590, 5, '1', 2));
+    Put(family, std::move(label));
     const std::string path = Path("walk.xml");
     ASSERT_EQ(SaveTo(path), 1);
     const FormatBucket read = LoadAny(path, index);
     ASSERT_EQ(read.size(), 2u);
     // The header byte and header values have no place in XML.
-    EXPECT_TRUE(SameLabel(*read.at(55), *SampleLabel(55), false));
+    EXPECT_TRUE(SameLabel(*read.at(55), *family.Formats().at(55), false));
     EXPECT_EQ(read.at(55)->m_nHeaderByte, 0);
     EXPECT_EQ(read.at(55)->m_rcLabel, CRect(0, 0, 597, CLabel::MaxLabelLength()));
   }
@@ -128,15 +133,17 @@ TEST_F(LabelXml, ReadingBoundsAndDefaultsEveryValue)
     fields += "<Field Usage=\"1\" Type=\"1\" XLeft=\"" + std::to_string(i) + "\"/>";
   const std::string path = Document(
     "<LabelFile><LabelFormats>"
-    "<LabelFormat Rotation=\"5\" Width=\"100\" Description=\"A description of thirty-five chars.\"><Fields>"
+    "<LabelFormat Rotation=\"5\" Width=\"900\" Description=\"A description of thirty-five chars.\"><Fields>"
     "<Field Usage=\"95\" Rotation=\"7\" Type=\"4\" XLeft=\"70000\" YTop=\"-3\" XRight=\"12\" YBottom=\"8\" "
     "Font=\"12\" Parameter=\"300\"/>"
     "<Field Usage=\"2\" Type=\"1\" Font=\"Z\"/>"
     "<Field Usage=\"3\" Type=\"12\" Font=\"0\"/>"
     "<Field Usage=\"4\" Type=\"4\" Font=\"0\"/>"
+    "<Field Usage=\"10\" Type=\"2\" Font=\"\"/>"
     "<Other/>"
     "</Fields></LabelFormat>"
     "<LabelFormat Ref=\"7\">" "<Fields>" + fields + "</Fields></LabelFormat>"
+    "<LabelFormat Ref=\"8\" Width=\"0\"/>"
     "</LabelFormats></LabelFile>");
   CFMT_P7000& family = Xml(gen::kP7000);
   ASSERT_EQ(LoadFrom(path), 0);
@@ -144,9 +151,11 @@ TEST_F(LabelXml, ReadingBoundsAndDefaultsEveryValue)
   ASSERT_EQ(family.Formats().count(103), 1u);
   const CLabel& first = *family.Formats().at(103);
   EXPECT_EQ(first.m_nRotation, 2);
-  EXPECT_EQ(first.m_nWidth, 597u);
+  EXPECT_EQ(first.m_nWidth, 597u) << "no wider than the head";
+  EXPECT_EQ(family.Formats().at(7)->m_nWidth, 597u) << "none given";
+  EXPECT_EQ(family.Formats().at(8)->m_nWidth, 0u) << "none, as the built-in formats have";
   EXPECT_EQ(first.m_strDescription, "A description of thirty-five ");
-  ASSERT_EQ(first.m_Fields.size(), 4u) << "not filled up";
+  ASSERT_EQ(first.m_Fields.size(), 5u) << "not filled up";
   const CField& bounded = first.m_Fields[0];
   EXPECT_EQ(bounded.m_nUsage, 90);
   EXPECT_EQ(bounded.m_nRotation, 3);
@@ -157,6 +166,7 @@ TEST_F(LabelXml, ReadingBoundsAndDefaultsEveryValue)
   EXPECT_EQ(first.m_Fields[2].m_nType, '1') << "the type's first character";
   EXPECT_EQ(first.m_Fields[2].m_nFont, '1');
   EXPECT_EQ(first.m_Fields[3].m_nFont, 1);
+  EXPECT_EQ(first.m_Fields[4].m_nFont, 0) << "an empty Font, as a barcode without a font is written";
   // The first 50 fields of a format, in document order.
   const CLabel& seven = *family.Formats().at(7);
   ASSERT_EQ(seven.m_Fields.size(), 50u);
