@@ -26,7 +26,8 @@ struct Layout {
   std::vector<FieldRow> fields;
 };
 
-// Positions in 0.1 mm, y upward, on a label 59.7 mm wide.
+// Positions in 0.1 mm, y upward, on a label 59.7 mm wide. Logos and barcodes
+// print without a font.
 const std::array<Layout, 3>& Layouts()
 {
   static const std::array<Layout, 3> layouts = {{
@@ -43,7 +44,7 @@ const std::array<Layout, 3>& Layouts()
         {16, 0, 485, 375, 577, 330, '6', 0},
         {9, 0, 280, 310, 500, 230, 'E', 0},
         {18, 0, 505, 310, 577, 250, 'A', 0},
-        {10, 0, 20, 220, 577, 30, 'D', 0}}},
+        {10, 0, 20, 220, 577, 30, 0, 0}}},
       {0,
        "Fixed price item",
        {{1, 0, 20, 580, 577, 500, 'E', 0},
@@ -51,13 +52,13 @@ const std::array<Layout, 3>& Layouts()
         {21, 0, 0, 440, 580, 310, 0, 255},
         {9, 0, 250, 300, 500, 230, 'C', 0},
         {18, 0, 505, 300, 577, 250, '8', 0},
-        {10, 0, 20, 220, 577, 30, 'D', 0}}},
+        {10, 0, 20, 220, 577, 30, 0, 0}}},
       {1,
        "Turned label",
        {{1, 0, 20, 580, 780, 500, 'E', 0},
         {5, 0, 20, 480, 300, 440, '5', 0},
         {9, 0, 450, 470, 780, 380, 'F', 0},
-        {10, 0, 20, 360, 560, 60, 'D', 0}}},
+        {10, 0, 20, 360, 560, 60, 0, 0}}},
   }};
   return layouts;
 }

@@ -372,6 +372,9 @@ void CDrawRect::SetUsage(BYTE usage)
     m_field.m_nFont = 0;
     m_shape = kLogoRectangle;
     break;
+  case kUsageBarcode:
+    m_shape = kRectangle;
+    break;
   case kUsageLine:
     m_position = NormaliseForLines(m_position, TRUE);
     m_shape = kLine;

@@ -151,8 +151,7 @@ public:
   // The first object of the current format at the label point.
   CDrawRect* ObjectAt(QPoint labelPoint) const;
   // Objects wholly outside the format or below their minimum size leave it
-  // (and the view's selection); lines and boxes without a width get 2,
-  // barcodes font 0.
+  // (and the view's selection); lines and boxes without a width get 2.
   void CleanFormat(CDesignerFormat& format, CLabelToolHost* view);
 
   // ---- Store-name band -------------------------------------------------------------

@@ -181,11 +181,10 @@ void CLabelDoc::CleanFormat(CDesignerFormat& format, CLabelToolHost* view)
                       (measured = object->m_position, RectWithinMin(usage, &measured));
     if (keep) {
       CField& field = object->m_field;
-      // Their font byte is the line width.
+      // Their font byte is the line width. A barcode's font byte prints
+      // nothing: it is kept as the file has it.
       if ((usage == kUsageLine || usage == kUsageBox) && static_cast<signed char>(field.m_nFont) <= 0)
         field.m_nFont = 2;
-      if (usage == kUsageBarcode)
-        field.m_nFont = 0;
       ++it;
       continue;
     }

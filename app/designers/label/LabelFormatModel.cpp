@@ -13,20 +13,6 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-// A field as the families pad a format with it: nothing to carry.
-bool IsPaddingField(const CField& field)
-{
-  const CField blank;
-  return field.m_nUsage == 0 && field.m_nType == 0 && field.m_nRotation == 0 && field.m_nParameter == 0 &&
-         field.m_dwReserved == 0 && (field.m_nFont == blank.m_nFont || field.m_nFont == 0) &&
-         field.m_rcField == CRect() && field.m_nAttr1 == blank.m_nAttr1 && field.m_nAttr2 == blank.m_nAttr2 &&
-         field.m_nAttr3 == blank.m_nAttr3;
-}
-
-} // namespace
-
 CDesignerFormat::CDesignerFormat(const LabelDesignLimits& limits, CLabelDoc* doc) : m_pDoc(doc), m_limits(limits)
 {
   SetBaseSize();
@@ -96,15 +82,26 @@ void CDesignerFormat::LoadFromLabel(const CLabel& label, const ObjectMaker& make
   labelfmt::CopyHeader(this, &label);
   m_dwDesignerValue = label.m_dwDesignerValue;
   m_nMaxLength = label.m_nMaxLength;
+  m_carried.clear();
+  m_padding.clear();
+  m_ownOrder = false;
+  m_loadedEntries = label.m_Fields.size();
+
+  std::size_t end = label.m_Fields.size();
+  while (end > 0 && label.m_Fields[end - 1].m_nUsage == 0)
+    --end;
+  m_padding.assign(label.m_Fields.begin() + static_cast<std::ptrdiff_t>(end), label.m_Fields.end());
 
   std::vector<const CField*> kept;
-  kept.reserve(label.m_Fields.size());
-  for (const CField& field : label.m_Fields) {
-    if (IsPaddingField(field))
-      continue;
-    if (m_limits.pluTextCount == 1 && (field.m_nUsage == labelusage::kText2 || field.m_nUsage == labelusage::kText3))
-      continue;
-    kept.push_back(&field);
+  kept.reserve(end);
+  for (std::size_t i = 0; i < end; ++i) {
+    const CField& field = label.m_Fields[i];
+    const bool unprinted = m_limits.pluTextCount == 1 &&
+                           (field.m_nUsage == labelusage::kText2 || field.m_nUsage == labelusage::kText3);
+    if (field.m_nUsage == 0 || unprinted)
+      m_carried.push_back({i, field});
+    else
+      kept.push_back(&field);
   }
 
   std::vector<std::size_t> order(kept.size());
@@ -117,6 +114,8 @@ void CDesignerFormat::LoadFromLabel(const CLabel& label, const ObjectMaker& make
       usages.push_back(field->m_nUsage);
     if (std::optional<std::vector<std::size_t>> insertion = fieldorder::InsertionFor(usages))
       order = std::move(*insertion);
+    else
+      m_ownOrder = true;
   }
 
   for (const std::size_t i : order) {
@@ -143,7 +142,7 @@ std::vector<BYTE> CDesignerFormat::ObjectUsages() const
 std::vector<const CDrawObj*> CDesignerFormat::FieldPositions() const
 {
   std::vector<const CDrawObj*> positions;
-  for (const int index : fieldorder::Positions(ObjectUsages(), m_limits.keepFieldOrder))
+  for (const int index : fieldorder::Positions(ObjectUsages(), FieldsKeepOrder()))
     positions.push_back(index >= 0 ? m_objects[static_cast<std::size_t>(index)].get() : nullptr);
   return positions;
 }
@@ -151,7 +150,7 @@ std::vector<const CDrawObj*> CDesignerFormat::FieldPositions() const
 std::vector<const CDrawObj*> CDesignerFormat::FieldOrder() const
 {
   std::vector<const CDrawObj*> order;
-  for (const std::size_t index : fieldorder::Order(ObjectUsages(), m_limits.keepFieldOrder))
+  for (const std::size_t index : fieldorder::Order(ObjectUsages(), FieldsKeepOrder()))
     if (m_objects[index])
       order.push_back(m_objects[index].get());
   return order;
@@ -162,13 +161,26 @@ std::unique_ptr<CLabel> CDesignerFormat::ToLabel() const
   auto label = std::make_unique<CLabel>();
   labelfmt::CopyHeader(label.get(), this);
   label->m_dwDesignerValue = m_dwDesignerValue;
+  std::vector<CField>& fields = label->m_Fields;
   const std::vector<const CDrawObj*> order = FieldOrder();
-  label->m_Fields.reserve(order.size());
+  fields.reserve(std::max(order.size() + m_carried.size(), m_loadedEntries));
   for (const CDrawObj* object : order) {
     CField field = object->m_field;
     field.m_rcField = NormaliseForLines(object->m_position, field.m_nUsage == labelusage::kLine);
-    label->m_Fields.push_back(field);
+    fields.push_back(field);
   }
+  // An empty entry holds nothing: it gives way when the fields need its room.
+  const std::size_t room = std::max(static_cast<std::size_t>(std::max(m_limits.maxLabelFields, 0)), m_loadedEntries);
+  const bool roomForEmpty = fields.size() + m_carried.size() <= room;
+  for (const CarriedEntry& entry : m_carried) {
+    if (entry.field.m_nUsage == 0 && !roomForEmpty)
+      continue;
+    fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(std::min(entry.index, fields.size())), entry.field);
+  }
+  // Fields added since take the first places of the padding; the rest keep theirs.
+  const std::size_t total = fields.size() + m_padding.size();
+  const std::size_t taken = total > m_loadedEntries ? std::min(total - m_loadedEntries, m_padding.size()) : 0;
+  fields.insert(fields.end(), m_padding.begin() + static_cast<std::ptrdiff_t>(taken), m_padding.end());
   return label;
 }
 

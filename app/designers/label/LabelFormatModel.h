@@ -8,6 +8,7 @@
 #include "convert/label/LabelDesignerFormat.h"
 #include "convert/label/LabelFormat.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,12 +33,17 @@ public:
   void LoadDefault(const QSPrinterWrapper::ONE_FORMAT_DEF& record, BYTE number, const ObjectMaker& make = {});
 
   // Fills an empty format from a bucket label: its header and its fields,
-  // each with every member. Blank fields (usage 0, nothing set) and, when
-  // the generation prints one text only, text2 and text3 fields are left
-  // out. Without the designer's order the objects are listed so that the
-  // field order gives the label's own order back where one can.
+  // each with every member, as objects. Entries without a usage and, when
+  // the generation prints one text only, text2 and text3 fields are no
+  // objects: they are carried in their places, and the entries after the
+  // last field as the label's padding. Without the designer's order the
+  // objects are listed so that the field order gives the label's own order
+  // back; where no listing does, the format keeps the label's order.
   void LoadFromLabel(const CLabel& label, const ObjectMaker& make = {});
-  // The bucket's label of the format, fields in field order.
+  // The bucket's label of the format: fields in field order, the carried
+  // entries back in their places (those without a usage only while the
+  // format has room for them) and the padding, fields added since taking
+  // its first places.
   std::unique_ptr<CLabel> ToLabel() const;
   // The label stored under its number, replacing the one held there.
   void AddToBucket(FormatBucket& bucket) const;
@@ -52,6 +58,9 @@ public:
   // The objects in field order; with empty positions (null) in Positions.
   std::vector<const CDrawObj*> FieldOrder() const;
   std::vector<const CDrawObj*> FieldPositions() const;
+  // The fields print in the order of the objects, whatever the generation's
+  // rule: a loaded label's order that no insertion by usage gives.
+  bool KeepsOwnOrder() const { return m_ownOrder; }
 
   const LabelDesignLimits& Limits() const { return m_limits; }
 
@@ -65,9 +74,21 @@ public:
   LONG m_baseHeight = 0;
 
 private:
+  // An entry of a loaded label the designer shows no object for, and its
+  // place in the label's field list.
+  struct CarriedEntry {
+    std::size_t index;
+    CField field;
+  };
+
   std::vector<BYTE> ObjectUsages() const;
+  bool FieldsKeepOrder() const { return m_limits.keepFieldOrder || m_ownOrder; }
 
   LabelDesignLimits m_limits;
+  bool m_ownOrder = false;
+  std::vector<CarriedEntry> m_carried;
+  std::vector<CField> m_padding;
+  std::size_t m_loadedEntries = 0;
 };
 
 // A bucket of the formats given, in that order; an empty set gives an empty

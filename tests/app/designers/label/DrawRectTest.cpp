@@ -201,7 +201,8 @@ TEST(DrawRectUsage, SetUsageGivesShapeFontAndMinimumSize)
     {28, {0, 0, 20, 20}, CDrawRect::kRectangle, '1', 'D', {0, 0, 20, 20}, 8, 0},
     {21, {0, 0, 20, 20}, CDrawRect::kLogoRectangle, '3', 0, {0, 0, 20, 20}, 8, 0},
     {27, {0, 0, 20, 4}, CDrawRect::kHollowRectangle, '4', 2, {0, -4, 20, 4}, 8, 0},
-    {10, {0, 0, 20, 20}, CDrawRect::kRectangle, '2', 'D', {0, 0, 20, 20}, 8, 0},
+    // A barcode prints without a font, as the rectangle tool makes it.
+    {10, {0, 0, 20, 20}, CDrawRect::kRectangle, '2', 0, {0, 0, 20, 20}, 8, 0},
     {73, {0, 0, 20, 20}, CDrawRect::kRectangle, '1', 'D', {0, 0, 20, 20}, 8, 1},
   };
   for (const Case& c : cases) {

@@ -89,7 +89,7 @@ TEST(LabelDocObjects, ObjectAtIsTheFirstInListOrder)
   }
 }
 
-TEST(LabelDocObjects, CleanFormatDropsWhatCannotPrintAndMendsWidthsAndBarcodeFonts)
+TEST(LabelDocObjects, CleanFormatDropsWhatCannotPrintAndMendsWidths)
 {
   DocWithFormat m;
   const CRect extent = m.format.GetExtent();
@@ -111,7 +111,7 @@ TEST(LabelDocObjects, CleanFormatDropsWhatCannotPrintAndMendsWidthsAndBarcodeFon
     {"a thin box", 27, {10, 10, 200, 14}, 5, true, {10, 10, 200, 14}, 5},
     {"a line without width", 26, {10, 50, 200, 50}, 0, true, {10, 50, 200, 50}, 2},
     {"a box with a negative width", 27, {10, 10, 200, 100}, 0x90, true, {10, 10, 200, 100}, 2},
-    {"a barcode", 10, {10, 10, 200, 100}, 'D', true, {10, 10, 200, 100}, 0},
+    {"a barcode keeps the font byte a file gave it", 10, {10, 10, 200, 100}, '1', true, {10, 10, 200, 100}, '1'},
     {"a line of no length", 26, {10, 50, 10, 50}, 2, false, {}, 0},
   };
   for (const Case& c : cases) {

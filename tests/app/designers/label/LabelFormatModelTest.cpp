@@ -298,11 +298,43 @@ TEST(LabelFormatModel, ALoadedFormatWritesItsFieldsInTheFilesOrder)
   EXPECT_EQ(format.FieldOrder()[0]->m_field.m_nFont, 'B');
 }
 
-TEST(LabelFormatModel, BlankFieldsAndTextsTheGenerationLacksStayOut)
+TEST(LabelFormatModel, AnOrderNoInsertionGivesIsTheFormatsOwn)
 {
+  // A scale's own order: the usage rule wrote 1, 2, 5, 9, 11, 10, 26, 27.
   auto label = std::make_unique<CLabel>();
-  label->m_Fields = {Field(1, 10, 100, 100, 50), Field(2, 10, 200, 100, 150), Field(3, 10, 300, 100, 250)};
-  label->m_Fields.resize(26); // the families pad with blank fields
+  label->m_nNumber = 1;
+  label->m_Fields = {Field(1, 10, 700, 400, 650),          Field(2, 10, 640, 400, 600),
+                     Field(9, 300, 590, 590, 540),         Field(kUsageBarcode, 20, 500, 300, 400, '2', 0),
+                     Field(kUsageLine, 10, 390, 580, 388, '4', 2), Field(kUsageBox, 5, 380, 590, 300, '4', 2),
+                     Field(5, 10, 290, 200, 250),          Field(11, 210, 290, 400, 250, '1', 'B', 2)};
+  CDesignerFormat format(Limits(false));
+  format.LoadFromLabel(*label);
+  EXPECT_TRUE(format.KeepsOwnOrder());
+  EXPECT_EQ(Differences(*format.ToLabel(), *label), "");
+  EXPECT_EQ(UsagesOf(format.FieldOrder()), (std::vector<BYTE>{1, 2, 9, 10, 26, 27, 5, 11}));
+  // A field drawn later prints after them.
+  auto added = std::make_unique<CDrawObj>();
+  added->m_field = Field(3, 10, 200, 100, 150);
+  added->m_position = added->m_field.m_rcField;
+  format.m_objects.push_back(std::move(added));
+  EXPECT_EQ(UsagesOf(format.FieldOrder()).back(), 3);
+
+  // An order the rule gives stays the rule's.
+  label->m_Fields = {Field(1, 10, 700, 400, 650), Field(5, 10, 290, 200, 250), Field(9, 300, 590, 590, 540)};
+  CDesignerFormat ruled(Limits(false));
+  ruled.LoadFromLabel(*label);
+  EXPECT_FALSE(ruled.KeepsOwnOrder());
+  EXPECT_EQ(Differences(*ruled.ToLabel(), *label), "");
+}
+
+TEST(LabelFormatModel, EntriesWithoutAnObjectAreCarriedInTheirPlaces)
+{
+  // A blank record between fields (as a generation without text4 leaves
+  // one), the padding of the family with a zero entry among it, and texts
+  // 2 and 3, which a generation printing one text shows no object for.
+  auto label = std::make_unique<CLabel>();
+  label->m_Fields = {Field(1, 10, 100, 100, 50), CField(), Field(2, 10, 200, 100, 150), Field(3, 10, 300, 100, 250)};
+  label->m_Fields.resize(26);
   label->m_Fields[20].m_nFont = 0;
   struct Case {
     int pluTextCount;
@@ -316,7 +348,35 @@ TEST(LabelFormatModel, BlankFieldsAndTextsTheGenerationLacksStayOut)
     for (const auto& object : format.m_objects)
       usages.push_back(object->m_field.m_nUsage);
     EXPECT_EQ(usages, c.usages);
+    EXPECT_EQ(Differences(*format.ToLabel(), *label), "");
+
+    // A field drawn later takes a place of the padding: the label keeps its length.
+    auto added = std::make_unique<CDrawObj>();
+    added->m_field = Field(4, 10, 400, 100, 350);
+    added->m_position = added->m_field.m_rcField;
+    format.m_objects.push_back(std::move(added));
+    const std::unique_ptr<CLabel> written = format.ToLabel();
+    ASSERT_EQ(written->m_Fields.size(), 26u);
+    EXPECT_EQ(written->m_Fields[1].m_nUsage, 0);
+    EXPECT_EQ(written->m_Fields[4].m_nUsage, 4);
+    EXPECT_EQ(written->m_Fields[20].m_nFont, 0);
   }
+
+  // A format full of fields leaves the blank out rather than a field.
+  LabelDesignLimits small = Limits(true);
+  small.maxLabelFields = 4;
+  label->m_Fields.resize(4);
+  CDesignerFormat full(small);
+  full.LoadFromLabel(*label);
+  auto added = std::make_unique<CDrawObj>();
+  added->m_field = Field(4, 10, 400, 100, 350);
+  added->m_position = added->m_field.m_rcField;
+  full.m_objects.push_back(std::move(added));
+  std::vector<BYTE> usages;
+  const std::unique_ptr<CLabel> written = full.ToLabel();
+  for (const CField& field : written->m_Fields)
+    usages.push_back(field.m_nUsage);
+  EXPECT_EQ(usages, (std::vector<BYTE>{1, 2, 3, 4}));
 }
 
 TEST(LabelFormatModel, TheObjectMakerGetsEachFieldsShape)
