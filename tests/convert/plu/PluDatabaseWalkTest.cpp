@@ -40,8 +40,7 @@ protected:
 
 std::string FixturePath(const char* name)
 {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/') + 1) + name;
+  return std::string(TZ_CONVERT_TESTS_DIR) + "/plu/" + name;
 }
 
 } // namespace
