@@ -11,6 +11,7 @@
 #include "platform/messages/AppMessages.h"
 #include "core/print/PrintOrientation.h"
 #include "platform/messages/AppMessage.h"
+#include "platform/translation/TransLang.h"
 #include "tests/app/designers/label/LabelViewTestSupport.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/RecordingPrompt.h"
