@@ -73,7 +73,10 @@ bool CPreviewHelper::PrintPreview(CPrintHost* host)
     return false;
   QWidget* mainWindow = GetPrintMainWindow();
   QWidget* hidden = host->PreviewHiddenWidget();
-  const QRect placement = mainWindow ? mainWindow->geometry() : QRect();
+  // The preview takes the place of the main window, or else of the window
+  // the command came from, so it never opens as a small window of its own.
+  QWidget* origin = host->HostWidget() ? host->HostWidget()->window() : nullptr;
+  const QRect placement = mainWindow ? mainWindow->geometry() : origin ? origin->geometry() : QRect();
   if (mainWindow)
     mainWindow->hide();
   if (hidden)

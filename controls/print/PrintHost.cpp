@@ -1,10 +1,29 @@
 #include "controls/print/PrintHost.h"
 
 #include "controls/print/PrintInfo.h"
+#include "core/widgets/FileDialogStart.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QWidget>
+
+namespace {
+
+// The PDF file a print goes to when no printer is there: the document's name
+// (without what a file name cannot hold) in the user's documents folder.
+QString DefaultPdfPath(const QString& documentName)
+{
+  QString name = documentName.simplified();
+  name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+  if (name.isEmpty())
+    name = QStringLiteral("print");
+  return QDir(UserStartFolder()).filePath(name + QStringLiteral(".pdf"));
+}
+
+} // namespace
 
 CPrintHost::~CPrintHost() = default;
 
@@ -23,11 +42,14 @@ bool CPrintHost::DoPreparePrinting(CPrintInfo* pInfo)
   if (pInfo->m_bPreview || pInfo->m_bDirect)
     return true;
 
+  // Printing into a PDF file is always offered; on a machine without a
+  // printer it is the choice the dialog opens with, named after the document.
+  if (printer->outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty())
+    printer->setOutputFileName(DefaultPdfPath(PrintDocumentName()));
   QPrintDialog dialog(printer, HostWidget());
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   if (pInfo->GetMaxPage() != kPrintPageUnknown)
     dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
-  if (!pInfo->m_bPrintToFile)
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   if (dialog.printRange() == QAbstractPrintDialog::PageRange && dialog.fromPage() > 0) {

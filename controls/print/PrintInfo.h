@@ -18,19 +18,17 @@ public:
   bool m_bPreview = false;        // a preview, not a print
   bool m_bDirect = false;         // printed without the print dialog
   bool m_bContinuePrinting = true;
-  bool m_bPrintToFile = true;     // the print dialog offers printing to a file
   UINT m_nCurPage = 1;
   QRect m_rectDraw; // printable area of the current page, in device pixels
 
-  // A print after a preview offers the preview's page count as its last page
-  // and no printing to a file; the count is then used up (-1). A preview, or
-  // no count (-1), changes nothing.
+  // A print after a preview offers the preview's page count as its last
+  // page; the count is then used up (-1). A preview, or no count (-1),
+  // changes nothing.
   void OfferPreviewPages(int& previewPages)
   {
     if (m_bPreview || previewPages < 0)
       return;
     SetMaxPage(static_cast<UINT>(previewPages));
-    m_bPrintToFile = false;
     previewPages = -1;
   }
 

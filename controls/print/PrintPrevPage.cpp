@@ -1,6 +1,7 @@
 #include "controls/print/PrintPrevPage.h"
 
 #include <QDialog>
+#include <QMainWindow>
 
 namespace {
 // The sheet around a page: the nearest dialog or window above it.
@@ -25,6 +26,10 @@ QString CPrintPrevPage::PrintDocumentName()
 
 QWidget* CPrintPrevPage::PreviewHiddenWidget()
 {
+  // A page of a sheet gives way to the preview with its sheet; a page that
+  // is part of the main window's editors, as a view is, hides nothing.
   QWidget* sheet = OwningSheet(this);
-  return sheet ? sheet : this;
+  if (!sheet)
+    return this;
+  return qobject_cast<QMainWindow*>(sheet) ? nullptr : sheet;
 }

@@ -15,7 +15,8 @@ public:
   QWidget* HostWidget() override { return this; }
   // The sheet's title, else the page's own.
   QString PrintDocumentName() override;
-  // The sheet the page sits in (the page itself when alone).
+  // The sheet the page sits in (the page itself when alone); none for a
+  // page of a main window's editor, which stays on show as for a view.
   QWidget* PreviewHiddenWidget() override;
 
 public Q_SLOTS:

@@ -413,6 +413,12 @@ void CListCtrlEx::SetHighlightType(int mode)
   viewport()->update();
 }
 
+void CListCtrlEx::SetShowSelectionAlways(bool always)
+{
+  m_showSelectionAlways = always;
+  viewport()->update();
+}
+
 void CListCtrlEx::SetTextColor(COLORREF colour)
 {
   m_clrText = colour;
@@ -477,7 +483,7 @@ void CListCtrlEx::keyPressEvent(QKeyEvent* event)
 void CListCtrlEx::focusInEvent(QFocusEvent* event)
 {
   QTreeView::focusInEvent(event);
-  // The selection shows only with the focus.
+  // Without the show-always style the selection shows only with the focus.
   viewport()->update();
 }
 
@@ -507,7 +513,8 @@ void CListCtrlEx::DrawItem(QPainter& painter, int row, const QRect& rowRect) con
   const auto rightAligned = [mask](int column) { return column < 32 && ((mask >> column) & 1u); };
 
   const bool focused = hasFocus();
-  const bool highlighted = entry->dropHilited || (focused && selectionModel()->isRowSelected(row, QModelIndex()));
+  const bool highlighted = entry->dropHilited || ((focused || m_showSelectionAlways) &&
+                                                  selectionModel()->isRowSelected(row, QModelIndex()));
   const int top = rowRect.top();
   const int height = rowRect.height();
   painter.setFont(font());

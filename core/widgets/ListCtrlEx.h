@@ -133,6 +133,11 @@ public:
   void ShowHighLite(bool on);
   void SetHighlightType(int mode);
   int GetHighlightType() const { return m_nHighlight; }
+  // The style that shows the selection always: selected rows keep their
+  // highlight while the list has no focus (without it they show only with
+  // the focus).
+  void SetShowSelectionAlways(bool always);
+  bool GetShowSelectionAlways() const { return m_showSelectionAlways; }
   void SetTextColor(COLORREF colour);
   void SetTextBkColor(COLORREF colour);
   void SetBkColor(COLORREF colour);
@@ -163,6 +168,7 @@ private:
   QModelIndex RowIndex(int row) const;
 
   int m_nHighlight = HIGHLIGHT_ROW;
+  bool m_showSelectionAlways = false;
   COLORREF m_clrText = 0;
   COLORREF m_clrTextBk = 0;
   COLORREF m_clrBkgnd = 0;

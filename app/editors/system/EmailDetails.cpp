@@ -399,10 +399,8 @@ void CEmailDetails::OnPrintPreview()
 
 bool CEmailDetails::OnPreparePrinting(CPrintInfo* pInfo)
 {
-  if (pInfo) {
+  if (pInfo)
     pInfo->SetMaxPage(1);
-    pInfo->m_bPrintToFile = false;
-  }
   return CPrintPrevPage::OnPreparePrinting(pInfo);
 }
 

@@ -193,6 +193,8 @@ void CLogoEditor::BuildControls()
     list.InsertColumn(1, GetLangString(11, "ref", 7007), LVCFMT_CENTER, refWidth);
   }
   list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The logos the page's buttons act on stay marked while they have the focus.
+  list.SetShowSelectionAlways(true);
   // The file name takes what the reference leaves.
   list.header()->setStretchLastSection(false);
   list.header()->setSectionResizeMode(0, QHeaderView::Stretch);

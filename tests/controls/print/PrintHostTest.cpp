@@ -4,9 +4,15 @@
 #include "controls/print/PrintPrevPage.h"
 #include "controls/print/PrintPrevSheet.h"
 #include "controls/print/PrintViews.h"
+#include "core/widgets/FileDialogStart.h"
 #include "tests/controls/print/PrintHostFixture.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PrintToPdf.h"
 #include "tests/support/RecordingPrompt.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPrinterInfo>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +74,41 @@ TEST_F(PrintHostTest, PagesFollowTheChosenRangeClampedToTheDocument)
     EXPECT_EQ(PdfPages(Pdf("range.pdf")), static_cast<int>(c.pages.size())) << "case " << n;
     ++n;
   }
+}
+
+TEST_F(PrintHostTest, WithoutAPrinterTheDialogOffersAPdfFileNamedAfterTheDocument)
+{
+  // The test machines have no printer, as a new user's machine may have none.
+  ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "this test needs a machine without a printer";
+  RecordingDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("Logo report"));
+  dialog.lineText = QStringLiteral("Sign on logo");
+  QString offered;
+  QString proposed;
+  {
+    const tztest::ModalScript::Step answer = tztest::PrintToPdf(Pdf("chosen.pdf"), &offered);
+    tztest::ModalScript script({tztest::On<QPrintDialog>([&](QPrintDialog* print) {
+      auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+      ASSERT_NE(name, nullptr);
+      proposed = name->text();
+      answer(print);
+    })});
+    ASSERT_TRUE(dialog.OnFilePrint());
+    EXPECT_TRUE(script.Done());
+  }
+  EXPECT_TRUE(offered.contains(QStringLiteral("PDF"))) << offered.toStdString();
+  EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Logo report.pdf"));
+  EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(UserStartFolder()).absoluteFilePath());
+  EXPECT_TRUE(PdfText(Pdf("chosen.pdf")).contains(QStringLiteral("Sign on logo page 1")));
+
+  // A second print, after the first filled in the printer, still offers it.
+  offered.clear();
+  {
+    tztest::ModalScript script({tztest::PrintToPdf(Pdf("again.pdf"), &offered)});
+    ASSERT_TRUE(dialog.OnFilePrint());
+    EXPECT_TRUE(script.Done());
+  }
+  EXPECT_EQ(PdfPages(Pdf("again.pdf")), 1);
 }
 
 TEST_F(PrintHostTest, HostWithoutPageCountPrintsOnePage)
@@ -181,6 +222,16 @@ TEST(DummyViewTest, PageJobNameIsTheSheetTitle)
   dummy.SetPointer(page);
   EXPECT_EQ(dummy.DocumentName(), QStringLiteral("Label formats"));
   EXPECT_EQ(page->PreviewHiddenWidget(), &sheet);
+
+  // A page of an editor in the main window is shown as a view is: the
+  // preview hides nothing of it.
+  QMainWindow main;
+  auto* view = new QWidget;
+  main.setCentralWidget(view);
+  auto* inView = new CPrintPrevPage(view);
+  EXPECT_EQ(inView->PreviewHiddenWidget(), nullptr);
+  CPrintPrevPage alone;
+  EXPECT_EQ(alone.PreviewHiddenWidget(), &alone);
 }
 
 } // namespace

@@ -395,7 +395,7 @@ TEST_F(ListCtrlFour, HighlightWidthFollowsTheMode)
   EXPECT_EQ(highlightRight(Grab()), -1);
 }
 
-TEST_F(ListCtrlFour, TheSelectionShowsWhileTheListHasTheFocus)
+TEST_F(ListCtrlFour, TheSelectionShowsWhileTheListHasTheFocusOrAlwaysWithThatStyle)
 {
   AddFruit();
   const HighlightColour green(QColor(30, 160, 30));
@@ -419,6 +419,12 @@ TEST_F(ListCtrlFour, TheSelectionShowsWhileTheListHasTheFocus)
   QApplication::processEvents();
   ASSERT_FALSE(m_list->hasFocus());
   EXPECT_FALSE(highlighted(1)) << "hidden without the focus";
+
+  // With the show-always style it stays without the focus.
+  m_list->SetShowSelectionAlways(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(highlighted(1));
+  EXPECT_FALSE(highlighted(0));
 }
 
 TEST_F(ListCtrlFour, ClicksAndKeysSelectAndTellTheParent)

@@ -12,6 +12,7 @@
 #include "controls/print/PrintInfo.h"
 #include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PrintToPdf.h"
 #include "tests/support/TestSettings.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,7 @@ TEST_F(PLUListDocumentTest, OnlyArabicEditingAlignsTheDescriptionRight)
   }
 }
 
-TEST_F(PLUListDocumentTest, APrintAfterALayoutOffersItsPageCountOnceAndNoPrintToFile)
+TEST_F(PLUListDocumentTest, APrintAfterALayoutOffersItsPageCountOnce)
 {
   for (ULONGLONG key = 1; key <= 3; ++key)
     Add(key, 100, "Roll");
@@ -242,18 +243,17 @@ TEST_F(PLUListDocumentTest, APrintAfterALayoutOffersItsPageCountOnceAndNoPrintTo
   struct Case {
     Step step;
     UINT maxPage;   // offered after the step
-    bool printToFile;
     int known;      // pages known after it
   };
   const UINT unknown = kPrintPageUnknown;
   const Case cases[] = {
-    {Step::PreparePrint, unknown, true, -1},  // nothing laid out yet
-    {Step::BeginPreview, 1, true, 1},         // the preview lays three rows on one page
-    {Step::PreparePreview, unknown, true, 1}, // another preview keeps the count
-    {Step::PreparePrint, 1, false, -1},       // the print offers it, once
-    {Step::PreparePrint, unknown, true, -1},
-    {Step::BeginPrint, 1, true, 1},           // a print lays out too
-    {Step::PreparePrint, 1, false, -1},
+    {Step::PreparePrint, unknown, -1},  // nothing laid out yet
+    {Step::BeginPreview, 1, 1},         // the preview lays three rows on one page
+    {Step::PreparePreview, unknown, 1}, // another preview keeps the count
+    {Step::PreparePrint, 1, -1},        // the print offers it, once
+    {Step::PreparePrint, unknown, -1},
+    {Step::BeginPrint, 1, 1},           // a print lays out too
+    {Step::PreparePrint, 1, -1},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -267,7 +267,6 @@ TEST_F(PLUListDocumentTest, APrintAfterALayoutOffersItsPageCountOnceAndNoPrintTo
       report.BeginPrinting(&m_document, &info, "today");
     EXPECT_EQ(info.GetMinPage(), 1u);
     EXPECT_EQ(info.GetMaxPage(), c.maxPage);
-    EXPECT_EQ(info.m_bPrintToFile, c.printToFile);
     EXPECT_EQ(report.GetPageCount(), c.known);
   }
   EXPECT_TRUE(report.HasFont());
@@ -367,19 +366,22 @@ TEST_F(PLUListPrintTest, PrintButtonPrintsTheOpenedFileOfEachGenerationGroup)
   }
 }
 
-TEST_F(PLUListPrintTest, ThePreviewsPrintOffersItsPageCountOnceAndNoPrintToFile)
+TEST_F(PLUListPrintTest, ThePreviewsPrintOffersItsPageCountOnceAndAPdfFile)
 {
   ASSERT_NO_FATAL_FAILURE(OpenFile("offer.plu", gen::kP7600));
-  // The print dialog as the preview's Print opens it, and as a later print does.
+  // The print dialog as the preview's Print opens it, and as a later print
+  // does; both offer printing into a PDF file, which the machine without a
+  // printer takes.
   struct Offer {
     int maxPage = -1;
-    bool printToFile = true;
+    bool printToFile = false;
   };
-  auto answer = [](Offer& offer) {
-    return tztest::On<QPrintDialog>([&offer](QPrintDialog* dialog) {
+  auto answer = [](Offer& offer, const QString& pdf) {
+    const tztest::ModalScript::Step print = tztest::PrintToPdf(pdf);
+    return tztest::On<QPrintDialog>([&offer, print](QPrintDialog* dialog) {
       offer.maxPage = dialog->maxPage();
       offer.printToFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
-      dialog->reject();
+      print(dialog);
     });
   };
   m_list->Button(CPLUFileList::IDC_PRINT)->click();
@@ -387,22 +389,25 @@ TEST_F(PLUListPrintTest, ThePreviewsPrintOffersItsPageCountOnceAndNoPrintToFile)
   ASSERT_NE(frame, nullptr);
   Offer afterPreview;
   {
-    tztest::ModalScript script({answer(afterPreview)});
+    tztest::ModalScript script({answer(afterPreview, Pdf("preview.pdf"))});
     frame->DialogBar()->Command(ID_PREVIEW_PRINT)->trigger();
     EXPECT_TRUE(script.Done());
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(afterPreview.maxPage, 1);
-  EXPECT_FALSE(afterPreview.printToFile);
+  EXPECT_TRUE(afterPreview.printToFile);
+  ASSERT_EQ(PdfPages(Pdf("preview.pdf")), 1);
+  EXPECT_TRUE(PdfText(Pdf("preview.pdf")).contains(QStringLiteral("Bread roll")));
 
   Offer later;
   {
-    tztest::ModalScript script({answer(later)});
-    EXPECT_FALSE(m_list->OnFilePrint()) << "cancelled";
+    tztest::ModalScript script({answer(later, Pdf("later.pdf"))});
+    EXPECT_TRUE(m_list->OnFilePrint());
     EXPECT_TRUE(script.Done());
   }
-  EXPECT_NE(later.maxPage, 1) << "the count was used up";
+  EXPECT_EQ(later.maxPage, 1) << "the print from the preview counted its pages again";
   EXPECT_TRUE(later.printToFile);
+  EXPECT_EQ(PdfPages(Pdf("later.pdf")), 1);
 }
 
 TEST_F(PLUListPrintTest, TheProgramEndingWhileThePreviewShowsEndsThePreviewToo)

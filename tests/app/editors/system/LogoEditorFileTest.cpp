@@ -12,6 +12,7 @@
 #include "tests/app/editors/system/LogoTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PrintToPdf.h"
 
 #include <tuple>
 #include <gtest/gtest.h>
@@ -286,6 +287,61 @@ TEST_F(LogoEditorFileTest, TheReportPrintsOneLogoAPageAtActualSize)
   EXPECT_FALSE(third.contains(QStringLiteral("Reference:"))) << "a panel has no reference";
   EXPECT_EQ(m_page->Report().Scale(), 1200 / CLogoReport::kHeadDpi) << "a head dot in device pixels";
   EXPECT_FALSE(m_page->Report().HasFont());
+}
+
+TEST_F(LogoEditorFileTest, TheReportPrintsThroughThePrintDialogIntoAPdfWhileTheMainWindowStays)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenLogoFile());
+  ASSERT_TRUE(m_frame->SelectTab(1));
+  m_frame->show();
+  QTemporaryDir pdfs;
+  const QString pdf = pdfs.filePath(QStringLiteral("report.pdf"));
+  QTest::mouseClick(m_page->Button(CLogoEditor::IDC_REPORT), Qt::LeftButton);
+  CPreviewFrame* frame = m_page->GetPreviewHelper().GetPreviewFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->isVisible());
+  // As the label designer's preview, it takes the place of no window.
+  EXPECT_TRUE(m_frame->isVisible());
+  {
+    tztest::ModalScript script({tztest::PrintToPdf(pdf)});
+    QAction* print = frame->DialogBar()->Command(ID_PREVIEW_PRINT);
+    QTest::mouseClick(frame->DialogBar()->widgetForAction(print), Qt::LeftButton);
+    EXPECT_TRUE(script.Done()) << "the print dialog opened";
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(m_frame->isVisible());
+  ASSERT_EQ(tztest::PdfPages(pdf), 1);
+  const QString text = PageText(pdf);
+  for (const char* name : {"Logo Report - ", "file0.bmp", "file1.bmp", "Page 1 of 1"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name << "\n" << text.toStdString();
+}
+
+TEST_F(LogoEditorFileTest, AClickedRowShowsItsHighlight)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenLogoFile());
+  ASSERT_TRUE(m_frame->SelectTab(1));
+  m_frame->resize(1000, 700);
+  m_frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+  CListCtrlEx& list = List();
+  const QRect row = list.visualRect(list.model()->index(1, 0));
+  ASSERT_TRUE(row.isValid());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_EQ(list.GetSelItems(), std::vector<int>{1});
+  QApplication::processEvents();
+  // The row's first cell, just inside its right edge (past the name), is
+  // painted in the highlight colour; an unselected row is not. The list
+  // shows its selection also while another window or control has the focus,
+  // so the logo the page works on stays marked.
+  EXPECT_FALSE(list.hasFocus());
+  const QImage shown = list.viewport()->grab().toImage();
+  const QColor highlight = QApplication::palette(&list).color(QPalette::Highlight);
+  const auto colourAt = [&](int r) {
+    const QRect rect = list.visualRect(list.model()->index(r, 0));
+    return QColor(shown.pixel(rect.right() - 3, rect.center().y()));
+  };
+  EXPECT_EQ(colourAt(1).rgb(), highlight.rgb()) << colourAt(1).name().toStdString();
+  EXPECT_NE(colourAt(0).rgb(), highlight.rgb());
 }
 
 TEST_F(LogoEditorFileTest, TheReportWithoutActualSizePutsTwoLogosARow)
