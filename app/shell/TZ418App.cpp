@@ -21,6 +21,8 @@
 #include "app/shell/ShellImages.h"
 #include "app/shell/SplashWnd.h"
 #include "core/app/Log.h"
+#include "core/app/RegistryReaders.h"
+#include "core/text/XmlTextCharset.h"
 #include "core/login/PasswordDlg.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
@@ -103,7 +105,11 @@ BOOL CTZ418App::RunStep(Step step)
   switch (step) {
   case Step::WriteTest: return CheckWriteAccess();
   case Step::BaseStartup: return CAppCore::InitInstance();
-  case Step::RegistryRoot: SetupRegistryRoot(tz::kOrganisation); return TRUE;
+  case Step::RegistryRoot:
+    SetupRegistryRoot(tz::kOrganisation);
+    // With the settings readable, XML files take the editors' character set.
+    UseCharsetForXmlText(RegGetEditorDefaultLang());
+    return TRUE;
   case Step::Logon: return GetAccessLevel() >= 0;
   case Step::OneInstance:
     if (m_arguments.contains(QLatin1String(kDeveloperSwitch))) {
@@ -302,6 +308,7 @@ int CTZ418App::ExitInstance()
   m_hRasLibrary = nullptr;
   m_pLog = nullptr;
   SetLog(nullptr);
+  UseCharsetForXmlText(-1);
   return CAppCore::ExitInstance();
 }
 

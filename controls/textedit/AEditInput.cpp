@@ -32,6 +32,7 @@ const Accelerator kAccelerators[] = {
     {Qt::Key_Insert, Qt::ControlModifier, CAEdit::ID_EDIT_COPY},
     {Qt::Key_V, Qt::ControlModifier, CAEdit::ID_EDIT_PASTE},
     {Qt::Key_Insert, Qt::ShiftModifier, CAEdit::ID_EDIT_PASTE},
+    {Qt::Key_A, Qt::ControlModifier, CAEdit::ID_EDIT_SELECT_ALL},
 };
 
 // The code page whose character codes the key maps of a keyboard's character set expect.

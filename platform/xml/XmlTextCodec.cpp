@@ -2,11 +2,93 @@
 #include "platform/xml/XmlTextCodec.h"
 #include "platform/xml/XmlNames.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr char32_t kScaleByteBase = 0xF700;
+
+bool IsXmlChar(char32_t c);
+
+// How scale bytes and characters meet under the known character sets.
+struct KwTables {
+  // The character a byte is written as; 0: printable ASCII as itself, any
+  // other byte in the private use area.
+  std::array<char32_t, 256> encode{};
+  // Bytes written as themselves.
+  std::array<bool, 256> asIs{};
+  // Characters of the sets and their bytes, by character.
+  std::vector<std::pair<char32_t, unsigned char>> decode;
+
+  KwTables()
+  {
+    for (int b = 0x20; b <= 0x7E; ++b)
+      asIs[static_cast<std::size_t>(b)] = true;
+  }
+
+  // The byte of a set's character; -1 when no set has it.
+  int Find(char32_t c) const
+  {
+    const auto at = std::lower_bound(decode.begin(), decode.end(), c,
+                                     [](const auto& entry, char32_t value) { return entry.first < value; });
+    return at != decode.end() && at->first == c ? at->second : -1;
+  }
+};
+
+// A set's character that may stand for its byte in a file: beyond ASCII
+// (ASCII reads as itself), not of the private use block the bytes take, and
+// one XML can carry.
+bool UsableCharacter(char32_t c)
+{
+  return c >= 0x80 && !(c >= kScaleByteBase && c <= kScaleByteBase + 0xFF) && !(c >= 0xD800 && c <= 0xDFFF) &&
+         IsXmlChar(c);
+}
+
+std::unique_ptr<KwTables> BuildTables(const std::vector<KwCharsetMap>& sets, int current)
+{
+  auto tables = std::make_unique<KwTables>();
+  // The current set claims its characters first, then the others in order.
+  std::vector<std::size_t> order;
+  if (current >= 0 && static_cast<std::size_t>(current) < sets.size())
+    order.push_back(static_cast<std::size_t>(current));
+  for (std::size_t set = 0; set < sets.size(); ++set)
+    if (order.empty() || set != order.front())
+      order.push_back(set);
+  for (const std::size_t set : order)
+    for (std::size_t b = 0; b < 256; ++b) {
+      const char32_t c = sets[set][b];
+      if (UsableCharacter(c) && tables->Find(c) < 0) {
+        const auto at = std::lower_bound(tables->decode.begin(), tables->decode.end(), c,
+                                         [](const auto& entry, char32_t value) { return entry.first < value; });
+        tables->decode.insert(at, {c, static_cast<unsigned char>(b)});
+      }
+    }
+  if (current < 0 || static_cast<std::size_t>(current) >= sets.size())
+    return tables;
+  // A byte is written as its character only when reading it back gives the byte.
+  for (std::size_t b = 0; b < 256; ++b) {
+    const char32_t c = sets[static_cast<std::size_t>(current)][b];
+    if (UsableCharacter(c) && tables->Find(c) == static_cast<int>(b)) {
+      tables->encode[b] = c;
+      tables->asIs[b] = false;
+    }
+  }
+  return tables;
+}
+
+// The tables in force; every set installed stays until the program ends, so
+// a conversion on another thread never holds a dangling one.
+std::atomic<const KwTables*>& CurrentTables()
+{
+  static const KwTables unknown;
+  static std::atomic<const KwTables*> current{&unknown};
+  return current;
+}
 
 
 // Decodes one UTF-8 character at text[pos]; gives its length, 0 when the bytes
@@ -49,9 +131,9 @@ std::size_t AsciiRun(std::string_view text, std::size_t pos)
   return pos;
 }
 
-std::size_t PrintableRun(std::string_view text, std::size_t pos)
+std::size_t AsIsRun(const KwTables& tables, std::string_view text, std::size_t pos)
 {
-  while (pos < text.size() && text[pos] >= 0x20 && text[pos] <= 0x7E)
+  while (pos < text.size() && tables.asIs[static_cast<unsigned char>(text[pos])])
     ++pos;
   return pos;
 }
@@ -64,6 +146,16 @@ bool IsXmlChar(char32_t c)
 
 } // namespace
 
+void SetKwUnicodeCharsets(const std::vector<KwCharsetMap>& sets, int current)
+{
+  static std::mutex lock;
+  static std::vector<std::unique_ptr<KwTables>> installed;
+  std::unique_ptr<KwTables> tables = BuildTables(sets, current);
+  const std::lock_guard<std::mutex> guard(lock);
+  installed.push_back(std::move(tables));
+  CurrentTables().store(installed.back().get());
+}
+
 bool IsKwUnicodeLabel(const char* label)
 {
   return label && std::strcmp(label, xmlKwUnicodeLabel) == 0;
@@ -71,23 +163,26 @@ bool IsKwUnicodeLabel(const char* label)
 
 std::string EncodeKwUnicode(std::string_view bytes)
 {
+  const KwTables& tables = *CurrentTables().load();
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t pos = 0; pos < bytes.size();) {
-    // Printable ASCII stands for itself: each run goes over whole.
-    const std::size_t run = PrintableRun(bytes, pos);
+    // Bytes that stand for themselves: each run goes over whole.
+    const std::size_t run = AsIsRun(tables, bytes, pos);
     if (run > pos) {
       out.append(bytes.substr(pos, run - pos));
       pos = run;
       continue;
     }
-    AppendUtf8(out, kScaleByteBase + static_cast<unsigned char>(bytes[pos++]));
+    const auto byte = static_cast<unsigned char>(bytes[pos++]);
+    AppendUtf8(out, tables.encode[byte] != 0 ? tables.encode[byte] : kScaleByteBase + byte);
   }
   return out;
 }
 
 std::string DecodeKwUnicode(std::string_view utf8)
 {
+  const KwTables& tables = *CurrentTables().load();
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
@@ -109,6 +204,8 @@ std::string DecodeKwUnicode(std::string_view utf8)
     pos += length;
     if (c >= kScaleByteBase && c <= kScaleByteBase + 0xFF)
       out += static_cast<char>(c - kScaleByteBase);
+    else if (const int byte = tables.Find(c); byte >= 0)
+      out += static_cast<char>(byte);
     else if (c <= 0xFF)
       out += static_cast<char>(c);
     else

@@ -8,13 +8,19 @@
 #include "app/editors/product/TextRules.h"
 #include "controls/textedit/AEditLines.h"
 #include "controls/textedit/ExKeyboard.h"
+#include "core/app/RegistryReaders.h"
 #include "core/text/AEdit.h"
+#include "core/text/XmlTextCharset.h"
+#include "platform/xml/XmlTextCodec.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/settings/Profile.h"
 #include "tests/app/editors/product/ProductPageTestSupport.h"
 #include "tests/app/network/NetworkTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -119,6 +125,87 @@ TEST_F(TextEditorTest, TypedTextsReachTheFileOfEachGenerationGroup)
     EXPECT_EQ(back.at(123456)->Text(1), "Apple pie, baked today") << "the other records keep theirs";
     EXPECT_TRUE(SameRecords(back, m_product->GetRecords()));
   }
+}
+
+TEST_F(TextEditorTest, TheUsualEditingKeysWorkInEveryTextField)
+{
+  Open(gen::kP7600);
+  const int texts = std::min<int>(m_product->GetEditLimits().pluTextCount, 3);
+  for (int index = 0; index <= texts; ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_NO_FATAL_FAILURE(Show(index));
+    CAEdit* editor = m_page->Editor();
+    editor->setFocus();
+    const auto keys = [editor](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      QTest::keyClick(editor, static_cast<Qt::Key>(key), modifiers);
+    };
+    // Ctrl+A takes the whole text (a text of its own, or one typed first),
+    // and what is typed replaces it.
+    keys(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral(" old"));
+    keys(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(editor->HasSelection());
+    QTest::keyClicks(editor, QStringLiteral("Fresh"));
+    EXPECT_EQ(editor->GetWindowTextA(), "Fresh");
+    // Copy all and paste it after itself; cut a word and paste it back.
+    keys(Qt::Key_A, Qt::ControlModifier);
+    keys(Qt::Key_C, Qt::ControlModifier);
+    keys(Qt::Key_End, Qt::ControlModifier);
+    keys(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->GetWindowTextA(), "FreshFresh");
+    keys(Qt::Key_Home, Qt::ShiftModifier);
+    keys(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editor->GetWindowTextA(), "");
+    keys(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->GetWindowTextA(), "FreshFresh");
+    // Shift+Left takes the last letters; Delete removes them.
+    for (int n = 0; n < 5; ++n)
+      keys(Qt::Key_Left, Qt::ShiftModifier);
+    keys(Qt::Key_Delete);
+    EXPECT_EQ(editor->GetWindowTextA(), "Fresh");
+    LeavePage();
+  }
+  ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(42));
+  for (int index = 0; index <= texts; ++index)
+    EXPECT_EQ(m_saved.at(42)->Text(static_cast<std::size_t>(index)), "Fresh") << index;
+}
+
+TEST_F(TextEditorTest, AccentedLettersGoIntoAnXmlFileAsThemselvesAndFilesWrittenBeforeStillRead)
+{
+  const QByteArray privateE = "\xEF\x9F\xA8";   // U+F7E8, the old form of the scale's e-grave
+  // A file written while the character set was not known: the old form.
+  SetKwUnicodeCharsets({}, -1);
+  const std::vector<Product> products = {{42, 399, "Cr\xE8me"}};
+  m_path = File("accents.plu");
+  const bool written = producttest::WritePluFile(m_path, gen::kP7600, products);
+  // The program knows the editors' set again, as since its start.
+  ASSERT_TRUE(UseCharsetForXmlText(RegGetEditorDefaultLang()));
+  ASSERT_TRUE(written);
+  const auto bytes = [this] {
+    QFile file(QString::fromStdString(m_path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  ASSERT_TRUE(bytes().contains(privateE));
+  ASSERT_NO_FATAL_FAILURE(LoadFile(gen::kP7600));
+  EXPECT_EQ(m_product->GetRecord(42)->Text(0), "Cr\xE8me") << "the old form reads as before";
+
+  // Typed on the display text's page and saved: the letters are themselves.
+  ASSERT_NO_FATAL_FAILURE(Show(0));
+  CAEdit* editor = m_page->Editor();
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  // Keys whose characters lie beyond ASCII, as a keyboard with them sends them.
+  for (const QChar typed : QStringLiteral("Br\u00FBl\u00E9e")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typed));
+    QApplication::sendEvent(editor, &press);
+  }
+  EXPECT_EQ(editor->GetWindowTextA(), "Br\xFBl\xE9" "e");
+  LeavePage();
+  ASSERT_NO_FATAL_FAILURE(SaveAndReadBack(42));
+  const QByteArray saved = bytes();
+  EXPECT_TRUE(saved.contains("Br\xC3\xBBl\xC3\xA9" "e")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains("\xEF\x9F")) << "no scale letter in the private use area";
+  EXPECT_EQ(m_saved.at(42)->Text(0), "Br\xFBl\xE9" "e");
 }
 
 TEST_F(TextEditorTest, TextPagesAreOfferedByTheTextCountAndTheTemplateSwitches)
