@@ -1,7 +1,10 @@
 #include "app/road/FileManagerConverter.h"
 
 #include "convert/framework/FileConvert.h"
+#include "core/datafile/BackupFile.h"
 #include "core/datafile/DCUError.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -25,6 +28,9 @@ int CFileManagerConverter::Convert(const ConvertJob& job, IFileManagerDocs& docs
   const std::string work = job.path + kWorkSuffix;
   std::remove(work.c_str());
   const int result = ConvertWorkFile(job, docs, work);
+  // A file the user named that is there already is kept as a backup first.
+  if (result == 0 && job.overwrite && QFileInfo(QString::fromStdString(job.path)).isFile())
+    CreateBackupFile(job.path.c_str());
   if (result == 0 && std::rename(work.c_str(), job.path.c_str()) != 0) {
     m_error = job.path;
     std::remove(work.c_str());

@@ -246,14 +246,23 @@ void CFileConvert::SetSaveError()
     SetLastError(error);
 }
 
+void CFileConvert::SetIdentifyError(int error)
+{
+  SetLastError(error);
+  // The user is told what the file said, not only that it is unknown.
+  if (error == DCUERR_UNSUPPORTED_VERSION)
+    m_versionFound = GetFileVersionText(m_inName);
+}
+
 void CFileConvert::DisplayLastError(std::string* out) const
 {
-  DisplayDCUFileError(m_errorToShow, out);
+  DisplayDCUFileError(m_errorToShow, out, m_errorToShow == DCUERR_UNSUPPORTED_VERSION ? m_versionFound : std::string());
 }
 
 void CFileConvert::BeginRoad()
 {
   m_quitRequested.store(false);
+  m_versionFound.clear();
 }
 
 // ---- Stopping --------------------------------------------------------------

@@ -178,6 +178,8 @@ public:
   DWORD GetCvnSpecifics() const { return m_cvnSpecifics; }
   void SetSaveLoadTypes(DWORD types) { m_saveLoadTypes = static_cast<int>(types); }
   int GetSaveLoadTypes() const { return m_saveLoadTypes; }
+  // No ".bak" copy of a file the facade writes over (there is none of a
+  // file it only reads, nor of a new one).
   void DisableBackups() { m_backupsDisabled = 1; }
   // Off: every pass of a conversion writes its file and the next pass reads
   // it, also where the family could hand its data on in memory (on).
@@ -262,6 +264,9 @@ private:
   void SetSaveError();
   void SetLastError(int error);
   void SetLastError(int error, DCUERROR shown);
+  // A failed identification of the input; an unknown version keeps the
+  // version text the file names for the message.
+  void SetIdentifyError(int error);
   void SetupProgressDlg();
   void CloseProgressDlg();
   void DisplayVersion(const char* text);
@@ -295,6 +300,7 @@ private:
   bool m_overwriteFilename = true;
   int m_lastError = 0;
   DCUERROR m_errorToShow = 0;
+  std::string m_versionFound;
   int m_targetIndex = 0;
   std::string m_outName;
   std::string m_inName;

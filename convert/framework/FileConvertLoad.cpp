@@ -5,7 +5,6 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/ProcessDialog.h"
-#include "core/datafile/BackupFile.h"
 #include "core/datafile/CancelException.h"
 #include "core/datafile/FilePaths.h"
 #include "core/datafile/FileVersionIndex.h"
@@ -99,7 +98,7 @@ int CFileConvert::LoadFileFromDisk(const char* letters)
   int scaleType = -1;
   const int index = GetFileVersionIndex(m_inName, letters, &letter, &scaleType);
   if (index < 0) {
-    SetLastError(index);
+    SetIdentifyError(index);
     return 0;
   }
   letter = OlderModelLetter(letter, scaleType);
@@ -122,7 +121,7 @@ int CFileConvert::LoadFileFromDisk(int allowSameVersion, const char* letters)
   int scaleType = -1;
   const int fileIndex = GetFileVersionIndex(m_inName, letters, &letter, &scaleType);
   if (fileIndex < 0) {
-    SetLastError(fileIndex);
+    SetIdentifyError(fileIndex);
     return 0;
   }
   letter = OlderModelLetter(letter, scaleType);
@@ -157,8 +156,6 @@ int CFileConvert::LoadFile(BYTE letter, int scaleType, int index)
     SetLastError(DCUERR_FILE_NOT_OPENED);
     return 0;
   }
-  if (!m_backupsDisabled)
-    CreateBackupFile(m_inName.c_str());
   SetupProgressDlg();
   SetHeaderParams(letter, scaleType, index);
   const char* name = GetAVersionLong(index);

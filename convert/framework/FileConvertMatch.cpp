@@ -43,7 +43,7 @@ int CFileConvert::MatchTargetVersion(const std::string& path)
   }
   if (!ConvertInPlace(work.GetPath(), HeldPass()))
     return 0;
-  if (!work.Commit()) {
+  if (!work.Commit(!m_backupsDisabled)) {
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
@@ -87,7 +87,7 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
   m_inName = m_outName;
   if (!ConvertInPlace(work.GetPath(), std::move(hold)))
     return 0;
-  if (!work.Commit()) {
+  if (!work.Commit(!m_backupsDisabled)) {
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }

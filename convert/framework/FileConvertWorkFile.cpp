@@ -1,5 +1,6 @@
 #include "convert/framework/FileConvertWorkFile.h"
 
+#include "core/datafile/BackupFile.h"
 #include "platform/file/File.h"
 #include "platform/file/FileException.h"
 
@@ -58,13 +59,17 @@ bool CFileConvertWorkFile::CopyFromTarget()
   return copy.error() == QFileDevice::NoError;
 }
 
-bool CFileConvertWorkFile::Commit()
+bool CFileConvertWorkFile::Commit(bool backup)
 {
   if (m_path.empty() || m_committed)
     return false;
   const QString target = QString::fromStdString(m_target);
-  if (QFileInfo::exists(target))
+  if (QFileInfo::exists(target)) {
     QFile::setPermissions(QString::fromStdString(m_path), QFile::permissions(target));
+    // Only a file that is there before is kept: the one about to be replaced.
+    if (backup)
+      CreateBackupFile(m_target.c_str());
+  }
   try {
     CFile::Rename(m_path, m_target);
   } catch (const CFileException&) {

@@ -20,8 +20,10 @@ public:
   // Copies the target's bytes into the work file.
   bool CopyFromTarget();
   // Puts the work file in the target's place, keeping an existing target's
-  // permissions; false (the target untouched) on failure.
-  bool Commit();
+  // permissions and, with backup, a copy of it as target + ".bak" (a
+  // failed copy is told and the file still goes in); false (the target
+  // untouched) on failure.
+  bool Commit(bool backup);
 
 private:
   std::string m_target;

@@ -57,7 +57,7 @@ bool IsKnownDCUError(DCUERROR error)
   return Find(error) != nullptr;
 }
 
-std::string GetDCUErrorMessage(DCUERROR error)
+std::string GetDCUErrorMessage(DCUERROR error, const std::string& versionFound)
 {
   if (error >= 0)
     return {};
@@ -65,14 +65,20 @@ std::string GetDCUErrorMessage(DCUERROR error)
   std::string message = GetLangString(kDCUErrorCategory, text.key, text.defaultId);
   if (const auto at = message.find("%1"); at != std::string::npos)
     message.replace(at, 2, std::to_string(error));
+  if (error == DCUERR_UNSUPPORTED_VERSION && !versionFound.empty()) {
+    std::string found = GetLangString(kDCUErrorCategory, "versionFound", 5694);
+    if (const auto at = found.find("%1"); at != std::string::npos)
+      found.replace(at, 2, versionFound);
+    message += "\n\n" + found;
+  }
   return message;
 }
 
-void DisplayDCUFileError(DCUERROR error, std::string* out)
+void DisplayDCUFileError(DCUERROR error, std::string* out, const std::string& versionFound)
 {
   if (error >= 0)
     return;
-  const std::string message = GetDCUErrorMessage(error);
+  const std::string message = GetDCUErrorMessage(error, versionFound);
   if (out)
     *out = message;
   else

@@ -44,9 +44,12 @@ TZ418L1_EXPORT DCUErrorText GetDCUErrorText(DCUERROR error);
 // True when the value has a message of its own.
 TZ418L1_EXPORT bool IsKnownDCUError(DCUERROR error);
 
-// The translated message of a negative value; empty for 0 or more.
-TZ418L1_EXPORT std::string GetDCUErrorMessage(DCUERROR error);
+// The translated message of a negative value; empty for 0 or more. For an
+// unknown version, the version text the file names (when it names one) is
+// added, so the user knows what was found.
+TZ418L1_EXPORT std::string GetDCUErrorMessage(DCUERROR error, const std::string& versionFound = {});
 
 // Nothing for 0 or more. Else the translated message goes into out when one
 // is given, otherwise to the user with the exclamation icon.
-TZ418L1_EXPORT void DisplayDCUFileError(DCUERROR error, std::string* out = nullptr);
+TZ418L1_EXPORT void DisplayDCUFileError(DCUERROR error, std::string* out = nullptr,
+                                        const std::string& versionFound = {});

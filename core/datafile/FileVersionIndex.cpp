@@ -112,6 +112,17 @@ int GetFileVersionIndex(const std::string& path, const char* allowedKinds, char*
   return index < 0 ? DCUERR_UNSUPPORTED_VERSION : index;
 }
 
+std::string GetFileVersionText(const std::string& path)
+{
+  FILESTART start;
+  if (!ReadFileStart(path, start) || start.size < kShortestDataFile)
+    return {};
+  Identity id;
+  if (Identify(path, start, id) < 0)
+    return {};
+  return id.versionText;
+}
+
 DCUERROR VerifyVersions(int targetIndex, int fileIndex)
 {
   if (targetIndex == fileIndex)

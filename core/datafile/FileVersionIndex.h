@@ -21,5 +21,10 @@ inline constexpr int kUnrecognisedScaleType = -1000;
 TZ418L1_EXPORT int GetFileVersionIndex(const std::string& path, const char* allowedKinds, char* dataKind,
                                        int* scaleType);
 
+// The version text the data file at path names (the block header's version,
+// the XML file's or the database's protocol), whether the program knows it
+// or not; empty when the file names none.
+TZ418L1_EXPORT std::string GetFileVersionText(const std::string& path);
+
 // -8 when the indexes are equal, -3 when the target is older than the file, 0 otherwise.
 TZ418L1_EXPORT DCUERROR VerifyVersions(int targetIndex, int fileIndex);

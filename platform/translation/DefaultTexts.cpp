@@ -263,6 +263,8 @@ constexpr DefaultText kDefaultTexts[] = {
   {5690, "Keyboard %1: its layout could not be read (%2), so it was built from its keys alone."},
   {5691, "Keyboard %1 is of no kind this editor knows and was left out."},
   {5692, "The layout of keyboard \"%1\" could not be written; nothing was saved."},
+  {5693, "%1 have been changed in the editors. Do you want to save them?"},
+  {5694, "The file names the version \"%1\"."},
   {6000, "TZ418 Support Tool"},
   {6001, "Are you sure?"},
   {6003, "Add Logo or Bitmap"},

@@ -291,6 +291,7 @@ protected:
   {
     ProbeFacade facade(std::string(), Path(name), index, 0, 'N');
     facade.SuppressDialogs(1);
+    facade.DisableBackups();
     EXPECT_EQ(facade.SaveBucketToFile(static_cast<BYTE>(letter), index, 0, Fill(text, slot)), 1)
       << "last error " << facade.GetLastError();
     EXPECT_EQ(Identify(Path(name)).index, index);
@@ -573,12 +574,20 @@ TEST_F(FileConvert, AQuietFacadeShowsNoDialogAndMakesNoBackup)
     Script() = ProbeScript{};
     const std::string in = WriteProbeFile(quiet ? "quiet" : "shown", 4, "data");
     const std::string out = Path(quiet ? "quiet.out" : "shown.out");
+    // A target that is there before: the one file a backup is made of.
+    WriteProbeFile(quiet ? "quiet.out" : "shown.out", 32, "older");
+    const std::string older = ReadRaw(out);
     tztest::RecordingPrompt prompt;
     ProbeFacade facade(in, quiet);
     facade.SetOutName(out);
     ASSERT_EQ(facade.Create(0, conv::kAllDataKinds), 1) << facade.GetLastError();
     EXPECT_TRUE(prompt.Calls().empty());
-    EXPECT_EQ(QFile::exists(QString::fromStdString(in + ".bak")), !quiet);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(in + ".bak"))) << "the source is only read";
+    EXPECT_EQ(QFile::exists(QString::fromStdString(out + ".bak")), !quiet);
+    if (!quiet) {
+      EXPECT_EQ(ReadRaw(out + ".bak"), older);
+    }
+    EXPECT_EQ(ReadProbeFile(out), "data");
     if (quiet) {
       EXPECT_EQ(facade.GetProcessDialog(), nullptr);
     } else {
@@ -590,6 +599,24 @@ TEST_F(FileConvert, AQuietFacadeShowsNoDialogAndMakesNoBackup)
       EXPECT_EQ(facade.GetProgress(), facade.GetProcessDialog()->GetProgress());
     }
   }
+}
+
+TEST_F(FileConvert, SavingUnderANewNameLeavesNoBackupAndOverANameKeepsTheOldFile)
+{
+  const auto save = [this](const std::string& text) {
+    ProbeFacade facade(std::string(), Path("saved"), 10, 0, 'N');
+    facade.SuppressDialogs(1);
+    EXPECT_EQ(facade.SaveBucketToFile('A', 10, 0, Fill(text)), 1) << facade.GetLastError();
+  };
+  const std::string path = Path("saved");
+  save("first");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".bak"))) << "nothing was there before";
+  const std::string first = ReadRaw(path);
+  save("second");
+  EXPECT_EQ(ReadRaw(path + ".bak"), first);
+  EXPECT_EQ(ReadProbeFile(path), "second");
+  // Reading it back makes no copy either.
+  EXPECT_EQ(ReadRaw(path + ".bak"), first);
 }
 
 TEST_F(FileConvert, ALoadWithoutOutNameGoesThroughATemporaryFile)
@@ -683,12 +710,13 @@ TEST_F(FileConvert, DamagedFilesGiveTheirErrorAndStayAsTheyWere)
     const char* letters;
     int error;
     DCUERROR shown; // a damaged block file keeps -1 for its callers, not for the user
+    const char* versionFound = ""; // what the message names besides
   } cases[] = {
     {"missing", std::nullopt, conv::kAllDataKinds, -11, -11},
     {"empty", std::string(), conv::kAllDataKinds, -5, -5},
     {"short", std::string("\x01garbage"), conv::kAllDataKinds, -2, -2},
     {"garbage", std::string(200, 'x'), conv::kAllDataKinds, -7, -7},
-    {"unknown version", BlockFile("Veldra Q", "v99.99", "R0data"), conv::kAllDataKinds, -6, -6},
+    {"unknown version", BlockFile("Veldra Q", "v99.99", "R0data"), conv::kAllDataKinds, -6, -6, "v99.99"},
     {"truncated", goodBytes.substr(0, goodBytes.size() / 2 + 30), conv::kAllDataKinds, -1, -2},
     {"wrong check byte", badCheck, conv::kAllDataKinds, -1, -2},
     {"letter not accepted", goodBytes, "PS", -7, -7},
@@ -704,7 +732,7 @@ TEST_F(FileConvert, DamagedFilesGiveTheirErrorAndStayAsTheyWere)
     EXPECT_EQ(facade.GetErrorToShow(), c.shown) << c.name;
     std::string told;
     facade.DisplayLastError(&told);
-    EXPECT_EQ(told, GetDCUErrorMessage(c.shown)) << c.name;
+    EXPECT_EQ(told, GetDCUErrorMessage(c.shown, c.versionFound)) << c.name;
     if (c.bytes) {
       EXPECT_EQ(ReadRaw(path), *c.bytes) << c.name;
     }

@@ -94,6 +94,7 @@ protected:
   {
     CFileConvert facade(std::string(), Path(name), index, 0, 'N');
     facade.SuppressDialogs(1);
+    facade.DisableBackups();
     const int saved = facade.SaveBucketToFile('A', index, 0, [&values](CConv_00001& converter) {
       if (auto* wizard = dynamic_cast<CWIZ_00003*>(converter.GetFamily(FamilySlot::Wizard)))
         wizard->Values() = values;

@@ -5,6 +5,7 @@
 #include "app/gui/AppSwitches.h"
 #include "app/network/CommsSetupPropSheet.h"
 #include "app/network/ScaleNetwork.h"
+#include "app/road/DataRoad.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/MainFrame.h"
 #include "app/upgrade/Upgrade1.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/SelectVerDlg.h"
 #include "core/widgets/WtCnvDlg.h"
+#include "keyboard/filemanager/FileManagerDlg.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -218,6 +220,37 @@ TEST_F(FrameCommandsTest, AConversionThatCannotBeMadeSaysWhyAndWritesNothing)
   EXPECT_EQ(Messages().back(), GetDCUErrorMessage(DCUERR_NOT_VALID_FILE));
   EXPECT_NE(Messages().back(), GetDCUErrorMessage(DCUERR_USER_CANCELLED));
   EXPECT_FALSE(QFile::exists(cutTarget));
+
+  // A PLU file whose header names a version the program does not know: the
+  // message says which version it found.
+  const QString future = File("future.plu");
+  framecmd::WritePluFile(future.toStdString());
+  {
+    QFile file(future);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The header's version text, 16 bytes after SOH and 39 header bytes.
+    QByteArray version("V9.99");
+    version.resize(16, '\0');
+    bytes.replace(1 + 39, 16, version);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  ASSERT_EQ(GetFileVersionIndex(future.toStdString(), "P", nullptr, nullptr), DCUERR_UNSUPPORTED_VERSION);
+  const QString futureTarget = File("future-out.plu");
+  Run(CMainFrame::ID_CONVERT, {ChooseVersion(gen::k00350), ChooseFile(future), ChooseFile(futureTarget)});
+  ASSERT_EQ(Messages().size(), 3u);
+  EXPECT_EQ(Messages().back(), GetDCUErrorMessage(DCUERR_UNSUPPORTED_VERSION) + "\n\nThe file names the version \"V9.99\".");
+  EXPECT_FALSE(QFile::exists(futureTarget));
+  // File > Open (the file manager's Load File) says the same; the file
+  // manager stays for another choice, and is closed.
+  Run(CDataRoad::ID_FILE_OPEN, {tztest::PressLoadFile(), ChooseFile(future),
+                                On<CFileManagerDlg>([](CFileManagerDlg* dialog) { dialog->reject(); })});
+  ASSERT_EQ(Messages().size(), 4u);
+  EXPECT_NE(Messages().back().find("\"V9.99\""), std::string::npos) << Messages().back();
+  // Nothing was copied of the files the conversions only read.
+  for (const QString& read : {source, cut, future})
+    EXPECT_FALSE(QFile::exists(read + QStringLiteral(".bak"))) << read.toStdString();
 }
 
 TEST_F(FrameCommandsTest, EveryOtherCommandThatActsOpensItsWindowOrSaysItsMessage)

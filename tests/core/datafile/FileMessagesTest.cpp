@@ -75,6 +75,12 @@ TEST(DCUFileError, EveryCodeALoadConversionOrSaveEndsWithSaysWhatIsWrong)
     }
   }
   EXPECT_FALSE(IsKnownDCUError(-14));
+
+  // An unknown version names the version text found; no other message does.
+  EXPECT_EQ(GetDCUErrorMessage(DCUERR_UNSUPPORTED_VERSION, "V9.99"),
+            "This version is not supported.\n\nThe file names the version \"V9.99\".");
+  EXPECT_EQ(GetDCUErrorMessage(DCUERR_UNSUPPORTED_VERSION, ""), GetDCUErrorMessage(DCUERR_UNSUPPORTED_VERSION));
+  EXPECT_EQ(GetDCUErrorMessage(DCUERR_NOT_VALID_FILE, "V9.99"), GetDCUErrorMessage(DCUERR_NOT_VALID_FILE));
 }
 
 TEST(DCUFileError, ShownWithoutAnOutTextAndSilentWhenGood)
