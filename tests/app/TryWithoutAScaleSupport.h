@@ -25,8 +25,9 @@ struct SupportToolTry {
   {
     if (!app.InitInstance())
       return ::testing::AssertionFailure() << "the program's core did not start";
-    if (!scales.Start({"--address", first, "--address", second, "--port", "0", "--discovery-port", "23452",
-                       "--text-port", textPort, "--generation", "P7700"},
+    // The README's command: the programs' own ports.
+    if (!scales.Start({"--address", first, "--address", second, "--discovery-port", "23452", "--text-port", textPort,
+                       "--block-port", "28672", "--port", "28673", "--generation", "P7700"},
                       QStringLiteral("discovery on 127.0.38."), 2))
       return ::testing::AssertionFailure() << scales.Output().toStdString() << scales.Errors().toStdString();
     WriteProfileInt(kLoopbackSection, kLoopbackEntry, 1);

@@ -41,8 +41,8 @@ void AnswerAsGeneration(FakeScale& scale, const ScaleGeneration& generation)
   info.protocol = generation.protocol;
   info.softwareVersion = generation.version.mid(1) + ".07";
   info.productName = kScaleProduct;
-  scale.SetVersionReply(versionreply::Reply(QByteArray(kScaleProduct) + ' ' + generation.version + " build 7",
-                                            versionreply::Record(info)));
+  info.versionText = QByteArray(kScaleProduct) + ' ' + generation.version + " build 7";
+  scale.SetVersionReply(versionreply::Reply(info.versionText, versionreply::Record(info)));
 }
 
 QByteArray PropertyListing(const FakeScale& scale)

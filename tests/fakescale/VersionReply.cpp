@@ -27,8 +27,9 @@ void PutText(QByteArray& record, int offset, int width, const QByteArray& text)
 QByteArray Record(const ScaleInfo& info)
 {
   QByteArray record(185, '\0');
-  for (int i = 4; i < 64; ++i)
+  for (int i = 4; i < 34; ++i)
     record[i] = char(0x80 + i);
+  PutText(record, 34, 30, info.versionText);
   for (int i = 76; i < 101; ++i)
     record[i] = char(0x40 + i);
   PutNumber(record, 0, info.size, info.littleEndian);

@@ -15,6 +15,9 @@ inline constexpr char kSimulatorCpu[] = "X86     ";
 
 struct ScaleInfo {
   quint32 size = 185;  // 183: an older scale, which sends 183 bytes
+  // The scale's own readable version, in its first block (30 bytes at 34),
+  // as a connection test shows it.
+  QByteArray versionText = kDefaultText;
   quint32 value1 = 0x01020304;
   quint32 value2 = 0x0A0B0C0D;
   quint32 value3 = 0x10203040;
@@ -29,7 +32,8 @@ struct ScaleInfo {
 };
 
 // The record: its size field's count of bytes (185 unless it says 183). The
-// bytes the PC does not interpret hold a pattern, so that a test sees them kept.
+// other bytes the PC does not interpret hold a pattern, so that a test sees
+// them kept.
 QByteArray Record(const ScaleInfo& info);
 // The simulator: little-endian numbers and CPU "X86     ".
 ScaleInfo Simulator();

@@ -288,7 +288,8 @@ TEST_F(ScaleCommands, TestConnectionShowsTheVersionRecord)
   const auto calls = prompt.Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text.rfind(Lang(3, "connectedTo", 5537) + " 127.0.0.47\n\n", 0), 0u) << calls[0].text;
-  EXPECT_NE(calls[0].text.find("P0350"), std::string::npos) << calls[0].text;
+  // The scale's readable version, then its protocol.
+  EXPECT_NE(calls[0].text.find("\n\nVeldra Q v3.50 build 7 - P0350"), std::string::npos) << calls[0].text;
   EXPECT_EQ(calls[0].flags & TZ_MB_ICONMASK, TZ_MB_ICONINFORMATION);
   EXPECT_TRUE(UnicastCleared());
   EXPECT_FALSE(page->GetUnicastScan());

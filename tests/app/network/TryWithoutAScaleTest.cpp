@@ -117,6 +117,13 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
   // The address field, which checks what it holds, takes it now.
   EXPECT_TRUE(page->GetIPControl()->GetAddress(shown, true));
 
+  // Test Connection reaches the scale and shows its readable version.
+  QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("IDC_%1").arg(CScaleNetwork::IDC_TEST_CONNECTION)),
+                    Qt::LeftButton);
+  ASSERT_EQ(t.prompt.Calls().size(), 1u);
+  EXPECT_EQ(t.prompt.Calls()[0].text,
+            GetLangString(3, "connectedTo", 5537) + " 127.0.38.21\n\nVeldra Q v77.00 build 7 - P7700");
+
   // A right click on the scale opens its details, as the scale lists them.
   const QPoint onScale = tree->visualItemRect(picked).center();
   const ShownDetails details =
@@ -125,7 +132,7 @@ TEST(TryWithoutAScale, TheNetworkPageScanShowsTheSimulatedScales)
   EXPECT_NE(details.text.find("Veldra Q v77.00"), std::string::npos) << details.text;
   EXPECT_NE(details.text.find("127.0.38.21"), std::string::npos) << details.text;
   EXPECT_TRUE(details.saved);
-  EXPECT_TRUE(t.prompt.Calls().empty());
+  EXPECT_EQ(t.prompt.Calls().size(), 1u) << "only the connection test spoke";
 
   page.reset();
   EXPECT_TRUE(t.scales.Stop()) << t.scales.Output().toStdString();
