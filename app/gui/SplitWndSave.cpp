@@ -2,6 +2,7 @@
 
 #include "platform/settings/Profile.h"
 
+#include <QResizeEvent>
 #include <QStringList>
 
 CSplitWndSave::CSplitWndSave(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
@@ -28,15 +29,51 @@ bool CSplitWndSave::SetInitialState()
   if (parts.size() != count())
     return false;
   QList<int> sizes;
+  int total = 0;
   for (const QString& part : parts) {
     bool ok = false;
     const int size = part.trimmed().toInt(&ok);
     if (!ok || size < 0 || size > 100000)
       return false;
     sizes.append(size);
+    total += size;
   }
+  // A pane kept all but shut (as a first start once left the keyboard view)
+  // would hide what it shows: the owner's shares are taken instead.
+  for (const int size : sizes)
+    if (size * 20 < total)
+      return false;
   setSizes(sizes);
+  m_pendingShares.clear();
   return true;
+}
+
+void CSplitWndSave::SetShares(const QList<int>& shares)
+{
+  for (int pane = 0; pane < shares.size() && pane < count(); ++pane)
+    setStretchFactor(pane, shares[pane]);
+  m_pendingShares = shares;
+  if ((orientation() == Qt::Vertical ? height() : width()) > 0 && isVisible())
+    resizeEvent(nullptr);
+}
+
+void CSplitWndSave::resizeEvent(QResizeEvent* event)
+{
+  if (event)
+    QSplitter::resizeEvent(event);
+  const int length = orientation() == Qt::Vertical ? height() : width();
+  if (m_pendingShares.size() != count() || length <= 0)
+    return;
+  int total = 0;
+  for (const int share : m_pendingShares)
+    total += share;
+  if (total <= 0)
+    return;
+  QList<int> sizes;
+  for (const int share : m_pendingShares)
+    sizes.append(length * share / total);
+  m_pendingShares.clear();
+  setSizes(sizes);
 }
 
 void CSplitWndSave::RememberPosition()

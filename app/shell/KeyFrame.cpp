@@ -44,7 +44,7 @@ BOOL CKeyFrame::OnCreateClient(CCreateContext* context)
   if (auto* keyForm = qobject_cast<CKeyboardForm*>(form))
     connect(keyForm, &CKeyboardForm::versionTextChanged, this,
             [this](const QString& text) { SetVersionText(text.toStdString()); });
-  m_wndSplitter->setSizes({1, 1}); // each half the frame's height
+  m_wndSplitter->SetShares({1, 1}); // each half the frame's height
   m_wndSplitter->SetInitialState();
   setCentralWidget(m_wndSplitter);
   SetActiveView(layout);

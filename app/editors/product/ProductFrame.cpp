@@ -53,7 +53,7 @@ BOOL CProductFrame::OnCreateClient(CCreateContext* context)
   m_wndSplitter->addWidget(view);
   m_wndSplitter->addWidget(preview);
   // The view takes seven tenths of the width.
-  m_wndSplitter->setSizes({7, 3});
+  m_wndSplitter->SetShares({7, 3});
   m_wndSplitter->SetInitialState();
   setCentralWidget(m_wndSplitter);
   SetActiveView(view);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
@@ -45,7 +46,7 @@ TEST(SplitWndSaveTest, SizesComeBackInANewSplitter)
 
 TEST(SplitWndSaveTest, DamagedOrMissingValuesLeaveTheSizesAlone)
 {
-  const char* damaged[] = {"", "abc", "100", "100,200,300", "100,x", "-5,200", "100,9999999"};
+  const char* damaged[] = {"", "abc", "100", "100,200,300", "100,x", "-5,200", "100,9999999", "2,598", "600,0"};
   for (const char* value : damaged) {
     tztest::ClearAllSettings();
     if (*value)
@@ -64,4 +65,29 @@ TEST(SplitWndSaveTest, DamagedOrMissingValuesLeaveTheSizesAlone)
   EXPECT_FALSE(plain.SetInitialState());
   plain.RememberPosition();
   EXPECT_TRUE(tz::CProfile::Open()->allKeys().isEmpty());
+}
+
+TEST(SplitWndSaveTest, WithoutSavedSizesThePanesTakeTheirSharesAndKeepThemAsTheWindowGrows)
+{
+  tztest::ClearAllSettings();
+  for (const auto& [shares, first] : {std::pair{QList<int>{1, 1}, 0.5}, std::pair{QList<int>{7, 3}, 0.7}}) {
+    QWidget window;
+    auto* splitter = new CSplitWndSave(Qt::Vertical, &window);
+    splitter->addWidget(new QLabel("top"));
+    splitter->addWidget(new QLabel("bottom"));
+    splitter->SetShares(shares);
+    // Shown first small, as a frame is before its layout, then at its size.
+    splitter->resize(200, 40);
+    window.show();
+    splitter->resize(200, 600);
+    QCoreApplication::processEvents();
+    QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(double(sizes[0]) / (sizes[0] + sizes[1]), first, 0.05) << sizes[0] << " / " << sizes[1];
+    // A larger window is shared out the same way.
+    splitter->resize(200, 1200);
+    QCoreApplication::processEvents();
+    sizes = splitter->sizes();
+    EXPECT_NEAR(double(sizes[0]) / (sizes[0] + sizes[1]), first, 0.05) << sizes[0] << " / " << sizes[1];
+  }
 }

@@ -1,11 +1,19 @@
 // The tool-bar layout comes back from the settings, a layout that names a
-// bar which is gone or is damaged is taken for what it holds, and the
-// keyboard frame refuses panes it cannot make.
+// bar which is gone or is damaged is taken for what it holds, the keyboard
+// frame refuses panes it cannot make, and the product form takes the
+// window's width at the first start's size and when the window grows.
 #include "controls/docview/Document.h"
+#include "app/editors/product/ProductDoc.h"
+#include "app/editors/product/ProductFormView.h"
+#include "app/editors/product/ProductFrame.h"
+#include "app/gui/SplitWndSave.h"
 #include "app/shell/KeyFrame.h"
 #include "app/shell/MainFrame.h"
 #include "controls/widgets/ToolBar24.h"
+#include "tests/app/network/NetworkTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
+
+#include <QScrollBar>
 
 #include <QMainWindow>
 #include <QToolBar>
@@ -76,4 +84,38 @@ TEST_F(FrameLayoutTest, TheKeyboardFrameRefusesPanesItCannotMake)
   EXPECT_EQ(m_prompt.Calls()[0].text, "Error setting up splitter frames!");
   EXPECT_EQ(m_prompt.Calls()[0].caption, "Init Error!");
   EXPECT_EQ(m_prompt.Calls()[0].flags & TZ_MB_ICONMASK, unsigned(TZ_MB_ICONSTOP));
+}
+
+class ProductFormLayoutTest : public tztest::StartedFrameTest {};
+
+TEST_F(ProductFormLayoutTest, TheProductFormTakesTheWindowsWidthAtTheFirstStartAndWhenItGrows)
+{
+  auto* frame = dynamic_cast<CProductFrame*>(m_frame->GetTabFrame(0));
+  ASSERT_NE(frame, nullptr);
+  CProductFormView* view = nullptr;
+  for (QWidget* pane : m_app->GetProductDoc()->GetViews())
+    if (!view)
+      view = dynamic_cast<CProductFormView*>(pane);
+  ASSERT_NE(view, nullptr);
+  auto* pageFrame = view->findChild<QWidget*>(DialogControlName(CPageManager::IDC_PAGE_FRAME));
+  ASSERT_NE(pageFrame, nullptr);
+  const auto check = [&](const char* picture) {
+    QCoreApplication::processEvents();
+    const int width = frame->Splitter()->width();
+    // Seven tenths of the width; all of the form shows, its page frame
+    // reaching across it.
+    EXPECT_NEAR(double(view->width()) / width, 0.7, 0.05) << view->width() << " of " << width;
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << "the form is cut";
+    EXPECT_GT(pageFrame->geometry().right(), view->viewport()->width() - 20)
+      << pageFrame->geometry().right() << " in " << view->viewport()->width();
+    EXPECT_TRUE(tztest::SaveScreenshot(*m_frame, picture));
+  };
+  // The size of a first start.
+  m_frame->resize(1000, 700);
+  m_frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+  check("tz-product-first-start.png");
+  // Maximised on a large screen.
+  m_frame->resize(1800, 1000);
+  check("tz-product-wide.png");
 }
