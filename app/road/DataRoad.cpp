@@ -18,6 +18,7 @@
 #include "core/app/AppCore.h"
 #include "core/app/Timer.h"
 #include "core/datafile/DCUError.h"
+#include "core/datafile/DataKindName.h"
 #include "core/datafile/XmlFileKind.h"
 #include "core/images/Dib.h"
 #include "core/widgets/FileSaveExtDlg.h"
@@ -26,6 +27,7 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -39,6 +41,46 @@ constexpr const char* kEditableFilesFilter =
 // The editors saved together make a system data file; a name without its
 // extension gets ".sis".
 constexpr const char* kSystemFilesFilter = "System Data Files (*.sis)|*.sis|All Files (*.*)|*.*||";
+
+// The parts of the editors that keep their own files, in tab order: the
+// save question asks about each modified one. The system editor's pages
+// each save a file of their own, so each is a part.
+struct EditorPart {
+  int kind;        // the data kind (its route shows the editor and page)
+  int pageIds[2];  // the system document's page flags of the part; 0 none
+};
+constexpr EditorPart kEditorParts[] = {
+  {'P', {0, 0}},
+  {'L', {CSystemDoc::kLogoPage, 0}},
+  {'C', {CSystemDoc::kNutrientPage, 0}},
+  {'E', {CSystemDoc::kEmailPage, CSystemDoc::kAlertPage}},
+  {'F', {0, 0}},
+  {'G', {0, 0}},
+};
+
+// The document that holds a part's data.
+CDocument* DocumentOfPart(const RoadFrame& state, const EditorPart& part)
+{
+  switch (part.kind) {
+  case 'P': return state.product;
+  case 'F': return state.label;
+  case 'G': return state.keyboard;
+  default: return state.system;
+  }
+}
+
+bool IsPartModified(const RoadFrame& state, const EditorPart& part)
+{
+  const CDocument* document = DocumentOfPart(state, part);
+  if (!document)
+    return false;
+  if (part.pageIds[0] == 0)
+    return document->IsModified();
+  for (const int page : part.pageIds)
+    if (page != 0 && state.system->IsPageModified(page))
+      return true;
+  return false;
+}
 
 // The document of a tab, in template order.
 CDocument* DocumentOfTab(const RoadFrame& state, int tab)
@@ -297,6 +339,7 @@ LRESULT CDataRoad::OnNewEditSession()
     SendToAllViews(WM_RESET_EDITOR, 0, 0);
     if (state.dataFile)
       state.dataFile->clear();
+    m_lastOpened.clear();
     CFileBackup::ClearLastBackup();
     WriteProfileString(kSettingsSection, kDataFileEntry, std::string());
   }
@@ -338,6 +381,8 @@ int CDataRoad::LoadDataFile(const std::string& path, bool fromDialog, bool recei
     result = LoadDataKind(convert, kind, false, received);
   }
   EnableAnimation(true);
+  if (result > 0 && !received)
+    m_lastOpened = path;
   return result > 0 ? 1 : 0;
 }
 
@@ -411,6 +456,17 @@ void CDataRoad::RememberDataFile(const std::string& path)
   }
 }
 
+std::string CDataRoad::BackupDataFileName() const
+{
+  const RoadFrame state = State();
+  if (state.dataFile && !state.dataFile->empty())
+    return *state.dataFile;
+  if (m_lastOpened.empty())
+    return {};
+  const QFileInfo opened(QString::fromStdString(m_lastOpened));
+  return opened.dir().filePath(opened.completeBaseName() + QStringLiteral(".sis")).toStdString();
+}
+
 void CDataRoad::ReopenLastDataFile()
 {
   const std::string path = GetProfileString(kSettingsSection, kDataFileEntry);
@@ -466,31 +522,50 @@ int CDataRoad::SaveModifiedPrompt()
 {
   if (CountModifiedDocs() < 1)
     return TZ_IDNO;
+  const RoadFrame state = State();
+  if (!state.dataFile || state.dataFile->empty())
+    return SaveModifiedParts();
   const int answer = TzMessageBox(GetLangString(3, "dataModified", 5573), GetLangString(4, "saveDataFile", 6166),
                                   TZ_MB_YESNOCANCEL | TZ_MB_ICONQUESTION | TZ_MB_DEFBUTTON3);
   if (answer != TZ_IDYES)
     return answer;
-  const RoadFrame state = State();
-  if (!state.dataFile || state.dataFile->empty()) {
-    HookProductViews();
-    HookSystemViews();
-    HookLabelDoc();
-    for (int tab = 0; tab < 4; ++tab) {
-      CDocument* document = DocumentOfTab(state, tab);
-      if (!document || !document->IsModified() || document->GetViews().empty())
-        continue;
-      LRESULT result = TZ_IDCANCEL;
-      SendAppMessage(document->GetViews().front(), WM_SAVE_EDITOR, 0, 0, &result);
-      return static_cast<int>(result);
-    }
-    return answer;
-  }
   const EDIT_LIMITS limits = state.product ? state.product->GetEditLimits() : EDIT_LIMITS{};
   if (const int error = SaveSystemFile(*state.dataFile, limits.versionIndex, limits.scaleType, false)) {
     DisplayDCUFileError(error);
     return TZ_IDCANCEL;
   }
   return answer;
+}
+
+int CDataRoad::SaveModifiedParts()
+{
+  // Without a combined data file every editor keeps its own file, so each
+  // modified part is asked about, shown on its tab and page, and saved on
+  // its own; the first Cancel, or a save that left the part modified,
+  // stops the question there.
+  int result = TZ_IDNO;
+  for (const EditorPart& part : kEditorParts) {
+    const RoadFrame state = State();
+    CDocument* document = DocumentOfPart(state, part);
+    if (!IsPartModified(state, part) || document->GetViews().empty())
+      continue;
+    SelectEditorPage(part.kind, true);
+    const std::string text = QString::fromStdString(GetLangString(3, "editorDataModified", 5693))
+                               .arg(QString::fromStdString(GetDataKindName(static_cast<char>(part.kind))))
+                               .toStdString();
+    const int answer = TzMessageBox(text, GetLangString(4, "saveDataFile", 6166),
+                                    TZ_MB_YESNOCANCEL | TZ_MB_ICONQUESTION | TZ_MB_DEFBUTTON3);
+    if (answer == TZ_IDCANCEL)
+      return TZ_IDCANCEL;
+    if (answer != TZ_IDYES)
+      continue;
+    LRESULT saved = TZ_IDCANCEL;
+    SendAppMessage(document->GetViews().front(), WM_SAVE_EDITOR, kSaveEditorOwnFile, 0, &saved);
+    if (saved == TZ_IDCANCEL || IsPartModified(State(), part))
+      return TZ_IDCANCEL;
+    result = TZ_IDYES;
+  }
+  return result;
 }
 
 // ---- The product editor's file commands -----------------------------------------------------

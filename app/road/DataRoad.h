@@ -61,6 +61,11 @@ public:
   BOOL LoadSystemFile(CFileConvert& convert, bool remember, bool received);
   void SelectEditorPage(int kind, bool selectTab);
   void RememberDataFile(const std::string& path);
+  // What a backup of the editors' data is named after: the current data
+  // file, else a system data file (".sis") of the name of the file last
+  // opened into the editors, so the copy goes beside what the user opened;
+  // empty when the editors hold neither.
+  std::string BackupDataFileName() const;
   // Loads "Database File"; a file gone or unreadable is reported and
   // forgotten. The frame runs it when it is activated.
   void ReopenLastDataFile();
@@ -70,7 +75,10 @@ public:
   // 0, or the data-file error that tells what failed. takeName: the editors
   // take path as their file name. A backup clears no changed mark.
   int SaveSystemFile(const std::string& path, int versionIndex, int scaleType, bool takeName, bool backup = false);
-  // TZ_IDYES (saved), TZ_IDNO or TZ_IDCANCEL.
+  // The question before the editors' data go (a new session, the end of
+  // the program): TZ_IDYES (saved), TZ_IDNO or TZ_IDCANCEL, which keeps
+  // them. With a current data file one question saves every editor into
+  // it; without, each modified editor is asked about and saves its own file.
   int SaveModifiedPrompt();
   int CountModifiedDocs() const;
 
@@ -98,6 +106,7 @@ private:
   void TellEditorComesLater(int tab);
   void SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
   void EnableAnimation(bool enable);
+  int SaveModifiedParts();
   void HookProductViews();
   void HookSystemViews();
   void HookLabelDoc();
@@ -105,5 +114,8 @@ private:
 
   QWidget* m_frame;
   StateSource m_state;
+  // The file last opened into the editors (not one just received); a new
+  // session forgets it.
+  std::string m_lastOpened;
   std::map<int, KindLoader> m_loaders;
 };

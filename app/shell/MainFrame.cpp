@@ -248,6 +248,7 @@ void CMainFrame::ActivateFrame(int show)
   LinkButtonDialog();
   m_pProductPages = PagesOf(m_pProductDoc);
   m_pSystemPages = PagesOf(m_pSystemDoc);
+  FillKeyboardToolBar();
   SelectTab(0);
   if (CDataRoad* road = CDataRoad::Of(this))
     road->ReopenLastDataFile();
@@ -358,7 +359,11 @@ void CMainFrame::OnModemCheck()
   TzMessageBox(GetLangString(26, "rasDisconnected", 8522), TZ_MB_OK | TZ_MB_ICONWARNING);
 }
 
-int CMainFrame::SaveModifiedDocuments() { return TZ_IDOK; }
+int CMainFrame::SaveModifiedDocuments()
+{
+  CDataRoad* road = CDataRoad::Of(this);
+  return road ? road->SaveModifiedPrompt() : TZ_IDNO;
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

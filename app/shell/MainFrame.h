@@ -64,6 +64,8 @@ public:
     ID_APP_EXIT = 57665,
     ID_VIEW_TOOLBAR = 59392,
   };
+  // The menu id of the keyboard tab's template, which adds the keyboard menu.
+  static constexpr UINT kKeyboardMenuId = 2;
   // Timer 1: the delayed communications prompt.
   static constexpr int kStartupPromptDelayMs = 2000;
 
@@ -141,14 +143,16 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
-  // The editors' save prompt before closing: TZ_IDCANCEL keeps the frame.
-  virtual int SaveModifiedDocuments();
+  // The editors' save question before closing: TZ_IDCANCEL keeps the frame.
+  int SaveModifiedDocuments();
 
 private:
   int OnCreate();
   bool CreateStatusBar();
   bool CreateToolBar();
   void CreateMenus();
+  // The keyboard tab's tool bar carries the keyboard menu's view commands.
+  void FillKeyboardToolBar();
   void TranslateMenus();
   void AddFonts();
   void RemoveFonts();

@@ -12,7 +12,10 @@
 #include "app/road/FileManagerDocs.h"
 #include "app/gui/BalloonHelp.h"
 #include "app/shell/FileManagerCommand.h"
+#include "keyboard/designer/KeyboardDoc.h"
+#include "keyboard/designer/KeyboardView.h"
 #include "keyboard/filemanager/FileManagerRoute.h"
+#include "app/shell/KeyFrame.h"
 #include "app/shell/ShellImages.h"
 #include "app/shell/TZ418App.h"
 #include "controls/widgets/ToolBar24.h"
@@ -23,6 +26,7 @@
 #include "core/datafile/DCUError.h"
 #include "core/datafile/FilePaths.h"
 #include "core/login/PasswordDlg.h"
+#include "core/text/XmlTextCharset.h"
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/SelectVerDlg.h"
 #include "platform/prompt/UserPrompt.h"
@@ -36,9 +40,13 @@
 
 namespace {
 
-enum class Rule { Always, MediumNotNone, ServiceLevel, NoProgress, QSeries, EditorFile };
+enum class Rule { Always, MediumNotNone, ServiceLevel, NoProgress, QSeries, EditorFile, KeyboardTab };
 
-// One row per command: its menu (0 File, 1 Options, 2 Help, -1 none), the
+// The menus by index, and the order the menu bar shows them in.
+enum Menu : int { kFileMenu, kOptionsMenu, kHelpMenu, kKeyboardMenu, kMenuCount };
+constexpr Menu kMenuBarOrder[] = {kFileMenu, kOptionsMenu, kKeyboardMenu, kHelpMenu};
+
+// One row per command: its menu (a Menu, -1 none), the
 // resource text ("?" included, as stored), its shortcut, when it is enabled
 // and whether the tool bar carries it (with the style icon it shows).
 struct CommandRow {
@@ -76,9 +84,30 @@ constexpr CommandRow kCommands[] = {
   {CMainFrame::ID_VIEW_TOOLBAR, 1, "&Tool Bar", "", Rule::Always, -1, true},
   {CMainFrame::ID_SERVICE_TOOL, -1, "Service Tool", "", Rule::ServiceLevel, QStyle::SP_ComputerIcon, false},
   {CMainFrame::ID_APP_ABOUT, 2, "&About TZ418...", "", Rule::Always, QStyle::SP_MessageBoxInformation, false},
+  // The keyboard tab's own menu: its view's commands (Print Setup joins them).
+  {CKeyboardView::ID_VIEW_CREATEBUTTON, 3, "Create &Button", "", Rule::KeyboardTab, -1, false},
+  {CKeyboardView::ID_VIEW_ZOOMIN, 3, "Zoom &In", "", Rule::KeyboardTab, -1, false},
+  {CKeyboardView::ID_VIEW_ZOOMOUT, 3, "Zoom &Out", "", Rule::KeyboardTab, -1, false},
+  {CKeyboardView::ID_VIEW_PRINT, 3, "&Print...\tCtrl+P", "Ctrl+P", Rule::KeyboardTab, -1, true},
+  {CKeyboardView::ID_VIEW_PRINTPREVIEW, 3, "Print Pre&view", "", Rule::KeyboardTab, -1, false},
 };
 
-constexpr const char* kMenuTitles[] = {"&File", "&Options", "&Help"};
+constexpr const char* kMenuTitles[kMenuCount] = {"&File", "&Options", "&Help", "&Keyboard"};
+// The keyboard tab, whose menu and tool bar carry the view's commands.
+constexpr int kKeyboardTab = 3;
+
+// The keyboard tab's view, when the keyboard document has one.
+CKeyboardView* KeyboardViewOf(const CMainFrame& frame)
+{
+  const CKeyboardDoc* document = frame.m_pKeyboardDoc;
+  if (const CTZ418App* app = AfxGetTZ418App(); app && !document)
+    document = app->GetKeyboardDoc();
+  if (document)
+    for (QWidget* view : document->GetViews())
+      if (auto* keyboard = dynamic_cast<CKeyboardView*>(view))
+        return keyboard;
+  return nullptr;
+}
 
 // Menu texts are translated when shown: category 50 holds them by command
 // id ("m1042"); without a translation the resource text shows, less the
@@ -152,7 +181,7 @@ void CMainFrame::CreateMenus()
   connect(this, &QObject::destroyed, [owner = static_cast<const void*>(this)] { ClearFileManagerRunner(owner); });
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar"));
-  for (int menu = 0; menu < 3; ++menu) {
+  for (const Menu menu : kMenuBarOrder) {
     QMenu* popup = bar->addMenu(QString::fromLatin1(kMenuTitles[menu]));
     popup->setObjectName(QStringLiteral("Menu%1").arg(menu));
     connect(popup, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
@@ -178,6 +207,16 @@ void CMainFrame::CreateMenus()
     }
     m_commands[row.id] = action;
   }
+  // Print Setup is the File menu's command; the keyboard menu offers it too.
+  QMenu* keyboardMenu = m_menus[kKeyboardMenu];
+  keyboardMenu->addAction(m_commands[ID_FILE_PRINT_SETUP]);
+  connect(keyboardMenu, &QMenu::aboutToShow, this, [this] {
+    const CKeyboardView* view = KeyboardViewOf(*this);
+    for (const CommandRow& row : kCommands)
+      if (row.rule == Rule::KeyboardTab)
+        m_commands[row.id]->setEnabled(view && view->OnUpdateViewPrint());
+  });
+  connect(keyboardMenu, &QMenu::aboutToHide, this, &CMainFrame::UpdateCommandStates);
   // The tool bar's buttons, in table order; the images follow the same order.
   for (const CommandRow& row : kCommands)
     if (row.toolIcon >= 0) {
@@ -185,6 +224,20 @@ void CMainFrame::CreateMenus()
       toolIcons.push_back(static_cast<QStyle::StandardPixmap>(row.toolIcon));
     }
   m_wndToolBar->SetFullColorImage(MakeToolBarStrip(toolIcons), TzRGB(255, 0, 255), TzRGB(192, 192, 192));
+}
+
+void CMainFrame::FillKeyboardToolBar()
+{
+  auto* keys = dynamic_cast<CKeyFrame*>(GetTabFrame(kKeyboardTab));
+  if (!keys || !keys->GetToolBar() || !keys->GetToolBar()->actions().isEmpty())
+    return;
+  keys->GetToolBar()->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const CommandRow& row : kCommands)
+    if (row.rule == Rule::KeyboardTab) {
+      if (row.separatorBefore)
+        keys->GetToolBar()->addSeparator();
+      keys->GetToolBar()->addAction(m_commands[row.id]);
+    }
 }
 
 void CMainFrame::TranslateMenus()
@@ -202,9 +255,10 @@ void CMainFrame::TranslateMenus()
 void CMainFrame::UpdateFrameMenu(UINT templateId)
 {
   // The product, system and label tabs share the File and Options items; the
-  // keyboard tab's own items come with its editor.
+  // keyboard tab (menu 2) adds its own menu.
   m_nMenuId = templateId;
   TranslateMenus();
+  UpdateCommandStates();
 }
 
 QAction* CMainFrame::GetCommand(UINT id) const
@@ -232,9 +286,16 @@ void CMainFrame::UpdateCommandStates()
       enabled = road && road->IsEditorFileCommandEnabled(row.id);
       break;
     }
+    case Rule::KeyboardTab:
+      // Ctrl+P must reach the view whenever the tab is up; the view does
+      // nothing without a current keyboard, and the open menu greys them.
+      enabled = m_nMenuId == kKeyboardMenuId && KeyboardViewOf(*this) != nullptr;
+      break;
     }
     action->setEnabled(enabled);
   }
+  if (const auto keyboard = m_menus.find(kKeyboardMenu); keyboard != m_menus.end())
+    keyboard->second->menuAction()->setVisible(m_nMenuId == kKeyboardMenuId);
   if (QAction* toolBar = GetCommand(ID_VIEW_TOOLBAR); toolBar && m_wndToolBar)
     toolBar->setChecked(!m_wndToolBar->isHidden());
 }
@@ -322,6 +383,14 @@ void CMainFrame::OnCommand(UINT id)
     break;
   case ID_APP_EXIT:
   case ID_CLOSE: close(); break;
+  case CKeyboardView::ID_VIEW_CREATEBUTTON:
+  case CKeyboardView::ID_VIEW_ZOOMIN:
+  case CKeyboardView::ID_VIEW_ZOOMOUT:
+  case CKeyboardView::ID_VIEW_PRINT:
+  case CKeyboardView::ID_VIEW_PRINTPREVIEW:
+    if (CKeyboardView* view = KeyboardViewOf(*this))
+      view->OnCommand(id);
+    break;
   case ID_VIEW_TOOLBAR:
     if (m_wndToolBar)
       m_wndToolBar->setVisible(m_wndToolBar->isHidden());
@@ -402,6 +471,8 @@ void CMainFrame::OnSetup()
       BroadcastCommsChanged();
     }
   }
+  // The editors' character set may have changed: XML files follow it.
+  UseCharsetForXmlText(RegGetEditorDefaultLang());
   // A backup schedule set here is first checked a minute from now.
   if (backup.GetInterval() > 0)
     m_backupTimer.SetTimeout(60000);
@@ -430,7 +501,7 @@ void CMainFrame::RunBackup(CFileBackup& backup)
   CDataRoad* road = CDataRoad::Of(this);
   std::string path;
   if (road && road->CountModifiedDocs() > 0)
-    path = backup.MakeBackupPath(m_strDataFile);
+    path = backup.MakeBackupPath(road->BackupDataFileName());
   if (!path.empty()) {
     const std::string title = m_strAppTitle + " - " + GetLangString(4, "creatingBackup", 6167);
     const std::string text = GetLangString(4, "waitBackup", 6168) + "\n\n" + CompactFilePath(this, path);

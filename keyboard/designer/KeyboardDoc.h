@@ -185,8 +185,10 @@ public:
   bool OnCommand(UINT id);
   bool IsCommandEnabled(UINT id) const;
   // Save: 1, or the file manager's result. The modified flag is cleared
-  // only when the keyboards were written (or there were none).
-  UINT InstigateSave();
+  // only when the keyboards were written (or there were none). how
+  // kSaveEditorOwnFile: the document's own file only (the user names one
+  // when it has none), 2 when nothing was written.
+  UINT InstigateSave(WPARAM how = 0);
   UINT OnSave() { return InstigateSave(); }
   void OnSaveTo();
   BOOL KeyboardSaveAs();

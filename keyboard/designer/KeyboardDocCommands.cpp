@@ -33,7 +33,7 @@ bool CKeyboardDoc::IsCommandEnabled(UINT id) const
   }
 }
 
-UINT CKeyboardDoc::InstigateSave()
+UINT CKeyboardDoc::InstigateSave(WPARAM how)
 {
   ClosePropertyDialog();
   if (m_keyboards.empty()) {
@@ -53,7 +53,7 @@ UINT CKeyboardDoc::InstigateSave()
     return TZ_IDOK;
   }
   const int modifiedDocs = m_host.countModifiedDocs ? m_host.countModifiedDocs() : (IsModified() ? 1 : 0);
-  if ((!m_path.empty() && modifiedDocs < 2) || !m_host.fileManager) {
+  if ((!m_path.empty() && modifiedDocs < 2) || !m_host.fileManager || how == kSaveEditorOwnFile) {
     // The file is written where it came from; without the file manager, to a
     // file the user names.
     if (SaveAVersion(GetVersionIndex()).empty())

@@ -695,10 +695,10 @@ LRESULT CKeyboardForm::OnFileNew()
   return 1;
 }
 
-LRESULT CKeyboardForm::OnSaveFiles()
+LRESULT CKeyboardForm::OnSaveFiles(WPARAM how)
 {
   CKeyboardDoc* doc = GetKeyboardDoc();
-  return doc ? static_cast<LRESULT>(doc->InstigateSave()) : 0;
+  return doc ? static_cast<LRESULT>(doc->InstigateSave(how)) : 0;
 }
 
 void CKeyboardForm::BeforeCommand()

@@ -91,7 +91,7 @@ public:
   void OnDeltaposPageUpdown(int delta);
   LRESULT OnSaveEditData(WPARAM convert);
   LRESULT OnFileNew();
-  LRESULT OnSaveFiles();
+  LRESULT OnSaveFiles(WPARAM how = 0);
   // Commands of the keyboard menu the form takes (the view's are passed
   // on); false for an id it does not answer.
   bool OnCommand(UINT id);

@@ -250,10 +250,10 @@ LRESULT CKeyboardView::OnTabChanged(WPARAM activate)
   return 1;
 }
 
-LRESULT CKeyboardView::OnSaveFiles()
+LRESULT CKeyboardView::OnSaveFiles(WPARAM how)
 {
   CKeyboardDoc* doc = GetKeyboardDoc();
-  return doc ? static_cast<LRESULT>(doc->InstigateSave()) : 0;
+  return doc ? static_cast<LRESULT>(doc->InstigateSave(how)) : 0;
 }
 
 // ---- Printing ------------------------------------------------------------------
@@ -349,7 +349,7 @@ bool CKeyboardView::event(QEvent* event)
   }
   if (CAppMessageEvent* message = AsAppMessage(event)) {
     switch (message->Message()) {
-    case WM_SAVE_EDITOR: message->SetResult(OnSaveFiles()); return true;
+    case WM_SAVE_EDITOR: message->SetResult(OnSaveFiles(message->WParam())); return true;
     case WM_MDIACTIVATE: message->SetResult(OnTabChanged(message->WParam())); return true;
     default: break;
     }

@@ -86,7 +86,7 @@ public:
   // The tab changed: with a first parameter of 0 the page's button dialogs
   // are hidden and the answer is 1.
   LRESULT OnTabChanged(WPARAM activate);
-  LRESULT OnSaveFiles();
+  LRESULT OnSaveFiles(WPARAM how = 0);
 
   // ---- Tooltips --------------------------------------------------------
   // The button under the point becomes the tooltip button; its index, or

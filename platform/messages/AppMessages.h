@@ -15,8 +15,12 @@ inline constexpr UINT WM_GET_EDITOR_DOC = WM_APP + 108;
 inline constexpr UINT WM_LOAD_DATA_FILE = WM_APP + 109;
 inline constexpr UINT WM_SAVE_DATA_FILE = WM_APP + 110;
 inline constexpr UINT WM_NEW_EDIT_SESSION = WM_APP + 111;
-// To one editor view.
+// To one editor view; the answer is 2 when nothing was saved. wParam
+// kSaveEditorOwnFile: into the editor's own file (the user names one when
+// it has none), never through the file manager, since the program's save
+// question goes editor by editor.
 inline constexpr UINT WM_SAVE_EDITOR = WM_APP + 112;
+inline constexpr WPARAM kSaveEditorOwnFile = 1;
 // A page manager hands the focus back to a window (wParam) that still exists.
 inline constexpr UINT WM_PAGE_REFOCUS = WM_APP + 200;
 // To every view.

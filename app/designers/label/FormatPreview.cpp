@@ -161,11 +161,7 @@ void CFormatPreview::OnLabelUpdate([[maybe_unused]] QWidget* sender, LPARAM hint
   }
 
   if (!m_pFormat) {
-    m_image = QImage();
-    m_problemTexts.clear();
-    ComputeDotSizes();
-    UpdateScrollSizes();
-    viewport()->update();
+    ShowNoFormat();
     return;
   }
   m_engine.SetPrintheadResolution(m_pLabelDoc->Settings().printerType != 0 ? 1 : 0);
@@ -400,9 +396,22 @@ bool CFormatPreview::OnCommand(UINT id)
   }
 }
 
+void CFormatPreview::ShowNoFormat()
+{
+  m_image = QImage();
+  m_problemTexts.clear();
+  ComputeDotSizes();
+  UpdateScrollSizes();
+  viewport()->update();
+}
+
 LRESULT CFormatPreview::OnResetEditor()
 {
   LoadExampleTexts(InLabelFrame());
+  // The editors start afresh: the picture of what they held goes too.
+  m_pFormat = nullptr;
+  m_pPluRecord.reset();
+  ShowNoFormat();
   return 1;
 }
 
@@ -411,7 +420,7 @@ bool CFormatPreview::event(QEvent* event)
   if (CAppMessageEvent* message = AsAppMessage(event)) {
     switch (message->Message()) {
     case WM_SAVE_EDITOR:
-      message->SetResult(InLabelFrame() ? m_pLabelDoc->SaveDocument() : 2);
+      message->SetResult(InLabelFrame() ? m_pLabelDoc->SaveDocument(message->WParam()) : 2);
       return true;
     case WM_RESET_EDITOR: message->SetResult(OnResetEditor()); return true;
     default: break;

@@ -100,6 +100,8 @@ private:
   void RenderFormat(const CDesignerFormat& format);
   // The engine's image in place of the shown one, when it gives one.
   void MakeImage();
+  // No image: the pane shows the empty stock.
+  void ShowNoFormat();
   void ComputeDotSizes();
   void UpdateScrollSizes();
   void Zoom(int step, const QCursor& cursor);

@@ -13,6 +13,7 @@
 #include "core/widgets/FileSaveExtDlg.h"
 #include "keyboard/filemanager/FileManagerKinds.h"
 #include "keyboard/filemanager/FileManagerRoute.h"
+#include "platform/messages/AppMessages.h"
 #include "platform/pressmark/ResolutionFactors.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
@@ -251,8 +252,14 @@ int CLabelDoc::OpenWithFileManager() { return OpenFileManager(false, DATA_FORMAT
 
 int CLabelDoc::SaveToWithFileManager() { return OpenFileManager(true, DATA_FORMATS, m_inName); }
 
-int CLabelDoc::SaveDocument()
+int CLabelDoc::SaveDocument(WPARAM how)
 {
+  if (how == kSaveEditorOwnFile) {
+    if (SaveFormatFile(m_limits.versionIndex).empty())
+      return 2;
+    SetModifiedFlag(FALSE);
+    return 1;
+  }
   const EditorSaveHost host = m_saveHost ? m_saveHost() : EditorSaveHost{};
   if (host.holdsDataFile && host.saveDataFile) {
     // The frame saves the combined file, taking the formats from the form,

@@ -84,8 +84,9 @@ public:
   // has none. The written path; empty when cancelled or failed.
   std::string SaveFormatFile(int targetVersion);
   // The Save command: 1 only after the formats were written; the modified
-  // flag is kept otherwise.
-  int SaveDocument();
+  // flag is kept otherwise. how kSaveEditorOwnFile: the document's own file
+  // only (the user names one when it has none), 2 when nothing was written.
+  int SaveDocument(WPARAM how = 0);
   // How the main frame wants the Save done; without it the formats go to the
   // document's own file.
   void SetSaveHost(std::function<EditorSaveHost()> host) { m_saveHost = std::move(host); }

@@ -455,7 +455,7 @@ bool CLabelInput::event(QEvent* event)
     case WM_SAVE_DATA_FILE:
       message->SetResult(FillConverterBucket(reinterpret_cast<CFileConvert*>(message->WParam())));
       return true;
-    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor()); return true;
+    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor(message->WParam())); return true;
     case WM_RESET_EDITOR: message->SetResult(OnResetEditor()); return true;
     default: break;
     }
@@ -1095,11 +1095,11 @@ LRESULT CLabelInput::FillConverterBucket(CFileConvert* convert)
   return 1;
 }
 
-LRESULT CLabelInput::OnSaveEditor()
+LRESULT CLabelInput::OnSaveEditor(WPARAM how)
 {
   if (!TakeData())
     return 2;
-  return m_pDoc ? m_pDoc->SaveDocument() : 0;
+  return m_pDoc ? m_pDoc->SaveDocument(how) : 0;
 }
 
 LRESULT CLabelInput::OnResetEditor()
@@ -1112,5 +1112,7 @@ LRESULT CLabelInput::OnResetEditor()
   m_listIndex = 0;
   FillFormatList();
   ResetForm();
+  // The status line names no file any more.
+  UpdateStatus();
   return 1;
 }

@@ -116,7 +116,7 @@ public:
   // ---- The shell's requests ------------------------------------------------------------
   LRESULT FillConverterBucket(CFileConvert* convert);
   // 1 saved, 0 not, 2 when the form's data are not valid.
-  LRESULT OnSaveEditor();
+  LRESULT OnSaveEditor(WPARAM how = 0);
   LRESULT OnResetEditor();
 
   int GetNumber() const { return m_number; }

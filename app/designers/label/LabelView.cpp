@@ -906,7 +906,7 @@ void CLabelView::keyReleaseEvent(QKeyEvent* event)
 bool CLabelView::event(QEvent* event)
 {
   if (CAppMessageEvent* message = AsAppMessage(event); message && message->Message() == WM_SAVE_EDITOR) {
-    message->SetResult(OnSave());
+    message->SetResult(OnSave(message->WParam()));
     return true;
   }
   // The view's keys are its own while it has the focus.
@@ -938,14 +938,14 @@ void CLabelView::scrollContentsBy(int, int)
   viewport()->update();
 }
 
-LRESULT CLabelView::OnSave()
+LRESULT CLabelView::OnSave(WPARAM how)
 {
   CLabelDoc* doc = GetLabelDoc();
   if (!doc)
     return 0;
   if (m_takeFormData && !m_takeFormData())
     return 2;
-  return doc->SaveDocument();
+  return doc->SaveDocument(how);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------

@@ -171,7 +171,7 @@ private:
   void OnCut();
   void OnPaste();
   void OnFilePrint();
-  LRESULT OnSave();
+  LRESULT OnSave(WPARAM how = 0);
   void DrawFormat(QPainter& painter, const CDesignerFormat& format, bool printing) const;
   void DrawStoreNameBand(QPainter& painter, const CDesignerFormat& format) const;
   void DrawLabelForPrint(QPainter& painter, const CDesignerFormat& format, int labelTop) const;

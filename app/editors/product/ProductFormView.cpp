@@ -193,7 +193,7 @@ bool CProductFormView::event(QEvent* event)
 {
   if (CAppMessageEvent* message = AsAppMessage(event)) {
     switch (message->Message()) {
-    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor()); return true;
+    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor(message->WParam())); return true;
     case WM_SAVE_DATA_FILE: message->SetResult(OnSaveDataFile(message->WParam())); return true;
     case WM_RESET_EDITOR: message->SetResult(OnResetEditor()); return true;
     default: break;
@@ -202,10 +202,12 @@ bool CProductFormView::event(QEvent* event)
   return CPageManager::event(event);
 }
 
-LRESULT CProductFormView::OnSaveEditor()
+LRESULT CProductFormView::OnSaveEditor(WPARAM how)
 {
   if (!m_pDocument)
     return 1;
+  if (how == kSaveEditorOwnFile)
+    return CProductSave(*m_pDocument, this).SaveOwnFile();
   if (m_saveRequest)
     return m_saveRequest();
   ProductSaveHost host;

@@ -47,7 +47,9 @@ public:
   void SetSaveRequest(std::function<LRESULT()> request) { m_saveRequest = std::move(request); }
 
   // ---- Commands ---------------------------------------------------------------
-  LRESULT OnSaveEditor();
+  // WM_SAVE_EDITOR: the save request, or with kSaveEditorOwnFile the PLU
+  // file of the editor's own; 2 when nothing was saved.
+  LRESULT OnSaveEditor(WPARAM how = 0);
   // convert: the combined file's converter, which the records go into.
   LRESULT OnSaveDataFile(WPARAM convert);
   LRESULT OnResetEditor();

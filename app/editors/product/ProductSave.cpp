@@ -52,6 +52,13 @@ LRESULT CProductSave::SaveRequest(const ProductSaveHost& host)
   return saved || m_document.GetRecords().empty() || !m_document.IsModified() ? 1 : 2;
 }
 
+LRESULT CProductSave::SaveOwnFile()
+{
+  if (!CommitPages())
+    return 2;
+  return SaveInListOrder(m_document.GetEditLimits().versionIndex).empty() ? 2 : 1;
+}
+
 void CProductSave::SaveToChosenGeneration()
 {
   if (!CommitPages())

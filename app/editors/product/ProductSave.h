@@ -38,6 +38,10 @@ public:
   // answer comes back), or without a file manager a file the user names.
   // 2 when the user cancelled, 1 otherwise.
   LRESULT SaveRequest(const ProductSaveHost& host);
+  // The listed records into the document's PLU file, or one the user names
+  // when it has none: 1 when written, 2 when not (a page refused, the name
+  // was not given or the file could not be written).
+  LRESULT SaveOwnFile();
   // Save To without the file manager: the pages committed, a generation of
   // the editor's family and a file chosen, the listed records written there.
   void SaveToChosenGeneration();

@@ -144,7 +144,7 @@ protected:
   const std::string& PageFileName() const override { return m_strFilePath; }
   int PageDataKind() const override { return DATA_LOGOS; }
   const EDIT_LIMITS* PageLimits() const override { return &m_limits; }
-  void SaveOwnFile(int targetVersion) override { SaveLogosToFile(targetVersion); }
+  bool SaveOwnFile(int targetVersion) override { return SaveLogosToFile(targetVersion); }
   void PutPageInto(CFileConvert& convert) override;
   bool OnPrintCommand() override;
 

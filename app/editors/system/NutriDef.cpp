@@ -262,10 +262,11 @@ const EDIT_LIMITS& CNutriDef::SaveLimits() const
   return m_pDocument->GetEditLimits();
 }
 
-void CNutriDef::SaveOwnFile(int targetVersion)
+bool CNutriDef::SaveOwnFile(int targetVersion)
 {
   std::string path;
   SaveWithDialog(path, targetVersion);
+  return !path.empty();
 }
 
 void CNutriDef::PutPageInto(CFileConvert& convert)

@@ -84,7 +84,7 @@ protected:
   const EDIT_LIMITS* PageLimits() const override { return &Limits(); }
   // Saved in the editor's generation, shown in the definitions' own.
   const EDIT_LIMITS& SaveLimits() const override;
-  void SaveOwnFile(int targetVersion) override;
+  bool SaveOwnFile(int targetVersion) override;
   void PutPageInto(CFileConvert& convert) override;
 
 private:

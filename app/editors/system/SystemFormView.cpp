@@ -134,7 +134,7 @@ bool CSystemFormView::event(QEvent* event)
 {
   if (CAppMessageEvent* message = AsAppMessage(event)) {
     switch (message->Message()) {
-    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor()); return true;
+    case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor(message->WParam())); return true;
     case WM_SAVE_DATA_FILE: message->SetResult(OnSaveDataFile(message->WParam(), message->LParam())); return true;
     case WM_RESET_EDITOR: message->SetResult(OnResetEditor(message->WParam(), message->LParam())); return true;
     default: break;
@@ -175,13 +175,13 @@ LRESULT CSystemFormView::OnSaveDataFile(WPARAM wParam, LPARAM lParam)
   return 1;
 }
 
-LRESULT CSystemFormView::OnSaveEditor()
+LRESULT CSystemFormView::OnSaveEditor(WPARAM how)
 {
   QWidget* page = GetActivePage();
   if (!page)
     return 2;
   LRESULT result = 2;
-  SendAppMessage(page, WM_SAVE_EDITOR, 0, 0, &result);
+  SendAppMessage(page, WM_SAVE_EDITOR, how, 0, &result);
   return result;
 }
 

@@ -51,8 +51,8 @@ public:
   LRESULT OnResetEditor(WPARAM wParam, LPARAM lParam);
   // Every page puts its data into the converter (wParam).
   LRESULT OnSaveDataFile(WPARAM wParam, LPARAM lParam);
-  // The active page's save; 2 with no active page.
-  LRESULT OnSaveEditor();
+  // The active page's save (how: WM_SAVE_EDITOR's wParam); 2 with no active page.
+  LRESULT OnSaveEditor(WPARAM how = 0);
   // The dialog id of the active page; 0 when no page is on show.
   int GetActivePageId() const;
   // Whether File Save is offered (the document's rule for the active page).

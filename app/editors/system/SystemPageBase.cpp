@@ -75,10 +75,13 @@ bool CSystemPageBase::ConfirmReset()
          TZ_IDYES;
 }
 
-LRESULT CSystemPageBase::OnSaveEditor()
+LRESULT CSystemPageBase::OnSaveEditor(WPARAM how)
 {
+  const bool ownFile = how == kSaveEditorOwnFile;
   if (!HasPageData() || !TakeValues())
-    return 1;
+    return ownFile ? 2 : 1;
+  if (ownFile)
+    return SaveOwnFile(SaveLimits().versionIndex) ? 1 : 2;
   const SystemSaveHost host = m_pView ? m_pView->GetSaveHost() : SystemSaveHost{};
   const EDIT_LIMITS& limits = SaveLimits();
   if (host.holdsDataFile && host.saveDataFile) {
@@ -135,7 +138,7 @@ bool CSystemPageBase::DispatchAppMessage(QEvent* event)
   if (!message)
     return false;
   switch (message->Message()) {
-  case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor()); return true;
+  case WM_SAVE_EDITOR: message->SetResult(OnSaveEditor(message->WParam())); return true;
   case WM_SAVE_DATA_FILE: message->SetResult(OnSaveDataFile(message->WParam())); return true;
   case WM_RESET_EDITOR: message->SetResult(OnResetEditor()); return true;
   case kWmCommand: message->SetResult(OnPageCommand(static_cast<UINT>(message->WParam())) ? 1 : 0); return true;
@@ -171,9 +174,9 @@ const EDIT_LIMITS* CAlertPageBase::PageLimits() const
   return m_pSettings ? &m_pSettings->Limits() : nullptr;
 }
 
-void CAlertPageBase::SaveOwnFile(int targetVersion)
+bool CAlertPageBase::SaveOwnFile(int targetVersion)
 {
-  m_pSettings->SaveAlertFile(targetVersion);
+  return !m_pSettings->SaveAlertFile(targetVersion).empty();
 }
 
 void CAlertPageBase::PutPageInto(CFileConvert& convert)

@@ -30,8 +30,9 @@ public:
 
   void ShowFileName();
   void UpdateVersionText();
-  // 1, or the file manager's result when it has to name the file.
-  LRESULT OnSaveEditor();
+  // 1, or the file manager's result when it has to name the file. With
+  // kSaveEditorOwnFile the page's own file: 2 when nothing was written.
+  LRESULT OnSaveEditor(WPARAM how = 0);
   LRESULT OnSaveDataFile(WPARAM convert);
   void OnLoadFrom();
   void OnSaveTo();
@@ -65,7 +66,9 @@ protected:
   virtual const EDIT_LIMITS* PageLimits() const = 0;
   // The generation the page saves in.
   virtual const EDIT_LIMITS& SaveLimits() const { return *PageLimits(); }
-  virtual void SaveOwnFile(int targetVersion) = 0;
+  // The page's own file (the user names one when it has none); false when
+  // nothing was written.
+  virtual bool SaveOwnFile(int targetVersion) = 0;
   virtual void PutPageInto(CFileConvert& convert) = 0;
   virtual LRESULT OnResetEditor() { return 1; }
   // The print command; false when the page has none.
@@ -98,7 +101,7 @@ protected:
   const std::string& PageFileName() const override;
   int PageDataKind() const override { return DATA_EMAIL; }
   const EDIT_LIMITS* PageLimits() const override;
-  void SaveOwnFile(int targetVersion) override;
+  bool SaveOwnFile(int targetVersion) override;
   void PutPageInto(CFileConvert& convert) override;
 
   const int m_pageId;

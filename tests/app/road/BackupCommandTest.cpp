@@ -11,6 +11,7 @@
 #include "tests/app/road/RoadTestSupport.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,37 @@ TEST_F(BackupCommandTest, BackupDataCopiesTheEditorsDataAndLeavesThemAsTheyWere)
   EXPECT_NE(m_product->GetRecord(42)->Text(1), "Bread roll, edited");
   ASSERT_EQ(m_road->LoadDataFile(copy, false, false), 1);
   EXPECT_EQ(m_product->GetRecord(42)->Text(1), "Bread roll, edited");
+}
+
+TEST_F(BackupCommandTest, AfterOpeningAFileTheCopyGoesBesideItNotBesideTheProgram)
+{
+  const std::string plu = File("shop.plu");
+  ASSERT_TRUE(producttest::WritePluFile(plu, gen::kP7600, producttest::SampleProducts()));
+  // Open: a PLU file is no data file of all the editors, so none is current.
+  ASSERT_EQ(Send(WM_LOAD_DATA_FILE, 0, 0, {ChooseFile(plu)}), 1);
+  ASSERT_TRUE(m_frame->m_strDataFile.empty());
+  Edit(42, "Bread roll, edited");
+  const QDir programBackups(QCoreApplication::applicationDirPath() + "/Backups");
+  const QStringList besideTheProgram = programBackups.entryList(QDir::Files);
+
+  Run(CMainFrame::ID_BACKUP_DATA, {});
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const QString backups = QFileInfo(QString::fromStdString(plu)).absolutePath() + "/Backups";
+  const QStringList copies = QDir(backups).entryList(QDir::Files);
+  ASSERT_EQ(copies, QStringList{QStringLiteral("shop_03_02_2026_08_30_00.sis")});
+  EXPECT_EQ(programBackups.entryList(QDir::Files), besideTheProgram);
+  // A system data file holding the edit; the opened file is as it was.
+  const std::string copy = QString(backups + "/" + copies.front()).toStdString();
+  EXPECT_EQ(GetFileVersionIndex(copy, "S", nullptr, nullptr), EditorVersion());
+  EXPECT_EQ(producttest::ReadPluFile(plu).at(42)->Text(1), "Bread roll, baked today");
+  ASSERT_EQ(m_road->LoadDataFile(copy, false, false), 1);
+  EXPECT_EQ(m_product->GetRecord(42)->Text(1), "Bread roll, edited");
+
+  // A new session forgets the file: with nothing opened the copy is named
+  // after the program's folder, as before.
+  m_prompt.Answer(TZ_IDNO);
+  Send(WM_NEW_EDIT_SESSION, 0, 0);
+  EXPECT_TRUE(m_road->BackupDataFileName().empty());
 }
 
 TEST_F(BackupCommandTest, TheTickBacksUpWhenDueAndKeepsTheNewestCopies)

@@ -4,6 +4,7 @@
 // file or sends through the file manager, Save To without a file manager
 // writes another generation, New empties the editors after asking; every
 // editor's Open and Save To open the file manager.
+#include "core/datafile/DataKindName.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "keyboard/filemanager/FileManagerDlg.h"
 #include "keyboard/filemanager/FileManagerKinds.h"
@@ -129,7 +130,10 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
   m_prompt.Answer(TZ_IDCANCEL);
   Run(CMainFrame::ID_NEW_SESSION, {});
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages().back(), GetLangString(3, "dataModified", 5573));
+  // Without a combined data file the question names the editor it is about.
+  EXPECT_EQ(Messages().back(), QString::fromStdString(GetLangString(3, "editorDataModified", 5693))
+                                 .arg(QString::fromStdString(GetDataKindName('P')))
+                                 .toStdString());
   EXPECT_EQ(m_product->GetRecords().size(), 3u);
   EXPECT_TRUE(m_product->IsModified());
 

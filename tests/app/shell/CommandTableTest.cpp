@@ -9,6 +9,7 @@
 #include "core/login/PasswordDlg.h"
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/SelectVerDlg.h"
+#include "keyboard/designer/KeyboardView.h"
 #include "platform/prompt/UserPrompt.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/ModalScript.h"
@@ -60,8 +61,8 @@ TEST_F(CommandTableTest, EveryCommandShowsItsWindowOrSaysWhatItDoes)
     {CMainFrame::ID_FILE_PRINT_SETUP, QPageSetupDialog::staticMetaObject.className(), {}},
   };
   // Tested elsewhere: with the editors (New, Open, Save, Save To, Backup
-  // Data), with a scale (Restore Fixed Keyboards), with the network scan
-  // (Communications, Upgrade Wizard), with simulated
+  // Data, the keyboard tab's menu), with a scale (Restore Fixed Keyboards),
+  // with the network scan (Communications, Upgrade Wizard), with simulated
   // scales (the file manager), or what they do is the window itself
   // (Tool Bar, Exit) or another program (Service Tool).
   const std::set<UINT> elsewhere = {
@@ -70,6 +71,8 @@ TEST_F(CommandTableTest, EveryCommandShowsItsWindowOrSaysWhatItDoes)
     CMainFrame::ID_OPTIONS_COMMS,  CMainFrame::ID_UPGRADE_WIZARD,   CMainFrame::ID_VIEW_TOOLBAR,
     CMainFrame::ID_APP_EXIT,       CMainFrame::ID_SERVICE_TOOL,     CMainFrame::ID_FILE_MANAGER_SEND,
     CMainFrame::ID_FILE_MANAGER_RECEIVE,
+    CKeyboardView::ID_VIEW_CREATEBUTTON, CKeyboardView::ID_VIEW_ZOOMIN, CKeyboardView::ID_VIEW_ZOOMOUT,
+    CKeyboardView::ID_VIEW_PRINT,  CKeyboardView::ID_VIEW_PRINTPREVIEW,
   };
   std::set<UINT> listed(elsewhere);
   for (const Case& c : cases)

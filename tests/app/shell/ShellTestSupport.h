@@ -3,8 +3,9 @@
 // prompt), a private data folder, a recording prompt, an application that
 // records its start-up steps and can be told to fail one, the frame's
 // commands given from its menu while a script answers their windows, a
-// file opened through the file manager's Load File, and an editor's pages
-// clicked in its folder bar.
+// file opened through the file manager's Load File, an editor's pages
+// clicked in its folder bar, the program shown at its first start's size
+// with its tabs clicked, an editor's panes, and a new keyboard.
 #pragma once
 #include "app/gui/AppSwitches.h"
 #include "app/pages/PageInfo.h"
@@ -12,8 +13,11 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/TZ418App.h"
 #include "comms/discovery/UDPServiceSocket.h"
+#include "controls/docview/Document.h"
 #include "controls/widgets/OutlookCtrl.h"
 #include "core/login/PasswordStore.h"
+#include "keyboard/designer/CreateKeyboardDlg.h"
+#include "keyboard/designer/KeyboardForm.h"
 #include "keyboard/filemanager/FileManagerDlg.h"
 #include "platform/ddx/DataExchange.h"
 #include "platform/settings/Profile.h"
@@ -32,7 +36,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -202,5 +209,61 @@ protected:
   std::unique_ptr<RecordingApp> m_app;
   CMainFrame* m_frame = nullptr;
 };
+
+// The started program's frame at the size of a first start, on show; what
+// its windows left to delete goes before the program ends.
+class ShownFrameTest : public StartedFrameTest {
+protected:
+  void SetUp() override
+  {
+    StartedFrameTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    m_frame->resize(1000, 700);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+  }
+  void TearDown() override
+  {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    StartedFrameTest::TearDown();
+  }
+
+  // The tab clicked in the frame's tab bar, and let settle.
+  void ClickTab(int tab)
+  {
+    QTabBar* tabs = m_frame->GetTabWidget()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    WaitUntil([] { return false; }, 200);
+    ASSERT_EQ(m_frame->GetActiveTab(), tab);
+  }
+};
+
+// The view (or other pane) of type T of a document; null when it has none.
+template <class T>
+T* PaneOf(const CDocument* document)
+{
+  if (document)
+    for (QWidget* view : document->GetViews())
+      if (auto* pane = dynamic_cast<T*>(view))
+        return pane;
+  return nullptr;
+}
+
+// The keyboard form's New pressed: the create dialog's first kind, described.
+inline void NewKeyboard(CKeyboardForm* form, const QString& description)
+{
+  ASSERT_NE(form, nullptr);
+  QPushButton* create = nullptr;
+  for (QPushButton* button : form->findChildren<QPushButton*>())
+    if (button->text() == QString::fromStdString(GetLangString(33, "new", 4123)))
+      create = button;
+  ASSERT_NE(create, nullptr);
+  ModalScript script({On<CCreateKbrdDlg>([description](CCreateKbrdDlg* dialog) {
+    dialog->DescriptionEdit()->setText(description);
+    dialog->accept();
+  })});
+  QTest::mouseClick(create, Qt::LeftButton);
+  EXPECT_TRUE(script.Done()) << "New asked for no keyboard";
+}
 
 } // namespace tztest

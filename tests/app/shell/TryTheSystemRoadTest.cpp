@@ -294,17 +294,7 @@ TEST_F(TryTheSystemRoad, ReceiveEditSaveAndSendBack)
   // 4. The nutrients page: the description of one clicked, clicked again
   // to edit, rubbed out and retyped.
   ASSERT_NO_FATAL_FAILURE(ClickPage(m_view, nutrientPage));
-  grid.EnsureVisible(kEditedNutrient, nutridef::kDescriptionColumn);
-  QRect cell;
-  ASSERT_TRUE(grid.GetCellRect(kEditedNutrient, nutridef::kDescriptionColumn, &cell));
-  QTest::mouseClick(&grid, Qt::LeftButton, {}, cell.center());
-  ASSERT_EQ(grid.GetFocusCell().row, kEditedNutrient);
-  ASSERT_EQ(grid.GetFocusCell().col, nutridef::kDescriptionColumn);
-  QTest::mouseClick(&grid, Qt::LeftButton, {}, cell.center());
-  QWidget* editor = nullptr;
-  for (QWidget* open : grid.findChildren<QWidget*>())
-    if (auto* base = dynamic_cast<CInPlaceEditBase*>(open); base && !base->HasEnded())
-      editor = open;
+  QWidget* editor = systemtest::OpenCellEditor(grid, kEditedNutrient, nutridef::kDescriptionColumn);
   ASSERT_NE(editor, nullptr) << "the cell opens its editor";
   for (int n = 0; n < 3; ++n)
     QTest::keyClick(editor, Qt::Key_Backspace);

@@ -1,11 +1,14 @@
 // What the system editor's tests share: nutrient definitions written as a
 // real nutrient data file of a generation through the front door, the
-// definitions of a nutrient or system data file read back from disk, and a
-// started program with its system view.
+// definitions of a nutrient or system data file read back from disk, a grid
+// cell's editor opened with the mouse, and a started program with its
+// system view.
 #pragma once
 #include "app/editors/system/SystemDoc.h"
 #include "app/editors/system/SystemFormView.h"
+#include "controls/grid/GridCtrl.h"
 #include "controls/grid/GridModel.h"
+#include "controls/grid/InPlaceEditBase.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/EditorNutrient.h"
@@ -14,12 +17,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <string>
 #include <vector>
 
 namespace systemtest {
 
 // A cell's text without the padding integer cells are drawn with.
+// The grid's cell clicked, and clicked again as the user opens its editor:
+// the editor that opened, or null.
+inline QWidget* OpenCellEditor(CGridCtrl& grid, int row, int column)
+{
+  grid.EnsureVisible(row, column);
+  QRect cell;
+  if (!grid.GetCellRect(row, column, &cell))
+    return nullptr;
+  QTest::mouseClick(&grid, Qt::LeftButton, {}, cell.center());
+  if (grid.GetFocusCell().row != row || grid.GetFocusCell().col != column)
+    return nullptr;
+  QTest::mouseClick(&grid, Qt::LeftButton, {}, cell.center());
+  for (QWidget* open : grid.findChildren<QWidget*>())
+    if (auto* base = dynamic_cast<CInPlaceEditBase*>(open); base && !base->HasEnded())
+      return open;
+  return nullptr;
+}
+
 inline std::string Shown(const CGridModel& grid, int row, int column)
 {
   std::string text = grid.GetItemText(row, column);
