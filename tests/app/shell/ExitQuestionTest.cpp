@@ -23,6 +23,7 @@
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/label/LabelBucketRoads.h"
+#include "convert/plu/PluBucketRoads.h"
 #include "core/datafile/DataKindName.h"
 #include "core/text/AEdit.h"
 #include "core/widgets/FileSaveExtDlg.h"
@@ -457,6 +458,56 @@ TEST_F(ExitQuestionTest, EachModifiedEditorIsAskedAboutAndNoLetsItsEditsGo)
   QFile file(QString::fromStdString(plu));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before) << "No writes nothing";
+}
+
+TEST_F(ExitQuestionTest, WithADataFileOpenOneQuestionSavesEveryEditorIntoIt)
+{
+  // The editors came from one system data file: the question is about it.
+  const QString folder = Folder("data");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string plu = Folder("shop.plu").toStdString();
+  const std::string sis = QString(folder + QStringLiteral("/shop.sis")).toStdString();
+  ASSERT_TRUE(producttest::WritePluFile(plu, kGeneration, producttest::SampleProducts()));
+  LRESULT loaded = 0;
+  ASSERT_TRUE(SendAppMessage(m_frame, WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(plu.c_str()), 0, &loaded));
+  const EDIT_LIMITS limits = State().product->GetEditLimits();
+  ASSERT_EQ(m_road->SaveSystemFile(sis, limits.versionIndex, limits.scaleType, false), 0);
+  ASSERT_TRUE(SendAppMessage(m_frame, WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(sis.c_str()), 0, &loaded));
+  ASSERT_EQ(m_frame->m_strDataFile, sis);
+  ASSERT_NO_FATAL_FAILURE(EditProduct());
+  const std::vector<std::string> question = {GetLangString(3, "dataModified", 5573)};
+  const auto savedText = [&sis] {
+    CFileConvert convert(sis, true);
+    PLUBucket records;
+    if (convert.Create("S") == 1)
+      FillPLUEditBucket(convert, records);
+    return records.count(42) ? std::string(records.at(42)->Text(0)) : std::string("(no product 42)");
+  };
+
+  // Cancel: the program stays with the edit.
+  std::size_t asked = m_prompt.Calls().size();
+  m_prompt.Answer(TZ_IDCANCEL);
+  EXPECT_FALSE(Close());
+  EXPECT_EQ(QuestionsSince(asked), question);
+  EXPECT_TRUE(m_frame->isVisible());
+  EXPECT_TRUE(IsModified('P'));
+
+  // Yes, and the data file's folder has gone: told, and the program stays.
+  asked = m_prompt.Calls().size();
+  m_prompt.Answer(TZ_IDYES);
+  ASSERT_TRUE(QDir().rename(folder, Folder("away")));
+  EXPECT_FALSE(Close());
+  ASSERT_TRUE(QDir().rename(Folder("away"), folder));
+  EXPECT_EQ(QuestionsSince(asked), question);
+  EXPECT_GT(m_prompt.Calls().size(), asked + 1) << "the failed save was told";
+  EXPECT_TRUE(m_frame->isVisible());
+  EXPECT_TRUE(IsModified('P'));
+  EXPECT_EQ(savedText(), "Bread roll");
+
+  // Yes: the program ends, and the data file holds the edit.
+  EXPECT_TRUE(Close()) << testing::PrintToString(Messages());
+  EXPECT_FALSE(IsModified('P'));
+  EXPECT_EQ(savedText(), "Bread roll buns");
 }
 
 TEST_F(ExitQuestionTest, NewAsksTheSameWayAndCancelKeepsTheEdits)
