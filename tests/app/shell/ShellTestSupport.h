@@ -148,6 +148,13 @@ protected:
       discovery.SetRouting(std::make_shared<LoopbackRouting>(std::vector<std::string>{}));
       discovery.SetServicePort(1);
     });
+    WriteQuietStart();
+  }
+
+  // No start-up box, splash or password: a test that clears the settings
+  // writes these again, or a late start-up timer opens a box over its own.
+  static void WriteQuietStart()
+  {
     WriteProfileInt("Communications", "Prompt At Start", 1);
     WriteProfileInt("Settings", "Splash Time", 0);
     WriteProfileInt(CPasswordStore::kSection, "Password1 Disabled", 1);

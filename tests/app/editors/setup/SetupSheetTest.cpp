@@ -294,6 +294,7 @@ TEST_F(SetupSheetTest, AChangedGenerationAsksForANewSessionAndYesStartsIt)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     tztest::ClearAllSettings();
+    WriteQuietStart();
     m_frame->m_strDataFile = "shop.plu";
     m_prompt.Answer(c.answer);
     const std::size_t before = m_prompt.Calls().size();
