@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 namespace fakescale {
@@ -136,6 +137,14 @@ void BlockLinkSession::FeedIdle(char c)
   // Anything else is noise to an idle scale.
 }
 
+qint64 BlockLinkSession::ReadRoom() const
+{
+  const qint64 stopAt = m_state.readStopAt.load();
+  if (m_input != Input::Receiving || stopAt < 0)
+    return std::numeric_limits<qint64>::max();
+  return qMax<qint64>(0, stopAt - m_taken);
+}
+
 void BlockLinkSession::ServeCommand(const QByteArray& command)
 {
   m_state.LogCommand(command);
@@ -216,6 +225,7 @@ void BlockLinkSession::ReceiveFile(BlockFault fault, int remoteCode)
     return;
   m_fault = fault;
   m_receiveCode = remoteCode;
+  m_taken = 0;
   m_input = Input::Receiving;
   m_frame = Frame::ExpectSOH;
   m_file.clear();
@@ -225,11 +235,12 @@ void BlockLinkSession::ReceiveFile(BlockFault fault, int remoteCode)
 
 void BlockLinkSession::FeedReceiving(char c)
 {
-  if (m_fault == BlockFault::DropWhileReceiving) {
+  if (m_fault == BlockFault::DropWhileReceiving && m_taken >= m_state.dropAtBytes.load()) {
     m_input = Input::Idle;
     Drop();
     return;
   }
+  ++m_taken;
   if (m_frame == Frame::ExpectSOH && c != SOH)
     return;  // not yet a file
   m_file += c;
@@ -287,7 +298,8 @@ void BlockLinkSession::FinishReceiving(bool framingBroken)
   case BlockFault::NoAnswer: return;
   default: break;
   }
-  Queue({QByteArray(1, answer)});
+  // A scale checks and stores the file before it answers.
+  Queue({QByteArray(1, answer), m_state.answerPauseMs.load()});
 }
 
 void BlockLinkSession::Drop()

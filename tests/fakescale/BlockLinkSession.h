@@ -39,6 +39,9 @@ public:
   BlockLinkSession(BlockLinkState& state, Writer write, Closer close, QObject* parent = nullptr);
 
   void Feed(const QByteArray& bytes);
+  // How many more bytes the scale reads now: all there are, but while it
+  // takes a file and has stopped reading part way (readStopAt).
+  qint64 ReadRoom() const;
   // Transfers the scale starts of its own accord (its operator's doing).
   void StartSending();
   void StartReceiving();
@@ -71,6 +74,7 @@ private:
   bool m_awaitingAck = false;
   BlockFault m_fault = BlockFault::None;
   int m_receiveCode = 0;
+  qint64 m_taken = 0;  // bytes taken since the scale asked for the PC's file
   Frame m_frame = Frame::ExpectSOH;
   char m_check = 0;
   bool m_checkFailed = false;

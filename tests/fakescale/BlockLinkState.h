@@ -30,7 +30,8 @@ enum class BlockFault {
   NakAfterFile,        // a received file is answered with NAK
   StrayAfterFile,      // a received file is answered with '?'
   NoAnswer,            // a received file is not answered
-  DropWhileReceiving,  // the connection is closed as the PC's file starts
+  DropWhileReceiving,  // the connection is closed once dropAtBytes of the
+                       // PC's file have come (0: as it starts)
   Pass,                // nothing goes wrong: the faults queued behind it
                        // wait for a later request
 };
@@ -76,6 +77,14 @@ public:
   std::atomic<int> splitPauseMs{50};    // between the pieces of a split reply
   std::atomic<int> stallMs{0};          // StallMidFile resumes after this; 0 never
   std::atomic<int> endPauseMs{0};       // before the DC4 that ends a sent file
+  std::atomic<int> answerPauseMs{0};    // before the answer to a file taken
+  // How a scale takes a file the PC sends: at most readRate bytes a second
+  // (0: as fast as they come), and nothing more once readStopAt bytes of it
+  // have been taken (-1: it never stops), as a scale busy with something else
+  // does; the connection stays.
+  std::atomic<int> readRate{0};
+  std::atomic<qint64> readStopAt{-1};
+  std::atomic<qint64> dropAtBytes{0};   // of a DropWhileReceiving fault
   // A file taken whole under a remote code becomes the one the scale sends
   // for the code before it (PLUs: taken under 2, sent under 1), as a scale
   // holds what it is sent.

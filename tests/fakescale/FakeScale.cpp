@@ -488,6 +488,31 @@ void FakeScale::SetBlockEndPause(int milliseconds)
   m_block->endPauseMs = qMax(0, milliseconds);
 }
 
+void FakeScale::SetReplyDelay(int milliseconds)
+{
+  m_host->replyDelayMs = qMax(0, milliseconds);
+}
+
+void FakeScale::SetBlockAnswerPause(int milliseconds)
+{
+  m_block->answerPauseMs = qMax(0, milliseconds);
+}
+
+void FakeScale::SetBlockReadRate(int bytesPerSecond)
+{
+  m_block->readRate = qMax(0, bytesPerSecond);
+}
+
+void FakeScale::SetBlockReadStop(qint64 bytes)
+{
+  m_block->readStopAt = bytes < 0 ? -1 : bytes;
+}
+
+void FakeScale::SetBlockDropAt(qint64 bytes)
+{
+  m_block->dropAtBytes = qMax<qint64>(0, bytes);
+}
+
 void FakeScale::StartBlockSend()
 {
   if (!m_thread)

@@ -109,6 +109,8 @@ public:
   void InjectFault(Fault fault, int times = 1);  // applies to the next `times` requests
   void ClearFaults();
   void SetSplitPause(int milliseconds);  // between the pieces of a split reply (default 50)
+  // Every reply goes out this long after its request came (default 0).
+  void SetReplyDelay(int milliseconds);
 
   // Text commands. 0 picks a free port; false as for the host protocol.
   bool StartTextCommands(quint16 port = 0);
@@ -190,6 +192,18 @@ public:
   void SetBlockStall(int milliseconds);
   // The DC4 after a sent file goes out this long after the file (default 0).
   void SetBlockEndPause(int milliseconds);
+  // A file the PC sends is answered (DC3, NAK) this long after its last byte
+  // came (default 0), as a scale that stores it first does.
+  void SetBlockAnswerPause(int milliseconds);
+  // A file the PC sends is read at most this fast (0, the default: as fast
+  // as it comes), with the small buffers of a scale's own network stack.
+  void SetBlockReadRate(int bytesPerSecond);
+  // The scale stops reading a file the PC sends once it has taken this many
+  // bytes of it, and never reads on (-1, the default: it reads it all).
+  void SetBlockReadStop(qint64 bytes);
+  // A DropWhileReceiving fault closes the connection once this many bytes of
+  // the PC's file have come (default 0: as it starts).
+  void SetBlockDropAt(qint64 bytes);
   // Transfers started at the scale itself, to every connected PC.
   void StartBlockSend();
   void StartBlockReceive();

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace fakescale {
 namespace {
 
@@ -103,6 +105,8 @@ void HostConnection::Serve(const QByteArray& packet, const HostHeader& request)
 void HostConnection::Reply(const HostReply& served, Fault fault)
 {
   HostReply reply = served;
+  // A scale slow to answer holds the whole reply back, its first piece first.
+  m_replyDelay = m_state.replyDelayMs;
   switch (fault) {
   case Fault::WrongSequence:
     reply.header.sendSequence += 1;
@@ -153,6 +157,7 @@ void HostConnection::Reply(const HostReply& served, Fault fault)
 
 void HostConnection::Queue(Piece piece)
 {
+  piece.pauseMs += std::exchange(m_replyDelay, 0);
   m_writer.Queue(std::move(piece));
 }
 

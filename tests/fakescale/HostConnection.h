@@ -53,6 +53,7 @@ private:
   PacedWriter m_writer;
   bool m_closing = false;
   QByteArray m_lastReply;  // as it would have gone out without a fault
+  int m_replyDelay = 0;    // still to wait before the next piece of a reply
 };
 
 }  // namespace fakescale

@@ -22,6 +22,7 @@ public:
   std::atomic<int> scaleId{1};       // source id of the replies
   std::atomic<int> maxBlockSize{502};
   std::atomic<int> splitPauseMs{50};  // between the pieces of a split reply
+  std::atomic<int> replyDelayMs{0};   // before each reply goes out
   std::atomic<int> rebootRequests{0}; // reboot commands served
 
   // Every complete packet received, as it came (lead bytes included).

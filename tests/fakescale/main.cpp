@@ -109,6 +109,13 @@ int main(int argc, char** argv)
                                  QStringLiteral("Misbehave on the next requests (repeatable), "
                                                 "e.g. busy:3, silent, split-reply."),
                                  QStringLiteral("name[:times]"));
+  const QCommandLineOption readRate(QStringLiteral("read-rate"),
+                                    QStringLiteral("Bytes a second the scale reads of a block file a PC "
+                                                   "sends (a slow scale); without it, as fast as they come."),
+                                    QStringLiteral("bytes"));
+  const QCommandLineOption replyDelay(QStringLiteral("reply-delay"),
+                                      QStringLiteral("Milliseconds each host-protocol reply comes late."),
+                                      QStringLiteral("ms"));
   const QCommandLineOption exitAfterStart(QStringLiteral("exit-after-start"),
                                           QStringLiteral("Stop as soon as the scale listens."));
   parser.addOptions({address, port, textPort, blockPort, blockFile, order, scaleId, blockSize, prefix, table, fault, exitAfterStart});
@@ -116,7 +123,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Also offer the block-file link over a pseudo-terminal; "
                                                  "the PC opens the device printed."));
   parser.addOption(serial);
-  parser.addOptions({discoveryPort, generation, keepFiles, noRecord});
+  parser.addOptions({discoveryPort, generation, keepFiles, noRecord, readRate, replyDelay});
   parser.process(app);
 
   std::optional<fakescale::ScaleGeneration> named;
@@ -207,6 +214,18 @@ int main(int argc, char** argv)
       scale.SetBlockFile(file.readAll());
     }
     scale.KeepTakenBlockFiles(parser.isSet(keepFiles));
+    if (parser.isSet(readRate)) {
+      const int rate = parser.value(readRate).toInt(&ok);
+      if (!ok || rate <= 0)
+        return Fail(QStringLiteral("bad read rate"));
+      scale.SetBlockReadRate(rate);
+    }
+    if (parser.isSet(replyDelay)) {
+      const int delay = parser.value(replyDelay).toInt(&ok);
+      if (!ok || delay < 0)
+        return Fail(QStringLiteral("bad reply delay"));
+      scale.SetReplyDelay(delay);
+    }
     if (parser.isSet(blockPort)) {
       const int blockPortNumber = parser.value(blockPort).toInt(&ok);
       if (!ok || blockPortNumber < 0 || blockPortNumber > 0xFFFF)
