@@ -460,7 +460,7 @@ BYTE CDCUBase::CheckAndSendDataByte()
     if (state == kSent)
       NoteActivity();
     if (SuitableTimeDelay(kProgressIntervalMs))
-      ReportStep(kStepSendProgress, static_cast<LPARAM>(m_bytesProcessed.load()));
+      ReportSendProgress(m_bytesProcessed.load());
   }
   return state;
 }
@@ -538,6 +538,11 @@ void CDCUBase::CreateRemoteMessage(long code, WORD /*arg*/)
   if (code < 0 || code >= kFirstUnsentRemoteCode)
     return;
   std::snprintf(m_remoteMessage.data(), m_remoteMessage.size(), "%c%c%04d%c", DEL, STX, static_cast<int>(code), ETX);
+}
+
+void CDCUBase::ReportSendProgress(DWORD processed)
+{
+  ReportStep(kStepSendProgress, static_cast<LPARAM>(processed));
 }
 
 BOOL CDCUBase::ReportStep(UINT code, LPARAM value)

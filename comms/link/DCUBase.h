@@ -323,6 +323,9 @@ public:
   static void ErrorMessageBox(UINT code);
 
 protected:
+  // The send machine's progress (step 4 with the bytes processed, at most
+  // every 50 ms); a transport that hands the bytes on later reports its own.
+  virtual void ReportSendProgress(DWORD processed);
   // Sets the cancel flag and wakes a WaitForChar.
   void SetCancelFlag();
   void SetLinkEnded();

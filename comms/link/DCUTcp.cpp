@@ -74,6 +74,9 @@ void CDCUTcp::Construct()
   m_timer->setSingleShot(true);
   m_timer->setTimerType(Qt::PreciseTimer);
   QObject::connect(m_timer, &QTimer::timeout, m_context.get(), [this] { OnTimer(); });
+  m_intakeTimer = new QTimer(m_context.get());
+  m_intakeTimer->setInterval(kIntakeLookMs);
+  QObject::connect(m_intakeTimer, &QTimer::timeout, m_context.get(), [this] { LookAtIntake(); });
   if (m_socket) {
     m_peerAddress = m_socket->GetPeerAddress();
     m_peerPort = m_socket->GetPeerPort();
@@ -99,6 +102,11 @@ CDCUTcp::~CDCUTcp()
 {
   // Nothing reaches a worker while the link goes.
   ForgetOwnerThread();
+  if (m_socket && (m_sending || m_intakeTimer->isActive()))
+    m_socket->SetSendProgressHandler(nullptr);
+  // Half a file on the connection: the scale could take nothing after it.
+  if (m_socket && m_sending)
+    m_socket->Close();
   // An owner that lets the link go at its step 5 leaves no DC4 unanswered
   // (a later link took the tail over when it was made).
   if (m_socket && m_socket->GetLink() == this) {
@@ -132,10 +140,13 @@ bool CDCUTcp::Report(UINT step, LPARAM value)
 
 void CDCUTcp::ProcessPendingRead(const BYTE* data, UINT count, std::string& /*peer*/, UINT& /*port*/)
 {
-  // While the file goes out the send machine takes no bytes; the scale's
-  // answer is read once the send is over.
-  if (m_sending)
+  // While the file goes out the send machine takes no bytes; what the scale
+  // says meanwhile is read once the send is over.
+  if (m_sending) {
+    const std::size_t room = kHeldWhileSendingLimit - std::min(kHeldWhileSendingLimit, m_held.size());
+    m_held.insert(m_held.end(), data, data + std::min<std::size_t>(count, room));
     return;
+  }
   const std::weak_ptr<void> life = LifeToken();
   const bool outer = m_handling;
   const std::weak_ptr<void> outerDelivery = m_delivery;
@@ -383,6 +394,11 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
       RunSend(); // the rest of the chunk was sent before the scale had the file
       return;
     case kSendComplete:
+      // The scale has answered: it took the whole file.
+      m_intakeTimer->stop();
+      ReportIntake(false);
+      if (life.expired() || HasEnded())
+        return;
       Report(kStepSent, static_cast<LPARAM>(GetBytesProcessed()));
       return;
     case kSendFailed:
@@ -399,52 +415,196 @@ void CDCUTcp::MessageHandler(const BYTE* data, int count)
 
 void CDCUTcp::RunSend()
 {
-  const std::weak_ptr<void> life = LifeToken();
-  const BYTE end = WriteDiskData();
-  if (life.expired())
-    return;
-  if (end == kSendFailed) {
-    EndSendFailure();
-    return;
-  }
-  // State 19: the scale's answer arrives as a chunk; its time runs from now.
-  ArmTimer();
+  m_batch.clear();
+  // Room for the file, or for a piece of a larger one and the block beyond
+  // it; a link that only receives takes none.
+  m_batch.reserve(std::min<std::size_t>(std::size_t{GetFileSize()} + 1, kSendPieceSize + kSendBatchSize));
+  m_frameStart = 0;
+  m_frameLimit = m_socket ? static_cast<std::size_t>(std::max(m_socket->GetBufferLen(), 0)) : 0;
+  m_handed = 0;
+  m_taken = 0;
+  m_held.clear();
+  m_sending = true;
+  if (m_socket)
+    m_socket->SetSendProgressHandler([this](qint64 bytes) { OnSocketTook(bytes); });
+  // What the scale takes out of the system shows between the socket's own
+  // notices, which come only once much room is free again.
+  m_intakeTimer->start();
+  PumpSend();
 }
 
 BYTE CDCUTcp::WriteDiskData()
 {
+  if (!m_sending && GetState() == kSendStart)
+    RunSend();
+  return GetState();
+}
+
+void CDCUTcp::PumpSend()
+{
   const std::weak_ptr<void> life = LifeToken();
-  m_batch.clear();
-  // Room for the file, or for one gathered send of a larger one; a link that
-  // only receives takes none.
-  m_batch.reserve(std::min<std::size_t>(std::size_t{GetFileSize()} + 1, kSendGatherSize + kSendBatchSize));
-  m_frameStart = 0;
-  m_frameLimit = m_socket ? static_cast<std::size_t>(std::max(m_socket->GetBufferLen(), 0)) : 0;
-  m_sending = true;
-  // Events run at most every 50 ms; looking for that time once per few
-  // steps (a step is a run of data or a frame character) is as good as once
-  // per step.
-  constexpr unsigned kStepsPerLook = 16;
-  unsigned untilLook = kStepsPerLook;
-  while (GetState() >= kSendStart && GetState() <= kSendCheckAfterETX && !IsCancelled()) {
-    const BYTE state = CheckAndSendData();
+  const Clock::time_point turnEnds = Clock::now() + std::chrono::milliseconds(kSendTurnMs);
+  while (m_sending) {
+    if (IsCancelled()) {
+      AbandonSend(kErrCancelled);
+      return;
+    }
+    if (!m_socket || !m_socket->IsConnected()) {
+      AbandonSend(kErrTimedOut);
+      return;
+    }
+    // The socket holds enough that the system has not taken: it calls again.
+    if (m_socket->BytesQueued() >= kSendQueueLimit)
+      return;
+    const BYTE state = GetState();
+    if (state == kSendFailed) {
+      m_sending = false;
+      m_batch.clear();
+      m_frameStart = 0;
+      EndSendFailure();
+      return;
+    }
+    if (state == kSent && m_frameStart == 0) {
+      if (m_socket->BytesQueued() == 0)
+        FinishSend();
+      return;
+    }
+    // The data characters of a header or block go in runs; whole blocks are
+    // gathered up to a piece.
+    while (m_frameStart < kSendPieceSize && GetState() >= kSendStart && GetState() <= kSendCheckAfterETX &&
+           !IsCancelled())
+      CheckAndSendData();
+    if (GetState() == kSendFailed || IsCancelled())
+      continue;
+    if (!HandOver()) {
+      AbandonSend(kErrTimedOut);
+      return;
+    }
     if (life.expired())
-      return kSendFailed;
-    if (--untilLook == 0 || state == kSendExpectSTX) {
-      untilLook = kStepsPerLook;
-      YieldToWindows(kProgressIntervalMs);
-      if (life.expired())
-        return kSendFailed;
+      return;
+    if (Clock::now() >= turnEnds && m_sending) {
+      // A fast scale takes the whole file at once: the thread's windows and
+      // a cancel still get their turn between pieces.
+      if (!std::exchange(m_sendTurnPosted, true))
+        QTimer::singleShot(0, m_context.get(), [this] {
+          m_sendTurnPosted = false;
+          PumpSend();
+        });
+      return;
     }
   }
+}
+
+bool CDCUTcp::HandOver()
+{
+  const std::size_t whole = m_frameStart;
+  if (whole == 0)
+    return true;
+  const int took = m_socket->QueueSend(m_batch.data(), static_cast<int>(whole));
+  if (took < 0)
+    return false;
+  m_batch.erase(m_batch.begin(), m_batch.begin() + static_cast<std::ptrdiff_t>(whole));
+  m_frameStart = 0;
+  m_handed += took;
+  ReportIntake(true);
+  return true;
+}
+
+void CDCUTcp::OnSocketTook(qint64 bytes)
+{
+  if (!m_sending)
+    return;
+  m_handed += bytes;
+  const std::weak_ptr<void> life = LifeToken();
+  ReportIntake(true);
+  if (!life.expired() && m_sending)
+    PumpSend();
+}
+
+void CDCUTcp::FinishSend()
+{
   m_sending = false;
   m_batch.clear();
   m_frameStart = 0;
-  if (IsCancelled()) {
-    SetLinkEnded();
-    Fail(kSendFailed, kErrCancelled);
+  // State 19: the scale's answer arrives as a chunk; its time runs from the
+  // last byte it takes, which may still be on its way through the system.
+  NoteActivity();
+  const std::weak_ptr<void> life = LifeToken();
+  ReportIntake(false);
+  if (life.expired() || HasEnded())
+    return;
+  if (!m_socket || m_socket->BytesUnacknowledged() == 0) {
+    m_intakeTimer->stop();
+    if (m_socket)
+      m_socket->SetSendProgressHandler(nullptr);
   }
-  return GetState();
+  ArmTimer();
+  if (!m_held.empty()) {
+    std::vector<BYTE> held;
+    held.swap(m_held);
+    std::string peer = m_peerAddress;
+    UINT port = m_peerPort;
+    ProcessPendingRead(held.data(), static_cast<UINT>(held.size()), peer, port);
+  }
+}
+
+void CDCUTcp::AbandonSend(WORD error)
+{
+  m_sending = false;
+  m_batch.clear();
+  m_frameStart = 0;
+  m_held.clear();
+  m_intakeTimer->stop();
+  if (m_socket)
+    m_socket->SetSendProgressHandler(nullptr);
+  if (error == kErrCancelled)
+    SetLinkEnded();
+  Fail(kSendFailed, error);
+  EndSendFailure();
+}
+
+void CDCUTcp::ReportIntake(bool paced)
+{
+  if (!m_socket)
+    return;
+  const qint64 taken = std::max<qint64>(0, m_handed - m_socket->BytesUnacknowledged());
+  if (taken <= m_taken)
+    return;
+  if (!m_sending)
+    NoteActivity();
+  // A step held back by the pace goes with the next look.
+  if (paced && !SuitableTimeDelay(kProgressIntervalMs))
+    return;
+  m_taken = taken;
+  Report(kStepSendProgress, static_cast<LPARAM>(taken));
+}
+
+void CDCUTcp::LookAtIntake()
+{
+  if (HasEnded() || !m_socket || !m_socket->IsConnected() || (!m_sending && GetState() != kSent)) {
+    m_intakeTimer->stop();
+    return;
+  }
+  const std::weak_ptr<void> life = LifeToken();
+  ReportIntake(false);
+  if (life.expired() || m_sending)
+    return;
+  if (m_socket->BytesUnacknowledged() == 0) {
+    m_intakeTimer->stop();
+    m_socket->SetSendProgressHandler(nullptr);
+  }
+  ArmTimer();
+}
+
+bool CDCUTcp::IsAwaitingAnswer() const
+{
+  return !m_sending && !HasEnded() && GetState() == kSent && m_socket && m_socket->BytesUnacknowledged() == 0;
+}
+
+void CDCUTcp::ReportSendProgress(DWORD /*processed*/)
+{
+  // What the machine has gathered is not yet with the scale: the socket's
+  // intake is reported instead.
 }
 
 int CDCUTcp::SendAChar(BYTE c)
@@ -468,38 +628,12 @@ int CDCUTcp::SendAChar(BYTE c)
     return 0;
   }
   m_frameStart = m_batch.size();
-  // Whole blocks are gathered into fewer sends; the last one goes at once.
-  if (state != kSent && m_batch.size() < kSendGatherSize)
-    return 1;
-  return SendBatch() ? 1 : 0;
-}
-
-bool CDCUTcp::SendBatch()
-{
-  // The socket sends at most its buffer length at once; for the gathered
-  // blocks it is raised and then given back. The socket outlives the link,
-  // which the events processed while sending may have let its owner destroy.
-  CDCUSocket* socket = m_socket;
-  const std::weak_ptr<void> life = LifeToken();
-  const int bufferLen = socket->GetBufferLen();
-  const int size = static_cast<int>(m_batch.size());
-  socket->SetBufferLen(std::max(bufferLen, size));
-  m_frameStart = 0;
-  std::vector<BYTE> batch;
-  batch.swap(m_batch);
-  const bool sent = socket->SendMsg(batch.data(), size) != FALSE;
-  socket->SetBufferLen(bufferLen);
-  // The next batch reuses the memory rather than growing a new one.
-  if (!life.expired() && m_batch.empty()) {
-    batch.clear();
-    m_batch.swap(batch);
-  }
-  return sent;
+  return 1;
 }
 
 std::size_t CDCUTcp::SendChars(const BYTE* data, std::size_t count)
 {
-  // Data of a header or block only joins the batch; the block's end sends it.
+  // Data of a header or block only joins the batch; the block's end makes it whole.
   const std::size_t room = kSendBatchSize - std::min(kSendBatchSize, m_batch.size() - m_frameStart);
   const std::size_t taken = std::min(count, room);
   m_batch.insert(m_batch.end(), data, data + taken);
@@ -574,24 +708,28 @@ int CDCUTcp::SendRemoteMessageNow(long code, WORD arg)
 void CDCUTcp::CancelProcess()
 {
   SetCancelFlag();
-  // A running send sees the flag itself and ends the link. Otherwise nothing
-  // is running that could still be stopping: the link has ended at once (an
-  // owner may wait for that without pumping events), and the step is reported
-  // from the event loop, not from inside the caller.
-  if (!m_sending) {
-    SetLinkEnded();
-    if (!HasEnded())
-      QTimer::singleShot(0, m_context.get(), [this] { ReportCancel(); });
-  }
-  if (m_socket)
+  // Nothing runs inside the link that could still be stopping: the link has
+  // ended at once (an owner may wait for that without pumping events), and
+  // the step is reported from the event loop, not from inside the caller.
+  SetLinkEnded();
+  if (!HasEnded())
+    QTimer::singleShot(0, m_context.get(), [this] { ReportCancel(); });
+  if (m_socket) {
+    if (m_sending)
+      m_socket->SetSendProgressHandler(nullptr);
     m_socket->Close();
+  }
   m_tailSignal->Set();
 }
 
 void CDCUTcp::ReportCancel()
 {
-  if (HasEnded() || m_sending)
+  if (HasEnded())
     return;
+  if (m_sending) {
+    AbandonSend(kErrCancelled);
+    return;
+  }
   SetLinkEnded();
   ReportStep(GetMode() == DC1 && GetState() >= kSendStart ? kStepSendError : kStepReceiveError, kErrCancelled);
 }
@@ -599,11 +737,17 @@ void CDCUTcp::ReportCancel()
 void CDCUTcp::ConnectionEnded(std::string& /*peer*/, UINT& /*port*/)
 {
   m_tailSignal->Set();
-  // A running send finds out through its failed send; a cancel reports itself.
-  if (HasEnded() || m_sending || IsCancelled())
+  // A cancel reports itself.
+  if (HasEnded() || IsCancelled())
     return;
+  if (m_sending) {
+    AbandonSend(kErrTimedOut);
+    return;
+  }
   if (GetState() == kSent) {
-    Fail(kSendFailed, kErrNoDC3);
+    // Gone before the scale took the whole file, or gone without its answer.
+    m_intakeTimer->stop();
+    Fail(kSendFailed, m_taken < m_handed ? kErrTimedOut : kErrNoDC3);
     EndSendFailure();
     return;
   }

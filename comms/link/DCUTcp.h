@@ -2,10 +2,14 @@
 // scale's port 28672 (a CDCUSocket that has answered the version query) then
 // carries the link. Received chunks come through the socket and feed the
 // receive machine; a file the scale asks for goes out in whole blocks (the
-// header with the first block), several gathered into one socket send of up
-// to 1 MB, the last block at once. A block (with the header for the first)
-// longer than 5001 bytes, or than the socket's buffer length, fails the send
-// with error 4, as a send of its own would.
+// header with the first block), gathered into pieces that are handed to the
+// socket without waiting: what the scale's window does not take yet is
+// queued, and the send goes on from the thread's event loop as the socket
+// takes more, so the thread sleeps while a slow scale reads. A block (with
+// the header for the first) longer than 5001 bytes, or than the socket's
+// buffer length, fails the send with error 4, as a send of its own would.
+// Send progress (step 4) counts what the scale has taken: the bytes handed
+// to the system less those its stack has not acknowledged yet.
 //
 // How a transfer ends, each reported once (WM_DCU_MESSAGE to the owner window,
 // or OnDCUMessage at once on an owner thread):
@@ -21,16 +25,19 @@
 //     DC4 that is the first byte a link receives is the tail of a link
 //     before it on the connection and gets its ACK;
 //   - a sent file is complete (step 6) when the scale answers DC3; any other
-//     answer is error 2, none within the answer time-out error 22;
-//   - the connection ending is error 20 while idle or receiving, 2 while the
-//     answer to a sent file is awaited;
+//     answer is error 2, none within the answer time-out error 22 (timed
+//     from the last byte the scale took);
+//   - the connection ending is error 20 while idle, receiving or sending (or
+//     before the scale took all of a sent file), 2 while only the answer to
+//     a sent file is awaited;
 //   - a cancel closes the socket and ends the link with error 24.
 // After its end the link takes no further bytes but that DC4.
 //
-// Everything runs on the owner's thread. The send loop and the waits keep that
-// thread's events going; an owner destroys its link only after an end step or
-// from outside the link's calls (a direct notification may destroy it).
-// The socket must outlive the link.
+// Everything runs on the owner's thread. The waits keep that thread's events
+// going; an owner destroys its link only after an end step or from outside
+// the link's calls (a direct notification may destroy it). A link destroyed
+// while its file is going out closes the connection: half a file cannot be
+// carried on. The socket must outlive the link.
 #pragma once
 #include "TzComms_export.h"
 #include "comms/link/DCUBase.h"
@@ -51,9 +58,18 @@ public:
   // A header and first block, or a later block, is at most this many bytes
   // (and at most the socket's buffer length).
   static constexpr std::size_t kSendBatchSize = 5001;
-  // Whole blocks are gathered into sends of about this size: each send wakes
-  // the peer, which on a fast connection costs more than the bytes.
-  static constexpr std::size_t kSendGatherSize = 1 << 20;
+  // Whole blocks are handed to the socket in pieces of about this size, and
+  // no more are gathered while it holds this much not yet taken by the system.
+  static constexpr std::size_t kSendPieceSize = 128 * 1024;
+  static constexpr qint64 kSendQueueLimit = 512 * 1024;
+  // The longest the send goes on before the thread's events have a turn.
+  static constexpr int kSendTurnMs = 50;
+  // While a file goes out, and after until the scale's stack has
+  // acknowledged all of it, how often what the scale has taken is looked at.
+  static constexpr int kIntakeLookMs = 200;
+  // What the scale may send while its file still goes out (an early answer)
+  // is kept for after the send, up to this much.
+  static constexpr std::size_t kHeldWhileSendingLimit = 4096;
   static constexpr int kTcpPacing = 150;
   static constexpr DWORD kDefaultAckTimeout = 60000;
   // The scale sends its DC4 right after the last check byte; a link given up
@@ -80,8 +96,9 @@ public:
 
   int SendAChar(BYTE c) override;
   std::size_t SendChars(const BYTE* data, std::size_t count) override;
-  // Sends the working file; 19 when it went out whole (the scale's answer is
-  // then awaited), 22 on failure or cancel.
+  // Starts sending the working file, which goes on from the event loop; the
+  // state: 13 to 18 while it goes out, 19 once it has been handed over whole
+  // (the scale's answer is then awaited), 22 on failure or cancel.
   BYTE WriteDiskData() override;
   // Sends the remote message and its NUL (8 bytes) for codes 0 to 17; for 15
   // waits for the scale's ACK (steps 7 or 8). 1 when all bytes went out, 0
@@ -99,6 +116,9 @@ public:
   // The link has reported a received file and still owes the scale's DC4
   // its ACK.
   bool IsInTail() const;
+  // The whole file sent has reached the scale's stack (nothing of it is
+  // left unacknowledged) and the scale's answer is awaited.
+  bool IsAwaitingAnswer() const;
   // Answers the DC4 of the tail: from the rest of the chunk that ended the
   // file, else from the next chunk, waiting for it at most the tail time-out
   // while the thread's events are processed. Inside the link's own handling
@@ -120,8 +140,22 @@ private:
   void EndReceiveFailure();
   void EndSendFailure();
   void RunSend();
-  // Sends the gathered blocks; false when the socket did not take them all.
-  bool SendBatch();
+  // One turn of the send: gathers pieces and hands them over while the
+  // socket takes them, at most kSendTurnMs.
+  void PumpSend();
+  // Hands the gathered whole blocks to the socket; false when it is gone.
+  bool HandOver();
+  // The whole file is with the system: the scale's answer is awaited.
+  void FinishSend();
+  // Ends a send that is still going out with the link error.
+  void AbandonSend(WORD error);
+  // The socket took queued bytes.
+  void OnSocketTook(qint64 bytes);
+  // Reports what the scale has taken when it grew (step 4); the scale's
+  // answer is timed from its last intake.
+  void ReportIntake(bool paced);
+  void LookAtIntake();
+  void ReportSendProgress(DWORD processed) override;
   // After step 5: answers the scale's DC4, takes nothing else.
   void TakeTrailingDC4(const BYTE* data, int count);
   void HandleChunk(const BYTE* data, UINT count);
@@ -141,8 +175,12 @@ private:
   void ArmTimer();
   void OnTimer();
 
-  std::vector<BYTE> m_batch;        // gathered blocks, then the one being read
+  std::vector<BYTE> m_batch;        // gathered whole blocks, then the one being read
   std::size_t m_frameStart = 0;     // where that one starts in m_batch
+  qint64 m_handed = 0;              // bytes of the file the system has taken
+  qint64 m_taken = 0;               // of them, what the scale has taken, as reported
+  bool m_sendTurnPosted = false;    // a turn of the send waits in the event loop
+  std::vector<BYTE> m_held;         // what came from the scale while sending
   std::size_t m_frameLimit = 0;     // the socket's buffer length when the send began
   CDCUSocket* m_socket;
   std::string m_peerAddress;
@@ -162,4 +200,5 @@ private:
   std::shared_ptr<CAutoResetEvent> m_tailSignal = std::make_shared<CAutoResetEvent>();
   std::unique_ptr<QObject> m_context; // queued calls and the timer; gone first
   QTimer* m_timer = nullptr;          // a child of m_context
+  QTimer* m_intakeTimer = nullptr;    // a child of m_context
 };

@@ -5,7 +5,6 @@
 #include "core/host/ExSocket.h"
 #include "platform/waits/Waits.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -19,9 +18,13 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#if defined(__linux__)
+#include <linux/sockios.h>
+#endif
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -79,6 +82,14 @@ void CExSocket::WatchSocket()
   QObject* context = m_notifications.get();
   QObject::connect(socket, &QTcpSocket::readyRead, context, [this] { OnReceive(0); });
   QObject::connect(socket, &QTcpSocket::disconnected, context, [this] { OnReceive(0); });
+  // A send waiting for the peer's window, or a caller that queued, goes on.
+  QObject::connect(socket, &QTcpSocket::bytesWritten, context, [this](qint64 written) {
+    WakeActiveWait();
+    if (m_sendProgress) {
+      const std::function<void(qint64)> handler = m_sendProgress;
+      handler(written);
+    }
+  });
   // A connect in progress waits for the state to settle.
   QObject::connect(socket, &QTcpSocket::stateChanged, context, [this] { WakeActiveWait(); });
 }
@@ -212,15 +223,42 @@ BOOL CExSocket::SendMsg(const BYTE* data, int length)
     // full, keeping the event loop turning.
     m_socket->flush();
   }
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendTimeout);
-  while (m_socket->bytesToWrite() > 0) {
-    if (!IsConnected() || m_abort || Clock::now() >= deadline)
-      return FALSE;
-    m_socket->waitForBytesWritten(static_cast<int>(kBlockingHookPeriodMs));
-    if (QAbstractEventDispatcher::instance(QThread::currentThread()))
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (m_socket->bytesToWrite() == 0)
+    return TRUE;
+  // The peer's window is full: sleep in the event loop until the system has
+  // taken the rest (the socket's write notification wakes the wait) or the
+  // connection ends.
+  const WaitEnd end = RunWaitLoop(kSendTimeout, [this] { return m_socket->bytesToWrite() == 0 || !IsConnected(); });
+  return end == WaitEnd::Done && m_socket->bytesToWrite() == 0 && IsConnected() ? TRUE : FALSE;
+}
+
+int CExSocket::QueueSend(const BYTE* data, int length)
+{
+  if (length < 0 || (!data && length > 0) || !IsConnected())
+    return -1;
+  const int direct = m_socket->bytesToWrite() == 0 ? SendDirect(data, length) : 0;
+  if (direct < length) {
+    const qint64 rest = length - direct;
+    if (m_socket->write(reinterpret_cast<const char*>(data + direct), rest) != rest)
+      return -1;
   }
-  return TRUE;
+  return direct;
+}
+
+qint64 CExSocket::BytesQueued() const
+{
+  return m_socket->bytesToWrite();
+}
+
+qint64 CExSocket::BytesUnacknowledged() const
+{
+#if defined(__linux__)
+  const qintptr descriptor = m_socket->socketDescriptor();
+  int queued = 0;
+  if (descriptor >= 0 && ::ioctl(static_cast<int>(descriptor), SIOCOUTQ, &queued) == 0)
+    return std::max(queued, 0);
+#endif
+  return 0;
 }
 
 int CExSocket::SendDirect(const BYTE* data, int length)

@@ -87,10 +87,27 @@ public:
   const std::string& GetPeerAddress() const { return m_peerAddress; }
 
   // Resets the data and abort events, then sends at most the buffer length
-  // of the message. TRUE only when that much was sent whole.
+  // of the message. TRUE only when that much was sent whole. While the
+  // peer's window is full the thread sleeps in its event loop until the
+  // system takes more (at most kSendTimeout).
   BOOL SendMsg(const BYTE* data, int length);
   // Sends the text with its terminating NUL.
   BOOL SendMsg(const std::string& text);
+
+  // Sends without waiting, for a caller that goes on from the thread's event
+  // loop: what the system takes at once goes straight to it, the rest is
+  // queued and goes out as the peer's window opens (SetSendProgressHandler
+  // hears of it). The bytes the system took at once; -1 when not connected.
+  int QueueSend(const BYTE* data, int length);
+  // Bytes queued by QueueSend (or a send) that the system has not taken yet.
+  qint64 BytesQueued() const;
+  // Bytes the system has taken that the peer has not acknowledged yet: a
+  // peer that stops reading leaves them there. 0 where the system does not
+  // tell.
+  qint64 BytesUnacknowledged() const;
+  // Called on the socket's thread with the number of queued bytes each time
+  // the system takes some; null: nobody.
+  void SetSendProgressHandler(std::function<void(qint64)> handler) { m_sendProgress = std::move(handler); }
 
   // Waits up to the wait time-out for the data event (off the application's
   // thread: after the events posted to the thread, the first kQuickReplyMs on
@@ -200,6 +217,7 @@ private:
   DWORD m_connectTimeout = kDefaultConnectTimeout;
   UINT m_peerPort = 0;
   std::string m_peerAddress;
+  std::function<void(qint64)> m_sendProgress;
   ActiveWait* m_activeWait = nullptr;
   std::unique_ptr<ActiveWait> m_idleWait;
   std::unique_ptr<QTcpSocket> m_socket;

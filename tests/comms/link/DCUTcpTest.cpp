@@ -550,8 +550,62 @@ TEST_F(DCUTcpTest, ScaleClosingWhileTakingTheFileEndsTheSend)
   const std::optional<Step> end = WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, UINT(kStepSendError));
-  // Depending on when the system notices, a send is refused or the answer never comes.
-  EXPECT_TRUE(end->value == kErrCharRefused || end->value == kErrNoDC3) << end->value;
+  // The connection ended before the scale took the file; only when its
+  // system had acknowledged all of it already is the answer what is missing.
+  EXPECT_TRUE(end->value == kErrTimedOut || end->value == kErrNoDC3) << end->value;
+}
+
+// Send progress is what the scale has taken: from a scale that reads slowly
+// it keeps coming, rising, and ends at the whole file; a scale that stops
+// reading makes it stop where the scale stopped, and the link waits on
+// rather than judge.
+TEST_F(DCUTcpTest, SendProgressCountsWhatTheScaleTook)
+{
+  const QByteArray file = bl::MakeBlockFile(PluHeader(), Blocks(150, 1000));
+  const struct {
+    const char* what;
+    int rate;
+    qint64 stopAt;
+  } cases[] = {{"a slow scale", 150 * 1000, -1}, {"a scale that stops", 0, 40 * 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakescale::FakeScale paced;
+    paced.SetBlockReadRate(c.rate);
+    paced.SetBlockReadStop(c.stopAt);
+    ASSERT_TRUE(paced.StartBlockLink());
+    CDCUSocket connection;
+    connection.SetScalePorts(CDCUSocket::kTextCommandPort, paced.BlockLinkPort());
+    ASSERT_TRUE(connection.Connect("127.0.0.1", paced.BlockLinkPort()));
+    tztest::MessageRecorder heard;
+    CDCUTcp sender(&connection, &heard);
+    sender.SetAnswerTimeout(60000);
+    ASSERT_EQ(sender.OpenDCUFileRead(files.Write(file, "paced.dat"), 0), 1);
+    ASSERT_EQ(sender.SendRemoteDCUMessage(4, 0), 1);
+    if (c.stopAt < 0) {
+      ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return sender.HasEnded(); }, 10000));
+      EXPECT_EQ(sender.GetState(), kSendComplete);
+    } else {
+      // Well past the time the scale needed for what it took.
+      tztest::ProcessEventsUntil([] { return false; }, 800);
+      EXPECT_FALSE(sender.HasEnded());
+      EXPECT_FALSE(sender.IsAwaitingAnswer());
+    }
+    std::vector<LPARAM> progress;
+    for (const auto& m : heard.Messages())
+      if (m.message == WM_DCU_MESSAGE && m.wParam == kStepSendProgress)
+        progress.push_back(m.lParam);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << testing::PrintToString(progress);
+    if (c.stopAt < 0) {
+      // A second at its pace: it came as the scale read.
+      EXPECT_GE(progress.size(), 3u) << testing::PrintToString(progress);
+      EXPECT_EQ(progress.back(), file.size());
+    } else {
+      // What the scale's own small buffers hold beyond what it read counts as taken.
+      EXPECT_GE(progress.back(), c.stopAt);
+      EXPECT_LT(progress.back(), c.stopAt + 128 * 1024);
+    }
+  }
 }
 
 TEST_F(DCUTcpTest, LinkWithoutOwnerStillCarriesTheFile)
