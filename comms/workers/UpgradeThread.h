@@ -20,6 +20,7 @@
 #include "TzComms_export.h"
 #include "comms/link/DCUBase.h"
 #include "comms/socket/DCUSocket.h"
+#include "comms/workers/BackupSet.h"
 #include "comms/workers/ThreadStatus.h"
 #include "comms/workers/WorkerMessages.h"
 #include "convert/framework/NetFileStat.h"
@@ -212,10 +213,10 @@ private:
   void ContinueAfterFile(UINT code);
   void StartBlockBackupFile(UPHASE next, const std::string& file, long code);
   void FinishRestore();
-  // A backup receives each file beside its place (the part file) and puts it
-  // there only when whole; on failure the part goes and the previous file of
-  // the set stays.
-  bool PlaceBackupFile();
+  // A backup receives each file beside its place (CBackupSet) and puts the
+  // set in place only when every file is whole; on failure the parts go and
+  // the previous set stays whole. False when the set could not be put in place.
+  bool PlaceBackupSet();
   void DiscardPartialBackup();
   // Ends a host backup or restore of the set: a table the scale refused is
   // data missing, so the job fails and names the tables.
@@ -247,6 +248,7 @@ private:
   CommsErrorMap m_resultMap;
   int m_saveLoadTypes = -1;
   CFileConvert* m_currentFacade = nullptr;
+  bool m_hostCancelled = false; // the running host job was asked to stop
   DWORD m_cvnSpecifics = 0;
   int m_tftpSpeed = kDefaultTftpSpeed;
   UINT m_responsePeriod = kDefaultResponseTime * 10;
@@ -274,7 +276,7 @@ private:
   UINT m_replyTimerId = 0;
   std::string m_backupFolder;
   std::string m_backupTarget;         // the set's file a backup receives
-  std::string m_backupPart;           // where it is received until whole
+  CBackupSet m_backupSet;             // the files of the set received so far
   std::unique_ptr<CDCUSocket> m_commandSocket;
   std::unique_ptr<CDCUSocket> m_versionSocket;
   std::unique_ptr<CHComms> m_hostLink;

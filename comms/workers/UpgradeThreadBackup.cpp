@@ -10,11 +10,7 @@
 #include "convert/framework/FileConvert.h"
 #include "core/datafile/BackupFile.h"
 #include "core/host/HComms.h"
-#include "platform/file/File.h"
-#include "platform/file/FileException.h"
 #include "platform/waits/Waits.h"
-
-#include <QFile>
 
 #include <chrono>
 
@@ -29,9 +25,6 @@ constexpr DWORD kPauseBetweenFilesMs = 5000;
 constexpr int kMachineOut = 5;
 constexpr int kSystemOut = 3;
 constexpr int kWizardOut = 12;
-
-// Beside the set's file, so that putting it in place is a rename.
-constexpr char kPartSuffix[] = ".part";
 
 } // namespace
 
@@ -87,6 +80,11 @@ void CUpgradeThread::BackupDCUData()
   if (!file) {
     m_phase = UPHASE_BACKUP_ENDED;
     StopTimer(m_replyTimerId);
+    if (!PlaceBackupSet()) {
+      ReportError(TERR_FAILED_TO_BACKUP, UPHASE_BACKUP_ENDED);
+      DropBlockLinkLater();
+      return;
+    }
     CloseConnectSuccess();
     return;
   }
@@ -98,8 +96,7 @@ void CUpgradeThread::StartBlockBackupFile(UPHASE next, const std::string& file, 
   m_phase = next;
   LogMsg(("Backing up " + file).c_str());
   m_backupTarget = file;
-  m_backupPart = file + kPartSuffix;
-  QFile::remove(QString::fromStdString(m_backupPart)); // left by a run that ended abruptly
+  const std::string part = m_backupSet.Begin(file);
   if (!CreateWizardFileBackup(file.c_str())) {
     ReportError(TERR_LAST_ERROR, UPHASE_BACKUP_ENDED);
     return;
@@ -116,7 +113,7 @@ void CUpgradeThread::StartBlockBackupFile(UPHASE next, const std::string& file, 
     ReportError(TERR_COULD_NOT_OPEN_FILE, UPHASE_BACKUP_ENDED);
     return;
   }
-  if (!m_blockLink->OpenDCUFileWrite(m_backupPart)) {
+  if (!m_blockLink->OpenDCUFileWrite(part)) {
     DropBlockLinkLater();
     ReportError(TERR_COULD_NOT_OPEN_FILE, UPHASE_BACKUP_ENDED);
     return;
@@ -158,9 +155,13 @@ void CUpgradeThread::EndHostSetJob(int result, UPHASE ended, THREAD_ERROR failur
   // The families go on past a refused table and record it here: the set
   // still lacks that table's data.
   if (result == 0 && m_resultMap.empty()) {
-    CloseConnectSuccess();
-    return;
+    if (PlaceBackupSet()) {
+      CloseConnectSuccess();
+      return;
+    }
+    result = kInvalidData;
   }
+  DiscardPartialBackup();
   const THREAD_ERROR error =
     result == kServerOffLine ? TERR_SERVER_OFF_LINE : result == kUserDeclined ? TERR_USER_CANCELLED : failure;
   if (m_resultMap.empty()) {
@@ -179,14 +180,13 @@ int CUpgradeThread::HostBackup(const std::string& file, CHComms* link, int kind)
     return kInvalidData;
   // A family commits its file when its last request succeeded, even past a
   // refused table: received beside the set's file, it takes the previous
-  // file's place only when no table was lost.
+  // file's place with the rest of the set, and only when no table was lost.
   m_backupTarget = file;
-  m_backupPart = file + kPartSuffix;
-  QFile::remove(QString::fromStdString(m_backupPart)); // left by a run that ended abruptly
+  const std::string part = m_backupSet.Begin(file);
   CommsErrorMap refused;
   int result = kInvalidData;
   {
-    CFileConvert facade(link, m_backupPart, m_versionIndex, m_scaleType);
+    CFileConvert facade(link, part, m_versionIndex, m_scaleType);
     facade.OverideScaleMode(1);
     facade.SetCommsErrorMap(&refused);
     m_currentFacade = &facade;
@@ -200,11 +200,13 @@ int CUpgradeThread::HostBackup(const std::string& file, CHComms* link, int kind)
   }
   m_resultMap.insert(refused.begin(), refused.end());
   const bool whole = result == 0 && refused.empty();
-  if (!whole)
-    LogMsg(("Not all of " + file + " arrived; the previous file stays").c_str());
-  else if (!PlaceBackupFile())
-    result = kInvalidData;
-  DiscardPartialBackup();
+  if (whole) {
+    m_backupSet.Keep();
+    m_backupTarget.clear();
+  } else {
+    LogMsg(("Not all of " + file + " arrived; the previous set stays").c_str());
+    m_backupSet.Drop();
+  }
   return result;
 }
 
@@ -232,10 +234,10 @@ void CUpgradeThread::OnDCUMessage(UINT code, LPARAM /*value*/)
   case dculink::kStepReceived:
   case dculink::kStepSent:
     StopTimer(m_replyTimerId);
-    if (code == dculink::kStepReceived && !PlaceBackupFile()) {
-      ReportError(TERR_FAILED_TO_BACKUP, UPHASE_BACKUP_ENDED);
-      DropBlockLinkLater();
-      break;
+    // The link has flushed the whole file: it waits for the rest of the set.
+    if (code == dculink::kStepReceived) {
+      m_backupSet.Keep();
+      m_backupTarget.clear();
     }
     // The link may still be inside the handling that reported the step.
     PostContinue(code);
@@ -254,28 +256,18 @@ void CUpgradeThread::OnDCUMessage(UINT code, LPARAM /*value*/)
   }
 }
 
-bool CUpgradeThread::PlaceBackupFile()
+bool CUpgradeThread::PlaceBackupSet()
 {
-  if (m_backupPart.empty())
+  if (m_backupSet.Commit())
     return true;
-  // The link has flushed the whole file; it replaces the previous one at once.
-  try {
-    CFile::Rename(m_backupPart, m_backupTarget);
-  } catch (const CFileException& error) {
-    LogMsg(("Could not put the backup in place: " + std::string(error.what())).c_str());
-    return false;
-  }
-  m_backupTarget.clear();
-  m_backupPart.clear();
-  return true;
+  LogMsg("Could not put the backup set in place; the previous set stays");
+  return false;
 }
 
 void CUpgradeThread::DiscardPartialBackup()
 {
-  if (!m_backupPart.empty())
-    QFile::remove(QString::fromStdString(m_backupPart));
+  m_backupSet.Discard();
   m_backupTarget.clear();
-  m_backupPart.clear();
 }
 
 void CUpgradeThread::RunNextStep(UINT code)

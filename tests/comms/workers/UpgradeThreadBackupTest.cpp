@@ -125,8 +125,8 @@ TEST_F(UpgradeThreadBackupTest, AHostScaleIsIdentifiedBackedUpAndRestored)
 
 // A table the scale refuses is data missing from the set or from the scale:
 // the job fails, and its report names the table as the transfer report does.
-// The set's file that lacks the table never takes the place of the previous
-// one: a later restore would send it.
+// No file of a backup that lacks the table takes the place of the previous
+// set's: a later restore would send it, or mix two backups.
 TEST_F(UpgradeThreadBackupTest, ATableTheScaleRefusesFailsTheJobAndIsNamed)
 {
   struct Case {
@@ -193,11 +193,16 @@ TEST_F(UpgradeThreadBackupTest, ATableTheScaleRefusesFailsTheJobAndIsNamed)
       ASSERT_EQ(worker->GetResultMap().size(), 1U);
       EXPECT_EQ(worker->GetResultMap().begin()->first, c.table);
 
-      const std::string& lacking = set[c.setFile];
-      if (overPrevious)
-        EXPECT_EQ(ReadWholeFile(lacking), previous[c.setFile]) << lacking;
-      else
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(lacking))) << lacking;
+      // A backup's set is one: the files that did come whole never replace
+      // the previous set's either, so a restore never mixes two backups.
+      for (size_t i = 0; i < set.size(); ++i) {
+        if (c.job != WM_BACKUP_DATA && static_cast<int>(i) != c.setFile)
+          continue;
+        if (overPrevious)
+          EXPECT_EQ(ReadWholeFile(set[i]), previous[i]) << set[i];
+        else
+          EXPECT_FALSE(QFile::exists(QString::fromStdString(set[i]))) << set[i];
+      }
       EXPECT_EQ(StrayFiles(data.strBackupFolder, set), QStringList());
     }
   }

@@ -147,7 +147,7 @@ TEST_F(UpgradeThreadBlockLinkTest, AScaleThatStopsSendingFailsTheBackup)
 // Wherever the scale breaks a backup off, the set's names hold only whole
 // files: those before the broken one new, the broken one and those after it
 // as they were (or none), and no part file is left beside them.
-TEST_F(UpgradeThreadBlockLinkTest, ABrokenBackupLeavesOnlyWholeFilesUnderTheSetsNames)
+TEST_F(UpgradeThreadBlockLinkTest, ABrokenBackupLeavesThePreviousSetWhole)
 {
   struct Case {
     const char* what;
@@ -197,16 +197,17 @@ TEST_F(UpgradeThreadBlockLinkTest, ABrokenBackupLeavesOnlyWholeFilesUnderTheSets
     EXPECT_EQ(failed.phase, UPHASE_BACKUP_ENDED);
     const std::string brokenName = names[c.broken];
     EXPECT_EQ(failed.text.rfind(brokenName + " - ", 0), 0U) << failed.text;
+    // The set is one: the files that did come whole never replace the
+    // previous set's, which stays whole.
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(names[i]);
-      if (i < c.broken)
-        EXPECT_EQ(ReadWholeFile(names[i]), fresh[i]);
-      else if (c.previousSet)
+      if (c.previousSet)
         EXPECT_EQ(ReadWholeFile(names[i]), previous[i]);
       else
         EXPECT_FALSE(QFile::exists(QString::fromStdString(names[i])));
     }
-    const QStringList parts = QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
+    const QStringList parts =
+      QDir(folder.path()).entryList({QStringLiteral("*.part"), QStringLiteral("*.prev")}, QDir::Files);
     EXPECT_TRUE(parts.isEmpty()) << parts.join(' ').toStdString();
   }
 }
