@@ -40,6 +40,7 @@ constexpr CodeText kResultTexts[] = {
   {-109, "dataDeleted", 9032, nullptr},
   {-110, "dataReset", 9033, nullptr},
   {-111, "unsupportedCmd", 9022, nullptr},
+  {-112, "connectionLost", 9036, nullptr},
   // The scale's status codes.
   {-1108, "invalidData", 9014, nullptr},
   {-1109, nullptr, 0, "A bad parameter was passed. Possibly an index out of bounds."},
@@ -100,6 +101,10 @@ std::string HostErrorMsg(int code)
 std::string StatusToAdvice(int code)
 {
   if (const CodeText* entry = Find(kAdviceTexts, code))
+    return Text(*entry);
+  // Without advice of its own a failure still names its reason: "Internal
+  // error." only where no text says more.
+  if (const CodeText* entry = Find(kResultTexts, code); entry && code != 0)
     return Text(*entry);
   return GetLangString(kTextCategory, "internalError", 9025);
 }

@@ -11,6 +11,6 @@
 // Unhandled host comms error message. Msg = <code>."
 TZCOMMS_EXPORT std::string HostErrorMsg(int code);
 
-// What to make of a table that failed with this result; "internalError" for
-// any code the advice table does not name.
+// What to make of a table that failed with this result: the advice table's
+// text, else the result's own text (HostErrorMsg), else "internalError".
 TZCOMMS_EXPORT std::string StatusToAdvice(int code);

@@ -107,6 +107,9 @@ public:
   int GetProtocolVersionIndex(int* productCode);
   // True for a full 185-byte record of a known scale type.
   bool VerifyScaleInfo(SCALEVERSION& sv, int& scaleType);
+  // Whether the last version query got any reply at all (a scale that took
+  // the connection and said nothing did not).
+  bool LastQueryAnswered() const { return m_lastQueryAnswered; }
 
   // Plausibility of an IPv4 address: 1 valid; 0 when the text does not
   // convert (also "255.255.255.255"), the host part is all zeros (reason 4),
@@ -134,6 +137,7 @@ private:
   IDCUSocketReader* m_ownerThread = nullptr;
   bool m_waiter = false;
   bool m_queryRunning = false;
+  bool m_lastQueryAnswered = false;
   bool m_endAnnounced = false;
   bool m_delivering = false;
   UINT m_textPort = kTextCommandPort;

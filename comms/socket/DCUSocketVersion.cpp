@@ -99,6 +99,7 @@ bool CDCUSocket::QueryVersion(std::string& version, SCALETZ418INFO& info, DWORD&
   }
   m_queryRunning = false;
   m_waiter = false;
+  m_lastQueryAnswered = !reply.empty();
   SetWaitTimeout(m_versionTimeout);
 
   if (reply.size() >= kLongestVersionReply)

@@ -116,13 +116,17 @@ void CUpgradeThread::HandleHostMessage(UINT job, WPARAM socket, LPARAM argument)
   }
   BeginBusy();
   m_resultMap.clear();
+  m_hostCancelled = false;
   int result = kSocketNotTaken;
   if (TakeHostSocketHandle(static_cast<qintptr>(socket))) {
     CHComms link;
     link.SetPacketRetries(m_packetRetries);
     SleepAndYield(ScaledPause(kPauseBeforeConnectMs));
     std::unique_ptr<CFileConvert> facade = m_quitting ? nullptr : HostConnectForBackup(link);
-    if (!facade) {
+    if (m_hostCancelled) {
+      // Stopped while it connected: nothing was exchanged yet.
+      result = kUserDeclined;
+    } else if (!facade) {
       result = kNotConnected;
     } else {
       m_currentFacade = facade.get();
@@ -148,6 +152,7 @@ bool CUpgradeThread::FileMatchesScale()
 
 void CUpgradeThread::OnHostCancelTransfer()
 {
+  m_hostCancelled = true;
   if (m_currentFacade)
     m_currentFacade->StopHostTransfer();
   if (m_hostLink)

@@ -47,6 +47,10 @@ int CHostbase::HostCommsSend(WORD cvn, WORD tableId, BYTE action, long minimumRe
                              action);
   const auto dataLength = static_cast<WORD>(m_sendBuffer.size() - headerAndPrefix);
   int result = m_comms->SendDataBlocks(m_sendBuffer, m_replyBuffer, prefixLength, 0, dataLength, false);
+  // Without its connection nothing more can be exchanged: the transfer ends
+  // here, where it was lost, rather than fail every record left.
+  if (result != 0 && !m_comms->IsConnected())
+    AfxThrowCancelException(CCancelException::connectionLost, CHComms::kConnectionLost);
 
   if (minimumReplyData != -1 && result == 0 && minimumReplyData >= 0 &&
       m_replyBuffer.size() < CHComms::kHeaderSize + static_cast<std::size_t>(minimumReplyData))

@@ -14,6 +14,7 @@ const char* CCancelException::what() const noexcept
   switch (m_cause) {
   case userCancelled: return "cancelled by the user";
   case badData: return "wrong data in the transfer";
+  case connectionLost: return "the connection to the scale was lost";
   default: return "transfer abandoned";
   }
 }

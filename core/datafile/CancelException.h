@@ -12,6 +12,7 @@ public:
   enum EXERR : std::int32_t {
     userCancelled = -1,
     badData = -2,
+    connectionLost = -3, // the connection to the scale has ended: nothing more can be exchanged
   };
   // Host messages of the two causes.
   static constexpr LONG kHostMsgBadData = -104;

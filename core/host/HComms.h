@@ -87,6 +87,8 @@ public:
   static constexpr int kScaleBusy = -1119;
   static constexpr int kNoData = -1120;
   static constexpr int kQuitMet = -2;
+  // Our own: the connection ended during a transfer, which ends with it.
+  static constexpr int kConnectionLost = -112;
 
   // The command names by command number.
   static const char* const KWcmdTexts[128];
@@ -122,7 +124,7 @@ public:
   static BOOL PostUpdateMsg(const CAppMessageTarget& window, UINT wParam, LONG lParam);
   const CAppMessageTarget& GetNotifyWindow() const { return m_notifyWindow; }
 
-  // Results that end a transfer with the scale.
+  // Results that end a transfer with the scale (our own kConnectionLost too).
   static bool IsCriticalFailure(int result);
   // The name of a command; the translated "processingCommand" text for 0xFFFF;
   // empty for other numbers.

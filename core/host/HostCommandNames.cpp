@@ -32,6 +32,7 @@ bool CHComms::IsCriticalFailure(int result)
 {
   switch (result) {
   case -1:
+  case kConnectionLost:
   case -1101: case -1102: case -1103: case -1104: case -1105: case -1106: case -1107:
   case -1113:
   case -1115: case -1116: case -1117: case -1118: case -1119:

@@ -27,13 +27,17 @@ ScaleVersion CFileManagerComms::QueryVersion(const std::string& ip)
 {
   ScaleVersion version;
   CDCUSocket socket(false);
+  socket.SetVersionQueryTimeout(m_versionTimeout);
   if (!socket.Connect(ip, kLinkPort)) {
     version.index = -14;
+    version.socketError = socket.GetLastSocketError();
     return version;
   }
   SCALEVERSION reply;
   int scaleType = -1;
-  if (!socket.VerifyScaleInfo(reply, scaleType) || reply.strProtocol.empty())
+  const bool verified = socket.VerifyScaleInfo(reply, scaleType);
+  version.answered = socket.LastQueryAnswered();
+  if (!verified || reply.strProtocol.empty())
     return version;
   const int index = reply.nProtocolPresent ? GetNearestProtocolIndex(reply.strProtocol.c_str())
                                            : GetVersionStringIndex(reply.strProtocol.c_str());
@@ -51,9 +55,11 @@ int CFileManagerComms::ConnectBlockLink(const std::string& ip)
   EndTransfer();
   m_socket = std::make_unique<CDCUSocket>(false);
   if (!m_socket->Connect(ip, kLinkPort)) {
+    m_lastSocketError = m_socket->GetLastSocketError();
     m_socket.reset();
     return -7;
   }
+  m_lastSocketError = 0;
   m_link = std::make_unique<CDCUTcp>(m_socket.get(), static_cast<QObject*>(this));
   return 0;
 }
@@ -102,8 +108,11 @@ int CFileManagerComms::StartHostJob(const std::string& ip, const ScaleVersion& v
   // The port must take a connection; the worker makes its own.
   {
     CDCUSocket probe(false);
-    if (!probe.Connect(ip, kHostPort))
+    if (!probe.Connect(ip, kHostPort)) {
+      m_lastSocketError = probe.GetLastSocketError();
       return -7;
+    }
+    m_lastSocketError = 0;
   }
   if (!m_worker) {
     m_worker = std::make_unique<CUpgradeThread>();
@@ -141,7 +150,12 @@ void CFileManagerComms::Cancel()
 {
   if (m_worker && m_hostJob)
     m_worker->PostThreadMessage(WM_HOST_CANCEL_TRANSFER, 0, 0);
+  // The link reports its cancel from the event loop.
+  if (m_link)
+    m_link->CancelProcess();
 }
+
+bool CFileManagerComms::AwaitingScaleAnswer() const { return m_link && m_link->IsAwaitingAnswer(); }
 
 void CFileManagerComms::EndWorker()
 {
@@ -165,7 +179,13 @@ void CFileManagerComms::EndWorker()
   m_worker.reset();
 }
 
-bool CFileManagerComms::HasTableErrors() const { return m_worker && !m_worker->GetResultMap().empty(); }
+int CFileManagerComms::FirstTableError() const
+{
+  // Tables in the order the report lists them.
+  if (!m_worker || m_worker->GetResultMap().empty())
+    return 0;
+  return m_worker->GetResultMap().begin()->second.result;
+}
 
 void CFileManagerComms::ShowTableReport(const std::string& ip)
 {
@@ -185,16 +205,16 @@ bool CFileManagerComms::event(QEvent* event)
   const UINT id = message->Message();
   if (id == WM_DCU_MESSAGE) {
     const auto code = static_cast<int>(message->WParam());
-    const unsigned long bytes = m_link ? m_link->GetBytesProcessed() : 0;
+    const auto value = static_cast<long>(message->LParam());
     message->SetResult(1);
     if (!m_events || !m_link)
       return true;
     switch (code) {
-    case 5: m_events->OnFinalStatus(0); break;
-    case 6:
+    case 5: m_events->OnFinalStatus(0, 0); break;
+    case 6: m_events->OnFinalStatus(code, 0); break;
     case 9:
-    case 10: m_events->OnFinalStatus(code); break;
-    default: m_events->OnLinkStep(code, static_cast<long>(message->LParam()), bytes); break;
+    case 10: m_events->OnFinalStatus(code, static_cast<int>(value)); break;
+    default: m_events->OnLinkStep(code, value); break;
     }
     return true;
   }
@@ -202,7 +222,7 @@ bool CFileManagerComms::event(QEvent* event)
     message->SetResult(1);
     m_hostJob = false;
     if (m_events)
-      m_events->OnFinalStatus(static_cast<int>(message->WParam()));
+      m_events->OnFinalStatus(static_cast<int>(message->WParam()), 0);
     return true;
   }
   if (id == WM_HOST_COMMS_UPDATE) {

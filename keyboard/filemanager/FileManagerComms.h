@@ -5,13 +5,13 @@
 // with WM_HOST_FINAL_STATUS.
 #pragma once
 #include "Tz418L2_export.h"
+#include "comms/socket/DCUSocket.h"
 #include "keyboard/filemanager/FileManagerPorts.h"
 
 #include <QObject>
 
 #include <memory>
 
-class CDCUSocket;
 class CDCUTcp;
 class CUpgradeThread;
 
@@ -34,11 +34,15 @@ public:
                    const std::string& file) override;
   void EndTransfer() override;
   void Cancel() override;
-  bool HostTransferRunning() const override { return m_hostJob; }
-  bool HasTableErrors() const override;
+  bool TransferRunning() const override { return m_hostJob || m_link; }
+  int LastSocketError() const override { return m_lastSocketError; }
+  bool AwaitingScaleAnswer() const override;
+  int FirstTableError() const override;
   void ShowTableReport(const std::string& ip) override;
 
   CDCUTcp* GetLink() const { return m_link.get(); }
+  // How long the version query waits for the scale's answer (tests shorten it).
+  void SetVersionQueryTimeout(DWORD ms) { m_versionTimeout = ms; }
 
 protected:
   bool event(QEvent* event) override;
@@ -54,4 +58,6 @@ private:
   std::unique_ptr<CDCUTcp> m_link;
   std::unique_ptr<CUpgradeThread> m_worker;
   bool m_hostJob = false;
+  int m_lastSocketError = 0;
+  DWORD m_versionTimeout = CDCUSocket::kVersionQueryTimeout;
 };

@@ -89,6 +89,7 @@ CFileManagerDlg::CFileManagerDlg(CFileManagerModel& model, const std::string& fi
 
   connect(&m_model, &CFileManagerModel::StatusChanged, this, &CFileManagerDlg::ShowStatus);
   connect(&m_model, &CFileManagerModel::ProgressChanged, this, &CFileManagerDlg::ShowProgress);
+  connect(&m_model, &CFileManagerModel::CurrentRowChanged, this, &CFileManagerDlg::ShowCurrentRow);
   connect(&m_model, &CFileManagerModel::ControlsEnabled, this, &CFileManagerDlg::EnableControlsForTransfer);
   connect(&m_model, &CFileManagerModel::Finished, this, &CFileManagerDlg::End);
   OnNetScan();
@@ -145,7 +146,10 @@ void CFileManagerDlg::BuildControls()
   m_grid->setHorizontalHeaderLabels({Text(15, "scales", 6486), Text(30, "status", 6487)});
   m_grid->verticalHeader()->hide();
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The row of the scale being served is the selected one; the user selects nothing.
+  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+  m_grid->setFocusPolicy(Qt::NoFocus);
   // The address a third, the status the rest (kept so as the grid resizes).
   m_grid->horizontalHeader()->setStretchLastSection(true);
   m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -484,7 +488,23 @@ void CFileManagerDlg::ShowStatus(int row)
 {
   if (row < 0 || row >= m_grid->rowCount() || static_cast<size_t>(row) >= m_model.Scales().size())
     return;
-  m_grid->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(m_model.Scales()[row].status)));
+  const QString text = QString::fromStdString(m_model.Scales()[row].status);
+  if (QTableWidgetItem* cell = m_grid->item(row, 1))
+    cell->setText(text);
+  else
+    m_grid->setItem(row, 1, new QTableWidgetItem(text));
+}
+
+void CFileManagerDlg::ShowCurrentRow(int row)
+{
+  m_grid->clearSelection();
+  if (row < 0 || row >= m_grid->rowCount())
+    return;
+  // Selected by the program: the grid's own selection mode keeps the user's clicks out.
+  for (int column = 0; column < m_grid->columnCount(); ++column)
+    if (QTableWidgetItem* cell = m_grid->item(row, column))
+      cell->setSelected(true);
+  m_grid->scrollToItem(m_grid->item(row, 0));
 }
 
 void CFileManagerDlg::ShowProgress()

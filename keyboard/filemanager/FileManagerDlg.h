@@ -118,6 +118,7 @@ private:
   void ShowPortChecks();
   void OnKindChanged(QListWidgetItem* item);
   void ShowStatus(int row);
+  void ShowCurrentRow(int row);
   void ShowProgress();
   void UpdateTreeData();
 

@@ -9,15 +9,19 @@
 #include "platform/settings/Profile.h"
 #include "core/app/AppCore.h"
 #include "platform/vertz418/VersionTables.h"
+#include "keyboard/filemanager/TransferReasons.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 std::string Text(int category, const char* key, UINT id) { return GetLangString(category, key, id); }
 std::string Failed() { return Text(4, "failed", 6061); }
+std::string FailedBecause(const std::string& reason) { return reason.empty() ? Failed() : Failed() + " - " + reason; }
 
 } // namespace
 
@@ -41,21 +45,10 @@ CFileManagerModel::CFileManagerModel(bool send, DATATYPE type, IFileManagerFrame
   const bool all = m_type == DATA_ALL || !m_send;
   m_rows.front().checked = all;
   HandleListCheckboxes(all);
-  m_watchdog = new QTimer(this);
-  m_watchdog->setSingleShot(true);
-  connect(m_watchdog, &QTimer::timeout, this, [this] { OnHostFinalStatus(kWatchdogResult, 0); });
+  m_watch = new CTransferWatch(this);
+  connect(m_watch, &CTransferWatch::Expired, this, [this](CTransferWatch::Expiry why) { OnWatchExpired(why); });
   m_progressTimer = new QTimer(this);
-  connect(m_progressTimer, &QTimer::timeout, this, [this] {
-    ++m_ticks;
-    if (m_bytesDone == m_bytesShown || m_bytesDone < 1)
-      return;
-    m_bytesShown = m_bytesDone;
-    const int position = m_progress >= 100 ? 1 : m_progress + 1;
-    if (m_transferSize > 0)
-      SetProgress(position, std::to_string(static_cast<long long>(m_bytesDone) * 100 / m_transferSize) + "%");
-    else
-      SetProgress(position, std::to_string(m_bytesDone) + " " + Text(9, "charsReceived", 6706));
-  });
+  connect(m_progressTimer, &QTimer::timeout, this, [this] { ShowTransferProgress(); });
   m_comms.SetEvents(this);
 }
 
@@ -304,6 +297,13 @@ std::string CFileManagerModel::GetErrorString(int code) const
 
 // ---- Transfers -------------------------------------------------------------------------------
 
+void CFileManagerModel::SetWatchdogPeriod(int ms)
+{
+  CTransferWatch::Bounds bounds = m_watch->GetBounds();
+  bounds.watchdogMs = ms;
+  m_watch->SetBounds(bounds);
+}
+
 int CFileManagerModel::GetVersionIndexAndEndian(const std::string& ip, ScaleVersion& version)
 {
   if (m_medium == kLinkSerial || m_scales.empty())
@@ -318,103 +318,99 @@ int CFileManagerModel::GetVersionIndexAndEndian(const std::string& ip, ScaleVers
   return version.index;
 }
 
+std::string CFileManagerModel::VersionFailure(const ScaleVersion& version) const
+{
+  if (version.index == -14)
+    return transferreason::ConnectionFailed(version.socketError);
+  if (version.index == -4)
+    return GetErrorString(-4);
+  // A scale that took the connection and said nothing is not one of an
+  // unknown version.
+  return version.answered ? GetErrorString(-3) : transferreason::NoAnswer();
+}
+
 void CFileManagerModel::OnSend()
 {
   InitForSendReceive();
   if (GetCurrentIP().empty())
     return;
+  m_cancelRequested = false;
   SetBusy(true);
   OnHostFinalStatus(-1, -1);
 }
 
 int CFileManagerModel::OnHostFinalStatus(int result, int extra)
 {
-  m_watchdog->stop();
+  m_watch->Stop();
   m_progressTimer->stop();
   m_progressSeen = false;
-  if (!m_send) {
-    if (result == 0) {
-      SetStatusText(Text(8, "convertDataFiles", 6450));
-      m_frame.LoadDataFile(m_file, true);
-    } else {
-      SetStatusText(Failed());
-      TzMessageBox(HostErrorMsg(result), TZ_MB_OK | TZ_MB_ICONSTOP);
-    }
-    EndTransfer();
-    Q_EMIT Finished();
+  if (!m_send)
+    return EndReceive(result, extra);
+  if (!(result == -1 && extra == -1) && !JudgeScale(result, extra)) {
+    EndRun();
     return 1;
   }
-  m_comms.EndTransfer();
-  const std::string ip = GetCurrentIP();
-  if (!(result == -1 && extra == -1)) {
-    if (m_linkMode == kLinkHost) {
-      if (CHComms::IsCriticalFailure(result)) {
-        SetStatusText(Failed());
-        TzMessageBox(HostErrorMsg(result), TZ_MB_OK | TZ_MB_ICONSTOP);
-        EndTransfer();
-        return 1;
-      }
-      if (m_comms.HasTableErrors()) {
-        SetStatusText(Failed());
-        TzMessageBox(Text(30, "notAllData", 9026), TZ_MB_OK | TZ_MB_ICONINFORMATION);
-        m_comms.ShowTableReport(ip);
-        EndTransfer();
-        return 1;
-      }
-      SetStatusText(Text(4, "complete", 6060));
-      EndTransfer();
-      ++m_current;
-    } else if (result == 5 || result == 6) {
-      EndOldDCUTransfer();
-      SetStatusText(Text(4, "complete", 6060));
-      ++m_current;
-    } else if (result == 9 || result == 10 || result == -13) {
-      SetStatusText(Failed());
-      EndOldDCUTransfer();
-      PromptMoreScales(ip, -13);
-    } else {
-      // The watchdog: the scale went quiet, which is a failure of its own.
-      if (result == kWatchdogResult)
-        SetStatusText(Failed() + " - " + HostErrorMsg(kWatchdogResult));
-      EndOldDCUTransfer();
-      ++m_current;
-    }
-    SetBusy(true);
-  }
+  return ServeScales();
+}
+
+int CFileManagerModel::ServeScales()
+{
   for (;;) {
-    const int sent = SendGridIP();
+    const std::string ip = GetCurrentIP();
+    if (ip.empty() || m_cancelRequested) {
+      EndRun();
+      return 1;
+    }
+    Q_EMIT CurrentRowChanged(static_cast<int>(m_current));
+    std::string reason;
+    const int sent = SendGridIP(reason);
+    if (sent == 0)
+      return 0;
+    FinishScale();
     if (sent == -14) {
       SetStatusText(Text(4, "skipped", 6064));
       ++m_current;
       continue;
     }
-    if (sent == -10 || sent == -3) {
-      TzMessageBox(GetErrorString(sent), TZ_MB_OK | TZ_MB_ICONSTOP);
-      m_current = m_scales.size();
-      continue;
-    }
-    if (sent == 0)
-      return 0;
-    if (sent == -9)
+    if (sent == kRunCancelled || m_cancelRequested) {
+      // Nothing went to this scale.
+      SetStatusText({});
+      EndRun();
       return 1;
-    PromptMoreScales(GetCurrentIP(), sent);
+    }
+    if (sent == -10) {
+      // Nothing to send to any scale: the run ends before this one was served.
+      SetStatusText({});
+      TzMessageBox(GetErrorString(-10), TZ_MB_OK | TZ_MB_ICONSTOP);
+      EndRun();
+      return 1;
+    }
+    SetStatusText(FailedBecause(reason));
+    if (!PromptMoreScales(ip, reason)) {
+      EndRun();
+      return 1;
+    }
   }
 }
 
-int CFileManagerModel::SendGridIP()
+int CFileManagerModel::SendGridIP(std::string& reason)
 {
   const std::string ip = GetCurrentIP();
-  if (ip.empty()) {
-    SetBusy(false);
-    return -9;
-  }
+  m_bytesDone = m_bytesShown = 0;
+  m_hostDone = m_hostTotal = 0;
+  m_boundReason.clear();
   ScaleVersion version;
-  if (GetVersionIndexAndEndian(ip, version) < 0)
-    return -3;
-  return ConvertAndTransfer(ip, version);
+  if (GetVersionIndexAndEndian(ip, version) < 0) {
+    reason = VersionFailure(version);
+    return m_cancelRequested ? kRunCancelled : kScaleFailed;
+  }
+  // The user may have cancelled while the scale was asked.
+  if (m_cancelRequested)
+    return kRunCancelled;
+  return ConvertAndTransfer(ip, version, reason);
 }
 
-int CFileManagerModel::ConvertAndTransfer(const std::string& ip, const ScaleVersion& version)
+int CFileManagerModel::ConvertAndTransfer(const std::string& ip, const ScaleVersion& version, std::string& reason)
 {
   int editorVersion = 0;
   int editorScaleType = 0;
@@ -429,23 +425,127 @@ int CFileManagerModel::ConvertAndTransfer(const std::string& ip, const ScaleVers
   m_file.clear();
   const int converted = ConvertEditorData(m_file, editorVersion, editorScaleType, version.index, version.scaleType,
                                           false);
-  if (converted != 0)
-    return converted;
+  if (converted == -10)
+    return -10;
+  if (converted != 0) {
+    reason = StartFailure(converted);
+    return kScaleFailed;
+  }
+  if (m_cancelRequested)
+    return kRunCancelled;
   SetStatusText(Text(15, "sending", 6447));
   const int started = m_comms.StartSend(ip, version, *kind, m_file);
-  if (started == 0 && !version.host)
-    m_watchdog->start(m_watchdogMs);
-  return started;
+  if (started != 0) {
+    reason = StartFailure(started);
+    return kScaleFailed;
+  }
+  StartTransferWatch(version.host);
+  return 0;
 }
 
-void CFileManagerModel::PromptMoreScales(const std::string& ip, int code)
+std::string CFileManagerModel::StartFailure(int code) const
+{
+  switch (code) {
+  case -7:
+  case -8:
+    return m_comms.LastSocketError() != 0 ? transferreason::ConnectionFailed(m_comms.LastSocketError())
+                                          : Text(4, "serverOffLine", 6128);
+  default: return GetErrorString(code);
+  }
+}
+
+void CFileManagerModel::StartTransferWatch(bool host)
+{
+  if (host)
+    m_watch->StartHost();
+  else
+    m_watch->StartBlock();
+}
+
+bool CFileManagerModel::JudgeScale(int result, int extra)
+{
+  const std::string ip = GetCurrentIP();
+  const std::string reason = m_linkMode == kLinkHost ? HostOutcome(result) : LinkOutcome(result, extra);
+  const bool tableErrors = m_linkMode == kLinkHost && m_comms.FirstTableError() != 0;
+  if (reason.empty()) {
+    FinishScale();
+    SetStatusText(Text(4, "complete", 6060));
+    ++m_current;
+    return true;
+  }
+  if (m_cancelRequested) {
+    FinishScale();
+    SetStatusText(CancelledStatus());
+    return false;
+  }
+  SetStatusText(FailedBecause(reason));
+  if (tableErrors) {
+    TzMessageBox(Text(30, "notAllData", 9026), TZ_MB_OK | TZ_MB_ICONINFORMATION);
+    m_comms.ShowTableReport(ip);
+  }
+  FinishScale();
+  return PromptMoreScales(ip, reason);
+}
+
+std::string CFileManagerModel::HostOutcome(int result)
+{
+  if (!m_boundReason.empty())
+    return m_boundReason;
+  if (const int refused = m_comms.FirstTableError(); refused != 0)
+    return HostErrorMsg(refused);
+  if (result == 0)
+    return {};
+  return transferreason::HostFailed(result, m_hostDone, m_hostTotal);
+}
+
+std::string CFileManagerModel::LinkOutcome(int result, int extra) const
+{
+  switch (result) {
+  case 5:
+  case 6:
+  case 0: return {};
+  case 9:
+  case 10:
+    return transferreason::LinkFailed(extra, m_bytesDone, static_cast<unsigned long long>(std::max(0LL, m_transferSize)));
+  case kWatchdogResult: return HostErrorMsg(kWatchdogResult);
+  default: return GetErrorString(result);
+  }
+}
+
+bool CFileManagerModel::PromptMoreScales(const std::string& ip, const std::string& reason)
 {
   // OK goes on with the next scale (the default); Cancel ends the run.
-  const int answer = TzMessageBox(GetErrorString(code), ip, TZ_MB_OKCANCEL | TZ_MB_ICONWARNING | TZ_MB_DEFBUTTON1);
+  const int answer = TzMessageBox(reason, ip, TZ_MB_OKCANCEL | TZ_MB_ICONWARNING | TZ_MB_DEFBUTTON1);
   if (answer == TZ_IDCANCEL)
-    m_current = m_scales.size();
-  else
-    ++m_current;
+    return false;
+  ++m_current;
+  return true;
+}
+
+std::string CFileManagerModel::CancelledStatus() const
+{
+  return PartlyTransferred() ? Text(4, "cancelledPartial", 6454) : std::string();
+}
+
+void CFileManagerModel::OnWatchExpired(CTransferWatch::Expiry why)
+{
+  switch (why) {
+  case CTransferWatch::Expiry::Watchdog:
+      // The whole file is with the scale, which checks it before it answers:
+    // the link's own time for that answer decides.
+    if (m_comms.AwaitingScaleAnswer())
+      return;
+    OnHostFinalStatus(kWatchdogResult, 0);
+    return;
+  case CTransferWatch::Expiry::HostSilent:
+    m_boundReason = transferreason::NoAnswer();
+    break;
+  case CTransferWatch::Expiry::HostTooSlow:
+    m_boundReason = transferreason::TooSlow(m_watch->Done(), m_watch->Total(), m_watch->TableSeconds());
+    break;
+  }
+  // The job ends with its final status, which then carries the reason.
+  m_comms.Cancel();
 }
 
 void CFileManagerModel::OnReceive()
@@ -458,15 +558,18 @@ void CFileManagerModel::OnReceive()
   const std::string ip = GetCurrentIP();
   if (ip.empty())
     return;
+  m_cancelRequested = false;
+  m_bytesDone = m_bytesShown = 0;
+  m_hostDone = m_hostTotal = 0;
+  m_boundReason.clear();
+  m_transferSize = 0;
+  Q_EMIT CurrentRowChanged(0);
   ScaleVersion version;
   const int index = GetVersionIndexAndEndian(ip, version);
-  if (index == -14) {
-    SetStatusText(Text(6, "requestTimedOut", 6570));
-    return;
-  }
   if (index < 0) {
-    SetStatusText(Failed());
-    TzMessageBox(GetErrorString(-3), TZ_MB_OK | TZ_MB_ICONSTOP);
+    const std::string reason = VersionFailure(version);
+    SetStatusText(FailedBecause(reason));
+    TzMessageBox(reason, TZ_MB_OK | TZ_MB_ICONSTOP);
     return;
   }
   int result = -5;
@@ -479,66 +582,128 @@ void CFileManagerModel::OnReceive()
   if (result == 0) {
     SetStatusText(Text(15, "receiving", 6448));
     SetBusy(true);
-    if (!version.host)
-      m_watchdog->start(m_watchdogMs);
+    StartTransferWatch(version.host);
     return;
   }
   m_comms.EndTransfer();
   RemoveTempFile();
-  SetStatusText(Failed());
-  TzMessageBox(Text(4, "dcuScaleError", 6046), TZ_MB_OK | TZ_MB_ICONSTOP);
+  const std::string reason = StartFailure(result);
+  SetStatusText(FailedBecause(reason));
+  TzMessageBox(reason, TZ_MB_OK | TZ_MB_ICONSTOP);
+}
+
+int CFileManagerModel::EndReceive(int result, int extra)
+{
+  const bool received = result == 0 && (m_linkMode != kLinkHost || m_boundReason.empty());
+  if (!received && m_cancelRequested) {
+    SetStatusText(CancelledStatus());
+    EndTransfer();
+    return 1;
+  }
+  if (received) {
+    SetStatusText(Text(8, "convertDataFiles", 6450));
+    m_frame.LoadDataFile(m_file, true);
+  } else {
+    const std::string reason = m_linkMode == kLinkHost ? HostOutcome(result) : LinkOutcome(result, extra);
+    SetStatusText(FailedBecause(reason));
+    TzMessageBox(reason, TZ_MB_OK | TZ_MB_ICONSTOP);
+  }
+  EndTransfer();
+  Q_EMIT Finished();
+  return 1;
 }
 
 bool CFileManagerModel::OnCancel()
 {
-  if (m_comms.HostTransferRunning() && m_progressSeen) {
-    if (TzMessageBox(Text(30, "cancelTransfer", 9011), TZ_MB_YESNO | TZ_MB_ICONQUESTION) != TZ_IDYES)
-      return false;
-    m_converter.Stop();
+  if (!m_busy)
+    return true;
+  // Asked already: the transfer is stopping, and its end comes.
+  if (m_cancelRequested)
+    return false;
+  if (TzMessageBox(Text(30, "cancelTransfer", 9011), TZ_MB_YESNO | TZ_MB_ICONQUESTION) != TZ_IDYES)
+    return false;
+  // The run may have ended while the question was open.
+  if (!m_busy)
+    return false;
+  m_cancelRequested = true;
+  m_converter.Stop();
+  if (m_comms.TransferRunning())
     m_comms.Cancel();
-  }
-  return true;
+  return false;
+}
+
+void CFileManagerModel::FinishScale()
+{
+  m_watch->Stop();
+  m_progressTimer->stop();
+  m_comms.EndTransfer();
+  RemoveTempFile();
+  SetProgress(0, {});
+}
+
+void CFileManagerModel::EndRun()
+{
+  FinishScale();
+  m_cancelRequested = false;
+  Q_EMIT CurrentRowChanged(-1);
+  SetBusy(false);
 }
 
 void CFileManagerModel::EndTransfer()
 {
+  m_watch->Stop();
+  m_progressTimer->stop();
   m_comms.EndTransfer();
   RemoveTempFile();
   SetProgress(0, {});
+  m_cancelRequested = false;
   SetBusy(false);
 }
 
-void CFileManagerModel::EndOldDCUTransfer()
+void CFileManagerModel::ShowTransferProgress()
 {
-  m_progressTimer->stop();
-  m_watchdog->stop();
-  EndTransfer();
+  if (m_bytesDone == m_bytesShown || m_bytesDone < 1)
+    return;
+  m_bytesShown = m_bytesDone;
+  if (m_transferSize > 0) {
+    const int percent =
+      static_cast<int>(std::min<long long>(100, static_cast<long long>(m_bytesDone) * 100 / m_transferSize));
+    SetProgress(percent, std::to_string(percent) + "%");
+  } else {
+    SetProgress(m_progress >= 100 ? 1 : m_progress + 1, std::to_string(m_bytesDone) + " " + Text(9, "charsReceived", 6706));
+  }
 }
 
 // ---- Events of the connections ------------------------------------------------------------
 
-void CFileManagerModel::OnFinalStatus(int result) { OnHostFinalStatus(result, 0); }
+void CFileManagerModel::OnFinalStatus(int result, int linkError) { OnHostFinalStatus(result, linkError); }
 
 void CFileManagerModel::OnHostProgress(int done, int total, const std::string& command)
 {
   m_progressSeen = true;
+  m_hostDone = done;
+  m_hostTotal = total;
+  m_watch->HostProgress(done, total, command);
   if (total > 0)
     SetProgress(done * 100 / total, command);
   else
     SetProgress(m_progress >= 100 ? 0 : m_progress + 1, command);
 }
 
-void CFileManagerModel::OnLinkStep(int code, long value, unsigned long bytesDone)
+void CFileManagerModel::OnLinkStep(int code, long value)
 {
   switch (code) {
   case 2:
     SetStatusText(value == 17 ? Text(15, "sending", 6447) : Text(15, "receiving", 6448));
+    m_watch->BlockProgress();
     m_progressTimer->start(kProgressMs);
     break;
   case 3:
   case 4:
-    m_bytesDone = bytesDone;
-    m_watchdog->start(m_watchdogMs);
+    m_bytesDone = static_cast<unsigned long>(std::max(0L, value));
+    m_watch->BlockProgress();
+    if (!m_progressTimer->isActive())
+      m_progressTimer->start(kProgressMs);
     break;
   default: break;
   }

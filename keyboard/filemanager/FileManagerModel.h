@@ -3,9 +3,16 @@
 // every scale in turn or receive one scale's data for the editors. The
 // frame, the documents, the converter and the scale connections are
 // injected; the dialog is a window over this.
+//
+// A send run serves every scale of the grid: a scale that fails gets its row
+// "Failed" with the reason and the question whether to go on with the next;
+// one failed scale never ends the run by itself. Every transfer is bounded
+// (CTransferWatch). A cancelled run leaves each row complete, "Cancelled:
+// partial data" or not served (empty), on screen until the dialog closes.
 #pragma once
 #include "Tz418L2_export.h"
 #include "keyboard/filemanager/FileManagerPorts.h"
+#include "keyboard/filemanager/TransferWatch.h"
 
 #include <QObject>
 
@@ -24,7 +31,9 @@ public:
   static constexpr int kLinkNone = 2;
   static constexpr int kLinkHost = 5;
   static constexpr int kWatchdogMs = 5000;
-  static constexpr int kProgressMs = 2000;
+  // The progress display turns this often, so what it shows is never more
+  // than two seconds old.
+  static constexpr int kProgressMs = 1000;
   // The block-file watchdog's result.
   static constexpr int kWatchdogResult = -1111;
   // The save filter of the key-layout XML file.
@@ -100,20 +109,27 @@ public:
   // ---- Transfers ---------------------------------------------------------------
   void OnSend();
   void OnReceive();
-  // 1 when the work has ended, 0 while the send loop goes on.
+  // 1 when the work has ended, 0 while the send loop goes on. extra: the link
+  // error of a block-file link's failure.
   int OnHostFinalStatus(int result, int extra);
-  // Whether the dialog may close now (a running host transfer asks first).
+  // Whether the dialog may close now. While a transfer runs the user is asked
+  // whether to cancel it; a cancelled run stops, and the dialog stays with
+  // its grid until it is closed.
   bool OnCancel();
-  // The watchdog's period (tests shorten it).
-  void SetWatchdogPeriod(int ms) { m_watchdogMs = ms; }
+  // The bounds of a transfer (tests shorten them).
+  void SetWatchdogPeriod(int ms);
+  void SetTransferBounds(const CTransferWatch::Bounds& bounds) { m_watch->SetBounds(bounds); }
+  const CTransferWatch::Bounds& GetTransferBounds() const { return m_watch->GetBounds(); }
 
   // ---- IFileManagerEvents --------------------------------------------------------
-  void OnFinalStatus(int result) override;
+  void OnFinalStatus(int result, int linkError) override;
   void OnHostProgress(int done, int total, const std::string& command) override;
-  void OnLinkStep(int code, long value, unsigned long bytesDone) override;
+  void OnLinkStep(int code, long value) override;
 
 Q_SIGNALS:
   void StatusChanged(int row);
+  // The row of the scale being served (-1: none).
+  void CurrentRowChanged(int row);
   void ProgressChanged();
   // Transfer controls: false while a transfer runs.
   void ControlsEnabled(bool enabled);
@@ -121,12 +137,40 @@ Q_SIGNALS:
   void Finished();
 
 private:
+  // A scale that could not be served, or a cancel met on the way.
+  static constexpr int kScaleFailed = -20;
+  static constexpr int kRunCancelled = -21;
+
   int GetVersionIndexAndEndian(const std::string& ip, ScaleVersion& version);
-  int SendGridIP();
-  int ConvertAndTransfer(const std::string& ip, const ScaleVersion& version);
-  void PromptMoreScales(const std::string& ip, int code);
+  // Why the version query gave no index.
+  std::string VersionFailure(const ScaleVersion& version) const;
+  // Serves the scales from the current row on until a transfer has started
+  // (0) or the run is over (1).
+  int ServeScales();
+  // 0 when the scale's transfer has started; -14 declined, -10 nothing to
+  // send, kRunCancelled, else kScaleFailed with the reason.
+  int SendGridIP(std::string& reason);
+  int ConvertAndTransfer(const std::string& ip, const ScaleVersion& version, std::string& reason);
+  // Why a transfer could not be started.
+  std::string StartFailure(int code) const;
+  // The outcome of the scale served: its row, and false when the run ends
+  // here (a cancel, or the user's abort).
+  bool JudgeScale(int result, int extra);
+  std::string HostOutcome(int result);
+  std::string LinkOutcome(int result, int extra) const;
+  // The user's answer to a failed scale: true to go on with the next one.
+  bool PromptMoreScales(const std::string& ip, const std::string& reason);
+  int EndReceive(int result, int extra);
+  void OnWatchExpired(CTransferWatch::Expiry why);
+  void StartTransferWatch(bool host);
+  // Whether some of the current scale's data had gone when it was cancelled.
+  bool PartlyTransferred() const { return m_bytesDone > 0 || m_hostDone > 0; }
+  std::string CancelledStatus() const;
+  void ShowTransferProgress();
+  // The scale's transfer is over: its link, file and progress go.
+  void FinishScale();
+  void EndRun();
   void EndTransfer();
-  void EndOldDCUTransfer();
   void SetBusy(bool busy);
   void SetProgress(int position, const std::string& text);
   void RemoveTempFile();
@@ -157,9 +201,11 @@ private:
   std::string m_progressText;
   unsigned long m_bytesDone = 0;
   unsigned long m_bytesShown = 0;
-  int m_ticks = 0;
   long long m_transferSize = 0;
-  int m_watchdogMs = kWatchdogMs;
-  QTimer* m_watchdog;
+  int m_hostDone = 0;
+  int m_hostTotal = 0;
+  bool m_cancelRequested = false;
+  std::string m_boundReason; // a bound gave the host job up: why
+  CTransferWatch* m_watch;
   QTimer* m_progressTimer;
 };

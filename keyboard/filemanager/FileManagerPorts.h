@@ -77,18 +77,23 @@ struct ScaleVersion {
   bool host = false; // the scale speaks the host command protocol
   int scaleType = 0;
   char endian = 'N';
+  // Why there is no index: the system's error of the connection that failed
+  // (-14), and whether the scale answered the query at all (-3).
+  int socketError = 0;
+  bool answered = false;
 };
 
 // What a scale transfer reports back, on the thread of the file manager.
 class IFileManagerEvents {
 public:
   virtual ~IFileManagerEvents() = default;
-  // The host result, or the link's step 5, 6, 9, 10.
-  virtual void OnFinalStatus(int result) = 0;
+  // The host result, or the link's step 5, 6, 9, 10 with its link error.
+  virtual void OnFinalStatus(int result, int linkError) = 0;
   // A host progress step: done and total records, the command shown.
   virtual void OnHostProgress(int done, int total, const std::string& command) = 0;
-  // A block-file link step (WM_DCU_MESSAGE without the final ones).
-  virtual void OnLinkStep(int code, long value, unsigned long bytesDone) = 0;
+  // A block-file link step (WM_DCU_MESSAGE without the final ones); for
+  // steps 3 and 4 the value is the bytes done (4: the bytes the scale took).
+  virtual void OnLinkStep(int code, long value) = 0;
 };
 
 class TZ418L2_EXPORT IFileManagerComms {
@@ -96,18 +101,25 @@ public:
   virtual ~IFileManagerComms();
   virtual void SetEvents(IFileManagerEvents* events) = 0;
   virtual ScaleVersion QueryVersion(const std::string& ip) = 0;
-  // 0 started (the end comes by OnFinalStatus); -6, -7, -8, -13.
+  // 0 started (the end comes by OnFinalStatus); -6, -7, -8, -13. After -7,
+  // LastSocketError says why.
   virtual int StartSend(const std::string& ip, const ScaleVersion& version, const DataKind& kind,
                         const std::string& file) = 0;
   virtual int StartReceive(const std::string& ip, const ScaleVersion& version, const DataKind& kind, unsigned flags,
                            const std::string& file) = 0;
   // The link and its socket go; a host job's file is deleted.
   virtual void EndTransfer() = 0;
-  // Asks a running host job to stop.
+  // Asks the running transfer (a host job, a block-file link) to stop; its
+  // end still comes by OnFinalStatus.
   virtual void Cancel() = 0;
-  virtual bool HostTransferRunning() const = 0;
-  // After a host send: whether some tables were refused; the transfer
-  // report shows them for ip and forgets them.
-  virtual bool HasTableErrors() const = 0;
+  virtual bool TransferRunning() const = 0;
+  // The system's error of the last connection that failed (0: none).
+  virtual int LastSocketError() const = 0;
+  // The file sent over the block-file link has reached the scale whole and
+  // its answer is awaited (the link's own time-out bounds that).
+  virtual bool AwaitingScaleAnswer() const = 0;
+  // After a host job: the result of the first table the scale refused (0:
+  // none); the transfer report shows them for ip and forgets them.
+  virtual int FirstTableError() const = 0;
   virtual void ShowTableReport(const std::string& ip) = 0;
 };

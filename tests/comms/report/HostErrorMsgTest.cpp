@@ -34,6 +34,7 @@ TEST(HostErrorMsg, TextsOfProgramAndScaleCodes)
     {-109, "The data was deleted."},
     {-110, "The data was reset."},
     {-111, "The scale does not support this command."},
+    {-112, "The connection to the scale was lost."},
     {-1108, "The scale refused the data as invalid."},
     {-1109, "A bad parameter was passed. Possibly an index out of bounds."},
     {-1111, "The scale did not respond."},
@@ -62,7 +63,7 @@ TEST(HostErrorMsg, UnhandledCodesGiveTheirNumber)
 {
   // Neighbours of handled codes, an advice-only code and the extremes.
   const std::pair<int, const char*> cases[] = {
-    {-99, "-99"}, {-112, "-112"}, {-1200, "-1200"}, {-1110, "-1110"}, {1, "1"}, {-2147483647 - 1, "-2147483648"},
+    {-99, "-99"}, {-113, "-113"}, {-1200, "-1200"}, {-1110, "-1110"}, {1, "1"}, {-2147483647 - 1, "-2147483648"},
   };
   for (const auto& [code, number] : cases)
     EXPECT_EQ(HostErrorMsg(code),
@@ -83,8 +84,10 @@ TEST(StatusToAdvice, AdviceByResultCode)
     {-1141, "The scale does not support this data."},
     {-1116, "The scale does not support this command."},
     {-1148, "Internal error."},
-    {-1111, "Internal error."},
     {0, "Internal error."},
+    // Without advice of its own a failure names its reason.
+    {-1111, "The scale did not respond."},
+    {-1108, "The scale refused the data as invalid."},
   };
   for (const auto& [code, text] : cases)
     EXPECT_EQ(StatusToAdvice(code), text) << code;

@@ -141,7 +141,7 @@ TEST(HCommsResults, CriticalFailuresAreExactlyTheListedOnes)
     int result;
     bool critical;
   } cases[] = {
-    {0, false},     {-1, true},     {-2, false},    {-1100, false}, {-1101, true},  {-1107, true},
+    {0, false},     {-1, true},     {-2, false},    {-111, false},  {-112, true},   {-113, false},    {-1100, false}, {-1101, true},  {-1107, true},
     {-1108, false}, {-1111, false}, {-1112, false}, {-1113, true},  {-1114, false}, {-1115, true},
     {-1119, true},  {-1120, false}, {-1121, true},  {-1122, true},  {-1123, false}, {-1124, true},
     {-1125, false}, {-1126, true},  {-1129, true},  {-1130, false}, {1101, false},

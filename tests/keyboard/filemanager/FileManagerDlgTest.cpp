@@ -4,14 +4,13 @@
 // controls a medium allows. Discovery is kept off the machine's networks.
 #include "keyboard/filemanager/FileManagerDlg.h"
 
-#include "comms/discovery/UDPServiceSocket.h"
 #include "controls/widgets/IPAddrCtl.h"
 #include "core/app/AppCore.h"
 #include "platform/ddx/DataExchange.h"
 #include "tests/keyboard/filemanager/FileManagerFakes.h"
+#include "tests/keyboard/filemanager/QuietDiscovery.h"
 #include "core/widgets/FileSaveExtDlg.h"
 #include "core/widgets/SelectVerDlg.h"
-#include "tests/support/FixedRouting.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/WaitUntil.h"
@@ -33,18 +32,10 @@ namespace {
 
 class FileManagerDlgTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    CFileManagerDlg::SetDiscoveryPreparer([](CUDPServiceSocket& discovery) {
-      discovery.SetRouting(std::make_shared<tztest::LoopbackRouting>(std::vector<std::string>{}));
-      discovery.SetServicePort(1);
-    });
-  }
   void TearDown() override
   {
     dialog.reset();
     model.reset();
-    CFileManagerDlg::SetDiscoveryPreparer(nullptr);
   }
 
   CFileManagerDlg& Make(bool send, DATATYPE type)
@@ -104,6 +95,7 @@ protected:
   }
   QPushButton* ButtonOf(int id) const { return dialog->findChild<QPushButton*>(DialogControlName(id)); }
 
+  QuietDiscovery quiet; // first: it outlives every dialog
   FakeFrame frame;
   FakeDocs docs;
   FakeConverter converter;
@@ -248,32 +240,46 @@ TEST_F(FileManagerDlgTest, TheGridShowsEachScalesStatusAndANewRunClearsEveryRow)
   const std::string complete = GetLangString(4, "complete", 6060);
   EXPECT_EQ(GridColumn(1), (std::vector<std::string>{sending, ""}));
   ASSERT_NE(comms.events, nullptr);
-  comms.events->OnFinalStatus(0);
-  comms.events->OnFinalStatus(0);
+  comms.events->OnFinalStatus(0, 0);
+  comms.events->OnFinalStatus(0, 0);
   EXPECT_EQ(GridColumn(1), (std::vector<std::string>{complete, complete}));
   EXPECT_TRUE(ButtonOf(CFileManagerDlg::IDC_SEND)->isEnabled());
   // The second run starts with no outcome of the first, the last row's too.
   ButtonOf(CFileManagerDlg::IDC_SEND)->click();
   EXPECT_EQ(GridColumn(1), (std::vector<std::string>{sending, ""}));
-  comms.events->OnFinalStatus(0);
-  comms.events->OnFinalStatus(0);
+  comms.events->OnFinalStatus(0, 0);
+  comms.events->OnFinalStatus(0, 0);
   EXPECT_EQ(comms.sends.size(), 4u);
 }
 
-TEST_F(FileManagerDlgTest, CancelWhileAHostTransferRunsAsksFirst)
+TEST_F(FileManagerDlgTest, CancelWhileATransferRunsAsksFirstAndTheGridStaysUntilClosed)
 {
   Make(true, DATA_PLU);
+  docs.records[DATA_PLU] = 2;
+  comms.versions["127.0.44.1"] = ScaleVersion{docs.version, true, docs.type, 'N'};
   dialog->show();
-  comms.hostRunning = true;
+  ShowScales();
+  Scale("127.0.44.1")->setCheckState(0, Qt::Checked);
+  ButtonOf(CFileManagerDlg::IDC_SEND)->click();
+  comms.running = true;
   model->OnHostProgress(1, 4, "PLU");
+  // The scale being served is the grid's selected row.
+  EXPECT_TRUE(dialog->Grid()->item(0, 0)->isSelected());
   prompt.Answer(TZ_IDNO);
   ButtonOf(CFileManagerDlg::IDC_CANCEL)->click();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(comms.cancels, 0);
   prompt.Answer(TZ_IDYES);
   ButtonOf(CFileManagerDlg::IDC_CANCEL)->click();
-  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(comms.cancels, 1);
+  comms.running = false;
+  comms.events->OnFinalStatus(-105, 0);
+  EXPECT_EQ(GridColumn(1), std::vector<std::string>{GetLangString(4, "cancelledPartial", 6454)});
+  EXPECT_FALSE(dialog->Grid()->item(0, 0)->isSelected());
+  EXPECT_TRUE(ButtonOf(CFileManagerDlg::IDC_SEND)->isEnabled());
+  ButtonOf(CFileManagerDlg::IDC_CANCEL)->click();
+  EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 

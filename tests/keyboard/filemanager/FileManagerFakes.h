@@ -3,6 +3,9 @@
 // connections to scales answered from a table.
 #pragma once
 #include "keyboard/filemanager/FileManagerPorts.h"
+#include "tests/fakescale/BlockFile.h"
+#include "tests/fakescale/FakeScale.h"
+#include "tests/fakescale/VersionReply.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,6 +15,28 @@
 #include <vector>
 
 namespace fmtest {
+
+// The scale answers the version query as a scale of the generation's
+// protocol ("P0400", "P6000").
+inline void AnswerVersionQueryAs(fakescale::FakeScale& scale, const QByteArray& protocol)
+{
+  fakescale::versionreply::ScaleInfo info;
+  info.protocol = protocol;
+  scale.SetVersionReply(
+    fakescale::versionreply::Reply("Veldra Q " + protocol.mid(1), fakescale::versionreply::Record(info)));
+}
+
+// A block file sent over the link as the scale gets it: the mode letter in
+// the header and the first check byte (an XOR) made to match.
+inline QByteArray SentAs(QByteArray file, char letter)
+{
+  namespace bl = fakescale::blocklink;
+  const qsizetype letterAt = 1 + bl::kModeLetterIndex;
+  const qsizetype checkAt = file.indexOf(bl::ETB, letterAt) + 1;
+  file[checkAt] = static_cast<char>(file[checkAt] ^ file[letterAt] ^ letter);
+  file[letterAt] = letter;
+  return file;
+}
 
 class FakeFrame : public IFileManagerFrame {
 public:
@@ -98,7 +123,8 @@ public:
   ScaleVersion QueryVersion(const std::string& ip) override
   {
     queried.push_back(ip);
-    return versions.count(ip) ? versions.at(ip) : ScaleVersion{-14};
+    // A scale not in the table is switched off: its port refuses the connection.
+    return versions.count(ip) ? versions.at(ip) : ScaleVersion{-14, false, 0, 'N', 10061, false};
   }
   int StartSend(const std::string& ip, const ScaleVersion&, const DataKind& kind, const std::string& file) override
   {
@@ -116,8 +142,10 @@ public:
   }
   void EndTransfer() override { ++ends; }
   void Cancel() override { ++cancels; }
-  bool HostTransferRunning() const override { return hostRunning; }
-  bool HasTableErrors() const override { return tableErrors; }
+  bool TransferRunning() const override { return running; }
+  int LastSocketError() const override { return socketError; }
+  bool AwaitingScaleAnswer() const override { return awaitingAnswer; }
+  int FirstTableError() const override { return tableError; }
   void ShowTableReport(const std::string& ip) override { reports.push_back(ip); }
 
   struct Transfer {
@@ -135,8 +163,10 @@ public:
   int startResult = 0;
   int ends = 0;
   int cancels = 0;
-  bool hostRunning = false;
-  bool tableErrors = false;
+  bool running = false;
+  int socketError = 0;
+  bool awaitingAnswer = false;
+  int tableError = 0;
   std::vector<std::string> reports;
 };
 

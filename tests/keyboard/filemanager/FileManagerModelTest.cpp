@@ -146,8 +146,8 @@ TEST_F(FileManagerModelTest, ANewRunClearsEveryRowsStatusTheLastToo)
   auto model = Make(true, DATA_PLU);
   model->SetScales({"127.0.44.1", "127.0.44.2"});
   model->OnSend();
-  comms.events->OnFinalStatus(6);
-  comms.events->OnFinalStatus(6);
+  comms.events->OnFinalStatus(6, 0);
+  comms.events->OnFinalStatus(6, 0);
   EXPECT_EQ(Statuses(*model), (std::vector<std::string>{Status("complete", 6060), Status("complete", 6060)}));
   model->InitForSendReceive();
   EXPECT_EQ(Statuses(*model), (std::vector<std::string>{"", ""}));
@@ -166,11 +166,11 @@ TEST_F(FileManagerModelTest, ThreeScalesWhereTheSecondIsDeclinedGoCompleteSkippe
   model->OnSend();
   ASSERT_EQ(comms.sends.size(), 1u);
   EXPECT_TRUE(model->IsBusy());
-  comms.events->OnFinalStatus(6);
+  comms.events->OnFinalStatus(6, 0);
   ASSERT_EQ(comms.sends.size(), 2u);
   EXPECT_EQ(comms.sends[1].ip, "127.0.44.3");
   EXPECT_EQ(comms.sends[1].bytes, converter.bytes);
-  comms.events->OnFinalStatus(6);
+  comms.events->OnFinalStatus(6, 0);
   EXPECT_EQ(Statuses(*model),
             (std::vector<std::string>{Status("complete", 6060), Status("skipped", 6064), Status("complete", 6060)}));
   EXPECT_FALSE(model->IsBusy());
@@ -195,7 +195,7 @@ TEST_F(FileManagerModelTest, AWatchdogTimeOutFailsTheScaleWithTheTimeOutTextAndT
   ASSERT_TRUE(tztest::WaitUntil([&] { return comms.sends.size() == 2; }, 5000));
   EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061) + " - " + HostErrorMsg(-1111));
   EXPECT_EQ(model->Scales()[1].status, GetLangString(15, "sending", 6447));
-  comms.events->OnFinalStatus(6);
+  comms.events->OnFinalStatus(6, 0);
   EXPECT_EQ(model->Scales()[1].status, Status("complete", 6060));
 }
 
@@ -223,38 +223,71 @@ TEST_F(FileManagerModelTest, HostOutcomes)
   AddScale("127.0.44.1", true);
   AddScale("127.0.44.2", true);
   {
-    comms.tableErrors = true;
+    // A refused table: the scale lacks data. Its row names why, the report
+    // lists the tables, and the user is asked whether to go on.
+    comms.tableError = -1108;
     auto model = Make(true, DATA_PLU);
     model->SetScales({"127.0.44.1", "127.0.44.2"});
     model->OnSend();
-    comms.events->OnFinalStatus(0);
-    EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061));
+    comms.events->OnFinalStatus(0, 0);
+    EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061) + " - " + HostErrorMsg(-1108));
     EXPECT_EQ(comms.reports, std::vector<std::string>{"127.0.44.1"});
-    EXPECT_EQ(comms.sends.size(), 1u);
+    ASSERT_EQ(prompt.Calls().size(), 2u);
+    EXPECT_EQ(prompt.Calls()[0].text, GetLangString(30, "notAllData", 9026));
+    EXPECT_EQ(prompt.Calls()[1].text, HostErrorMsg(-1108));
+    EXPECT_EQ(prompt.Calls()[1].caption, "127.0.44.1");
+    ASSERT_EQ(comms.sends.size(), 2u);
+    EXPECT_EQ(comms.sends[1].ip, "127.0.44.2");
   }
   {
-    comms.tableErrors = false;
+    comms.tableError = 0;
     comms.sends.clear();
     auto model = Make(true, DATA_PLU);
     model->SetScales({"127.0.44.1", "127.0.44.2"});
     model->OnSend();
-    comms.events->OnFinalStatus(0);
-    comms.events->OnFinalStatus(0);
+    comms.events->OnFinalStatus(0, 0);
+    comms.events->OnFinalStatus(0, 0);
     EXPECT_EQ(Statuses(*model), (std::vector<std::string>{Status("complete", 6060), Status("complete", 6060)}));
   }
 }
 
-TEST_F(FileManagerModelTest, AScaleWithoutAnAnswerEndsTheSendRun)
+// A scale that cannot be served fails with its own reason, and the run goes
+// on with the next one when the user says so.
+TEST_F(FileManagerModelTest, AScaleThatCannotBeAskedFailsWithItsReasonAndTheRunGoesOn)
 {
-  docs.records[DATA_PLU] = 1;
-  auto model = Make(true, DATA_PLU);
-  model->SetScales({"127.0.44.9", "127.0.44.1"});
-  AddScale("127.0.44.1");
-  model->OnSend();
-  ASSERT_EQ(prompt.Calls().size(), 1u);
-  EXPECT_EQ(prompt.Calls()[0].text, GetLangString(3, "unsupportedVersion", 5525));
-  EXPECT_TRUE(comms.sends.empty());
-  EXPECT_EQ(comms.queried.size(), 1u);
+  const struct {
+    const char* what;
+    ScaleVersion version;
+    std::string reason;
+  } cases[] = {
+    {"refused", {-14, false, 0, 'N', 10061, false}, Status("connectionRefused", 6455)},
+    {"timed out", {-14, false, 0, 'N', 10060, false}, Status("noAnswerInTime", 6456)},
+    {"unreachable", {-14, false, 0, 'N', 10065, false}, GetLangString(3, "noRouteToHost", 5608)},
+    {"silent on the query", {-3, false, 0, 'N', 0, false}, Status("noAnswerInTime", 6456)},
+    {"an unknown version", {-3, false, 0, 'N', 0, true}, GetLangString(3, "unsupportedVersion", 5525)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    docs.records[DATA_PLU] = 1;
+    comms.versions.clear();
+    comms.sends.clear();
+    comms.queried.clear();
+    comms.versions["127.0.44.9"] = c.version;
+    AddScale("127.0.44.1");
+    tztest::RecordingPrompt asked;
+    auto model = Make(true, DATA_PLU);
+    model->SetScales({"127.0.44.9", "127.0.44.1"});
+    model->OnSend();
+    ASSERT_EQ(asked.Calls().size(), 1u);
+    EXPECT_EQ(asked.Calls()[0].text, c.reason);
+    EXPECT_EQ(asked.Calls()[0].caption, "127.0.44.9");
+    EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061) + " - " + c.reason);
+    ASSERT_EQ(comms.sends.size(), 1u);
+    EXPECT_EQ(comms.sends[0].ip, "127.0.44.1");
+    comms.events->OnFinalStatus(6, 0);
+    EXPECT_EQ(model->Scales()[1].status, Status("complete", 6060));
+    EXPECT_FALSE(model->IsBusy());
+  }
 }
 
 TEST_F(FileManagerModelTest, ConversionAsksForWhatIsCheckedAndThereIs)
@@ -341,7 +374,7 @@ TEST_F(FileManagerModelTest, AReceiveHandsTheFileToTheFrameAndEnds)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("from the scale");
   }
-  comms.events->OnFinalStatus(0);
+  comms.events->OnFinalStatus(0, 0);
   EXPECT_TRUE(finished);
   ASSERT_EQ(frame.loads.size(), 1u);
   EXPECT_EQ(frame.loads[0].path, comms.receiveFile);
@@ -355,11 +388,12 @@ TEST_F(FileManagerModelTest, ReceiveFailures)
 {
   prompt.Answer(TZ_IDYES);
   {
-    // No answer to the version query.
+    // A scale whose port refuses the connection.
     auto model = Make(false, DATA_NONE);
     model->SetScales({"127.0.44.5"});
     model->OnReceive();
-    EXPECT_EQ(model->Scales()[0].status, GetLangString(6, "requestTimedOut", 6570));
+    EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061) + " - " + Status("connectionRefused", 6455));
+    EXPECT_EQ(prompt.Calls().back().text, Status("connectionRefused", 6455));
     EXPECT_TRUE(comms.receives.empty());
   }
   {
@@ -369,36 +403,45 @@ TEST_F(FileManagerModelTest, ReceiveFailures)
     model->SetScales({"127.0.44.1"});
     model->OnReceive();
     model->OnHostFinalStatus(CFileManagerModel::kWatchdogResult, 0);
-    EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061));
+    EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061) + " - " + HostErrorMsg(-1111));
     EXPECT_EQ(prompt.Calls().back().text, HostErrorMsg(-1111));
     EXPECT_TRUE(frame.loads.empty());
   }
 }
 
-TEST_F(FileManagerModelTest, ACriticalHostResultEndsTheRunWithItsText)
+TEST_F(FileManagerModelTest, ACriticalHostResultFailsTheScaleWithItsTextAndAbortEndsTheRun)
 {
   docs.records[DATA_PLU] = 1;
   AddScale("127.0.44.1", true);
   AddScale("127.0.44.2", true);
+  prompt.Answer(TZ_IDCANCEL);
   auto model = Make(true, DATA_PLU);
   model->SetScales({"127.0.44.1", "127.0.44.2"});
   model->OnSend();
   EXPECT_EQ(model->OnHostFinalStatus(-1116, 0), 1);
-  EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061));
+  EXPECT_EQ(model->Scales()[0].status, Status("failed", 6061) + " - " + HostErrorMsg(-1116));
   EXPECT_TRUE(model->Scales()[1].status.empty());
   ASSERT_EQ(prompt.Calls().size(), 1u);
   EXPECT_EQ(prompt.Calls()[0].text, HostErrorMsg(-1116));
+  EXPECT_EQ(prompt.Calls()[0].caption, "127.0.44.1");
   EXPECT_EQ(comms.sends.size(), 1u);
   EXPECT_FALSE(model->IsBusy());
 }
 
-TEST_F(FileManagerModelTest, CancelDuringAHostTransferAsksFirst)
+TEST_F(FileManagerModelTest, CancelDuringARunAsksFirstAndKeepsTheGrid)
 {
+  docs.records[DATA_PLU] = 1;
+  AddScale("127.0.44.1", true);
+  AddScale("127.0.44.2", true);
+  AddScale("127.0.44.3", true);
   auto model = Make(true, DATA_PLU);
-  // No host progress yet: the dialog closes without a question.
-  comms.hostRunning = true;
+  // Nothing runs: the dialog closes without a question.
   EXPECT_TRUE(model->OnCancel());
   EXPECT_TRUE(prompt.Calls().empty());
+  model->SetScales({"127.0.44.1", "127.0.44.2", "127.0.44.3"});
+  model->OnSend();
+  comms.events->OnFinalStatus(0, 0);
+  comms.running = true;
   model->OnHostProgress(1, 4, "PLU");
   EXPECT_EQ(model->GetProgress(), 25);
   EXPECT_EQ(model->GetProgressText(), "PLU");
@@ -406,9 +449,20 @@ TEST_F(FileManagerModelTest, CancelDuringAHostTransferAsksFirst)
   EXPECT_FALSE(model->OnCancel());
   EXPECT_EQ(comms.cancels, 0);
   prompt.Answer(TZ_IDYES);
-  EXPECT_TRUE(model->OnCancel());
+  EXPECT_FALSE(model->OnCancel());
   EXPECT_EQ(comms.cancels, 1);
   EXPECT_EQ(converter.stops, 1);
+  // While it stops, a second click asks nothing.
+  EXPECT_FALSE(model->OnCancel());
+  EXPECT_EQ(prompt.Calls().size(), 2u);
+  // The job ends as cancelled: the grid says which scale holds what.
+  comms.running = false;
+  comms.events->OnFinalStatus(-105, 0);
+  EXPECT_EQ(Statuses(*model), (std::vector<std::string>{Status("complete", 6060), Status("cancelledPartial", 6454), ""}));
+  EXPECT_FALSE(model->IsBusy());
+  EXPECT_EQ(comms.sends.size(), 2u);
+  EXPECT_TRUE(model->OnCancel());
+  EXPECT_EQ(prompt.Calls().size(), 2u);
 }
 
 TEST_F(FileManagerModelTest, HostProgressWithoutATotalStepsAndWraps)

@@ -9,7 +9,6 @@
 #include "core/app/AppCore.h"
 #include "tests/fakescale/BlockFile.h"
 #include "tests/fakescale/FakeScale.h"
-#include "tests/fakescale/VersionReply.h"
 #include "tests/keyboard/filemanager/FileManagerFakes.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/WaitUntil.h"
@@ -36,25 +35,11 @@ struct SimScale {
     if (host) {
       EXPECT_TRUE(scale.StartHostProtocol(CFileManagerComms::kHostPort));
     }
-    fakescale::versionreply::ScaleInfo info;
-    info.protocol = protocol;
-    scale.SetVersionReply(
-      fakescale::versionreply::Reply("Veldra Q " + protocol.mid(1), fakescale::versionreply::Record(info)));
+    AnswerVersionQueryAs(scale, protocol);
   }
   std::string Address() const { return scale.Address().toString().toStdString(); }
   fakescale::FakeScale scale;
 };
-
-// A sent file as the scale sees it: the mode letter in the header and the
-// first check byte (an XOR) made to match.
-QByteArray SentAs(QByteArray file, char letter)
-{
-  const qsizetype letterAt = 1 + bl::kModeLetterIndex;
-  const qsizetype checkAt = file.indexOf(bl::ETB, letterAt) + 1;
-  file[checkAt] = static_cast<char>(file[checkAt] ^ file[letterAt] ^ letter);
-  file[letterAt] = letter;
-  return file;
-}
 
 class FileManagerTransferTest : public testing::Test {
 protected:
@@ -188,14 +173,14 @@ TEST_F(FileManagerTransferTest, AHostReceiveGoesThroughTheWorkerAndItsFailureIsT
   QObject::connect(model.get(), &CFileManagerModel::Finished, [&] { finished = true; });
   model->OnReceive();
   EXPECT_EQ(model->GetLinkMode(), CFileManagerModel::kLinkHost);
-  EXPECT_TRUE(comms.HostTransferRunning());
+  EXPECT_TRUE(comms.TransferRunning());
   EXPECT_EQ(model->Scales()[0].status, GetLangString(15, "receiving", 6448));
   ASSERT_TRUE(tztest::WaitUntil([&] { return finished; }, 60000));
-  EXPECT_EQ(model->Scales()[0].status, GetLangString(4, "failed", 6061));
+  EXPECT_EQ(model->Scales()[0].status, GetLangString(4, "failed", 6061) + " - " + HostErrorMsg(-1120));
   ASSERT_FALSE(prompt.Calls().empty());
   EXPECT_EQ(prompt.Calls().back().text, HostErrorMsg(-1120));
   EXPECT_TRUE(frame.loads.empty());
-  EXPECT_FALSE(comms.HostTransferRunning());
+  EXPECT_FALSE(comms.TransferRunning());
   // The scale was asked over the host protocol, not the block-file link.
   EXPECT_TRUE(scale.scale.RemoteMessages().isEmpty());
 }
@@ -214,9 +199,9 @@ TEST_F(FileManagerTransferTest, AFileTheScaleRefusesFailsAndTheRunGoesOnWhenTold
   auto model = Make(true, DATA_PLU, {refusing.Address(), next.Address()});
   model->OnSend();
   ASSERT_TRUE(tztest::WaitUntil([&] { return Ended(*model); }, 30000));
-  EXPECT_EQ(model->Scales()[0].status, GetLangString(4, "failed", 6061));
+  EXPECT_EQ(model->Scales()[0].status, GetLangString(4, "failed", 6061) + " - " + GetLangString(4, "fileRefused", 6458));
   EXPECT_EQ(model->Scales()[1].status, GetLangString(4, "complete", 6060));
   ASSERT_EQ(prompt.Calls().size(), 1u);
-  EXPECT_EQ(prompt.Calls()[0].text, GetLangString(3, "remoteCommandError", 5566));
+  EXPECT_EQ(prompt.Calls()[0].text, GetLangString(4, "fileRefused", 6458));
   EXPECT_EQ(next.scale.ReceivedBlockFiles().size(), 1);
 }
