@@ -18,6 +18,7 @@
 #include "tests/comms/workers/ScaleDataSet.h"
 #include "tests/fakescale/VersionReply.h"
 #include "bench/PeakMemory.h"
+#include "bench/ThreadCpu.h"
 #include "bench/ThreadedServer.h"
 
 #include <benchmark/benchmark.h>
@@ -81,25 +82,9 @@ int ThreadCount()
   return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// CPU seconds the worker threads have used so far (their threads carry the
-// worker's name); the simulated scales' own threads are not counted. Read
-// from each thread's CPU clock (nanoseconds; the scheduler's ticks in
-// /proc are too coarse for one scale).
-double WorkerCpuSeconds()
-{
-  double seconds = 0;
-  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "CUpgradeThread")
-      continue;
-    // The kernel's clock id of a thread of this process: ~tid << 3 | per-thread | scheduler time.
-    const auto clock = static_cast<clockid_t>((~static_cast<clockid_t>(task.toInt()) << 3) | 6);
-    timespec used{};
-    if (::clock_gettime(clock, &used) == 0)
-      seconds += static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-  }
-  return seconds;
-}
+// CPU seconds the worker threads have used so far; the simulated scales' own
+// threads are not counted.
+double WorkerCpuSeconds() { return tzbench::NamedThreadsCpuSeconds("CUpgradeThread"); }
 
 bool WaitUntil(const std::function<bool()>& done, int& peakThreads)
 {
@@ -222,12 +207,7 @@ private:
   }};
 };
 
-std::int64_t ThreadCpuNs()
-{
-  timespec used{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-  return static_cast<std::int64_t>(used.tv_sec) * 1000000000 + used.tv_nsec;
-}
+using tzbench::ThreadCpuNs;
 
 void OnWorkerThread(const std::function<void()>& body)
 {
