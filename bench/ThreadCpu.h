@@ -18,15 +18,16 @@ inline std::int64_t ThreadCpuNs()
   return static_cast<std::int64_t>(used.tv_sec) * 1000000000 + used.tv_nsec;
 }
 
-// CPU seconds the threads named name have used so far (a worker's threads
-// carry "CUpgradeThread"), read from each thread's CPU clock (nanoseconds;
-// the scheduler's ticks in /proc are too coarse for one scale).
+// CPU seconds the threads whose name starts with name have used so far (a
+// worker's threads carry "CUpgradeThread", a simulated scale's "fakescale"),
+// read from each thread's CPU clock (nanoseconds; the scheduler's ticks in
+// /proc are too coarse for one scale).
 inline double NamedThreadsCpuSeconds(const char* name)
 {
   double seconds = 0;
   for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+    if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().trimmed().startsWith(name))
       continue;
     // The kernel's clock id of a thread of this process: ~tid << 3 | per-thread | scheduler time.
     const auto clock = static_cast<clockid_t>((~static_cast<clockid_t>(task.toInt()) << 3) | 6);
@@ -35,6 +36,14 @@ inline double NamedThreadsCpuSeconds(const char* name)
       seconds += static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
   }
   return seconds;
+}
+
+// CPU seconds the whole process has used so far.
+inline double ProcessCpuSeconds()
+{
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 } // namespace tzbench
