@@ -13,12 +13,14 @@
 #include "app/pages/PageManager.h"
 #include "app/road/FileBackup.h"
 #include "app/road/KindRoutes.h"
+#include "keyboard/filemanager/FileManagerKinds.h"
 #include "platform/messages/AppMessages.h"
 #include "convert/framework/FileConvert.h"
 #include "core/app/AppCore.h"
 #include "core/app/Timer.h"
 #include "core/datafile/DCUError.h"
 #include "core/datafile/DataKindName.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "core/datafile/XmlFileKind.h"
 #include "core/images/Dib.h"
 #include "core/widgets/FileSaveExtDlg.h"
@@ -80,6 +82,24 @@ bool IsPartModified(const RoadFrame& state, const EditorPart& part)
     if (page != 0 && state.system->IsPageModified(page))
       return true;
   return false;
+}
+
+// A file a scale sent that the editors cannot take: which data it held, why
+// it failed, and that nothing of it was taken.
+void TellNothingWasTaken(const std::string& path, const CFileConvert& convert)
+{
+  std::string why;
+  convert.DisplayLastError(&why);
+  char letter = 0;
+  GetFileVersionIndex(path, nullptr, &letter, nullptr);
+  QString kind = QString::fromStdString(GetLangString(4, "unknown", 6074));
+  for (const DataKind& data : DataKinds())
+    if (data.key && data.letter == letter) {
+      kind = QString::fromStdString(GetLangString(4, data.key, data.textId));
+      break;
+    }
+  const QString text = QString::fromStdString(GetLangString(4, "receivedNotTaken", 6461));
+  TzMessageBox(text.arg(kind, QString::fromStdString(why)).toStdString(), TZ_MB_OK | TZ_MB_ICONSTOP);
 }
 
 // The document of a tab, in template order.
@@ -364,7 +384,10 @@ int CDataRoad::LoadDataFile(const std::string& path, bool fromDialog, bool recei
   } else {
     // A file of the editors' own generation is loaded as it is.
     if (!convert.Create(1, kLoadKinds)) {
-      convert.DisplayLastError();
+      if (received)
+        TellNothingWasTaken(path, convert);
+      else
+        convert.DisplayLastError();
       return 0;
     }
     // The conversion ran under a temporary name; the editors take the file's.

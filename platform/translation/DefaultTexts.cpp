@@ -412,6 +412,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {6458, "The scale refused the file."},
   {6459, "The transfer advanced too slowly to finish: %1 of %2 in %3 s."},
   {6460, "record %1"},
+  {6461, "The scale sent %1, which could not be taken: %2\nNothing of it was taken."},
   {6480, "File Manager"},
   {6481, "Records"},
   {6482, "All"},

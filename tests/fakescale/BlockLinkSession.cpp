@@ -67,6 +67,19 @@ qsizetype FirstCheckByte(const QByteArray& file)
   return -1;
 }
 
+// The file as a scale holds it: the header's mode letter (the last place of
+// the product name) back to the name's padding, the first check byte along.
+QByteArray WithoutModeLetter(QByteArray file)
+{
+  const qsizetype at = 1 + kModeLetterIndex;
+  const qsizetype check = FirstCheckByte(file);
+  if (at >= file.size() || check < 0 || check <= at)
+    return file;
+  file[check] = char(file[check] ^ file[at]);
+  file[at] = '\0';
+  return file;
+}
+
 }  // namespace
 
 BlockLinkSession::BlockLinkSession(BlockLinkState& state, Writer write, Closer close, QObject* parent)
@@ -290,8 +303,11 @@ void BlockLinkSession::FinishReceiving(bool framingBroken)
   const QByteArray file = std::exchange(m_file, {});
   m_state.AddReceivedFile(m_receiveCode, file);
   char answer = framingBroken || m_checkFailed ? NAK : DC3;
-  if (answer == DC3 && m_state.keepTakenFiles && m_receiveCode > 1)
-    m_state.SetFileToSend(m_receiveCode - 1, file);
+  if (answer == DC3 && m_state.keepTakenFiles && m_receiveCode > 1) {
+    const QByteArray held = WithoutModeLetter(file);
+    m_state.SetFileToSend(m_receiveCode - 1, held);
+    m_state.SetFileToSend(remotecode::kSendSystemData, held);
+  }
   switch (m_fault) {
   case BlockFault::NakAfterFile: answer = NAK; break;
   case BlockFault::StrayAfterFile: answer = '?'; break;

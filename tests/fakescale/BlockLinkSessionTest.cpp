@@ -280,6 +280,29 @@ TEST_F(BlockLinkSessionTest, KeepsATakenFileToSendBackOnlyWhenToldAndOnlyWhole)
   }
 }
 
+// A scale holds the data it is sent, not the PC's instruction to update or
+// overwrite: what it sends back for the kind, and for all its data, carries
+// the product name's padding where the mode letter came.
+TEST_F(BlockLinkSessionTest, AKeptFileIsHeldWithoutTheModeLetterAndAnswersForAllData)
+{
+  const QByteArray header = MakeBlockHeader('P', "Veldra Q", "00400 v4.00");
+  const QList<QByteArray> blocks = {"0000000042Bread", "0000000043Rolls"};
+  const QByteArray held = MakeBlockFile(header, blocks);
+  QByteArray patched = header;
+  patched[kModeLetterIndex] = 'U';
+  const QByteArray sent = MakeBlockFile(patched, blocks);
+  ASSERT_NE(sent, held);
+  state.keepTakenFiles = true;
+  session.Feed(Remote("0002") + sent);
+  for (const char* code : {"0001", "0003"}) {
+    SCOPED_TRACE(code);
+    written.clear();
+    session.Feed(Remote(code));
+    session.Feed(QByteArray(1, ACK));
+    EXPECT_EQ(written, QByteArray(2, ESC) + DC2 + held + DC4);
+  }
+}
+
 TEST_F(BlockLinkSessionTest, StalledFileGoesOnAfterItsPause)
 {
   const QByteArray file = MakeBlockFile("HEADER", {"one", "two", "three"});

@@ -87,7 +87,9 @@ public:
   std::atomic<qint64> dropAtBytes{0};   // of a DropWhileReceiving fault
   // A file taken whole under a remote code becomes the one the scale sends
   // for the code before it (PLUs: taken under 2, sent under 1), as a scale
-  // holds what it is sent.
+  // holds what it is sent, and the one it sends when asked for all its data
+  // (code 3): the newest data it holds. The mode letter the PC put in the
+  // header is an instruction, not data: the file is held without it.
   std::atomic<bool> keepTakenFiles{false};
 
   void SetVersionReply(const QByteArray& reply);  // empty: no reply

@@ -118,6 +118,58 @@ TEST_F(FileManagerWiring, ProductsAndNutrientsSentToTwoScalesAsTheConverterMakes
   EXPECT_EQ(m_scales.front().RemoteMessages().size(), second.RemoteMessages().size() - 1);
 }
 
+// A scale that keeps what it is sent gives it back when all its data is
+// received; a file the editors cannot take is named by its kind, and nothing
+// of it is taken.
+TEST_F(FileManagerWiring, AllDataReceivedFromAScaleThatKeepsWhatItIsSentBringsBackWhatItWasSent)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenSampleProducts());
+  auto& second = m_scales.back();
+  second.KeepTakenBlockFiles(true);
+  const std::string complete = GetLangString(4, "complete", 6060);
+  bool sent = false;
+  Run(CMainFrame::ID_FILE_MANAGER_SEND, {On<CFileManagerDlg>([&](CFileManagerDlg* dialog) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->IsScanning(); }, 15000));
+        // The frame's scale drops out, the second one is ticked; PLUs only.
+        ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[0]));
+        ClickCheck(dialog->Tree(), ScaleItem(dialog, m_addresses[1]));
+        ASSERT_EQ(dialog->CheckedScales(), std::vector<std::string>{m_addresses[1]});
+        QListWidget* kinds = dialog->KindList();
+        for (int row = 0; row < kinds->count(); ++row) {
+          const int type = kinds->item(row)->data(Qt::UserRole).toInt();
+          kinds->item(row)->setCheckState(type == DATA_PLU ? Qt::Checked : Qt::Unchecked);
+        }
+        ASSERT_EQ(dialog->Model().GetTransferType(), DATA_PLU);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_SEND)),
+                          Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->Model().IsBusy(); }, 30000));
+        EXPECT_EQ(Statuses(dialog), std::vector<std::string>{complete});
+        sent = true;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(DialogControlName(CFileManagerDlg::IDC_CANCEL)),
+                          Qt::LeftButton);
+      })});
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(second.ReceivedBlockFilesByCode().size(), 1);
+  EXPECT_EQ(second.ReceivedBlockFilesByCode().front().remoteCode, 2);
+
+  m_product->DeleteAllPLUs();
+  size_t said = Messages().size();
+  ASSERT_NO_FATAL_FAILURE(ReceiveFromTheSecondScale());
+  EXPECT_EQ(m_product->GetRecords().size(), 3u) << testing::PrintToString(Messages());
+  EXPECT_EQ(Messages().size(), said + 1) << testing::PrintToString(Messages());
+
+  // A file for all data that is none of the generation's: named, not taken.
+  second.SetBlockFile(3, m_scales.front().BlockFile());
+  said = Messages().size();
+  ASSERT_NO_FATAL_FAILURE(ReceiveFromTheSecondScale());
+  EXPECT_EQ(m_product->GetRecords().size(), 3u);
+  ASSERT_EQ(Messages().size(), said + 2) << testing::PrintToString(Messages());
+  const std::string told = Messages().back();
+  EXPECT_EQ(told.rfind("The scale sent " + GetLangString(4, "plu", 6441) + ", which could not be taken: ", 0), 0U)
+    << told;
+  EXPECT_NE(told.find("Nothing of it was taken."), std::string::npos) << told;
+}
+
 // Each editor's own Load From and Save To open the program's file manager:
 // sending the editor's kind, or receiving (a scale gives all its data).
 TEST_F(FileManagerWiring, TheEditorsOwnFileCommandsOpenTheFileManagerForTheirKind)
