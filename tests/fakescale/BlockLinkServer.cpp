@@ -17,6 +17,7 @@ namespace fakescale {
 namespace {
 
 constexpr int kEthernetSegment = 1460;
+constexpr int kStackBuffer = 16 * 1024;
 
 // One PC on the port: its socket and the session that speaks to it. A scale
 // that reads slowly, or stops reading, takes what it reads in small steps
@@ -39,7 +40,6 @@ public:
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (Paced()) {
-      m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kPacedSystemBuffer);
       m_socket->setReadBufferSize(kPacedReadBuffer);
       m_pace.setTimerType(Qt::PreciseTimer);
       connect(&m_pace, &QTimer::timeout, this, [this] { Read(); });
@@ -54,7 +54,6 @@ public:
 
 private:
   static constexpr int kPaceStepMs = 10;
-  static constexpr int kPacedSystemBuffer = 16 * 1024;
   static constexpr qint64 kPacedReadBuffer = 4096;
 
   bool Paced() const { return m_state.readRate.load() > 0 || m_state.readStopAt.load() >= 0; }
@@ -99,11 +98,15 @@ bool BlockLinkServer::Listen(const QHostAddress& address, quint16 port)
   if (!m_server.listen(address, port))
     return false;
 #ifndef _WIN32
-  // A scale sits on Ethernet: PCs send it segments of that size, not those
-  // of the loopback device, so a scale that reads slowly opens its window in
-  // small steps as it reads.
+  // A scale sits on Ethernet with the small buffers of its own network
+  // stack: PCs send it segments of that size, not those of the loopback
+  // device, and its window is small from the first, so a scale that reads
+  // slowly opens it in small steps as it reads.
+  const int descriptor = static_cast<int>(m_server.socketDescriptor());
   const int segment = kEthernetSegment;
-  ::setsockopt(static_cast<int>(m_server.socketDescriptor()), IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+  ::setsockopt(descriptor, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+  const int buffer = kStackBuffer;
+  ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
 #endif
   return true;
 }

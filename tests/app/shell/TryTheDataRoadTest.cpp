@@ -22,7 +22,6 @@
 #include "platform/vertz418/VersionTables.h"
 #include "tests/app/editors/product/ProductTestSupport.h"
 #include "tests/app/shell/TryOutSupport.h"
-#include "tests/fakescale/BlockFile.h"
 
 #include <QFile>
 #include <QTableView>
@@ -66,20 +65,6 @@ QByteArray AfterRoot(const QByteArray& file)
   const qsizetype root = file.indexOf("<Root");
   const qsizetype end = root < 0 ? -1 : file.indexOf('>', root);
   return end < 0 ? QByteArray() : file.mid(end + 1);
-}
-
-// A block file as the link sends it: the mode letter in the header and the
-// first check byte (an XOR) made to match.
-QByteArray AsSent(QByteArray file, char letter)
-{
-  namespace bl = fakescale::blocklink;
-  const qsizetype letterAt = 1 + bl::kModeLetterIndex;
-  const qsizetype checkAt = file.indexOf(bl::ETB, letterAt) + 1;
-  if (file.size() <= letterAt || checkAt <= 0)
-    return {};
-  file[checkAt] = static_cast<char>(file[checkAt] ^ file[letterAt] ^ letter);
-  file[letterAt] = letter;
-  return file;
 }
 
 class TryTheDataRoad : public tztest::TryOutTest, public ::testing::WithParamInterface<Road> {
@@ -237,9 +222,10 @@ TEST_P(TryTheDataRoad, OpenEditSaveSendReceiveAndCompare)
     EXPECT_FALSE(AfterRoot(savedBytes).isEmpty());
     EXPECT_EQ(AfterRoot(ReadBytes(back)), AfterRoot(savedBytes));
   } else {
-    // The file comes back as the link carried it: the saved bytes with the
-    // update letter the link puts in the header.
-    EXPECT_EQ(ReadBytes(back), AsSent(savedBytes, 'U'));
+    // The scale holds what the link carried but for the update letter the
+    // link put in the header, an instruction to the scale: the saved bytes
+    // come back.
+    EXPECT_EQ(ReadBytes(back), savedBytes);
   }
 
   // 8. The received file opened in the editor shows the edited product.

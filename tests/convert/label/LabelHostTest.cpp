@@ -270,7 +270,7 @@ TEST_F(LabelHost, XmlReceiveEndsWhenTheLinkIsLost)
   PutOnScale(gen::kP7000, 'N', Range(0, 103));
   scale.InjectFault(fakescale::Fault::CloseConnection, 1);
   const std::string path = Path("received.xml");
-  EXPECT_EQ(Connected<CFMT_P7100>(gen::kP7100, 'N').OnHostReceiveAll(&comms, path.c_str()), CHComms::kNoValidReply);
+  EXPECT_EQ(Connected<CFMT_P7100>(gen::kP7100, 'N').OnHostReceiveAll(&comms, path.c_str()), CHComms::kConnectionLost);
   EXPECT_EQ(Requests().size(), 1u);
   EXPECT_TRUE(Entries().empty());
 }

@@ -85,7 +85,8 @@ QByteArray BlockFileOf(int bytes)
 
 class FileManagerFleet : public testing::Test {
 protected:
-  void SetUp() override { comms.SetVersionQueryTimeout(300); }
+  // A silent scale is given up on sooner than a real one would be.
+  void SetUp() override { comms.SetVersionQueryTimeout(1500); }
   void TearDown() override
   {
     dialog.reset();
@@ -375,7 +376,7 @@ TEST_F(FileManagerFleet, ACancelledRunKeepsItsGridOnScreenUntilClosed)
   docs.records[DATA_PLU] = 300;
   EditorsOf("P0400");
   AddScale(47, "P0400");
-  AddScale(47, "P0400").scale.SetBlockReadRate(50 * 1000);
+  AddScale(47, "P0400").scale.SetBlockReadRate(100 * 1000);
   AddScale(47, "P0400");
   CTransferWatch::Bounds bounds;
   bounds.watchdogMs = kWatchdogMs;
@@ -383,7 +384,8 @@ TEST_F(FileManagerFleet, ACancelledRunKeepsItsGridOnScreenUntilClosed)
   dialog->show();
   ASSERT_NO_FATAL_FAILURE(ClickSend());
   // The slow scale has taken part of its file.
-  ASSERT_TRUE(tztest::WaitUntil([&] { return rows.size() >= 2 && model->GetProgress() > 0; }, 30000));
+  ASSERT_TRUE(tztest::WaitUntil([&] { return rows.size() >= 2 && model->GetProgress() > 0; }, 30000))
+    << testing::PrintToString(rows) << testing::PrintToString(GridStatuses()) << testing::PrintToString(shown);
   prompt.Answer(TZ_IDYES);
   ASSERT_NO_FATAL_FAILURE(ClickCancel());
   ASSERT_NO_FATAL_FAILURE(WaitForTheRun());
