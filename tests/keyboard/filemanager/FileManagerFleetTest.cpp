@@ -360,10 +360,11 @@ TEST_F(FileManagerFleet, HostScalesEachGetTheirOwnOutcomeAndTheRunGoesOnPastEver
     if (call.text != GetLangString(30, "notAllData", 9026))
       asked.push_back(call.text);
   EXPECT_EQ(asked, reasonsAsked);
+  // The refused table once, with the refusal as its reason.
   ASSERT_TRUE(script.Done());
-  ASSERT_FALSE(reported.empty());
-  for (const CHostReportModel::Row& row : reported)
-    EXPECT_EQ(row[CHostReportModel::kReasonColumn], HostErrorMsg(-1108)) << row[0];
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0][CHostReportModel::kCommandColumn], "      13");
+  EXPECT_EQ(reported[0][CHostReportModel::kReasonColumn], HostErrorMsg(-1108));
   EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
 }
 
