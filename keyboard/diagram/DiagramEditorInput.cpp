@@ -11,7 +11,7 @@
 
 
 namespace {
-int RoundedValue(double value) { return static_cast<int>(value + 0.5); }
+int RoundedValue(double value) { return ToCoordinate(value + 0.5); }
 
 // The value on the nearest grid line of the given spacing; no grid, no snap.
 double OnGrid(double value, int grid)
@@ -379,8 +379,8 @@ void CDiagramEditor::OnMouseMoveMove(QPoint point, QPoint vp)
   double x = vp.x() - ox;
   double y = vp.y() - oy;
   if (m_snap) {
-    x = SnapX(static_cast<int>(x));
-    y = SnapY(static_cast<int>(y));
+    x = SnapX(ToCoordinate(x));
+    y = SnapY(ToCoordinate(y));
   }
 
   if (m_multiSelObj) {
@@ -816,8 +816,8 @@ void CDiagramEditor::Nudge(double dx, double dy, BOOL resize)
       double right = obj->GetRight() + dx;
       double bottom = obj->GetBottom() + dy;
       if (m_snap) {
-        right = OnGrid(static_cast<int>(right), gw);
-        bottom = OnGrid(static_cast<int>(bottom), gh);
+        right = OnGrid(ToCoordinate(right), gw);
+        bottom = OnGrid(ToCoordinate(bottom), gh);
       }
       obj->SetRect(obj->GetLeft(), obj->GetTop(), right, bottom);
     }
@@ -833,8 +833,8 @@ void CDiagramEditor::Nudge(double dx, double dy, BOOL resize)
       double left = obj->GetLeft() + dx;
       double top = obj->GetTop() + dy;
       if (m_snap) {
-        left = OnGrid(static_cast<int>(left), gw);
-        top = OnGrid(static_cast<int>(top), gh);
+        left = OnGrid(ToCoordinate(left), gw);
+        top = OnGrid(ToCoordinate(top), gh);
       }
       double right = left + w;
       double bottom = top + h;

@@ -13,7 +13,7 @@
 
 namespace {
 // Adds 0.5 and truncates toward zero, as every zoomed coordinate is made.
-int Rounded(double value) { return static_cast<int>(value + 0.5); }
+int Rounded(double value) { return ToCoordinate(value + 0.5); }
 
 QColor ColourOf(COLORREF col) { return QColor(TzGetRValue(col), TzGetGValue(col), TzGetBValue(col)); }
 

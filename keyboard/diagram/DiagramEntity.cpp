@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -223,10 +224,16 @@ std::string CDiagramEntity::Unescape(const std::string& text)
   return result;
 }
 
+LONG ToCoordinate(double value)
+{
+  if (std::isnan(value))
+    return 0;
+  return static_cast<LONG>(std::clamp(value, -kCoordinateBound, kCoordinateBound));
+}
+
 CRect CDiagramEntity::GetRect() const
 {
-  return CRect(static_cast<LONG>(GetLeft()), static_cast<LONG>(GetTop()), static_cast<LONG>(GetRight()),
-               static_cast<LONG>(GetBottom()));
+  return CRect(ToCoordinate(GetLeft()), ToCoordinate(GetTop()), ToCoordinate(GetRight()), ToCoordinate(GetBottom()));
 }
 
 void CDiagramEntity::SetRect(double left, double top, double right, double bottom)
@@ -444,8 +451,8 @@ Qt::CursorShape CDiagramEntity::GetCursor(int hit) const
 void CDiagramEntity::DrawObject(QPainter* painter, double zoom)
 {
   SetZoom(zoom);
-  const CRect rect(static_cast<LONG>(GetLeft() * zoom + 0.5), static_cast<LONG>(GetTop() * zoom + 0.5),
-                   static_cast<LONG>(GetRight() * zoom + 0.5), static_cast<LONG>(GetBottom() * zoom + 0.5));
+  const CRect rect(ToCoordinate(GetLeft() * zoom + 0.5), ToCoordinate(GetTop() * zoom + 0.5),
+                   ToCoordinate(GetRight() * zoom + 0.5), ToCoordinate(GetBottom() * zoom + 0.5));
   Draw(painter, rect);
   if (IsSelected())
     DrawSelectionMarkers(painter, rect);

@@ -23,6 +23,13 @@ class QMenu;
 class QPainter;
 class QWidget;
 
+// A side (or any length) in editor units as a whole number, rounded toward
+// zero. Sides are doubles that a text form or a file may set to anything: a
+// value beyond the bound (or not a number) takes the nearest bound (0), so the
+// number and every difference of two such numbers fit a LONG.
+inline constexpr double kCoordinateBound = 1.0e9;
+TZ418L2_EXPORT LONG ToCoordinate(double value);
+
 // Results of GetHitCode: outside, body, then the eight selection markers.
 inline constexpr int HIT_NONE = 0;
 inline constexpr int HIT_BODY = 1;

@@ -337,7 +337,7 @@ QPoint CDiagramEntityContainer::GetStartPoint() const
     x = std::min({x, obj->GetLeft(), obj->GetRight()});
     y = std::min({y, obj->GetTop(), obj->GetBottom()});
   }
-  return QPoint(static_cast<int>(x + 0.5), static_cast<int>(y + 0.5));
+  return QPoint(ToCoordinate(x + 0.5), ToCoordinate(y + 0.5));
 }
 
 QSize CDiagramEntityContainer::GetTotalSize() const
@@ -349,7 +349,7 @@ QSize CDiagramEntityContainer::GetTotalSize() const
     y = std::max({y, obj->GetTop(), obj->GetBottom()});
   }
   const QPoint start = GetStartPoint();
-  return QSize(static_cast<int>(x - start.x() + 0.5), static_cast<int>(y - start.y() + 0.5));
+  return QSize(ToCoordinate(x - start.x() + 0.5), ToCoordinate(y - start.y() + 0.5));
 }
 
 int CDiagramEntityContainer::Find(CDiagramEntity* obj) const

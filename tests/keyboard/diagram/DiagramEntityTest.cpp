@@ -301,6 +301,37 @@ TEST(DiagramEntityDrawing, ZoomRoundsEachSide)
   EXPECT_EQ(obj.GetZoom(), 1.5);
 }
 
+// A text form may give a side any double: every conversion to a whole
+// number takes the nearest bound first, so no value is out of range.
+TEST(DiagramEntityDrawing, SidesBeyondAWholeNumberAreBoundedBeforeTheyAreConverted)
+{
+  const LONG bound = static_cast<LONG>(kCoordinateBound);
+  const struct {
+    const char* line;
+    CRect rect;
+  } cases[] = {
+    {"basic:0,1e31,20,30,,,7;", CRect(0, bound, 20, bound)},
+    {"basic:-1e300,0,1e300,30,,,7;", CRect(-bound, 0, bound, 30)},
+    {"basic:nan,0,inf,-inf,,,7;", CRect(0, 0, bound, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CRecordingEntity obj;
+    ASSERT_TRUE(obj.FromString(c.line));
+    EXPECT_EQ(obj.GetRect(), c.rect);
+    QImage image(20, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    obj.Select(TRUE);
+    obj.DrawObject(&painter, 10.0);
+    EXPECT_LE(obj.drawn.right, bound);
+    EXPECT_GE(obj.drawn.left, -bound);
+
+    CDiagramEntityContainer objects;
+    objects.Add(CDiagramEntity::CreateFromString(c.line));
+    EXPECT_GE(objects.GetTotalSize().width(), 0);
+  }
+}
+
 TEST(DiagramEntityDrawing, SelectedObjectShowsMarkers)
 {
   CDiagramEntity obj;
