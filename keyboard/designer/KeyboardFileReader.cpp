@@ -235,17 +235,21 @@ void CKeyboardFileReader::LoadPage(CXmlReader& reader, CKeyboard& keyboard, cons
         continue;
       }
       CKeyButtonXml::LoadButtonDetails(reader, *button);
+      // Every button is one cell. One without a (readable) position takes
+      // the place a position of 0,0,0,0 reads as: what a save of this page
+      // writes and the next read gives, so the page checks the same before
+      // and after.
+      button->SetMinimumSize(cell);
+      button->SetMaximumSize(cell);
+      button->SetRect(CRect());
       const int buttonDepth = reader.GetDepth();
       ++reader;
       while (reader.GetDepth() > buttonDepth) {
         if (CKeyButtonXml::IsChildElement(reader, buttonDepth, positionStr)) {
           double left = 0, top = 0, right = 0, bottom = 0;
-          if (CKeyButtonXml::GetRectElement(reader, &keyboard, left, top, right, bottom)) {
-            button->SetMinimumSize(cell);
-            button->SetMaximumSize(cell);
+          if (CKeyButtonXml::GetRectElement(reader, &keyboard, left, top, right, bottom))
             button->SetRect(CRect(static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
                                   static_cast<LONG>(bottom)));
-          }
         } else if (CKeyButtonXml::IsChildElement(reader, buttonDepth, buttonObStr)) {
           CKeyButtonXml::LoadButtonObjects(reader, *button, &keyboard, context);
         }

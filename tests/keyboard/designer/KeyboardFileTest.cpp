@@ -402,6 +402,46 @@ TEST_F(KeyboardFileTest, AKeyboardWithoutAButtonSizeIsRefused)
   }
 }
 
+// A button without a position is read as one at 0,0,0,0 reads: the page a
+// save checks is the page a reread of what it writes gives, so a file the
+// program writes always loads into a document it can save again.
+TEST_F(KeyboardFileTest, AButtonWithoutAPositionReadsAsTheFileASaveWouldWrite)
+{
+  // Static 24 cells (56 x 28 units) over the whole grid; a key in the first
+  // cell, and a key with no position.
+  const std::string grid = R"(ID="2" Type="1" ButtonWidth="17.45" ButtonHeight="6.89" HorizontalButtons="13" )"
+                           R"(VerticalButtons="8" StartRow="0" EndRow="7" StartColumn="0" EndColumn="12")";
+  const std::string firstCell = R"(<Button><Button Type="1" Assignment="1"><Position Left="0" Top="0" )"
+                                R"(Right="17.45" Bottom="3.445"/></Button></Button>)";
+  const std::string atOrigin = R"(<Button><Button Type="1" Assignment="2"><Position Left="0" Top="0" )"
+                               R"(Right="0" Bottom="0"/></Button></Button>)";
+  const std::string nowhere = R"(<Button><Button Type="1" Assignment="2"/></Button>)";
+  std::vector<std::unique_ptr<CKeyboard>> withoutPosition =
+    LoadText(KeyboardText(grid, "<Page ID=\"0\">" + firstCell + nowhere + "</Page>"));
+  std::vector<std::unique_ptr<CKeyboard>> atZero =
+    LoadText(KeyboardText(grid, "<Page ID=\"0\">" + firstCell + atOrigin + "</Page>"));
+  ASSERT_EQ(withoutPosition.size(), 1u);
+  ASSERT_EQ(atZero.size(), 1u);
+  ASSERT_EQ(Page(*withoutPosition[0])->GetSize(), 2);
+  EXPECT_EQ(Page(*withoutPosition[0])->GetAt(0)->GetRect(), CRect(0, 0, 56, 28));
+  EXPECT_EQ(Page(*withoutPosition[0])->GetAt(1)->GetRect(), Page(*atZero[0])->GetAt(1)->GetRect());
+
+  // It lies on the first key: the save says so and writes nothing.
+  const std::string path = Path("nowhere.kbd");
+  EXPECT_EQ(Save(path, *withoutPosition[0]), KBDFILE_BAD_LAYOUT);
+  ASSERT_EQ(m_faults.size(), 1u);
+  EXPECT_EQ(m_faults[0].kind, KeyboardLayoutFault::Overlap);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+
+  // Moved to a free cell, it is saved, and what was written saves again.
+  Page(*withoutPosition[0])->GetAt(1)->SetRect(CRect(56, 0, 112, 28));
+  ASSERT_EQ(Save(path, *withoutPosition[0]), KBDFILE_OK) << m_error;
+  std::vector<std::unique_ptr<CKeyboard>> reread = Load(path);
+  ASSERT_EQ(reread.size(), 1u);
+  EXPECT_EQ(Page(*reread[0])->GetAt(1)->GetRect(), CRect(56, 0, 112, 28));
+  EXPECT_EQ(Save(Path("again.kbd"), *reread[0]), KBDFILE_OK) << m_error;
+}
+
 TEST_F(KeyboardFileTest, ReadingTakesTheKindsRecordOverTheFile)
 {
   const std::string text = "<?xml version=\"1.0\"?>\n<TzKeyboardList StyleFile=\"s.xml\">"
