@@ -36,6 +36,12 @@ inline constexpr int KBDFILE_ABORTED = -3;
 inline constexpr int KBDFILE_NOT_KEYBOARD = -4;    // empty, or another kind of XML file
 inline constexpr int KBDFILE_BAD_LAYOUT = -5;      // overlapping or outside buttons: nothing written
 inline constexpr int KBDFILE_BAD_BUTTON_SIZE = -6; // a keyboard with a button size of 0
+inline constexpr int KBDFILE_BAD_ID = -7;          // a keyboard ID no keyboard record can carry
+
+// The IDs a keyboard may have: those a keyboard record of a data file
+// carries (touch keyboards from 1, the fixed ones their model).
+inline constexpr LONG kFirstKeyboardId = 1;
+inline constexpr LONG kLastKeyboardId = 999999;
 
 // The user text of a result (category 4 for the first three, as the scale
 // file texts; the keyboard designer's for the rest).
@@ -145,7 +151,8 @@ public:
 
 private:
   int ReadKeyboards(CXmlReader& reader, const std::string& pictureFolder);
-  std::unique_ptr<CKeyboard> LoadKeyboard(CXmlReader& reader, const std::string& pictureFolder);
+  // Null when the keyboard is refused; refused then says why.
+  std::unique_ptr<CKeyboard> LoadKeyboard(CXmlReader& reader, const std::string& pictureFolder, int& refused);
   void LoadPage(CXmlReader& reader, CKeyboard& keyboard, const std::string& pictureFolder);
 
   KeyboardEditorSetup m_setup;

@@ -116,9 +116,10 @@ int CKeyboardFileReader::ReadKeyboards(CXmlReader& reader, const std::string& pi
   ++reader;
   while (reader.GetDepth() > depth) {
     if (CKeyButtonXml::IsChildElement(reader, depth, keyboardStr)) {
-      std::unique_ptr<CKeyboard> keyboard = LoadKeyboard(reader, pictureFolder);
+      int refused = KBDFILE_OK;
+      std::unique_ptr<CKeyboard> keyboard = LoadKeyboard(reader, pictureFolder, refused);
       if (!keyboard)
-        return KBDFILE_BAD_BUTTON_SIZE;
+        return refused;
       const DWORD key = keyboard->MakeKey();
       const bool known = std::any_of(m_keyboards.begin(), m_keyboards.end(),
                                      [key](const auto& held) { return held->MakeKey() == key; });
@@ -134,7 +135,8 @@ int CKeyboardFileReader::ReadKeyboards(CXmlReader& reader, const std::string& pi
   return KBDFILE_OK;
 }
 
-std::unique_ptr<CKeyboard> CKeyboardFileReader::LoadKeyboard(CXmlReader& reader, const std::string& pictureFolder)
+std::unique_ptr<CKeyboard> CKeyboardFileReader::LoadKeyboard(CXmlReader& reader, const std::string& pictureFolder,
+                                                             int& refused)
 {
   auto keyboard = std::make_unique<CKeyboard>();
   keyboard->SetDescription(reader.Attribute(descStr, kMaxDescription, kScaleTextLabel));
@@ -173,6 +175,16 @@ std::unique_ptr<CKeyboard> CKeyboardFileReader::LoadKeyboard(CXmlReader& reader,
   if (!(keyboard->GetButtonWidth() > 0.0f) || !(keyboard->GetButtonHeight() > 0.0f)) {
     m_error = "Keyboard " + std::to_string(keyboard->GetID()) + " of type " + std::to_string(keyboard->GetType()) +
               " has a button size of 0.";
+    refused = KBDFILE_BAD_BUTTON_SIZE;
+    return nullptr;
+  }
+  // A data file's record could not carry it: written there, it would come
+  // back as another keyboard, or as none.
+  if (keyboard->GetID() < kFirstKeyboardId || keyboard->GetID() > kLastKeyboardId) {
+    m_error = "Keyboard " + std::to_string(keyboard->GetID()) + " of type " + std::to_string(keyboard->GetType()) +
+              " has an ID outside " + std::to_string(kFirstKeyboardId) + " to " + std::to_string(kLastKeyboardId) +
+              ".";
+    refused = KBDFILE_BAD_ID;
     return nullptr;
   }
 

@@ -17,13 +17,14 @@ struct ResultText {
   UINT id;
 };
 
-constexpr std::array<ResultText, 6> kResultTexts{{
+constexpr std::array<ResultText, 7> kResultTexts{{
   {KBDFILE_OPEN_FAILED, kFileCategory, "failedToOpenFile", 6143},
   {KBDFILE_SAVE_FAILED, kFileCategory, "failedToSaveFile", 6144},
   {KBDFILE_ABORTED, kFileCategory, "operationAborted", 6145},
   {KBDFILE_NOT_KEYBOARD, kDesignerCategory, "notAKeyboardFile", 4290},
   {KBDFILE_BAD_LAYOUT, kDesignerCategory, "keyboardLayoutFaults", 4291},
   {KBDFILE_BAD_BUTTON_SIZE, kDesignerCategory, "keyboardButtonSizeZero", 4292},
+  {KBDFILE_BAD_ID, kDesignerCategory, "keyboardIdOutOfRange", 4295},
 }};
 
 // %1, %2, ... replaced by the arguments in turn.

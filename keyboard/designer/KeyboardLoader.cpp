@@ -249,6 +249,13 @@ int CKeyboardLoader::ArrayToBucket(Bucket& bucket, std::span<CKeyboard* const> k
   for (CKeyboard* keyboard : keyboards) {
     if (!keyboard)
       continue;
+    if (keyboard->GetID() < kFirstKeyboardId || keyboard->GetID() > kLastKeyboardId) {
+      // A record holds no such ID: read back, it would be another keyboard's.
+      EmptyBucket(bucket);
+      if (error)
+        *error = Fill(GetLangString(kTextCategory, "keyboardIdNotWritten", 5695), std::to_string(keyboard->GetID()));
+      return -1;
+    }
     std::unique_ptr<Record> record = CreateTemplate(*keyboard);
     if (writer) {
       const int written = writer(*keyboard, record->DesignFile);

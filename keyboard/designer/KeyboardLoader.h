@@ -87,8 +87,9 @@ public:
   // A record of each keyboard in the bucket (a later one with the same key
   // replaces an earlier one), each with its layout blob when writer is set.
   // The number of records; when the writer fails, its error (-1 when it
-  // gave no negative one) and the bucket emptied. Modified marks stay as
-  // they are: only a written file clears them.
+  // gave no negative one) and the bucket emptied; -1 and the bucket emptied
+  // for a keyboard whose ID no record holds. Modified marks stay as they
+  // are: only a written file clears them.
   static int ArrayToBucket(Bucket& bucket, std::span<CKeyboard* const> keyboards, const LayoutWriter& writer,
                            std::string* error = nullptr);
   // The keyboards as a data file at path: 1 written, and then every keyboard

@@ -6,11 +6,14 @@
 #include "keyboard/designer/KeyboardDoc.h"
 
 #include "convert/framework/FileConvert.h"
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/keyboard/KeyboardBucketRoads.h"
 #include "core/app/AppCore.h"
 #include "keyboard/designer/KeyButton.h"
 #include "keyboard/designer/KeyPageEditor.h"
 #include "keyboard/designer/Keyboard.h"
 #include "keyboard/designer/KeyboardFile.h"
+#include "keyboard/designer/KeyboardTypes.h"
 #include "platform/messages/AppMessages.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestSettings.h"
@@ -108,6 +111,16 @@ protected:
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+  }
+
+  // A scale data file's keyboards loaded into doc as the frame hands them over.
+  static int OpenDataFile(CKeyboardDoc& doc, const std::string& path)
+  {
+    CFileConvert convert(path, true);
+    convert.SuppressDialogs(1);
+    EXPECT_EQ(convert.Create(1, "G"), 1) << "error " << convert.GetLastError();
+    convert.SetInName(path);
+    return doc.LoadKeyboards(convert, true, false);
   }
 
   std::vector<DWORD> Keys() const
@@ -576,6 +589,80 @@ TEST_F(KeyboardDocTest, ThePrintablePageLeavesAnEighthInchAndAFifthInchBorder)
   EXPECT_TRUE(CKeyboardDoc::InsideRect(CRect(0, 0, 10, 10), CRect(0, 0, 10, 10)));
   EXPECT_FALSE(CKeyboardDoc::InsideRect(CRect(0, 0, 10, 10), CRect(0, 0, 11, 10)));
   EXPECT_FALSE(CKeyboardDoc::InsideRect(CRect(0, 0, 10, 10), CRect(-1, 0, 10, 10)));
+}
+
+
+// ---- Keyboard IDs a data file's record cannot carry -----------------------------------
+
+// A keyboard record of P7700 whose layout blob is a keyboard file of a
+// keyboard of layoutId.
+std::unique_ptr<keyboard::COMBINED> RecordWithLayout(DWORD id, int layoutId, const std::string& folder)
+{
+  std::unique_ptr<CKeyboard> drawn = CKeyboardTypes::CreateKeyboard(KEYBOARD_TYPE_STATIC24, layoutId, true, {});
+  const std::string blob = folder + "/layout.kbd";
+  CKeyboardFileWriter writer;
+  EXPECT_EQ(writer.SaveKeyboard(blob, drawn.get()), KBDFILE_OK);
+  QFile file(QString::fromStdString(blob));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  auto record = std::make_unique<keyboard::COMBINED>();
+  record->Template.ID = id;
+  record->Template.Type = KEYBOARD_TYPE_STATIC24;
+  record->Template.ButtonSize = 2;
+  record->Template.NumberOfButtons = 24;
+  record->Buttons.assign(25, keyboard::KEYSTRUC{});
+  record->Buttons[1].Type = 2;
+  record->Buttons[1].Val = 7;
+  record->DesignFile.assign(bytes.begin(), bytes.end());
+  return record;
+}
+
+TEST_F(KeyboardDocTest, LayoutsOfKeyboardIdsNoRecordCarriesAreToldAndTheKeyboardsComeBack)
+{
+  // Two records whose layouts name keyboards 1,000,000 and 1,000,001: a
+  // record holds at most 999,999, so written back they would be one keyboard.
+  const std::string path = File("keys.xml");
+  {
+    keyboard::KEYBucket bucket;
+    for (const auto& [id, layoutId] : {std::pair<DWORD, int>{5, 1000000}, {6, 1000001}}) {
+      std::unique_ptr<keyboard::COMBINED> record = RecordWithLayout(id, layoutId, m_files.path().toStdString());
+      bucket[keyboard::KeyboardBucketKey(record->Template)] = std::move(record);
+    }
+    CFileConvert convert(std::string(), path, gen::kP7700, 0, 'N');
+    convert.SuppressDialogs(1);
+    ASSERT_EQ(CreateKEYFile(convert, bucket, gen::kP7700, 0), 1);
+  }
+  const std::vector<DWORD> expected = {CKeyboard::MakeKey(5, KEYBOARD_TYPE_STATIC24),
+                                       CKeyboard::MakeKey(6, KEYBOARD_TYPE_STATIC24)};
+  {
+    tztest::RecordingPrompt prompt;
+    EXPECT_EQ(OpenDataFile(*m_doc, path), CKeyboardDoc::kLoadProblems);
+    ASSERT_EQ(prompt.Calls().size(), 1u);
+    EXPECT_NE(prompt.Calls().front().text.find("999999"), std::string::npos) << prompt.Calls().front().text;
+  }
+  EXPECT_EQ(Keys(), expected);
+
+  // Built from their keys, they are saved and come back, both.
+  Host(0);
+  tztest::RecordingPrompt prompt;
+  EXPECT_EQ(m_doc->InstigateSave(), UINT{TZ_IDOK});
+  EXPECT_TRUE(prompt.Calls().empty());
+  CKeyboardDoc reread;
+  EXPECT_EQ(OpenDataFile(reread, path), 1);
+  std::vector<DWORD> keys;
+  for (const auto& [key, keyboard] : reread.GetKeyboards())
+    keys.push_back(key);
+  EXPECT_EQ(keys, expected);
+
+  // A keyboard given such an ID is not written at all: the file stays.
+  const QByteArray before = Contents(path);
+  m_doc->GetCurrentKeyboard()->SetID(1000000);
+  m_doc->SetModifiedFlag(TRUE);
+  EXPECT_EQ(m_doc->InstigateSave(), UINT{TZ_IDCANCEL});
+  ASSERT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_NE(prompt.Calls().front().text.find("1000000"), std::string::npos) << prompt.Calls().front().text;
+  EXPECT_EQ(Contents(path), before);
+  EXPECT_TRUE(m_doc->IsModified());
 }
 
 } // namespace keyboard_doc_test

@@ -1,7 +1,8 @@
 // The keyboard file: the text a save writes (against a golden copy), reading
 // it back, what a save refuses (overlapping and outside buttons, files it
 // cannot write), what a read refuses (empty and foreign files, broken
-// files, keyboards without a button size) and where pictures are found.
+// files, keyboards without a button size or with an ID no data file's record
+// carries), buttons without a position, and where pictures are found.
 #include "keyboard/designer/KeyboardFile.h"
 #include "keyboard/designer/ButtonStyles.h"
 #include "keyboard/designer/KeyButton.h"
@@ -400,6 +401,22 @@ TEST_F(KeyboardFileTest, AKeyboardWithoutAButtonSizeIsRefused)
     EXPECT_TRUE(LoadText(KeyboardText(std::string(R"(ID="3" Type="2" )") + size, button), KBDFILE_BAD_BUTTON_SIZE)
                   .empty());
   }
+}
+
+// A data file's keyboard record carries IDs 1 to 999,999: a keyboard file
+// naming another would, saved there, come back as another keyboard or none.
+TEST_F(KeyboardFileTest, AKeyboardIdNoRecordCarriesIsRefused)
+{
+  const std::string button = R"(<Page ID="0"/>)";
+  for (const char* id : {"1000000", "1000001", "0", "-3"}) {
+    SCOPED_TRACE(id);
+    const std::string attributes =
+      std::string(R"(ID=")") + id + R"(" Type="2" ButtonWidth="17.45" ButtonHeight="13.97")";
+    EXPECT_TRUE(LoadText(KeyboardText(attributes, button), KBDFILE_BAD_ID).empty());
+  }
+  EXPECT_EQ(LoadText(KeyboardText(R"(ID="999999" Type="2" ButtonWidth="17.45" ButtonHeight="13.97")")).size(), 1u);
+  EXPECT_EQ(GetXmlErrorString(KBDFILE_BAD_ID),
+            "The keyboard file holds a keyboard whose ID lies outside 1 to 999999.");
 }
 
 // A button without a position is read as one at 0,0,0,0 reads: the page a
