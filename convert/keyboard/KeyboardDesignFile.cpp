@@ -31,6 +31,27 @@ DesignFileText EncodeDesignFile(std::span<const BYTE> bytes)
   return {encoded.toStdString(), true};
 }
 
+std::vector<std::string_view> DesignFileSections(std::string_view text, std::size_t oneNode, std::size_t section)
+{
+  if (text.size() <= oneNode)
+    return {text};
+  std::vector<std::string_view> sections;
+  // A piece holds at least one character (of four bytes at most).
+  section = std::max<std::size_t>(section, 4);
+  while (text.size() > section) {
+    std::size_t cut = section;
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+      --cut;
+    if (cut == 0)
+      cut = section;
+    sections.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+  }
+  sections.push_back(text);
+  return sections;
+}
+
 bool DecodeDesignFile(std::string_view text, bool base64, std::vector<BYTE>& bytes)
 {
   if (!base64) {

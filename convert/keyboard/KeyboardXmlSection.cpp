@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace keyboard {
 
@@ -128,7 +130,14 @@ void WriteKeyboard(CXmlWriter& writer, const COMBINED& keyboard, const SectionWr
     writer.StartElement(xmlKeyboardDesignFileStr);
     if (text.base64)
       writer.Attribute(xmlencodingStr, xmlbase64Binary, nullptr);
-    writer.WriteCDATA(text.text.c_str());
+    bool first = true;
+    for (const std::string_view section : DesignFileSections(text.text)) {
+      // Two CDATA nodes that meet are one text node to the parser.
+      if (!first)
+        writer.Comment("");
+      first = false;
+      writer.WriteCDATA(std::string(section).c_str());
+    }
     writer.EndElement();
   }
   writer.EndElement();

@@ -6,7 +6,7 @@
 //         Buttons  (when the keyboard has more than one position)
 //           Button Position Status Type Val (empty: no value), and for Type 29
 //                  LotNumber GTIN; one per position that is written
-//         KeyboardDesignFile  the design file in one CDATA node (KeyboardDesignFile.h)
+//         KeyboardDesignFile  the design file in CDATA (KeyboardDesignFile.h)
 //
 // Attribute names, defaults and bounds are the rows of the layout tables
 // (KeyboardLayouts.h); the number of buttons defaults to and is bounded by

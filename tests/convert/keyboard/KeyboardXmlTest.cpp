@@ -2,6 +2,7 @@
 // section, what saving down and the LK series leave out, attributes with
 // their defaults and bounds, design files of any bytes, and documents that
 // cannot be read.
+#include "convert/keyboard/KeyboardDesignFile.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
@@ -211,6 +212,45 @@ TEST_F(KeyboardXml, ButtonsFindTheirPositions)
   EXPECT_EQ(k.Buttons[6].Type, 12);
 }
 
+namespace {
+
+// A plain layout file of about length bytes, two-byte characters throughout.
+std::vector<BYTE> LongLayout(std::size_t length)
+{
+  const std::string line = "<key caption=\"caf\xC3\xA9\"/>\n";
+  std::string text = "<layout>\n";
+  while (text.size() < length)
+    text += line;
+  text += "</layout>\n";
+  return std::vector<BYTE>(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(KeyboardDesignFileSections, ALongTextGoesInShortPiecesNeverSplitInACharacter)
+{
+  const std::string text = "ab\xC3\xA9" "c\xE2\x82\xAC" "d\xF0\x9F\x98\x80" "e";
+  // Within one node's length: the text as it is.
+  for (const std::size_t oneNode : {text.size(), std::size_t{100}}) {
+    const std::vector<std::string_view> whole = DesignFileSections(text, oneNode, 4);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0], text);
+  }
+  EXPECT_EQ(DesignFileSections("", 0, 4).size(), 1u);
+  for (const std::size_t most : {std::size_t{4}, std::size_t{5}, std::size_t{7}}) {
+    SCOPED_TRACE(most);
+    std::string joined;
+    for (const std::string_view section : DesignFileSections(text, text.size() - 1, most)) {
+      EXPECT_LE(section.size(), most);
+      EXPECT_FALSE(section.empty());
+      // Every piece starts a character.
+      EXPECT_NE(static_cast<unsigned char>(section.front()) & 0xC0, 0x80);
+      joined += section;
+    }
+    EXPECT_EQ(joined, text);
+  }
+}
+
 TEST_F(KeyboardXml, DesignFilesOfAnyBytesComeBackWhole)
 {
   std::vector<BYTE> allBytes;
@@ -230,6 +270,8 @@ TEST_F(KeyboardXml, DesignFilesOfAnyBytesComeBackWhole)
     {"a zero byte at the end", withNul, false},
     {"the end of a CDATA section inside", bytes("a]]>b"), false},
     {"no UTF-8", bytes("caf\xE9"), false},
+    // Longer than libxml2 takes in one text node (10,000,000 bytes).
+    {"a layout longer than one node holds", LongLayout(10500000), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

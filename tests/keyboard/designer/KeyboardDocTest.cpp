@@ -10,6 +10,7 @@
 #include "convert/keyboard/KeyboardBucketRoads.h"
 #include "core/app/AppCore.h"
 #include "keyboard/designer/KeyButton.h"
+#include "keyboard/designer/KeyPageContainer.h"
 #include "keyboard/designer/KeyPageEditor.h"
 #include "keyboard/designer/Keyboard.h"
 #include "keyboard/designer/KeyboardFile.h"
@@ -663,6 +664,58 @@ TEST_F(KeyboardDocTest, LayoutsOfKeyboardIdsNoRecordCarriesAreToldAndTheKeyboard
   EXPECT_NE(prompt.Calls().front().text.find("1000000"), std::string::npos) << prompt.Calls().front().text;
   EXPECT_EQ(Contents(path), before);
   EXPECT_TRUE(m_doc->IsModified());
+}
+
+// ---- A keyboard of the most keys a record declares -------------------------------------
+
+TEST_F(KeyboardDocTest, AKeyboardOfTheMostKeysSavedToAnXmlFileOpensAgain)
+{
+  // A static 24 keyboard with every one of its 65,520 keys set: its layout,
+  // written beside the keys, is longer than an XML parser takes in one node.
+  constexpr WORD kKeys = 24 * 2730;
+  const std::string path = File("keys.xml");
+  {
+    auto record = std::make_unique<keyboard::COMBINED>();
+    record->Template.ID = 3;
+    record->Template.Type = KEYBOARD_TYPE_STATIC24;
+    record->Template.ButtonSize = 2;
+    record->Template.NumberOfButtons = kKeys;
+    record->Buttons.assign(std::size_t{kKeys} + 1, keyboard::KEYSTRUC{});
+    for (std::size_t k = 1; k <= kKeys; ++k) {
+      record->Buttons[k].Type = 1;
+      record->Buttons[k].Status = 1;
+      record->Buttons[k].Val = k;
+    }
+    keyboard::KEYBucket bucket;
+    bucket[keyboard::KeyboardBucketKey(record->Template)] = std::move(record);
+    CFileConvert convert(std::string(), path, gen::kP7700, 0, 'N');
+    convert.SuppressDialogs(1);
+    ASSERT_EQ(CreateKEYFile(convert, bucket, gen::kP7700, 0), 1);
+  }
+  const auto keysOf = [](const CKeyboardDoc& doc) {
+    std::vector<std::pair<int, LONGLONG>> keys;
+    for (const auto& [key, keyboard] : doc.GetKeyboards())
+      for (int p = 0; p < keyboard->GetPageCount(); ++p) {
+        const CKeyboardContainer* buttons = keyboard->GetPage(static_cast<WORD>(p))->GetPageContainer();
+        for (int i = 0; i < buttons->GetSize(); ++i)
+          if (const auto* button = dynamic_cast<const CKeyButton*>(buttons->GetAt(i)))
+            keys.emplace_back(button->GetAssignType(), button->GetValue());
+      }
+    return keys;
+  };
+  ASSERT_EQ(OpenDataFile(*m_doc, path), 1);
+  ASSERT_EQ(m_doc->GetKeyboards().size(), 1u);
+  EXPECT_EQ(m_doc->GetCurrentKeyboard()->GetPageCount(), 2730);
+  const auto loaded = keysOf(*m_doc);
+  EXPECT_EQ(loaded.size(), std::size_t{kKeys});
+
+  Host(0);
+  tztest::RecordingPrompt prompt;
+  EXPECT_EQ(m_doc->InstigateSave(), UINT{TZ_IDOK});
+  EXPECT_TRUE(prompt.Calls().empty());
+  CKeyboardDoc reread;
+  EXPECT_EQ(OpenDataFile(reread, path), 1);
+  EXPECT_EQ(keysOf(reread), loaded);
 }
 
 } // namespace keyboard_doc_test
