@@ -370,7 +370,7 @@ void SetDefaultEditLimits(EDIT_LIMITS& limits)
   for (const EditLimitDefault& row : kDefaults)
     SetEditLimit(limits, row.field, row.value);
   limits.scaleType = RegGetScaleType();
-  limits.versionIndex = RegGetEditorIndex(limits.scaleType);
+  limits.versionIndex = RegGetEditorVersionIndex(limits.scaleType);
   limits.labelWidth = static_cast<edit_limits::u16>(prResFactor1 * 6000 / prResFactor2);
 }
 

@@ -111,7 +111,7 @@ void CFileConvert::Init()
 {
   m_scaleType = RegGetScaleType();
   m_action = DefaultPerm(m_scaleType);
-  m_targetIndex = RegGetEditorIndex(m_scaleType) + GetFirstQseriesVersionIndex();
+  m_targetIndex = RegGetEditorVersionIndex(m_scaleType);
   m_file = std::make_unique<CFile>();
   SetHostParams(nullptr, RegGetUpdateOverwriteOption());
   SetOutputEndian('N');

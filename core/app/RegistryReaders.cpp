@@ -51,6 +51,11 @@ int RegGetEditorIndex(int scaleType)
   }
 }
 
+int RegGetEditorVersionIndex(int scaleType)
+{
+  return RegGetEditorIndex(scaleType) + GetFirstQseriesVersionIndex();
+}
+
 int RegGetScaleType() { return GetProfileInt("Settings", "Scale Type", 0); }
 
 int RegGetUpdateOverwriteOption() { return GetProfileInt("Settings", "File Mode", 0); }

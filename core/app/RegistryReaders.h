@@ -13,6 +13,11 @@ TZ418L1_EXPORT int RegGetLKSeriesEditorIndex();
 TZ418L1_EXPORT int RegGetPWSeriesEditorIndex();
 // The editor index of scale type 0 Q, 1 HN, 2 LK; -1 for any other type.
 TZ418L1_EXPORT int RegGetEditorIndex(int scaleType);
+// The editors' generation of a scale type as a version index: the editor
+// index plus the first Q-series index (for any other type an index below the
+// editors' generations). Every editor, and every converter made without a
+// version, takes its default generation here.
+TZ418L1_EXPORT int RegGetEditorVersionIndex(int scaleType);
 // "Settings" "Scale Type": 0 Q series, 1 HN series, 2 LK series.
 TZ418L1_EXPORT int RegGetScaleType();
 // "Settings" "File Mode".

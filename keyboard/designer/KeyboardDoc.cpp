@@ -22,7 +22,7 @@ CKeyboardDoc::CKeyboardDoc()
   : m_styleCollection(std::make_unique<CButtonStyles>()), m_loadedStyles(std::make_unique<CButtonStyles>())
 {
   m_limits.scaleType = RegGetScaleType();
-  m_limits.versionIndex = RegGetEditorIndex(m_limits.scaleType);
+  m_limits.versionIndex = RegGetEditorVersionIndex(m_limits.scaleType);
   m_fileOutputEndian = RegGetFileOutputEndian();
   m_defaultStylePath = CButtonStyles::GetStylePath();
   SetDefaultVersion();

@@ -188,7 +188,7 @@ void CFileManagerModel::GetCurrentVersionAndScaleType(int& versionIndex, int& sc
   const int type = GetTransferType();
   if (type == DATA_NONE) {
     scaleType = RegGetScaleType();
-    versionIndex = RegGetEditorIndex(scaleType);
+    versionIndex = RegGetEditorVersionIndex(scaleType);
     return;
   }
   if (type != DATA_CARCASS)

@@ -84,7 +84,7 @@ void LabelSettings::Write() const
 CLabelDoc::CLabelDoc()
 {
   const int scaleType = RegGetScaleType();
-  LoadEditorLimits(RegGetEditorIndex(scaleType), scaleType);
+  LoadEditorLimits(RegGetEditorVersionIndex(scaleType), scaleType);
   m_fileOutputEndian = RegGetFileOutputEndian();
   m_settings = LabelSettings::Read(kStoreNameDots);
   SetModifiedFlag(FALSE);
@@ -121,7 +121,7 @@ void CLabelDoc::ResetContents()
   m_inName.clear();
   m_sourceKind = 0;
   const int scaleType = RegGetScaleType();
-  LoadEditorLimits(RegGetEditorIndex(scaleType), scaleType);
+  LoadEditorLimits(RegGetEditorVersionIndex(scaleType), scaleType);
   SetModifiedFlag(FALSE);
 }
 

@@ -7,7 +7,6 @@
 #include "core/app/AppCore.h"
 #include "core/app/RegistryReaders.h"
 #include "platform/settings/Profile.h"
-#include "platform/vertz418/VersionTables.h"
 #include "platform/waits/Waits.h"
 
 #include <algorithm>
@@ -24,7 +23,7 @@ constexpr int kMaxPrices[] = {9999, 99999, 999999, 9999999, 99999999};
 CProductDoc::CProductDoc()
 {
   m_limits.scaleType = RegGetScaleType();
-  m_limits.versionIndex = RegGetEditorIndex(m_limits.scaleType) + GetFirstQseriesVersionIndex();
+  m_limits.versionIndex = RegGetEditorVersionIndex(m_limits.scaleType);
   m_outputByteOrder = RegGetFileOutputEndian();
   ReadNumberFormats();
   m_nDefaultLanguage = RegGetEditorDefaultLang();
@@ -206,7 +205,7 @@ void CProductDoc::ResetDocument()
   m_nDefaultLanguage = RegGetEditorDefaultLang();
   m_limits = EDIT_LIMITS{};
   m_limits.scaleType = RegGetScaleType();
-  m_limits.versionIndex = RegGetEditorIndex(m_limits.scaleType) + GetFirstQseriesVersionIndex();
+  m_limits.versionIndex = RegGetEditorVersionIndex(m_limits.scaleType);
   ReadDefaultLimits();
   ReadNumberFormats();
   ClearCurrentPLU();

@@ -9,7 +9,6 @@
 #include "core/app/RegistryReaders.h"
 #include "core/barcode/BarcodeDefaults.h"
 #include "platform/ddx/DataExchange.h"
-#include "platform/vertz418/VersionTables.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -33,8 +32,7 @@ EDIT_LIMITS FamilyLimits(int scaleType)
 {
   const int family = scaleType >= 0 && scaleType <= 2 ? scaleType : 0;
   EDIT_LIMITS limits{};
-  // Editor indexes count from the first Q-series version.
-  const CFileConvert generation(RegGetEditorIndex(family) + GetFirstQseriesVersionIndex(), family);
+  const CFileConvert generation(RegGetEditorVersionIndex(family), family);
   generation.GetEditorLimits(&limits);
   return limits;
 }

@@ -92,6 +92,25 @@ TEST_F(FileManagerModelTest, TheFirstGenerationOfferedIsTheFirstThatHoldsTheKind
   }
 }
 
+// Nothing checked: the editors' default generation, a version index like
+// every other the model passes on.
+TEST_F(FileManagerModelTest, WithNothingCheckedTheGenerationIsTheSetUpsEditorVersion)
+{
+  for (const int generation : {GetFirstVersionIndex(0) + 12, GetLastVersionIndex(0) - 2}) {
+    SCOPED_TRACE(generation);
+    WriteProfileInt("Settings", "Scale Type", 0);
+    WriteProfileInt("Editors Settings", "Default Version", generation - GetFirstQseriesVersionIndex());
+    std::unique_ptr<CFileManagerModel> model = Make(true, DATA_PLU);
+    for (std::size_t row = 0; row < model->Rows().size(); ++row)
+      model->SetRowChecked(static_cast<int>(row), false);
+    int version = -1;
+    int scaleType = -1;
+    model->GetCurrentVersionAndScaleType(version, scaleType);
+    EXPECT_EQ(version, generation);
+    EXPECT_EQ(scaleType, 0);
+  }
+}
+
 TEST_F(FileManagerModelTest, ReceivingChecksAndLocksEveryRow)
 {
   auto model = Make(false, DATA_PLU);
