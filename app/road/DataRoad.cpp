@@ -12,7 +12,10 @@
 #include "app/gui/MDITabFrame.h"
 #include "app/pages/PageManager.h"
 #include "app/road/FileBackup.h"
+#include "app/road/FileManagerDocs.h"
+#include "app/road/HeldGeneration.h"
 #include "app/road/KindRoutes.h"
+#include "app/road/LoadGeneration.h"
 #include "keyboard/filemanager/FileManagerKinds.h"
 #include "platform/messages/AppMessages.h"
 #include "convert/framework/FileConvert.h"
@@ -26,7 +29,6 @@
 #include "core/widgets/FileSaveExtDlg.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/settings/Profile.h"
-#include "platform/vertz418/VersionTables.h"
 
 #include <QDialog>
 #include <QDir>
@@ -36,6 +38,8 @@ namespace {
 
 // The kinds a load from disk accepts.
 constexpr const char* kLoadKinds = "CDEFGLPS";
+// The data-kind flags of everything the editors put into a system data file.
+constexpr unsigned kAllEditorKinds = 0xFE;
 // The files the editors open and save.
 constexpr const char* kEditableFilesFilter =
   "Data Files (*.plu;*.sis;*.fmt;*.lgo;*.nut;*.eal;*.kbd;*.maf;*.bmp;*.xml)|"
@@ -332,8 +336,9 @@ LRESULT CDataRoad::OnSaveDataFile(WPARAM generation, LPARAM keepEditors)
     if (keepEditors != 0)
       return 1;
     SendToAllViews(WM_RESET_EDITOR, 0, 0);
-    // The file is read back in its own family's newest generation.
-    CFileConvert reload(path, std::string(), GetLastVersionIndex(scaleType), scaleType, 'N');
+    // The editors take the file back in the generation it was written in.
+    const EditorGeneration written = OwnEditorGeneration(path);
+    CFileConvert reload(path, std::string(), written.versionIndex, written.scaleType, 'N');
     if (reload.Create(1, kLoadKinds)) {
       reload.SetInName(path);
       EnableAnimation(false);
@@ -372,7 +377,9 @@ LRESULT CDataRoad::OnNewEditSession()
 
 int CDataRoad::LoadDataFile(const std::string& path, bool fromDialog, bool received)
 {
-  CFileConvert convert(path, false);
+  const RoadFrame state = State();
+  const EditorGeneration generation = LoadGeneration(path, state.dataFile ? *state.dataFile : std::string());
+  CFileConvert convert(path, std::string(), generation.versionIndex, generation.scaleType, 'N');
   int kind = 0;
   if (CDib::IsValidBmp(path)) {
     kind = 'L';
@@ -381,8 +388,11 @@ int CDataRoad::LoadDataFile(const std::string& path, bool fromDialog, bool recei
     convert.SetOutName(path);
   } else if (IsValidXML(path) == fileFormatKeyLayout) {
     kind = kKeyLayoutKind;
+    // A key layout has no generation of its own: the keyboard editor takes
+    // the one it is loaded in.
+    convert.LoadConversionClass(generation.versionIndex);
   } else {
-    // A file of the editors' own generation is loaded as it is.
+    // A file already of the generation it is loaded in is taken as it is.
     if (!convert.Create(1, kLoadKinds)) {
       if (received)
         TellNothingWasTaken(path, convert);
@@ -430,6 +440,9 @@ BOOL CDataRoad::LoadSystemFile(CFileConvert& convert, bool remember, bool receiv
   SelectEditorPage('P', true);
   for (const char kind : std::string(kSystemFileKinds))
     results.push_back(LoadDataKind(convert, kind, true, received));
+  // The system document's generation is the file's, as every editor's now is.
+  if (state.system)
+    state.system->ReadEditorLimits(convert);
   if (state.dataFile)
     *state.dataFile = convert.GetInName();
   ResetPageSelection();
@@ -517,13 +530,13 @@ int CDataRoad::SaveSystemFile(const std::string& path, int versionIndex, int sca
   const RoadFrame state = State();
   CFileConvert convert(std::string(), path, versionIndex, scaleType, static_cast<BYTE>(state.fileEndian));
   convert.SetOverwriteFilename(takeName);
-  convert.SetSaveLoadTypes(0xFE);
+  convert.SetSaveLoadTypes(kAllEditorKinds);
   const auto errorOf = [&convert] {
     return convert.GetErrorToShow() != 0 ? convert.GetErrorToShow() : convert.GetLastError();
   };
   if (!convert.CreateFileType('S'))
     return errorOf();
-  SendToAllViews(WM_SAVE_DATA_FILE, reinterpret_cast<WPARAM>(&convert), 0);
+  PutEditorsData(convert);
   if (!convert.SaveDataToFile()) {
     const int error = errorOf();
     return error != 0 ? error : DCUERR_TARGET_NOT_WRITTEN;
@@ -539,6 +552,29 @@ int CDataRoad::SaveSystemFile(const std::string& path, int versionIndex, int sca
         document->SetModifiedFlag(FALSE);
   }
   return 0;
+}
+
+void CDataRoad::PutEditorsData(CFileConvert& convert)
+{
+  // Editors of the file's generation put their data in themselves; one that
+  // holds another generation (a file of one kind loaded in its own) has its
+  // data stepped to the file's, every kind as its own file would be.
+  CFileManagerDocs docs([this] { return State(); });
+  const EditorGeneration written = GenerationOf(convert);
+  bool oneGeneration = true;
+  for (const DataKind& kind : DataKinds()) {
+    EditorGeneration held;
+    if (kind.flag != 0 && docs.EditorGeneration(kind.type, held.versionIndex, held.scaleType) && held != written)
+      oneGeneration = false;
+  }
+  if (oneGeneration) {
+    SendToAllViews(WM_SAVE_DATA_FILE, reinterpret_cast<WPARAM>(&convert), 0);
+    return;
+  }
+  for (const DataKind& kind : DataKinds())
+    if (kind.flag != 0)
+      docs.Gather(kind.type, RECORDS_ALL);
+  docs.LoadInto(convert, kAllEditorKinds);
 }
 
 int CDataRoad::SaveModifiedPrompt()

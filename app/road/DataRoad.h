@@ -1,7 +1,8 @@
 // The road of a data file between disk and the four editors, owned by the
-// main frame. Loading: a converter identifies the file and brings it to the
-// editors' generation, and each data kind goes to the document that edits it
-// (a system data file fans out to every editor). Saving: one converter for a
+// main frame. Loading: a converter identifies the file and reads it in the
+// generation the editors take it in (LoadGeneration.h), and each data kind
+// goes to the document that edits it (a system data file fans out to every
+// editor). Saving: one converter for a
 // system data file, which every editor's view fills. The frame's messages
 // WM_GET_EDITOR_DOC, WM_LOAD_DATA_FILE, WM_SAVE_DATA_FILE and
 // WM_NEW_EDIT_SESSION are answered here.
@@ -105,6 +106,8 @@ private:
   CDataRoad(QWidget* frame, StateSource state);
   void TellEditorComesLater(int tab);
   void SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
+  // Every editor's data into a system data file being written.
+  void PutEditorsData(CFileConvert& convert);
   void EnableAnimation(bool enable);
   int SaveModifiedParts();
   void HookProductViews();

@@ -9,16 +9,19 @@
 #include "app/editors/system/LogoEditor.h"
 #include "app/editors/system/SystemDoc.h"
 #include "app/pages/PageManager.h"
+#include "app/road/HeldGeneration.h"
 #include "core/images/DIBPicture.h"
 #include "core/images/Dib.h"
 #include "core/images/LogoObject.h"
 #include "core/widgets/ListCtrlEx.h"
+#include "convert/framework/Conv.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/keyboard/KeyboardBucketRoads.h"
 #include "convert/label/LabelBucketRoads.h"
 #include "convert/logo/LogoBucketRoads.h"
 #include "convert/plu/PluBucketRoads.h"
+#include "convert/system/SystemDatabaseGenerations.h"
 #include "keyboard/designer/Keyboard.h"
 #include "keyboard/designer/KeyboardDoc.h"
 #include "keyboard/designer/KeyboardLoader.h"
@@ -108,8 +111,14 @@ bool CFileManagerDocs::EditorGeneration(int type, int& versionIndex, int& scaleT
     }
     [[fallthrough]];
   case DATA_ALL:
-  case DATA_NUTRITION:
     return state.system && take(state.system->GetEditLimits().versionIndex, state.system->GetEditLimits().scaleType);
+  case DATA_NUTRITION: {
+    if (!state.system)
+      return false;
+    // The definitions carry the generation of the file they came from.
+    const EDIT_LIMITS& limits = state.system->NutrientFile().limits;
+    return take(limits.versionIndex, limits.scaleType);
+  }
   default: return false;
   }
 }
@@ -228,13 +237,21 @@ int CFileManagerDocs::GatherKeyboards(const RoadFrame& state, int choice)
 void CFileManagerDocs::LoadInto(CFileConvert& convert, unsigned flags)
 {
   const auto wanted = [flags](int type) { return (flags & FindDataKind(type)->flag) != 0; };
+  // Each kind from the generation its editor holds it in.
+  const auto put = [this, &convert](int type, BYTE letter, const CFileConvert::BucketFiller& fill) {
+    HeldKind kind{letter, GenerationOf(convert), fill};
+    EditorGeneration(type, kind.generation.versionIndex, kind.generation.scaleType);
+    std::string error;
+    if (!PutHeldKind(convert, kind, &error))
+      TzMessageBox(error, TZ_MB_OK | TZ_MB_ICONSTOP);
+  };
   if (wanted(DATA_PLU) && !m_plus.empty())
-    FillPLUBucket(convert, m_plus);
+    put(DATA_PLU, 'P', PLUBucketFiller(m_plus));
   if (wanted(DATA_FORMATS) && !m_formats.empty()) {
     FormatBucket bucket;
     for (const CDesignerFormat* format : m_formats)
       format->AddToBucket(bucket);
-    FillFormatBucket(convert, bucket);
+    put(DATA_FORMATS, 'F', FormatBucketFiller(bucket));
   }
   if (wanted(DATA_LOGOS) && !m_logos.empty()) {
     LogoBucket bucket;
@@ -248,21 +265,27 @@ void CFileManagerDocs::LoadInto(CFileConvert& convert, unsigned flags)
       entry.Usage = static_cast<BYTE>(logo->GetUsage() & 0xFF);
       bucket.push_back(std::move(entry));
     }
-    FillLogoBucket(convert, bucket);
+    put(DATA_LOGOS, 'L', LogoBucketFiller(bucket));
   }
   if (wanted(DATA_NUTRITION) && !m_nutrients.empty())
-    convert.FillNutriBucket(m_nutrients);
+    put(DATA_NUTRITION, 'C', CFileConvert::NutriBucketFiller(m_nutrients));
   if (wanted(DATA_KEYBOARDS) && !m_keyboards.empty()) {
     keyboard::KEYBucket bucket;
     std::string error;
     if (CKeyboardLoader::ArrayToBucket(bucket, m_keyboards, CKeyboardLoader::KeyboardFileWriter(), &error) < 0)
       TzMessageBox(error, TZ_MB_OK | TZ_MB_ICONSTOP);
     else
-      FillKEYBucket(convert, bucket);
+      put(DATA_KEYBOARDS, 'G', KEYBucketFiller(bucket));
     CKeyboardLoader::EmptyBucket(bucket);
   }
-  if (wanted(DATA_EMAIL) && m_email)
-    m_email->PutInto(convert);
+  if (wanted(DATA_EMAIL) && m_email) {
+    const sysdata::COMBINED_DETAILS& settings = m_email->Record();
+    put(DATA_EMAIL, 'E', [&settings](CConv_00001& converter) {
+      // The family scrambles the password of what it stores, never of the settings.
+      if (auto* system = dynamic_cast<CSIS_P5000*>(converter.GetFamily(FamilySlot::System)))
+        system->FillEmailBucket(settings);
+    });
+  }
 }
 
 bool CFileManagerDocs::SaveKeyboardsXml(const std::string& path)

@@ -45,7 +45,9 @@ int CKeyboardDoc::LoadKeyboards(CFileConvert& convert, bool takeSource, bool det
       return read;
     StartLoad(detached);
     CKeyboardFileReader::MergeInto(m_keyboards, reader.TakeKeyboards(), &m_current);
+    // The generation the converter was made for, else the editors' default.
     SetDefaultVersion();
+    SetDefaultVersion(convert);
     if (!detached) {
       m_path = convert.GetInName();
       m_sourceType = kSourceKeyboardFile;

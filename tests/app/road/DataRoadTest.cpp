@@ -1,7 +1,7 @@
 // The road's messages and its combined data file: the frame hands out the
 // editors' documents, loads a file it is given (received or not), saves the
 // editors as one system data file (remembering the path only once it is
-// written, reloading in the file's own family), a backup copy clears no
+// written, reloading in the file's own generation), a backup copy clears no
 // changed mark, a loader's error fails the combined load whatever its
 // value, and the last data file is reopened or forgotten.
 #include "app/designers/label/LabelDoc.h"
@@ -152,23 +152,25 @@ TEST_F(DataRoadTest, ABackupCopyClearsNoChangedMark)
   EXPECT_EQ(m_product->GetRecord(123456)->Text(1), "Apple pie, after the save");
 }
 
-TEST_F(DataRoadTest, TheEditorsAreReloadedInTheSavedFilesOwnFamily)
+TEST_F(DataRoadTest, TheEditorsAreReloadedInTheSavedFilesOwnGeneration)
 {
   LoadSamples();
   const struct {
     int scaleType;
-  } cases[] = {{0}, {1}};
+    int version;
+  } cases[] = {{0, gen::kP6400}, {1, GetLastVersionIndex(1)}, {0, GetLastVersionIndex(0)}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.scaleType);
+    SCOPED_TRACE(c.version);
     m_frame->m_strDataFile.clear();
-    const std::string path = File(("family" + std::to_string(c.scaleType) + ".sis").c_str());
-    const int version = GetLastVersionIndex(c.scaleType);
+    const std::string path =
+      File(("family" + std::to_string(c.scaleType) + "-" + std::to_string(c.version) + ".sis").c_str());
+    const int version = c.version;
     ASSERT_EQ(Send(WM_SAVE_DATA_FILE, Generation(version, c.scaleType), 0, {ChooseFile(path)}), 1);
     EXPECT_TRUE(Messages().empty()) << Messages().front();
     int scaleType = -1;
     EXPECT_EQ(GetFileVersionIndex(path, "S", nullptr, &scaleType), version);
     EXPECT_EQ(scaleType, c.scaleType);
-    // Reloaded from the file, in its family's generation.
+    // Reloaded from the file, in its generation.
     EXPECT_EQ(m_product->GetEditLimits().scaleType, c.scaleType);
     EXPECT_EQ(m_product->GetEditLimits().versionIndex, version);
     EXPECT_EQ(m_product->GetRecords().size(), 3u);

@@ -22,7 +22,9 @@
 #include "keyboard/designer/KeyboardLoader.h"
 #include "keyboard/filemanager/FileManagerModel.h"
 #include "platform/vertz418/VersionTables.h"
+#include "tests/app/editors/product/ProductTestSupport.h"
 #include "tests/app/editors/system/LogoTestSupport.h"
+#include "tests/app/editors/system/SystemTestSupport.h"
 #include "tests/keyboard/filemanager/FileManagerFakes.h"
 #include "tests/support/RecordingPrompt.h"
 
@@ -447,6 +449,57 @@ TEST_F(FileManagerDocsTest, NutritionPanelLogosGoOutWithoutANumber)
     references[logo.name] = logo.reference;
   const std::map<std::string, int> expected = {{"logo0.bmp", 5}, {"logo1.bmp", 6}, {"logo2.bmp", 0}};
   EXPECT_EQ(references, expected);
+}
+
+// Editors that took files of other generations: each kind is gathered from
+// the generation its editor holds it in and goes into the file as the
+// conversion of its own file would put it.
+TEST_F(FileManagerDocsTest, AllDataStepsEachKindFromTheGenerationItsEditorHolds)
+{
+  m_state.label = nullptr;
+  m_state.keyboard = nullptr;
+  const auto open = [](const std::string& path) {
+    auto convert = std::make_unique<CFileConvert>(path, true);
+    convert->SuppressDialogs(1);
+    EXPECT_EQ(convert->Create(CFileManagerConverter::kConvertLetters), 1);
+    convert->SetInName(path);
+    return convert;
+  };
+  const std::string plu = File("shop.plu");
+  ASSERT_TRUE(producttest::WritePluFile(plu, gen::k00400, producttest::SampleProducts()));
+  ASSERT_EQ(m_product.LoadFromConverter(*open(plu), FALSE, FALSE), 1);
+  const std::string nut = File("defs.nut");
+  ASSERT_TRUE(systemtest::WriteNutrientFile(nut, gen::kP6000, systemtest::SampleNutrients()));
+  ASSERT_EQ(m_system.LoadNutrientsFromConverter(*open(nut), false, false), 1);
+  const struct {
+    int type;
+    int generation;
+  } held[] = {{DATA_PLU, gen::k00400}, {DATA_NUTRITION, gen::kP6000}, {DATA_ALL, gen::kP7700}};
+  for (const auto& h : held) {
+    int version = -1;
+    int scaleType = -1;
+    ASSERT_TRUE(m_docs.EditorGeneration(h.type, version, scaleType));
+    EXPECT_EQ(version, h.generation) << h.type;
+  }
+
+  auto model = Model({DATA_ALL});
+  std::string path = File("all.dat");
+  ASSERT_EQ(model->ConvertEditorData(path, gen::kP7700, 0, gen::kP7700, 0, true), 0) << m_converter.ErrorText();
+  const auto converted = [this, &open](const std::string& from, const char* name) {
+    const std::string to = File(name);
+    CFileConvert convert(from, to, gen::kP7700, 0, 'N');
+    convert.SuppressDialogs(1);
+    convert.DisableBackups();
+    EXPECT_EQ(convert.Create(0, CFileManagerConverter::kConvertLetters), 1);
+    return open(to);
+  };
+  std::unique_ptr<CFileConvert> all = open(path);
+  PLUBucket written;
+  PLUBucket expected;
+  FillPLUEditBucket(*all, written);
+  FillPLUEditBucket(*converted(plu, "shop7700.plu"), expected);
+  expected.erase(0);
+  EXPECT_TRUE(producttest::SameRecords(written, expected));
 }
 
 } // namespace fmdocstest

@@ -22,13 +22,11 @@ namespace {
 
 class RoadFrameCommandsTest : public RoadTest {
 protected:
-  // File Open with path chosen through the file manager's Load File (and
-  // the weight question answered).
-  void Open(const std::string& path, int generation)
+  // File Open with path chosen through the file manager's Load File; the
+  // file is taken in its own generation, so no weight question comes.
+  void Open(const std::string& path)
   {
-    std::vector<ModalScript::Step> steps = {tztest::PressLoadFile(), ChooseFile(path)};
-    AddWeightStep(steps, generation, EditorVersion());
-    Run(CDataRoad::ID_FILE_OPEN, std::move(steps));
+    Run(CDataRoad::ID_FILE_OPEN, {tztest::PressLoadFile(), ChooseFile(path)});
   }
 };
 
@@ -41,7 +39,7 @@ TEST_F(RoadFrameCommandsTest, OpenLoadsEachGenerationGroupAndSaveWritesTheFileBa
     const std::string path = File(("shop" + std::to_string(generation) + ".plu").c_str());
     ASSERT_TRUE(WritePluFile(path, generation, SampleProducts()));
 
-    Open(path, generation);
+    Open(path);
     EXPECT_TRUE(Messages().empty()) << Messages().front();
     ASSERT_EQ(m_product->GetRecords().size(), 3u);
     EXPECT_EQ(m_product->GetRecord(0), nullptr);
@@ -50,7 +48,9 @@ TEST_F(RoadFrameCommandsTest, OpenLoadsEachGenerationGroupAndSaveWritesTheFileBa
     // A single PLU file is no combined data file.
     EXPECT_TRUE(m_frame->m_strDataFile.empty());
 
-    // Save writes the edit to the same file at once, in the editor's generation.
+    // The editor takes the file's generation; Save writes the edit to the
+    // same file at once, in it.
+    EXPECT_EQ(EditorVersion(), generation);
     Edit(123456, "Apple pie, edited");
     Run(CDataRoad::ID_FILE_SAVE, {});
     EXPECT_TRUE(Messages().empty()) << Messages().front();
@@ -68,7 +68,7 @@ TEST_F(RoadFrameCommandsTest, SaveToWritesTheChosenGenerationAndTheEditorKeepsIt
 {
   const std::string path = File("shop.plu");
   ASSERT_TRUE(WritePluFile(path, gen::kP7600, SampleProducts()));
-  Open(path, gen::kP7600);
+  Open(path);
   ASSERT_EQ(m_product->GetRecords().size(), 3u);
   ClearFileManagerRunner(m_frame);
 
@@ -106,7 +106,7 @@ TEST_F(RoadFrameCommandsTest, DeletingTheLastProductLeavesSaveOfferedAndSavesThe
 {
   const std::string path = File("one.plu");
   ASSERT_TRUE(WritePluFile(path, gen::kP7600, {{42, 399, "Bread roll"}}));
-  Open(path, gen::kP7600);
+  Open(path);
   ASSERT_TRUE(m_product->DeleteRecord(42));
   m_frame->UpdateCommandStates();
   EXPECT_TRUE(m_frame->GetCommand(CDataRoad::ID_FILE_SAVE)->isEnabled());
@@ -122,7 +122,7 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
 {
   const std::string path = File("shop.plu");
   ASSERT_TRUE(WritePluFile(path, gen::k00400, SampleProducts()));
-  Open(path, gen::k00400);
+  Open(path);
   ASSERT_EQ(m_product->GetRecords().size(), 3u);
 
   // Changes and Cancel: everything stays.
@@ -147,7 +147,7 @@ TEST_F(RoadFrameCommandsTest, NewAsksAboutChangesAndEmptiesTheEditors)
   EXPECT_EQ(GetProfileString(CDataRoad::kSettingsSection, CDataRoad::kDataFileEntry, "unset"), "");
 
   // Nothing changed: no question at all.
-  Open(path, EditorVersion());
+  Open(path);
   const std::size_t asked = Messages().size();
   Run(CMainFrame::ID_NEW_SESSION, {});
   EXPECT_EQ(Messages().size(), asked);

@@ -9,7 +9,6 @@
 #include "app/road/FileManagerDocs.h"
 #include "core/widgets/FileSaveExtDlg.h"
 #include "app/shell/MainFrame.h"
-#include "core/widgets/WtCnvDlg.h"
 #include "keyboard/filemanager/FileManagerComms.h"
 #include "keyboard/filemanager/FileManagerDlg.h"
 #include "keyboard/filemanager/FileManagerKinds.h"
@@ -112,8 +111,9 @@ protected:
     m_scales.back().SetBlockFile(keptFile.readAll());
   }
 
-  // File Manager: Receive, the second scale picked in the scanned tree, Receive
-  // pressed and the weight-conversion question accepted.
+  // File Manager: Receive, the second scale picked in the scanned tree and
+  // Receive pressed; the editors take the file in the scale's generation,
+  // asking nothing.
   void ReceiveFromTheSecondScale()
   {
     bool received = false;
@@ -132,8 +132,7 @@ protected:
               ASSERT_TRUE(receive->isEnabled());
               QTest::mouseClick(receive, Qt::LeftButton);
               received = true;
-            }),
-            On<CWtCnvDlg>([](CWtCnvDlg* dialog) { dialog->accept(); })};
+            })};
   }
 
   // Data files written a second apart still match.

@@ -110,11 +110,12 @@ TEST_F(ProductFileManager, LoadFromReceivesTheScalesProductsIntoTheEditor)
   Click(m_view->GetLoadFromButton(), std::move(steps));
   ASSERT_TRUE(received);
   // The second scale was asked for its data, and its products are the
-  // editor's, changed and without a file name.
+  // editor's, in the scale's generation, changed and without a file name.
   EXPECT_TRUE(m_scales.back().RemoteMessages().back().contains("0003"));
   ASSERT_EQ(m_product->GetRecords().size(), 2u) << testing::PrintToString(Messages());
   EXPECT_NE(m_product->GetRecord(123456), nullptr);
   EXPECT_NE(m_product->GetRecord(42), nullptr);
+  EXPECT_EQ(m_product->GetEditLimits().versionIndex, m_version.index);
   EXPECT_TRUE(m_product->IsModified());
   EXPECT_TRUE(m_product->GetFileName().empty());
 }

@@ -161,14 +161,14 @@ protected:
   bool Enabled(int id) const { return m_page->Edit(id)->isEnabled(); }
 
   // Every field typed or chosen on the page, saved to a file of generation
-  // and found there and on the page again after a reload.
-  void EditEveryField(int generation)
+  // and found there and on the page again after a reload. The editor takes
+  // the file's generation: its list of types, and whether it has limits.
+  void EditEveryField(int generation, const std::vector<int>& types, bool limits)
   {
     Open(generation);
     Record().LogoType = 3;
     ShowPage();
-    EXPECT_EQ(ListTypes(m_page->PromotionList()), (std::vector<int>{0, 1, 2, 4, 5, 7}))
-      << "a record that is not weighed offers no weight free";
+    EXPECT_EQ(ListTypes(m_page->PromotionList()), types) << "a record that is not weighed offers no weight free";
     Choose(m_page->PromotionList(), 1);
     EXPECT_TRUE(Enabled(CPLUPromo::IDC_THIRD));
     Type(CPLUPromo::IDC_BATCH, 12);
@@ -179,8 +179,12 @@ protected:
     Type(CPLUPromo::IDC_MESSAGE, 17);
     m_page->ConditionalCheck()->click();
     Type(CPLUPromo::IDC_LOGO, 9);
-    Type(CPLUPromo::IDC_QUANTITY_LIMIT, 24);
-    Type(CPLUPromo::IDC_TRANSACTION_LIMIT, 2);
+    EXPECT_EQ(Enabled(CPLUPromo::IDC_QUANTITY_LIMIT), limits);
+    EXPECT_EQ(Enabled(CPLUPromo::IDC_TRANSACTION_LIMIT), limits);
+    if (limits) {
+      Type(CPLUPromo::IDC_QUANTITY_LIMIT, 24);
+      Type(CPLUPromo::IDC_TRANSACTION_LIMIT, 2);
+    }
     ASSERT_TRUE(Leave());
     EXPECT_EQ(m_product->GetRecord(kKey)->IsModified(), 1);
     Save();
@@ -194,8 +198,8 @@ protected:
     EXPECT_EQ(saved.PromotionMessage, 17);
     EXPECT_EQ(saved.PromotionConditional, 1);
     EXPECT_EQ(saved.Logo, 9);
-    EXPECT_EQ(saved.QuantityLimit, 24);
-    EXPECT_EQ(saved.TransactionLimit, 2);
+    EXPECT_EQ(saved.QuantityLimit, limits ? 24 : 0);
+    EXPECT_EQ(saved.TransactionLimit, limits ? 2 : 0);
 
     // Opened again from the frame, the page shows what was typed.
     Reload();
@@ -208,16 +212,16 @@ protected:
   }
 };
 
-// The editor works in its own generation whatever the file's; the file's
-// generation decides the road back to disk.
+// The editor works in the generation of the file it opened, which is the
+// generation saved.
 TEST_F(PLUPromoTest, EveryFieldEditedIsFoundInTheSavedFileOf00400)
 {
-  EditEveryField(gen::k00400);
+  EditEveryField(gen::k00400, {0, 1, 2, 4, 5}, false);
 }
 
 TEST_F(PLUPromoTest, EveryFieldEditedIsFoundInTheSavedFileOfP7600)
 {
-  EditEveryField(gen::kP7600);
+  EditEveryField(gen::kP7600, {0, 1, 2, 4, 5, 7}, true);
 }
 
 TEST_F(PLUPromoTest, EachGenerationsLimitsDecideTheListAndTheFieldsOpen)

@@ -130,11 +130,19 @@ TEST_F(PLUTraceSelectTest, EachGenerationsLimitsDecideTheEnablesAndRanges)
 
 // ---- Editing from the window -----------------------------------------------------------------
 
+// The editor works in the generation of the file it opened: 00400 has a
+// reference of three digits and neither scheme nor lot prompt.
 TEST_F(PLUTraceSelectTest, EveryFieldEditedFromTheWindowIsInTheSavedFile)
 {
-  for (const int generation : {gen::k00400, gen::kP7600}) {
-    SCOPED_TRACE(generation);
-    Open(generation);
+  const struct {
+    int generation;
+    long reference;
+    bool scheme;
+    bool lotPrompt;
+  } cases[] = {{gen::k00400, 123, false, false}, {gen::kP7600, 1234, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.generation);
+    Open(c.generation);
     TraceOn(true);
     m_product->GetRecord(kKey)->SetModified(0);
     ShowPage();
@@ -142,49 +150,56 @@ TEST_F(PLUTraceSelectTest, EveryFieldEditedFromTheWindowIsInTheSavedFile)
     EXPECT_TRUE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text().isEmpty()) << "no reference shows empty";
     EXPECT_FALSE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->isEnabled());
     EXPECT_TRUE(m_page->Check(CPLUTraceSelect::IDC_LOT_PROMPT)->isChecked());
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_SCHEME)->isEnabled(), c.scheme);
+    EXPECT_EQ(m_page->Check(CPLUTraceSelect::IDC_LOT_PROMPT)->isEnabled(), c.lotPrompt);
     EXPECT_FALSE(Marked());
 
     Click(CPLUTraceSelect::IDC_PANEL_SWITCH);
     EXPECT_TRUE(Marked());
-    Type(CPLUTraceSelect::IDC_PANEL_REF, 1234);
-    Type(CPLUTraceSelect::IDC_SCHEME, 7);
-    Click(CPLUTraceSelect::IDC_LOT_PROMPT);
+    Type(CPLUTraceSelect::IDC_PANEL_REF, c.reference);
+    if (c.scheme)
+      Type(CPLUTraceSelect::IDC_SCHEME, 7);
+    if (c.lotPrompt)
+      Click(CPLUTraceSelect::IDC_LOT_PROMPT);
     ASSERT_TRUE(Leave());
     const PLU_VALUES& edited = m_product->GetRecord(kKey)->values;
     EXPECT_EQ(edited.LotNumberOn, 1);
-    EXPECT_EQ(edited.TraceRecord, 1234);
-    EXPECT_EQ(edited.Scheme, 7);
-    EXPECT_EQ(edited.LotPromptDisabled, 1);
+    EXPECT_EQ(edited.TraceRecord, c.reference);
+    EXPECT_EQ(edited.Scheme, c.scheme ? 7 : 0);
+    EXPECT_EQ(edited.LotPromptDisabled, c.lotPrompt ? 1 : 0);
 
     Save();
     {
       const PLU_VALUES& saved = SavedValues();
       EXPECT_EQ(saved.TraceOn, 1);
       EXPECT_EQ(saved.LotNumberOn, 1);
-      EXPECT_EQ(saved.TraceRecord, 1234);
-      EXPECT_EQ(saved.Scheme, 7);
-      EXPECT_EQ(saved.LotPromptDisabled, 1);
+      EXPECT_EQ(saved.TraceRecord, c.reference);
+      EXPECT_EQ(saved.Scheme, c.scheme ? 7 : 0);
+      EXPECT_EQ(saved.LotPromptDisabled, c.lotPrompt ? 1 : 0);
     }
 
     // Reloaded, the page shows them; switching the reference off stores
-    // none and scheme 1.
+    // none (and, where there is a scheme, scheme 1).
     Reload();
     ShowPage();
     EXPECT_TRUE(m_page->Check(CPLUTraceSelect::IDC_PANEL_SWITCH)->isChecked());
-    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text(), QStringLiteral("1234"));
-    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_SCHEME)->text(), QStringLiteral("7"));
-    EXPECT_FALSE(m_page->Check(CPLUTraceSelect::IDC_LOT_PROMPT)->isChecked());
+    EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text(), QString::number(c.reference));
+    if (c.scheme) {
+      EXPECT_EQ(m_page->Edit(CPLUTraceSelect::IDC_SCHEME)->text(), QStringLiteral("7"));
+    }
+    EXPECT_EQ(m_page->Check(CPLUTraceSelect::IDC_LOT_PROMPT)->isChecked(), !c.lotPrompt);
     EXPECT_FALSE(Marked());
     Click(CPLUTraceSelect::IDC_PANEL_SWITCH);
     EXPECT_TRUE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->text().isEmpty());
     EXPECT_FALSE(m_page->Edit(CPLUTraceSelect::IDC_PANEL_REF)->isEnabled());
-    Click(CPLUTraceSelect::IDC_LOT_PROMPT);
+    if (c.lotPrompt)
+      Click(CPLUTraceSelect::IDC_LOT_PROMPT);
     ASSERT_TRUE(Leave());
     Save();
     const PLU_VALUES& saved = SavedValues();
     EXPECT_EQ(saved.LotNumberOn, 0);
     EXPECT_EQ(saved.TraceRecord, 0xFFFF);
-    EXPECT_EQ(saved.Scheme, 1);
+    EXPECT_EQ(saved.Scheme, c.scheme ? 1 : 0);
     EXPECT_EQ(saved.LotPromptDisabled, 0);
   }
 }

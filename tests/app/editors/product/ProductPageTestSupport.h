@@ -69,13 +69,12 @@ protected:
     ASSERT_TRUE(producttest::WritePluFile(m_path, generation, products));
     LoadFile(generation);
   }
-  // The file opened (again) from the frame; the weight question from
-  // generation to the editor's is answered when it is asked.
+  // The file opened (again) from the frame: the editor takes it in its own
+  // generation, asking nothing.
   void LoadFile(int generation)
   {
-    std::vector<roadtest::ModalScript::Step> steps;
-    roadtest::AddWeightStep(steps, generation, EditorVersion());
-    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0, std::move(steps)), 1);
+    ASSERT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(m_path.c_str()), 0), 1);
+    ASSERT_EQ(EditorVersion(), generation);
   }
 
   // The editor's save request, as File Save makes it.

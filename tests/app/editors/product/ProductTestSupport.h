@@ -81,12 +81,13 @@ inline bool WritePluFile(const std::string& path, int generation, const std::vec
   return converted;
 }
 
-// The editor records of a PLU file (key 0 dropped as the editor drops it).
-inline PLUBucket ReadPluFile(const std::string& path)
+// The editor records of a PLU file, or of a file of the kinds given (key 0
+// dropped as the editor drops it).
+inline PLUBucket ReadPluFile(const std::string& path, const char* kinds = "P")
 {
   CFileConvert convert(path, true);
   PLUBucket records;
-  if (convert.Create("P") == 1)
+  if (convert.Create(kinds) == 1)
     FillPLUEditBucket(convert, records);
   records.erase(0);
   return records;
