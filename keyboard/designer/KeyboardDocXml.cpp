@@ -36,6 +36,8 @@ int CKeyboardDoc::WriteKeyboardFile(const std::string& path, const std::vector<C
   std::string text = GetXmlErrorText(result);
   if (result == KBDFILE_BAD_LAYOUT)
     text += "\n\n" + DescribeLayoutFaults(writer.GetFaults());
+  else if (result == KBDFILE_BAD_ID)
+    text += "\n\n" + writer.GetError();
   TzMessageBox(text, TZ_MB_OK | TZ_MB_ICONSTOP);
   return result;
 }

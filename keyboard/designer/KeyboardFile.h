@@ -42,6 +42,9 @@ inline constexpr int KBDFILE_BAD_ID = -7;          // a keyboard ID no keyboard 
 // carries (touch keyboards from 1, the fixed ones their model).
 inline constexpr LONG kFirstKeyboardId = 1;
 inline constexpr LONG kLastKeyboardId = 999999;
+constexpr bool IsKeyboardIdHeld(LONG id) { return id >= kFirstKeyboardId && id <= kLastKeyboardId; }
+// "Keyboard <ID> of type <type> has an ID outside 1 to 999999."
+TZ418L2_EXPORT std::string DescribeIdOutOfRange(const CKeyboard& keyboard);
 
 // The user text of a result (category 4 for the first three, as the scale
 // file texts; the keyboard designer's for the rest).
@@ -79,8 +82,9 @@ public:
   // first button of each assignment becomes its model (collected into
   // styles, which is emptied before and after). KBDFILE_OK only when the
   // file is complete; KBDFILE_BAD_LAYOUT with GetFaults when a page holds
-  // overlapping or outside buttons; KBDFILE_SAVE_FAILED when it cannot be
-  // written.
+  // overlapping or outside buttons; KBDFILE_BAD_ID (why in GetError) for a
+  // keyboard whose ID the reader refuses; KBDFILE_SAVE_FAILED when it cannot
+  // be written.
   int SaveAll(const std::string& path, std::span<CKeyboard* const> keyboards, CButtonStyles* styles);
   // One keyboard, no styles (the blob of a scale-format record).
   int SaveKeyboard(const std::string& path, CKeyboard* keyboard);

@@ -180,10 +180,8 @@ std::unique_ptr<CKeyboard> CKeyboardFileReader::LoadKeyboard(CXmlReader& reader,
   }
   // A data file's record could not carry it: written there, it would come
   // back as another keyboard, or as none.
-  if (keyboard->GetID() < kFirstKeyboardId || keyboard->GetID() > kLastKeyboardId) {
-    m_error = "Keyboard " + std::to_string(keyboard->GetID()) + " of type " + std::to_string(keyboard->GetType()) +
-              " has an ID outside " + std::to_string(kFirstKeyboardId) + " to " + std::to_string(kLastKeyboardId) +
-              ".";
+  if (!IsKeyboardIdHeld(keyboard->GetID())) {
+    m_error = DescribeIdOutOfRange(*keyboard);
     refused = KBDFILE_BAD_ID;
     return nullptr;
   }

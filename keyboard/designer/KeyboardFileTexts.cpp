@@ -2,6 +2,7 @@
 #include "keyboard/designer/KeyboardFile.h"
 
 #include "core/app/AppCore.h"
+#include "keyboard/designer/Keyboard.h"
 
 #include <array>
 
@@ -54,6 +55,12 @@ std::string GetXmlErrorString(int result)
     if (text.result == result)
       return GetLangString(text.category, text.key, text.id);
   return GetLangString(kFileCategory, "noError", 6141);
+}
+
+std::string DescribeIdOutOfRange(const CKeyboard& keyboard)
+{
+  return "Keyboard " + std::to_string(keyboard.GetID()) + " of type " + std::to_string(keyboard.GetType()) +
+         " has an ID outside " + std::to_string(kFirstKeyboardId) + " to " + std::to_string(kLastKeyboardId) + ".";
 }
 
 std::string DescribeLayoutFaults(const std::vector<KeyboardLayoutFault>& faults)

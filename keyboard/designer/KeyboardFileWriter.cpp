@@ -201,6 +201,12 @@ int CKeyboardFileWriter::SaveAll(const std::string& path, std::span<CKeyboard* c
 {
   m_faults.clear();
   m_error.clear();
+  // What the reader refuses is not written: a file the program writes opens.
+  for (const CKeyboard* keyboard : keyboards)
+    if (keyboard && !IsKeyboardIdHeld(keyboard->GetID())) {
+      m_error = DescribeIdOutOfRange(*keyboard);
+      return KBDFILE_BAD_ID;
+    }
   for (const CKeyboard* keyboard : keyboards) {
     if (!keyboard)
       continue;

@@ -249,7 +249,7 @@ int CKeyboardLoader::ArrayToBucket(Bucket& bucket, std::span<CKeyboard* const> k
   for (CKeyboard* keyboard : keyboards) {
     if (!keyboard)
       continue;
-    if (keyboard->GetID() < kFirstKeyboardId || keyboard->GetID() > kLastKeyboardId) {
+    if (!IsKeyboardIdHeld(keyboard->GetID())) {
       // A record holds no such ID: read back, it would be another keyboard's.
       EmptyBucket(bucket);
       if (error)

@@ -148,7 +148,7 @@ constexpr DefaultText kDefaultTexts[] = {
   {4292, "The keyboard file holds a keyboard without a button size."},
   {4293, "Keyboard %1, page %2: the button at %3 overlaps the button at %4."},
   {4294, "Keyboard %1, page %2: the button at %3 lies outside the area for buttons."},
-  {4295, "The keyboard file holds a keyboard whose ID lies outside 1 to 999999."},
+  {4295, "A keyboard has an ID outside 1 to 999999, which a keyboard file cannot hold."},
   {5501, "The network sockets could not be started."},
   {5502, "OLE initialisation failed. Make sure that the OLE libraries are the correct version."},
   {5503, "TZ418 is already running."},

@@ -599,13 +599,18 @@ TEST_F(KeyboardDocTest, ThePrintablePageLeavesAnEighthInchAndAFifthInchBorder)
 // keyboard of layoutId.
 std::unique_ptr<keyboard::COMBINED> RecordWithLayout(DWORD id, int layoutId, const std::string& folder)
 {
-  std::unique_ptr<CKeyboard> drawn = CKeyboardTypes::CreateKeyboard(KEYBOARD_TYPE_STATIC24, layoutId, true, {});
+  // The writer refuses such an ID: the file's text is given it afterwards.
+  std::unique_ptr<CKeyboard> drawn = CKeyboardTypes::CreateKeyboard(KEYBOARD_TYPE_STATIC24, kLastKeyboardId, true, {});
   const std::string blob = folder + "/layout.kbd";
   CKeyboardFileWriter writer;
   EXPECT_EQ(writer.SaveKeyboard(blob, drawn.get()), KBDFILE_OK);
   QFile file(QString::fromStdString(blob));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
+  const QByteArray written = QByteArray("ID=\"") + QByteArray::number(kLastKeyboardId) + QByteArray("\"");
+  const QByteArray wanted = QByteArray("ID=\"") + QByteArray::number(layoutId) + QByteArray("\"");
+  EXPECT_EQ(bytes.count(written), 1);
+  bytes.replace(written, wanted);
   auto record = std::make_unique<keyboard::COMBINED>();
   record->Template.ID = id;
   record->Template.Type = KEYBOARD_TYPE_STATIC24;

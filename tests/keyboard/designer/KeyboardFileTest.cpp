@@ -416,7 +416,18 @@ TEST_F(KeyboardFileTest, AKeyboardIdNoRecordCarriesIsRefused)
   }
   EXPECT_EQ(LoadText(KeyboardText(R"(ID="999999" Type="2" ButtonWidth="17.45" ButtonHeight="13.97")")).size(), 1u);
   EXPECT_EQ(GetXmlErrorString(KBDFILE_BAD_ID),
-            "The keyboard file holds a keyboard whose ID lies outside 1 to 999999.");
+            "A keyboard has an ID outside 1 to 999999, which a keyboard file cannot hold.");
+
+  // Nor is a file written that the reader would refuse (the create dialog
+  // offers 0): it says which keyboard and writes nothing.
+  for (const int id : {0, 1000000}) {
+    SCOPED_TRACE(id);
+    std::unique_ptr<CKeyboard> keyboard = CKeyboardTypes::CreateKeyboard(KEYBOARD_TYPE_STATIC5, id, false, {});
+    const std::string path = Path("id.kbd");
+    EXPECT_EQ(Save(path, *keyboard), KBDFILE_BAD_ID);
+    EXPECT_EQ(m_error, "Keyboard " + std::to_string(id) + " of type 2 has an ID outside 1 to 999999.");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+  }
 }
 
 // A button without a position is read as one at 0,0,0,0 reads: the page a
