@@ -22,14 +22,22 @@ FileIdentity Identify(const std::string& path)
   return file;
 }
 
-// The editors' scale families, each within its band of generations.
+// The first generation of a scale family's files (0 Q, 1 HN, 2 LK). The
+// set-up offers the Q series from the last of 00001's three rows; files of
+// the two before it are the Q series' too.
+int FirstFileGeneration(int scaleType)
+{
+  return scaleType == 0 ? 0 : GetFirstVersionIndex(scaleType);
+}
+
+// The editors' scale families, each within its generations.
 bool EditorsTakeAsItIs(const FileIdentity& file)
 {
   if (file.versionIndex < 0 || file.versionIndex == kOlderModelVersionIndex)
     return false;
   const int first = GetFirstVersionIndex(file.scaleType);
   const int last = GetLastVersionIndex(file.scaleType);
-  return first >= 0 && file.versionIndex >= first && file.versionIndex <= last;
+  return first >= 0 && file.versionIndex >= FirstFileGeneration(file.scaleType) && file.versionIndex <= last;
 }
 
 EditorGeneration OwnOrDefault(const FileIdentity& file)

@@ -4,8 +4,8 @@
 // take the generation of what they hold, and a save to another generation
 // steps from it as the conversion of the file itself would. The set-up's
 // editor version stays the generation of new documents and of files the
-// editors cannot take as they are (generations before the editors' first,
-// the older models' files). While a combined data file is the editors'
+// editors cannot take as they are (the older models' files, files of no
+// known generation). While a combined data file is the editors'
 // current file, a file of one kind is brought to that file's generation: the
 // editors write it into that file.
 #pragma once

@@ -22,7 +22,10 @@
 #include "platform/settings/Profile.h"
 #include "tests/app/road/RoadTestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
 
 #include <functional>
 #include <map>
@@ -35,8 +38,9 @@ namespace {
 
 // ---- Files of one kind ----------------------------------------------------------------------
 
-// Products of 00400 with values the newest generations' ranges do not hold.
-bool WriteOutOfRangePromotions(const std::string& path)
+// Products with values the newest generations' ranges do not hold, as a
+// file of generation.
+bool WritePromotionsOf(const std::string& path, int generation)
 {
   PLUBucket records;
   for (const ULONGLONG key : {ULONGLONG{42}, ULONGLONG{123456}}) {
@@ -48,13 +52,19 @@ bool WriteOutOfRangePromotions(const std::string& path)
     item->values.PromotionMessage = 127;
     item->values.PromotionPrice2 = -250;
     item->values.PromotionTrigger1 = 4000000000U;
+    item->values.Tax1 = 2;
+    item->values.GroupNumber = 7;
     item->SetText(0, "Bread roll");
+    item->SetText(1, "Bread roll, baked today");
     records[key] = std::move(item);
   }
-  CFileConvert convert(std::string(), path, gen::k00400, 0, 'N');
+  CFileConvert convert(std::string(), path, generation, 0, 'N');
   convert.SuppressDialogs(1);
-  return convert.SaveBucketToFile('P', gen::k00400, 0, PLUBucketFiller(records)) == 1;
+  return convert.SaveBucketToFile('P', generation, 0, PLUBucketFiller(records)) == 1;
 }
+
+// The same as a file of 00400, which holds them all.
+bool WriteOutOfRangePromotions(const std::string& path) { return WritePromotionsOf(path, gen::k00400); }
 
 // One static 24 keyboard whose keys are those given, by position.
 bool WriteKeys(const std::string& path, int generation, const std::map<int, BYTE>& keys)
@@ -106,6 +116,8 @@ std::string Converted(const std::string& path, int generation, const char* kinds
   return converted;
 }
 
+struct EveryGenerationCase;
+
 class EditorGenerationTest : public RoadTest {
 protected:
   void UseEditorGeneration(int generation)
@@ -130,6 +142,8 @@ protected:
   }
 
   int Open(const std::string& path) { return static_cast<int>(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(path.c_str()), 0)); }
+
+  void ExpectUnchangedSaves(const EveryGenerationCase& kind);
 
 public:
   // The product editor's File Save, as the frame's command gives it.
@@ -211,6 +225,72 @@ TEST_F(EditorGenerationTest, AnUnchangedSaveGivesBackWhatTheFileHoldsWhateverThe
   ASSERT_EQ(Send(WM_NEW_EDIT_SESSION, 0, 0), 1);
   for (const auto& [editor, held] : Generations())
     EXPECT_EQ(held, gen::kP6400) << editor;
+}
+
+// A file of every generation that holds a kind, opened from the frame with
+// the editors at their default (the newest generation) and saved unchanged
+// through the editor's own document: the same generation, the same records.
+namespace {
+
+struct EveryGenerationCase {
+  int first;
+  int last;
+  std::function<bool(const std::string&, int)> write;
+  std::function<void(EditorGenerationTest&)> save;
+  std::function<bool(const std::string&, const std::string&)> same; // saved, original
+};
+
+void EditorGenerationTest::ExpectUnchangedSaves(const EveryGenerationCase& kind)
+{
+  const QDateTime longAgo(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
+  for (int g = kind.first; g <= kind.last; ++g) {
+    SCOPED_TRACE(GetAVersionShort(g, VERTYPE_PROTOCOL));
+    const std::string original = File("original.dat");
+    const std::string path = File("unchanged.dat");
+    QFile::remove(QString::fromStdString(original));
+    QFile::remove(QString::fromStdString(path));
+    ASSERT_TRUE(kind.write(original, g));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(original), QString::fromStdString(path)));
+    {
+      QFile file(QString::fromStdString(path));
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+
+    const std::size_t said = Messages().size();
+    ASSERT_EQ(Open(path), 1);
+    kind.save(*this);
+    EXPECT_NE(QFileInfo(QString::fromStdString(path)).lastModified(), longAgo) << "nothing was written";
+    EXPECT_EQ(GetFileVersionIndex(path, nullptr, nullptr, nullptr), g);
+    EXPECT_TRUE(kind.same(path, original));
+    EXPECT_EQ(Messages().size(), said) << Messages().back();
+    ASSERT_EQ(Send(WM_NEW_EDIT_SESSION, 0, 0), 1);
+  }
+}
+
+} // namespace
+
+TEST_F(EditorGenerationTest, AnUnchangedSaveOfProductsOfEveryGenerationGivesBackTheirRecords)
+{
+  ExpectUnchangedSaves({gen::k00001, gen::kP7700, WritePromotionsOf, [](EditorGenerationTest& t) { t.SaveProducts(); },
+                        [](const std::string& saved, const std::string& original) {
+                          const PLUBucket records = ReadPluFile(original);
+                          return !records.empty() && SameRecords(ReadPluFile(saved), records);
+                        }});
+}
+
+TEST_F(EditorGenerationTest, AnUnchangedSaveOfKeyboardsOfEveryGenerationGivesBackTheirKeys)
+{
+  // Every key function some generation has, where the kinds of keyboard put them.
+  const std::map<int, BYTE> keys = {{1, 1},  {2, 66}, {3, 67},  {4, 68},  {5, 69},  {6, 70},
+                                    {7, 71}, {8, 72}, {9, 20}, {10, 36}, {11, 46}, {24, 3}};
+  ExpectUnchangedSaves({gen::kP5200, gen::kP7700,
+                        [&keys](const std::string& path, int g) { return WriteKeys(path, g, keys); },
+                        [](EditorGenerationTest& t) { t.SaveKeyboards(); },
+                        [](const std::string& saved, const std::string& original) {
+                          const Keys held = ReadKeys(original);
+                          return !held.empty() && ReadKeys(saved) == held;
+                        }});
 }
 
 TEST_F(EditorGenerationTest, ASaveToAThirdGenerationKeepsWhatTheFilesOwnConversionKeeps)

@@ -10,7 +10,6 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/label/FormatFamily.h"
 #include "core/datafile/DCUFile.h"
-#include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/app/designers/label/LabelTestSupport.h"
 #include "tests/app/road/RoadTestSupport.h"
@@ -170,17 +169,15 @@ protected:
     return door;
   }
 
-  // The editors set to the file's generation (the oldest they take for an
-  // older one of generation 00001), the file opened from the frame.
+  // The file opened from the frame, with the editors at their default (the
+  // newest generation): the designer takes it in its own generation.
   CLabelDoc* Open(int generation, const std::string& path)
   {
-    const int editors = std::max(generation, GetFirstQseriesVersionIndex());
-    WriteProfileInt("Editors Settings", "Default Version", editors - GetFirstQseriesVersionIndex());
     EXPECT_EQ(Send(WM_NEW_EDIT_SESSION, 0, 0), 1);
     EXPECT_EQ(Send(WM_LOAD_DATA_FILE, reinterpret_cast<WPARAM>(path.c_str()), 0), 1);
     CLabelDoc* doc = m_road->State().label;
-    if (doc == nullptr || doc->GetLimits().versionIndex != editors) {
-      ADD_FAILURE() << path << " did not open in the editors' generation " << editors;
+    if (doc == nullptr || doc->GetLimits().versionIndex != generation) {
+      ADD_FAILURE() << path << " did not open in its own generation " << generation;
       return nullptr;
     }
     EXPECT_NE(doc->FindFormat(1), nullptr) << path;
