@@ -1,13 +1,12 @@
 // A PLU file of N products opened in the product editor the way the data
 // road opens a file given to it: CDataRoad::LoadDataFile identifies the file,
-// brings it to the editor's generation and fills CProductDoc. The target is
+// reads it in its own generation and fills CProductDoc. The target is
 // 100,000 products within 2 s and 300 MB.
 //
 // Cases (file generation / editor generation): the newest XML generation in
 // an editor of the same generation (the editor's default); a database file
-// (P6400) and a block file (00400) each in an editor of its own generation;
-// the database file converted up for the default editor, one pass per
-// generation. (A block file converted up would stop at the weight question.)
+// (P6400) and a block file (00400) each in an editor of its own generation,
+// the generation the road takes a file in whatever the set-up says.
 //
 // Time: "open_ms" is one open (the benchmark's own time is the same, per
 // iteration). Memory: before each open the editor is emptied, freed memory
@@ -162,7 +161,6 @@ void Cases(benchmark::internal::Benchmark* bench)
     bench->Args({gen::kP7700, gen::kP7700, records});
     bench->Args({gen::kP6400, gen::kP6400, records});
     bench->Args({gen::k00400, gen::k00400, records});
-    bench->Args({gen::kP6400, gen::kP7700, records});
   }
 }
 BENCHMARK(BM_OpenInProductEditor)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime();
