@@ -10,6 +10,7 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/label/LabelBucketRoads.h"
 #include "tests/app/designers/label/LabelTestSupport.h"
+#include "tests/support/FixedHeaderClock.h"
 
 #include <gtest/gtest.h>
 
@@ -542,6 +543,7 @@ protected:
   }
 
   QTemporaryDir m_dir;
+  tztest::FixedHeaderClock m_clock;
 };
 
 TEST_F(LabelFormatFiles, AFileLoadedAndSavedByTheDesignerIsTheSameFile)

@@ -13,6 +13,7 @@
 #include "platform/vertz418/VersionTables.h"
 #include "tests/app/designers/label/LabelTestSupport.h"
 #include "tests/app/road/RoadTestSupport.h"
+#include "tests/support/FixedHeaderClock.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -97,18 +98,6 @@ bool WriteAsAScale(const std::string& path, int generation)
   return converter->OpenFileToSaveTo(path.c_str(), 'F', nullptr, 0) == 1;
 }
 
-// Every file written at one moment: the files differ only in what they hold.
-std::tm FixedClock()
-{
-  std::tm time{};
-  time.tm_year = 2024 - 1900;
-  time.tm_mon = 2;
-  time.tm_mday = 14;
-  time.tm_hour = 9;
-  time.tm_min = 30;
-  return time;
-}
-
 // The generations of one storage, each file saved in its own and in the
 // generations on either side.
 struct Storage {
@@ -119,16 +108,7 @@ struct Storage {
 
 class LabelUnchangedSave : public roadtest::RoadTest, public ::testing::WithParamInterface<Storage> {
 protected:
-  void SetUp() override
-  {
-    CDCUFile::SetHeaderClock(&FixedClock);
-    roadtest::RoadTest::SetUp();
-  }
-  void TearDown() override
-  {
-    roadtest::RoadTest::TearDown();
-    CDCUFile::SetHeaderClock(nullptr);
-  }
+  tztest::FixedHeaderClock m_clock;
 
   // in converted by the front door to target as out.
   static bool Convert(const std::string& in, const std::string& out, int target)
