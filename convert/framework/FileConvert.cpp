@@ -9,12 +9,15 @@
 #include "convert/framework/Generations.h"
 #include "convert/framework/Hostbase.h"
 #include "convert/framework/ProcessDialog.h"
+#include "core/app/AppCore.h"
+#include "core/datafile/DataKindName.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "core/widgets/GradProgressCtrl.h"
 #include "core/host/HComms.h"
 #include "core/app/RegistryReaders.h"
 #include "core/widgets/WtCnvDlg.h"
 #include "platform/file/File.h"
+#include "platform/prompt/UserPrompt.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <algorithm>
@@ -256,7 +259,21 @@ void CFileConvert::SetIdentifyError(int error)
 
 void CFileConvert::DisplayLastError(std::string* out) const
 {
-  DisplayDCUFileError(m_errorToShow, out, m_errorToShow == DCUERR_UNSUPPORTED_VERSION ? m_versionFound : std::string());
+  const char* version = GetAVersionShort(m_targetIndex, VERTYPE_VERSION);
+  if (m_errorToShow != DCUERR_EMPTY_NOT_IN_TARGET || version == nullptr) {
+    DisplayDCUFileError(m_errorToShow, out,
+                        m_errorToShow == DCUERR_UNSUPPORTED_VERSION ? m_versionFound : std::string());
+    return;
+  }
+  // The kind and the version that cannot hold it named.
+  const std::string message = QString::fromStdString(GetLangString(kDCUErrorCategory, "emptyKindNotInTarget", 5664))
+                                .arg(QString::fromStdString(GetDataKindName(static_cast<char>(GetFileType()))),
+                                     QString::fromLatin1(version))
+                                .toStdString();
+  if (out)
+    *out = message;
+  else
+    TzMessageBox(message, TZ_MB_OK | TZ_MB_ICONWARNING);
 }
 
 void CFileConvert::BeginRoad()
@@ -296,6 +313,16 @@ int CFileConvert::CheckHeader()
   const int result = UploadFiles(GetBlockBuffer() + row->size);
   UpdateProgressBar();
   return result;
+}
+
+int CFileConvert::CheckHeaderWithoutBlock()
+{
+  // A whole header of the maker's layout and nothing after it: a file that
+  // holds no record (another writer makes them of an empty list).
+  const int scaleType = GetScaleType();
+  const auto row = std::find_if(std::begin(kHeaderSizes), std::end(kHeaderSizes),
+                                [scaleType](const HeaderSizeRow& r) { return r.scaleType == scaleType; });
+  return row != std::end(kHeaderSizes) && GetReceivedLength() == row->size ? 0 : kRejected;
 }
 
 int CFileConvert::UploadFiles(BYTE* block)

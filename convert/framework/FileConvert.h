@@ -164,7 +164,8 @@ public:
   // reads "cancelled") shows as damaged (-2); a target that could not be
   // written (-11) or cannot hold the data kind (-7) as such.
   DCUERROR GetErrorToShow() const { return m_errorToShow; }
-  // The message of GetErrorToShow, into out or shown to the user.
+  // The message of GetErrorToShow, into out or shown to the user (an empty
+  // file the version cannot hold names the kind and the version).
   void DisplayLastError(std::string* out = nullptr) const;
   int IsConverted() const { return m_converted; }
   int GetTargetIDX() const { return m_targetIndex; }
@@ -205,6 +206,7 @@ public:
   // ---- Codec overrides -----------------------------------------------------
   // Hands the first block (after the header of the file's scale type) on.
   int CheckHeader() override;
+  int CheckHeaderWithoutBlock() override;
   // A block the converter's family refused (shorter than its generation
   // needs) ends the read: kRejected.
   int UploadFiles(BYTE* block) override;

@@ -243,8 +243,10 @@ int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int d
     const int failure = GetLastWriteFailure();
     if (result == kWriteFailed && failure != kNoWriteFailure && failure != dcu::kFileEnded) {
       LogDCUFailure(failure);
+      // Closed with no block opened: nothing to write, which a block file
+      // cannot be.
       if (m_owner != nullptr)
-        m_owner->SetError(DCUERR_NOT_VALID_FILE);
+        m_owner->SetError(failure == dcu::kCloseNotOpen ? DCUERR_EMPTY_NOT_IN_TARGET : DCUERR_NOT_VALID_FILE);
     }
     file.Close();
     if (saved)

@@ -170,6 +170,11 @@ constexpr FieldDef kPluFields[] = {
   // Held in memory without a place in a file.
   Field("non-zero total", TZ_LAYOUT_VALUE(V, NonZeroTotal)).In(k1, k5).Bits(8).Held(),
   Field("spare", TZ_LAYOUT_VALUE(V, Spare)).In(k1, k5).Held(),
+  // The editor's record carries what a 00001 record keeps without
+  // interpreting it, so a 00001 file comes back from the editor as it was.
+  Field("record code", TZ_LAYOUT_VALUE(V, RecordCode)).In(kEditorGeneration, kEditorGeneration).Held(),
+  Field("text length", TZ_LAYOUT_VALUE(V, TextLength)).In(kEditorGeneration, kEditorGeneration).Held(),
+  Field("reserved", TZ_LAYOUT_VALUE(V, Reserved)).In(kEditorGeneration, kEditorGeneration).Held(),
 };
 // The binary record's size and version number by generation.
 constexpr RecordVersion kPluRecords[] = {

@@ -432,6 +432,17 @@ void LongTextToOnlyText(V&, const StepContext& context)
   item.SetTexts({text, std::string()});
 }
 
+// A record that carries a 00001 record code gives the length of the text it
+// is written with, as every writer that sets a code does; one made in the
+// editor has neither.
+void TextLengthWithRecordCode(V& v, const StepContext& context)
+{
+  if (v.RecordCode == 0)
+    return;
+  const std::size_t length = SubjectOf(context).Text(0).size();
+  v.TextLength = static_cast<WORD>(std::min<std::size_t>(length, 0xFFFF));
+}
+
 // Generation 00400 keeps no fixed nutrition block for the editor.
 void NoFixedNutrition(V&, const StepContext& context)
 {
@@ -484,6 +495,8 @@ constexpr gensteps::GenerationStep<V> kEditorSteps[] = {
   Step<V>("from the editor: 00001", kEditor, k1).Through(kEditor, k1Last).OnWrite().Do<&Fields00001FromEditor>(),
   Step<V>("from the editor: 00001 text", kEditor, k1).Through(kEditor, k1Last).OnWrite()
     .Do<&LongTextToOnlyText>(),
+  Step<V>("from the editor: 00001 text length", kEditor, k1).Through(kEditor, k1Last).OnWrite()
+    .Do<&TextLengthWithRecordCode>(),
   Step<V>("from the editor: nutrition flag to 00310", kEditor, k2).Through(kEditor, k310).OnWrite()
     .Do<&NutritionFlagFromPanelBit>(),
   Step<V>("from the editor: nutrition flag from 00320", kEditor, k320).Through(kEditor, k350).OnWrite()

@@ -28,6 +28,7 @@ constexpr Row kMessages[] = {
   {DCUERR_FILE_TO_OTHER, {"fileToOtherError", 5627}},
   {DCUERR_TARGET_NOT_WRITTEN, {"targetNotWritten", 5660}},
   {DCUERR_KIND_NOT_IN_TARGET, {"kindNotInTarget", 5661}},
+  {DCUERR_EMPTY_NOT_IN_TARGET, {"emptyNotInTarget", 5663}},
   {DCUERR_NOT_RECOGNISED, {"notValidFile", 5522}},
   {DCUERR_FILE_NOT_FOUND, {"fileNotFound", 5590}},
 };

@@ -27,6 +27,9 @@ enum : DCUERROR {
   // generation written cannot hold the data kind.
   DCUERR_TARGET_NOT_WRITTEN = -20,
   DCUERR_KIND_NOT_IN_TARGET = -21,
+  // The generation written keeps a kind in block files, which hold at least
+  // one record: it cannot hold an empty file of the kind.
+  DCUERR_EMPTY_NOT_IN_TARGET = -22,
   DCUERR_NOT_RECOGNISED = -1000,    // not a valid data file
   DCUERR_FILE_NOT_FOUND = -1001,    // file details of a file that is not there
 };

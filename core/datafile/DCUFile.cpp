@@ -94,6 +94,11 @@ int CDCUFile::UploadFiles(BYTE* block)
   return 0;
 }
 
+int CDCUFile::CheckHeaderWithoutBlock()
+{
+  return kRejected;
+}
+
 void CDCUFile::SendDataBlock() {}
 
 void CDCUFile::PostInitialise(int versionIndex, DWORD cvnSpecifics, int action)

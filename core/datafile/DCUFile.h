@@ -68,6 +68,10 @@ public:
   // Validates the header at the start of the block buffer and hands the first
   // block to UploadFiles; 0 accepted, kHeaderMismatch or UploadFiles's answer.
   virtual int CheckHeader();
+  // A file that ends with its header holds no block: 0 when the header at the
+  // start of the block buffer makes it an empty file of its kind; here
+  // kRejected (such a file is no data file to a plain reader).
+  virtual int CheckHeaderWithoutBlock();
   // Checks a block's type letter (0x20..0x7F) and version digit and passes its
   // data to LoadDataBlock; 0 accepted, kRejected.
   virtual int UploadFiles(BYTE* block);
@@ -210,6 +214,8 @@ private:
   std::chrono::steady_clock::time_point m_lastProgressUpdate;
   UINT m_blockCount = 0;
   BYTE m_dleHigh = 0;
+  // The last read ended with the file inside the header.
+  bool m_endedInHeader = false;
   char m_verName[16];
   char m_prodName[21];
   UINT m_currentBlockVersion = 0;

@@ -28,6 +28,7 @@ struct FramingRegisters {
   BYTE bcc;
   BYTE dleHigh;   // first half of an escaped byte, 0 while none
   BYTE character; // the character read, or the byte an escape gave
+  bool endedInHeader = false;
 
   // Failing keeps the code in the counter word.
   int Fail(WORD code)
@@ -167,8 +168,10 @@ inline int ReadProtocolLayer(FramingRegisters& r, CFile* file, bool dleIsData)
   if (r.state == kReadEnd)
     return kLayerEndOfFile;
   const int got = file ? file->GetByte() : CFile::kEndOfFile;
-  if (got == CFile::kEndOfFile)
+  if (got == CFile::kEndOfFile) {
+    r.endedInHeader = r.state == kReadHeader;
     return r.Fail(kFileEnded);
+  }
   return Frame(r, static_cast<BYTE>(got), dleIsData);
 }
 
@@ -235,6 +238,7 @@ int CDCUFile::LoadBlock()
   m_dleHigh = r.dleHigh;
   m_currentChar = r.character;
   m_received = received;
+  m_endedInHeader = r.endedInHeader;
 
   if (failedNow) {
     LogDCUFailure(r.count);
@@ -257,7 +261,9 @@ int CDCUFile::LoadDCUFileFromDisk()
   CDCUFramingGuard framing;
   try {
     if (StartReceive() == kLayerFailed)
-      return kReadFailed;
+      // A file that ends with its header holds no block, which a reader may
+      // take for an empty file of its kind.
+      return m_endedInHeader && CheckHeaderWithoutBlock() == 0 ? kDiskDone : kReadFailed;
     if (CheckHeader() != 0)
       return kRejected;
     if (status.state == kReadEnd)

@@ -261,6 +261,8 @@ constexpr DefaultText kDefaultTexts[] = {
   {5660, "The new file could not be written. Check that its folder exists, that it may be written to and that the disk has room."},
   {5661, "The version chosen cannot hold this kind of data."},
   {5662, "The file could not be read or written (error %1)."},
+  {5663, "An empty file cannot be written in the version chosen: a file of that version holds at least one record."},
+  {5664, "An empty %1 file cannot be written as a %2 file: a file of that version holds at least one record."},
   {5690, "Keyboard %1: its layout could not be read (%2), so it was built from its keys alone."},
   {5691, "Keyboard %1 is of no kind this editor knows and was left out."},
   {5692, "The layout of keyboard \"%1\" could not be written; nothing was saved."},

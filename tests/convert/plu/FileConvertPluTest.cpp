@@ -228,6 +228,66 @@ TEST_F(FileConvertPlu, SavesThatCannotBeMadeSayWhichRecordAndLeaveNoFile)
   EXPECT_EQ(plu.OpenFileToSaveTo(Path("missing/folder/plu.dat").c_str(), nullptr, 0), 0);
 }
 
+// A file without records: written and converted where the generation keeps
+// its records in a database or XML file; a block file holds at least one,
+// which the error says in words, leaving no file. A block file that ends
+// with its header is such a file as another writer leaves it: it loads empty.
+TEST_F(FileConvertPlu, AnEmptyFileIsWrittenWhereItsGenerationHoldsOneAndRefusedInWordsElsewhere)
+{
+  const std::string empty = Path("empty.plu");
+  {
+    const PLUBucket none;
+    CFileConvert writer(std::string(), empty, gen::kP7700, 0, 'N');
+    writer.SuppressDialogs(1);
+    ASSERT_EQ(writer.SaveBucketToFile('P', gen::kP7700, 0, PLUBucketFiller(none)), 1);
+  }
+  for (const int target : {gen::kP4000, gen::k00400, gen::k00330}) {
+    SCOPED_TRACE(target);
+    const std::string out = Path(("to" + std::to_string(target)).c_str());
+    CFileConvert facade(empty, out, target, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    const bool blockFile = target <= gen::k00400;
+    EXPECT_EQ(facade.Create(0, "P") == 1, !blockFile);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(out)), !blockFile);
+    if (!blockFile) {
+      EXPECT_TRUE(LoadForEditor(out).empty());
+      continue;
+    }
+    EXPECT_EQ(facade.GetErrorToShow(), DCUERR_EMPTY_NOT_IN_TARGET);
+    std::string message;
+    facade.DisplayLastError(&message);
+    EXPECT_EQ(message, std::string("An empty PLU data file cannot be written as a ") +
+                         GetAVersionShort(target, VERTYPE_VERSION) +
+                         " file: a file of that version holds at least one record.");
+  }
+
+  const std::string full = WriteFile("full.plu", gen::k00400, Samples(gen::k00400));
+  QFile file(QString::fromStdString(full));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  struct Cut {
+    const char* name;
+    qsizetype length;
+    bool loads;
+  };
+  const qsizetype header = bytes.indexOf('\x02');
+  const Cut cuts[] = {{"after the header", header, true}, {"inside the header", header - 1, false}};
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    QFile part(QString::fromStdString(Path("part.plu")));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    part.write(bytes.left(cut.length));
+    part.close();
+    CFileConvert facade(Path("part.plu"), true);
+    EXPECT_EQ(facade.Create("P") == 1, cut.loads);
+    if (cut.loads) {
+      EXPECT_TRUE(LoadForEditor(Path("part.plu")).empty());
+    }
+  }
+}
+
 TEST_F(FileConvertPlu, RecordsAreWrittenInAscendingNumberAndTheLastOfANumberWins)
 {
   CPLU_00001& plu = Plu(gen::k00002);
