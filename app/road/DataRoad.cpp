@@ -18,6 +18,7 @@
 #include "app/road/LoadGeneration.h"
 #include "keyboard/filemanager/FileManagerKinds.h"
 #include "platform/messages/AppMessages.h"
+#include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
 #include "core/app/AppCore.h"
 #include "core/app/Timer.h"
@@ -438,6 +439,10 @@ BOOL CDataRoad::LoadSystemFile(CFileConvert& convert, bool remember, bool receiv
   std::vector<int> results;
   results.push_back(product != m_loaders.end() ? product->second(convert, true, received) : 0);
   SelectEditorPage('P', true);
+  // The file's system records, which no editor shows whole, go back into
+  // every save of the file.
+  if (state.system)
+    state.system->KeepSystemRecords(convert);
   for (const char kind : std::string(kSystemFileKinds))
     results.push_back(LoadDataKind(convert, kind, true, received));
   // The system document's generation is the file's, as every editor's now is.
@@ -530,12 +535,20 @@ int CDataRoad::SaveSystemFile(const std::string& path, int versionIndex, int sca
   const RoadFrame state = State();
   CFileConvert convert(std::string(), path, versionIndex, scaleType, static_cast<BYTE>(state.fileEndian));
   convert.SetOverwriteFilename(takeName);
-  convert.SetSaveLoadTypes(kAllEditorKinds);
+  // Every kind the editors hold; the system records when a loaded file's are
+  // held (no editor makes them).
+  const bool records = state.system && state.system->HoldsSystemRecords();
+  convert.SetSaveLoadTypes(records ? CConv_00001::kAllDataKinds : kAllEditorKinds);
   const auto errorOf = [&convert] {
     return convert.GetErrorToShow() != 0 ? convert.GetErrorToShow() : convert.GetLastError();
   };
   if (!convert.CreateFileType('S'))
     return errorOf();
+  // The loaded file's own system records first; every view puts its data
+  // over them.
+  if (state.system)
+    if (const int error = state.system->PutSystemRecordsInto(convert))
+      return error;
   PutEditorsData(convert);
   if (!convert.SaveDataToFile()) {
     const int error = errorOf();

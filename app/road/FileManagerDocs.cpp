@@ -255,16 +255,8 @@ void CFileManagerDocs::LoadInto(CFileConvert& convert, unsigned flags)
   }
   if (wanted(DATA_LOGOS) && !m_logos.empty()) {
     LogoBucket bucket;
-    for (const CLogoObject* logo : m_logos) {
-      CLogoBmp entry;
-      const std::vector<BYTE> image = logo->GetDib()->CreateBmpImage();
-      entry.SetContents(image);
-      entry.Description = logo->GetFileName();
-      // Nutrition panels and safe-handling marks go out without a number.
-      entry.Reference = logo->IsNutriOrSafe() ? 0 : static_cast<BYTE>(logo->GetReferenceVal() & 0xFF);
-      entry.Usage = static_cast<BYTE>(logo->GetUsage() & 0xFF);
-      bucket.push_back(std::move(entry));
-    }
+    for (const CLogoObject* logo : m_logos)
+      bucket.push_back(CLogoEditor::BucketEntry(*logo));
     put(DATA_LOGOS, 'L', LogoBucketFiller(bucket));
   }
   if (wanted(DATA_NUTRITION) && !m_nutrients.empty())

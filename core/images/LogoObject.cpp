@@ -22,6 +22,7 @@ CLogoObject& CLogoObject::operator=(const CLogoObject& other)
   m_strPathName = other.m_strPathName;
   m_nReference = other.m_nReference;
   m_nOldReference = other.m_nOldReference;
+  m_nFileReference = other.m_nFileReference;
   m_dwUsage = other.m_dwUsage;
   m_bmpSize = other.m_bmpSize;
   m_thumbSize = other.m_thumbSize;

@@ -47,6 +47,11 @@ public:
   int GetReferenceVal() const { return m_nReference; }
   int GetOldRefVal() const { return m_nOldReference; }
   void SetOldRefVal(int n) { m_nOldReference = n; }
+  // The reference the logo's data file gave it (-1: none, the logo did not
+  // come from a file); a nutrition panel or safe-handling mark, which sits on
+  // a number of its place, is written back with it.
+  int GetFileReference() const { return m_nFileReference; }
+  void SetFileReference(int n) { m_nFileReference = n; }
   std::string GetReferenceString() const { return std::to_string(m_nReference); }
 
   int IsModified() const { return m_nModified; }
@@ -103,6 +108,7 @@ private:
   std::string m_strPathName;
   int m_nReference = -1;
   int m_nOldReference = -1;
+  int m_nFileReference = -1;
   DWORD m_dwUsage = 0;
   QImage m_thumb;
   QSize m_thumbSize{0, 0};

@@ -78,6 +78,14 @@ bool IsNoAddress(const BYTE (&address)[4])
   return address[0] == 0 && address[1] == 0 && address[2] == 0 && address[3] == 0;
 }
 
+// The server as the page shows it: the name, or without one the address.
+QString ServerText(const sysdata::EMAIL_DETAILS_STRUC& details)
+{
+  if (details.serverName[0] != '\0' || IsNoAddress(details.serverAddress))
+    return DetailsTextOf(details.serverName);
+  return DottedServer(details.serverAddress);
+}
+
 } // namespace
 
 CEmailDetails::CEmailDetails()
@@ -235,11 +243,14 @@ void CEmailDetails::FillFromRecord()
   const sysdata::EMAIL_DETAILS_STRUC& details = m_pSettings->Record().details;
   m_lan->setChecked(details.serverType == 0);
   m_dialup->setChecked(details.serverType == 1);
-  if (details.serverName[0] != '\0' || IsNoAddress(details.serverAddress))
-    m_server->setText(DetailsTextOf(details.serverName));
+  m_server->setText(ServerText(details));
+  // A port no page could store (0: a record never set) shows empty and
+  // stays as it is until one is typed.
+  if (details.port >= 1)
+    m_port->SetValue(details.port, FALSE);
   else
-    m_server->setText(DottedServer(details.serverAddress));
-  m_port->SetValue(details.port, FALSE);
+    m_port->clear();
+  m_shownPort = m_port->text();
   m_telephone->setText(DetailsTextOf(details.telephone));
   const int auth = m_auth->findData(static_cast<int>(details.authenticationType));
   m_auth->setCurrentIndex(auth >= 0 ? auth : 0);
@@ -257,6 +268,8 @@ BOOL CEmailDetails::Validate()
 {
   if (!m_port)
     return TRUE;
+  if (m_port->text() == m_shownPort)
+    return TRUE;
   const long port = m_port->GetValue();
   if (m_port->text().trimmed().isEmpty() || port < 1 || port > 65535) {
     m_port->ShowErrorMsg();
@@ -272,16 +285,23 @@ void CEmailDetails::StoreToRecord()
     return;
   sysdata::EMAIL_DETAILS_STRUC& details = m_pSettings->Record().details;
   details.serverType = m_dialup->isChecked() ? 1 : 0;
-  // A dotted address is kept as its four bytes, with no name.
-  BYTE address[4] = {};
-  if (ParseDottedServer(m_server->text(), address)) {
-    std::memset(details.serverName, 0, sizeof details.serverName);
-    std::memcpy(details.serverAddress, address, sizeof address);
-  } else {
-    PutDetailsText(details.serverName, m_server->text().trimmed());
-    std::memset(details.serverAddress, 0, sizeof details.serverAddress);
+  // The server as shown is the record's name and address as they stand (a
+  // record may hold both). A new dotted address is kept as its four bytes
+  // with no name; a new name without an address.
+  if (const QString server = m_server->text(); server != ServerText(details)) {
+    BYTE address[4] = {};
+    if (ParseDottedServer(server, address)) {
+      std::memset(details.serverName, 0, sizeof details.serverName);
+      std::memcpy(details.serverAddress, address, sizeof address);
+    } else {
+      PutDetailsText(details.serverName, server.trimmed());
+      std::memset(details.serverAddress, 0, sizeof details.serverAddress);
+    }
   }
-  details.port = static_cast<WORD>(m_port->GetValue());
+  if (m_port->text() != m_shownPort) {
+    details.port = static_cast<WORD>(m_port->GetValue());
+    m_shownPort = m_port->text();
+  }
   PutDetailsText(details.telephone, m_telephone->text());
   details.authenticationType = static_cast<BYTE>(m_auth->currentData().toInt());
   PutDetailsText(details.userName, m_user->text());

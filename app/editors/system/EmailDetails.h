@@ -112,6 +112,8 @@ private:
   QRadioButton* m_dialup = nullptr;
   QLineEdit* m_server = nullptr;
   CIntegerEdit* m_port = nullptr;
+  // The port as the page last showed the record's: a port still so is no edit.
+  QString m_shownPort;
   QLabel* m_telephoneLabel = nullptr;
   QLineEdit* m_telephone = nullptr;
   QComboBox* m_auth = nullptr;

@@ -938,17 +938,22 @@ std::vector<CLogoBmp> CLogoEditor::BuildBucket()
     CLogoObject* logo = Picture().GetAt(static_cast<int>(List().GetItemData(row)));
     if (!logo || !logo->GetDib())
       continue;
-    CLogoBmp entry;
-    const std::vector<BYTE> image = logo->GetDib()->CreateBmpImage();
-    entry.Write(image.data(), image.size());
-    entry.SeekToBegin();
-    entry.Description = logo->GetFileName();
-    entry.Reference = logo->IsNutriOrSafe() ? 0 : static_cast<BYTE>(logo->GetReferenceVal() & 0xFF);
-    entry.Usage = static_cast<BYTE>(logo->GetUsage() & 0xFF);
-    bucket.push_back(std::move(entry));
+    bucket.push_back(BucketEntry(*logo));
     logo->SetModified(0);
   }
   return bucket;
+}
+
+CLogoBmp CLogoEditor::BucketEntry(const CLogoObject& logo)
+{
+  CLogoBmp entry;
+  if (const CDib* dib = logo.GetDib())
+    entry.SetContents(dib->CreateBmpImage());
+  entry.Description = logo.GetFileName();
+  const int reference = logo.IsNutriOrSafe() ? std::max(logo.GetFileReference(), 0) : logo.GetReferenceVal();
+  entry.Reference = static_cast<BYTE>(reference & 0xFF);
+  entry.Usage = static_cast<BYTE>(logo.GetUsage() & 0xFF);
+  return entry;
 }
 
 bool CLogoEditor::TakeValues()

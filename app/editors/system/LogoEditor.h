@@ -109,6 +109,10 @@ public:
   // ---- Saving ----------------------------------------------------------------------
   // The logos in list order, as the converter takes them; each logo's mark cleared.
   std::vector<CLogoBmp> BuildBucket();
+  // The converter's entry of a logo: its image, file name and usage, and its
+  // number as the reference; a nutrition panel or safe-handling mark keeps
+  // the reference its file gave it, 0 when it came from no file.
+  static CLogoBmp BucketEntry(const CLogoObject& logo);
   // The logos as a logo file in targetVersion; asks for a path without one.
   // True when written.
   bool SaveLogosToFile(int targetVersion);

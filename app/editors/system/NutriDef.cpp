@@ -161,7 +161,8 @@ void CNutriDef::LoadGrid()
   if (!m_pDocument)
     return;
   m_quiet = true;
-  nutridef::LoadGrid(m_grid, m_pDocument->Nutrients(), Limits(), static_cast<BYTE>(RegGetEditorDefaultLang()));
+  m_shownRows =
+    nutridef::LoadGrid(m_grid, m_pDocument->Nutrients(), Limits(), static_cast<BYTE>(RegGetEditorDefaultLang()));
   // Sized to their contents once the contents are in.
   for (int column = 0; column < nutridef::kColumns; ++column)
     if (nutridef::Columns()[column].widthInX == 0)
@@ -175,7 +176,7 @@ void CNutriDef::LoadGrid()
 void CNutriDef::StoreGrid()
 {
   if (m_pDocument)
-    nutridef::StoreGrid(m_grid, m_pDocument->Nutrients());
+    nutridef::StoreGrid(m_grid, m_shownRows, m_pDocument->Nutrients());
 }
 
 void CNutriDef::SetSpecifiedInList(int row)

@@ -5,6 +5,7 @@
 // definitions are saved as a nutrient file of their own, or by the main
 // frame in its combined data file; the grid prints in landscape.
 #pragma once
+#include "app/editors/system/NutriDefGrid.h"
 #include "app/editors/system/SystemPageBase.h"
 #include "app/pages/PageContract.h"
 #include "controls/grid/GridCtrl.h"
@@ -101,4 +102,6 @@ private:
   QPushButton* m_btnPrint = nullptr;
   // Set while the page fills the grid itself.
   bool m_quiet = false;
+  // The definitions as the grid last showed them: a row still so is no edit.
+  nutridef::ShownRows m_shownRows;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace nutridef {
 
@@ -100,8 +101,8 @@ void ApplyDecimalPlaces(CGridModel& grid, int row)
   grid.SetItemInt(row, kRdaColumn, value, true);
 }
 
-void LoadGrid(CGridModel& grid, const std::vector<sysdata::EDITOR_NUTRIENT>& nutrients, const EDIT_LIMITS& limits,
-              BYTE language)
+ShownRows LoadGrid(CGridModel& grid, const std::vector<sysdata::EDITOR_NUTRIENT>& nutrients,
+                   const EDIT_LIMITS& limits, BYTE language)
 {
   const bool thresholds = ThresholdsAllowed(limits);
   grid.SetDefaultLanguage(language);
@@ -157,27 +158,56 @@ void LoadGrid(CGridModel& grid, const std::vector<sysdata::EDITOR_NUTRIENT>& nut
     grid.SetColumnType(column, static_cast<int>(editable ? rule.type : GVET_NOEDIT));
   }
   grid.SetModified(false);
+  ShownRows shown(static_cast<std::size_t>(kRows));
+  for (int row = 1; row < kRows; ++row)
+    shown[static_cast<std::size_t>(row)] = ReadRow(grid, row);
+  return shown;
 }
 
-void StoreGrid(const CGridModel& grid, std::vector<sysdata::EDITOR_NUTRIENT>& nutrients)
+sysdata::EDITOR_NUTRIENT ReadRow(const CGridModel& grid, int row)
 {
-  if (grid.GetRowCount() <= 1)
-    return;
+  sysdata::EDITOR_NUTRIENT nutrient;
+  sysdata::JUST_NUTRI& fixed = nutrient.fixed;
+  CopyFixedText(fixed.name, grid.GetItemText(row, kDescriptionColumn).c_str());
+  fixed.rda = static_cast<DWORD>(std::max(grid.GetItemInt(row, kRdaColumn), 0));
+  fixed.unitsCode = static_cast<BYTE>(std::max(ListSelection(grid, row, kUnitColumn), 0));
+  fixed.decimalPlaces = static_cast<BYTE>(std::clamp(ListSelection(grid, row, kPlacesColumn), 0, kMaxPlaces));
+  fixed.relativeValue = ListSelection(grid, row, kSpecifiedColumn) == 1 ? 1 : 0;
+  fixed.mediumThreshold = static_cast<DWORD>(std::max(grid.GetItemInt(row, kMediumColumn), 0));
+  fixed.highThreshold = static_cast<DWORD>(std::max(grid.GetItemInt(row, kHighColumn), 0));
+  for (int i = 0; i < 3; ++i)
+    nutrient.guideMessages[i] = grid.GetItemText(row, kLowMessageColumn + i);
+  return nutrient;
+}
+
+namespace {
+
+bool SameDefinition(const sysdata::EDITOR_NUTRIENT& a, const sysdata::EDITOR_NUTRIENT& b)
+{
+  const sysdata::JUST_NUTRI& x = a.fixed;
+  const sysdata::JUST_NUTRI& y = b.fixed;
+  return FixedField(x.name) == FixedField(y.name) && x.rda == y.rda && x.unitsCode == y.unitsCode &&
+         x.decimalPlaces == y.decimalPlaces && x.relativeValue == y.relativeValue &&
+         x.mediumThreshold == y.mediumThreshold && x.highThreshold == y.highThreshold &&
+         std::equal(std::begin(a.guideMessages), std::end(a.guideMessages), std::begin(b.guideMessages));
+}
+
+} // namespace
+
+void StoreGrid(const CGridModel& grid, ShownRows& shown, std::vector<sysdata::EDITOR_NUTRIENT>& nutrients)
+{
   const int rows = grid.GetRowCount();
-  if (nutrients.size() < static_cast<std::size_t>(rows))
-    nutrients.resize(static_cast<std::size_t>(rows));
+  if (shown.size() < static_cast<std::size_t>(rows))
+    shown.resize(static_cast<std::size_t>(rows));
   for (int row = 1; row < rows; ++row) {
-    sysdata::EDITOR_NUTRIENT& nutrient = nutrients[static_cast<std::size_t>(row)];
-    sysdata::JUST_NUTRI& fixed = nutrient.fixed;
-    CopyFixedText(fixed.name, grid.GetItemText(row, kDescriptionColumn).c_str());
-    fixed.rda = static_cast<DWORD>(std::max(grid.GetItemInt(row, kRdaColumn), 0));
-    fixed.unitsCode = static_cast<BYTE>(std::max(ListSelection(grid, row, kUnitColumn), 0));
-    fixed.decimalPlaces = static_cast<BYTE>(std::clamp(ListSelection(grid, row, kPlacesColumn), 0, kMaxPlaces));
-    fixed.relativeValue = ListSelection(grid, row, kSpecifiedColumn) == 1 ? 1 : 0;
-    fixed.mediumThreshold = static_cast<DWORD>(std::max(grid.GetItemInt(row, kMediumColumn), 0));
-    fixed.highThreshold = static_cast<DWORD>(std::max(grid.GetItemInt(row, kHighColumn), 0));
-    for (int i = 0; i < 3; ++i)
-      nutrient.guideMessages[i] = grid.GetItemText(row, kLowMessageColumn + i);
+    const std::size_t index = static_cast<std::size_t>(row);
+    sysdata::EDITOR_NUTRIENT read = ReadRow(grid, row);
+    if (SameDefinition(read, shown[index]))
+      continue;
+    if (nutrients.size() <= index)
+      nutrients.resize(index + 1);
+    nutrients[index] = read;
+    shown[index] = std::move(read);
   }
 }
 

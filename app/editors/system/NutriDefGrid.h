@@ -60,12 +60,21 @@ bool DefinitionsAllowed(const EDIT_LIMITS& limits);
 std::vector<std::string> UnitNames(bool thresholds);
 std::string SpecifiedInPercentText();
 
+// The definitions as the grid shows them, row by row (row 0 unused): what
+// StoreGrid compares against to tell the rows the user changed.
+using ShownRows = std::vector<sysdata::EDITOR_NUTRIENT>;
+
 // The whole grid from the definitions (rows 1 to 50; missing definitions
-// show blank). The modified marks are cleared.
-void LoadGrid(CGridModel& grid, const std::vector<sysdata::EDITOR_NUTRIENT>& nutrients, const EDIT_LIMITS& limits,
-              BYTE language);
-// Every row back into its definition; the array grows to the rows.
-void StoreGrid(const CGridModel& grid, std::vector<sysdata::EDITOR_NUTRIENT>& nutrients);
+// show blank). The modified marks are cleared. The rows as shown.
+ShownRows LoadGrid(CGridModel& grid, const std::vector<sysdata::EDITOR_NUTRIENT>& nutrients,
+                   const EDIT_LIMITS& limits, BYTE language);
+// The definition one row shows.
+sysdata::EDITOR_NUTRIENT ReadRow(const CGridModel& grid, int row);
+// The rows changed since they were shown go back into their definitions (the
+// array grows to a changed row beyond it) and become the rows shown; a row
+// as it was shown leaves its definition as it stands, so values the grid
+// cannot show and definitions the file did not hold stay as they were.
+void StoreGrid(const CGridModel& grid, ShownRows& shown, std::vector<sysdata::EDITOR_NUTRIENT>& nutrients);
 // Column 5's list: the row's unit and "%RDA", the selection kept.
 void SetSpecifiedInList(CGridModel& grid, int row);
 // The RDA cell takes the row's decimal places, keeping its integer value.

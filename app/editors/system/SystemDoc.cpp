@@ -4,6 +4,7 @@
 #include "app/editors/system/EmailAlertDoc.h"
 #include "app/editors/system/LogoEditor.h"
 #include "app/editors/system/NutriDef.h"
+#include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/logo/LogoBucketRoads.h"
 #include "convert/system/SystemNutrientRows.h"
@@ -63,8 +64,12 @@ int CSystemDoc::SetPageModified(int pageId, bool modified)
 {
   SetModifiedFlag(modified);
   const bool all = pageId == kAllPages;
-  if (all || pageId == kNutrientPage)
+  if (all || pageId == kNutrientPage) {
     m_bNutrientsChanged = modified;
+    // Changed defaults are the user's definitions.
+    if (modified)
+      m_nutrientSource.defaultsStandIn = false;
+  }
   if (all || pageId == kLogoPage)
     m_bLogosChanged = modified;
   if (all || pageId == kEmailPage)
@@ -160,16 +165,17 @@ int CSystemDoc::LoadNutrientsFromConverter(CFileConvert& convert, bool fromSyste
       m_nutrientSource.sourceKind = convert.GetFileType();
     }
   }
-  if (loaded.empty()) {
+  // The definitions the file holds, no more: a save writes them back as
+  // they came (the page shows the numbers beyond them blank).
+  const bool none = loaded.empty();
+  if (none) {
     SetDefaultNutrients();
   } else {
     m_nutrients = std::move(loaded);
-    // Every row of the page has its definition.
-    if (m_nutrients.size() < static_cast<std::size_t>(kNutrientCount))
-      m_nutrients.resize(kNutrientCount);
     m_nutrients.shrink_to_fit();
   }
   SetPageModified(kNutrientPage, markChanged);
+  m_nutrientSource.defaultsStandIn = none;
   if (m_pNutrientPage)
     m_pNutrientPage->NutrientsLoaded();
   return 1;
@@ -181,6 +187,7 @@ void CSystemDoc::ResetNutrients(bool keepSystemFile)
   m_nutrientSource.limits = EDIT_LIMITS{};
   editor.GetEditorLimits(&m_nutrientSource.limits);
   SetDefaultNutrients();
+  m_nutrientSource.defaultsStandIn = false;
   if (!keepSystemFile || m_nutrientSource.sourceKind != 'S') {
     m_nutrientSource.fileName.clear();
     m_nutrientSource.sourceKind = 0;
@@ -190,6 +197,8 @@ void CSystemDoc::ResetNutrients(bool keepSystemFile)
 
 int CSystemDoc::PutNutrientsInto(CFileConvert& convert) const
 {
+  if (m_nutrientSource.defaultsStandIn)
+    return convert.GetFamily(FamilySlot::System) != nullptr ? 1 : 0;
   return convert.FillNutriBucket(m_nutrients);
 }
 
@@ -288,9 +297,12 @@ int CSystemDoc::LoadLogoData(CFileConvert& convert, bool fromSystemFile, bool ma
     else if (entry.Usage == LOGO_SAFE_HANDLING)
       number = max + 2;
     const auto image = entry.Contents();
-    const int slot =
-      m_pLogoPicture->InsertAt(number, image.data(), image.size(), entry.Description, entry.Usage);
+    int slot = m_pLogoPicture->InsertAt(number, image.data(), image.size(), entry.Description, entry.Usage);
+    // A mark the generation has no place for stays at its own reference.
+    if (slot < 0 && number != entry.Reference)
+      slot = m_pLogoPicture->InsertAt(entry.Reference, image.data(), image.size(), entry.Description, entry.Usage);
     if (slot >= 0) {
+      m_pLogoPicture->GetAt(slot)->SetFileReference(entry.Reference);
       page->AddLogoToList(*m_pLogoPicture->GetAt(slot), -1);
       page->ApplyLogoUsage(slot, true);
     }

@@ -4,6 +4,7 @@
 // the main frame's road hand it a loaded converter, one data kind each.
 #pragma once
 #include "app/designers/label/ExampleTexts.h"
+#include "app/editors/system/SystemFileRecords.h"
 #include "controls/docview/Document.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/system/EditorNutrient.h"
@@ -28,6 +29,9 @@ struct NutrientSource {
   EDIT_LIMITS limits{};
   std::string fileName;
   int sourceKind = 0;
+  // The system data file held no definitions: the defaults stand in on the
+  // page and go into no save of the file until the page changes them.
+  bool defaultsStandIn = false;
 };
 
 class CSystemDoc : public CDocument, public CPreviewLogoSource {
@@ -84,15 +88,17 @@ public:
   // The nutrient page once its window was made; null before.
   CNutriDef* GetNutrientPage() const { return m_pNutrientPage; }
   void SetNutrientPage(CNutriDef* page) { m_pNutrientPage = page; }
-  // The converter's definitions become the document's. 0 (nothing changed)
-  // when it holds none and the data are not a whole system data file; 1
-  // otherwise (a system data file without definitions gives the defaults).
+  // The converter's definitions become the document's, as many as it holds.
+  // 0 (nothing changed) when it holds none and the data are not a whole
+  // system data file; 1 otherwise (a system data file without definitions
+  // gives the defaults, standing in).
   int LoadNutrientsFromConverter(CFileConvert& convert, bool fromSystemFile, bool markChanged);
   // The default definitions in the editor's generation; the file is
   // forgotten unless keepSystemFile and it is a system data file.
   void ResetNutrients(bool keepSystemFile);
-  // The definitions into a converter being filled for a save; 0 when it has
-  // no system family.
+  // The definitions into a converter being filled for a save (none while the
+  // defaults stand in for a file that held none); 0 when it has no system
+  // family.
   int PutNutrientsInto(CFileConvert& convert) const;
 
   // ---- Logos -------------------------------------------------------------------------
@@ -114,6 +120,16 @@ public:
   // The converter's e-mail alert settings become the editor's; always 1.
   int LoadAlertsFromConverter(CFileConvert& convert, bool fromSystemFile, bool markChanged);
 
+  // ---- The system data file's own records ----------------------------------------
+  // Those of a whole system data file just loaded (SystemFileRecords.h);
+  // forgotten when the editors start afresh.
+  void KeepSystemRecords(const CFileConvert& convert) { m_fileRecords.Keep(convert); }
+  void ForgetSystemRecords() { m_fileRecords.Forget(); }
+  bool HoldsSystemRecords() const { return m_fileRecords.Held(); }
+  // Into a converter filled for a save of the file, before the pages' data:
+  // 0, or the data-file error when they could not be brought to its generation.
+  int PutSystemRecordsInto(CFileConvert& convert) const { return m_fileRecords.PutInto(convert); }
+
   // A combined data file with every page's data was written to path: the
   // changes count as saved; with takeName the pages take path as their file.
   void DataFileWritten(const std::string& path, bool takeName);
@@ -132,4 +148,5 @@ private:
   bool m_bAlertsChanged = false;
   bool m_bRelativeVitamins = false;
   std::unique_ptr<CEmailAlertDoc> m_pEmailAlerts;
+  CSystemFileRecords m_fileRecords;
 };

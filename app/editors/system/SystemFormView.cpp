@@ -148,6 +148,7 @@ LRESULT CSystemFormView::OnResetEditor(WPARAM wParam, LPARAM lParam)
   if (!m_pDocument)
     return 1;
   m_pDocument->ReadDefaultLimits();
+  m_pDocument->ForgetSystemRecords();
   ShowPagesForLimits(m_pDocument->GetEditLimits(), 'C');
   ShowPagesForLimits(m_pDocument->GetEditLimits(), 'E');
   // A page never shown has no window to take the message: its data are the

@@ -255,14 +255,8 @@ TEST_F(FileManagerDocsTest, EachKindConvertedToEveryGenerationAsTheConverterWrit
         case DATA_LOGOS: {
           LogoBucket bucket;
           for (int slot = 0; slot <= m_system.LogoPicture().GetUpperBound(); ++slot)
-            if (const CLogoObject* logo = m_system.LogoPicture().GetAt(slot)) {
-              CLogoBmp entry;
-              entry.SetContents(logo->GetDib()->CreateBmpImage());
-              entry.Description = logo->GetFileName();
-              entry.Reference = logo->IsNutriOrSafe() ? 0 : static_cast<BYTE>(logo->GetReferenceVal());
-              entry.Usage = static_cast<BYTE>(logo->GetUsage());
-              bucket.push_back(std::move(entry));
-            }
+            if (const CLogoObject* logo = m_system.LogoPicture().GetAt(slot))
+              bucket.push_back(CLogoEditor::BucketEntry(*logo));
           written = CreateLogoFile(reference, bucket, version, scaleType);
           break;
         }

@@ -246,6 +246,44 @@ TEST_F(EmailAlertPagesTest, ADottedServerIsKeptAsFourBytesAndShownAgainAsTyped)
   EXPECT_EQ(Field(CEmailDetails::IDC_SERVER)->text(), QStringLiteral("192.168.10.25"));
 }
 
+// A record may give the server by name and address, and hold no port (one
+// never set): both stay as the file gave them until the user types others.
+TEST_F(EmailAlertPagesTest, AServerByNameAndAddressAndAPortNeverSetStayUntilTyped)
+{
+  sysdata::COMBINED_DETAILS settings = SampleSettings();
+  const BYTE address[4] = {127, 0, 0, 25};
+  std::memcpy(settings.details.serverAddress, address, 4);
+  settings.details.port = 0;
+  m_path = File("alerts.eal");
+  ASSERT_TRUE(emailtest::WriteAlertFile(m_path, Settings().Limits().versionIndex, settings));
+  ASSERT_EQ(m_road->LoadDataFile(m_path, false, false), 1);
+  ASSERT_NO_FATAL_FAILURE(ShowDetails());
+  EXPECT_EQ(Field(CEmailDetails::IDC_SERVER)->text(), QStringLiteral("mail.shop.test"));
+  EXPECT_TRUE(Field<CIntegerEdit>(CEmailDetails::IDC_PORT)->text().isEmpty());
+
+  m_view->SelectPage(2, 1);
+  const sysdata::EMAIL_DETAILS_STRUC& d = Settings().Record().details;
+  EXPECT_STREQ(d.serverName, "mail.shop.test");
+  EXPECT_EQ(std::memcmp(d.serverAddress, address, 4), 0);
+  EXPECT_EQ(d.port, 0);
+  EXPECT_FALSE(DetailsChanged());
+  m_road->OnEditorFileCommand(CDataRoad::ID_FILE_SAVE);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const auto saved = ReadAlertFile(m_path);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(std::memcmp(saved->details.serverAddress, address, 4), 0);
+  EXPECT_EQ(saved->details.port, 0);
+
+  ASSERT_NO_FATAL_FAILURE(ShowDetails());
+  Type(CEmailDetails::IDC_SERVER, QStringLiteral("smtp.other.test"));
+  SetPort(2526);
+  m_view->SelectPage(2, 1);
+  EXPECT_STREQ(d.serverName, "smtp.other.test");
+  const BYTE none[4] = {};
+  EXPECT_EQ(std::memcmp(d.serverAddress, none, 4), 0) << "a new name has no address";
+  EXPECT_EQ(d.port, 2526);
+}
+
 TEST_F(EmailAlertPagesTest, ResetOnTheDetailsPageShowsPortAndSenderAtOnceAndLeavingKeepsThem)
 {
   ASSERT_NO_FATAL_FAILURE(OpenAlertFile());

@@ -97,7 +97,7 @@ TEST_F(LogoEditorFileTest, ALogoFileOpensEditsSavesToItsFileAndReadsBackEqual)
     const char* name;
     BYTE reference;
     BYTE usage;
-  } expected[] = {{"added.bmp", 0, 0}, {"file0.bmp", 20, 1}, {"file2.bmp", 0, 8}};
+  } expected[] = {{"added.bmp", 0, 0}, {"file0.bmp", 20, 1}, {"file2.bmp", 9, 8}};
   for (std::size_t n = 0; n < saved.size(); ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(saved[n].name, expected[n].name);

@@ -1,7 +1,8 @@
 // The nutrient definitions grid's rules, on the grid's model alone: every
 // field of a definition goes into its cell and back, the generation without
-// thresholds greys and locks their columns and offers no "IU", and the
-// cells that follow others (RDA by decimal places, "specified in" by unit).
+// thresholds greys and locks their columns and offers no "IU", the cells
+// that follow others (RDA by decimal places, "specified in" by unit), and a
+// store takes only the rows edited since they were shown.
 #include "app/editors/system/NutriDefGrid.h"
 #include "controls/grid/GridModel.h"
 #include "convert/framework/EditLimits.h"
@@ -67,7 +68,7 @@ TEST_F(NutriDefGridTest, EveryFieldGoesIntoItsCellAndBackUnchanged)
   // The last row and the longest texts.
   nutrients[50] = Definition("12345678901234567890", 2, 2, 1, 1, 1, 2,
                              {std::string(32, 'a'), std::string(32, 'b'), std::string(32, 'c')});
-  LoadGrid(grid, nutrients, LimitsWithThresholds(true), 0);
+  ShownRows shown = LoadGrid(grid, nutrients, LimitsWithThresholds(true), 0);
   EXPECT_EQ(grid.GetItemText(2, kNumberColumn), "  2.");
   EXPECT_EQ(Shown(grid, 2, kRdaColumn), "5000.0");
   EXPECT_EQ(grid.GetItemText(2, kUnitColumn), "IU");
@@ -76,12 +77,11 @@ TEST_F(NutriDefGridTest, EveryFieldGoesIntoItsCellAndBackUnchanged)
   EXPECT_EQ(grid.GetItemText(50, kUnitColumn), "\xB5g");
   EXPECT_FALSE(grid.GetModified());
 
-  std::vector<sysdata::EDITOR_NUTRIENT> stored;
-  StoreGrid(grid, stored);
-  ASSERT_EQ(stored.size(), nutrients.size());
-  for (int row = 1; row < kRows; ++row)
-    EXPECT_TRUE(SameDefinition(stored[static_cast<std::size_t>(row)], nutrients[static_cast<std::size_t>(row)]))
-      << "row " << row;
+  for (int row = 1; row < kRows; ++row) {
+    const std::size_t index = static_cast<std::size_t>(row);
+    EXPECT_TRUE(SameDefinition(ReadRow(grid, row), nutrients[index])) << "row " << row;
+    EXPECT_TRUE(SameDefinition(shown[index], nutrients[index])) << "row " << row;
+  }
 }
 
 TEST_F(NutriDefGridTest, ThresholdColumnsAndIUFollowTheGeneration)
@@ -124,7 +124,7 @@ TEST_F(NutriDefGridTest, NewDecimalPlacesKeepTheRdaIntegerAndSpecifiedInFollowsT
 {
   std::vector<sysdata::EDITOR_NUTRIENT> nutrients(kRows);
   nutrients[5] = Definition("Fat", 0, 1, 705, 1, 0, 0, {});
-  LoadGrid(grid, nutrients, LimitsWithThresholds(true), 0);
+  ShownRows shown = LoadGrid(grid, nutrients, LimitsWithThresholds(true), 0);
   ASSERT_EQ(Shown(grid, 5, kRdaColumn), "70.5");
 
   // As the in-place list leaves its choice: the cell's text.
@@ -139,23 +139,53 @@ TEST_F(NutriDefGridTest, NewDecimalPlacesKeepTheRdaIntegerAndSpecifiedInFollowsT
   EXPECT_EQ(grid.GetItemText(5, kSpecifiedColumn), "%RDA");
 
   std::vector<sysdata::EDITOR_NUTRIENT> stored;
-  StoreGrid(grid, stored);
+  StoreGrid(grid, shown, stored);
+  ASSERT_EQ(stored.size(), 6u) << "the array grows to the edited row";
   EXPECT_EQ(stored[5].fixed.decimalPlaces, 3);
   EXPECT_EQ(stored[5].fixed.rda, 705u);
   EXPECT_EQ(stored[5].fixed.unitsCode, 4);
   EXPECT_EQ(stored[5].fixed.relativeValue, 1);
 }
 
-TEST_F(NutriDefGridTest, FewerDefinitionsThanRowsShowBlankRowsAndStoreGrowsTheArray)
+TEST_F(NutriDefGridTest, FewerDefinitionsThanRowsShowBlankRowsAndOnlyAnEditedRowGrowsTheArray)
 {
   std::vector<sysdata::EDITOR_NUTRIENT> nutrients(3);
+  CopyFixedText(nutrients[0].fixed.name, "Dummy");
   nutrients[2] = Definition("Protein", 0, 0, 50, 0, 0, 0, {});
-  LoadGrid(grid, nutrients, LimitsWithThresholds(true), 0);
+  ShownRows shown = LoadGrid(grid, nutrients, LimitsWithThresholds(true), 0);
   EXPECT_EQ(grid.GetItemText(30, kDescriptionColumn), "");
-  std::vector<sysdata::EDITOR_NUTRIENT> stored(3);
-  StoreGrid(grid, stored);
-  EXPECT_EQ(stored.size(), static_cast<std::size_t>(kRows));
+  std::vector<sysdata::EDITOR_NUTRIENT> stored = nutrients;
+  StoreGrid(grid, shown, stored);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_STREQ(stored[0].fixed.name, "Dummy") << "definition 0 has no row";
   EXPECT_STREQ(stored[2].fixed.name, "Protein");
+
+  grid.SetItemText(30, kDescriptionColumn, "Iodine");
+  StoreGrid(grid, shown, stored);
+  ASSERT_EQ(stored.size(), 31u);
+  EXPECT_STREQ(stored[30].fixed.name, "Iodine");
+  EXPECT_STREQ(stored[20].fixed.name, "");
+}
+
+// A row as it was shown leaves its definition as it stands, values the
+// grid cannot show included; an edit takes the whole row as shown.
+TEST_F(NutriDefGridTest, ARowNotEditedKeepsWhatItsCellsCannotShow)
+{
+  std::vector<sysdata::EDITOR_NUTRIENT> nutrients(4);
+  nutrients[1] = Definition("Energy", 5, 7, 2000000, 3, 20000, 70000, {std::string(40, 'm')});
+  nutrients[2] = Definition("Fat", 0, 1, 705, 0, 0, 0, {});
+  ShownRows shown = LoadGrid(grid, nutrients, LimitsWithThresholds(false), 0);
+  std::vector<sysdata::EDITOR_NUTRIENT> stored = nutrients;
+  StoreGrid(grid, shown, stored);
+  EXPECT_TRUE(SameDefinition(stored[1], nutrients[1]));
+
+  grid.SetItemText(2, kDescriptionColumn, "Total fat");
+  grid.SetItemText(1, kDescriptionColumn, "Energy (kJ)");
+  StoreGrid(grid, shown, stored);
+  EXPECT_STREQ(stored[2].fixed.name, "Total fat");
+  EXPECT_EQ(stored[2].fixed.rda, 705u);
+  EXPECT_STREQ(stored[1].fixed.name, "Energy (kJ)");
+  EXPECT_EQ(stored[1].fixed.rda, static_cast<DWORD>(kRdaMax)) << "an edited row is what it shows";
 }
 
 } // namespace
