@@ -584,9 +584,14 @@ void CDataRoad::PutEditorsData(CFileConvert& convert)
     SendToAllViews(WM_SAVE_DATA_FILE, reinterpret_cast<WPARAM>(&convert), 0);
     return;
   }
-  for (const DataKind& kind : DataKinds())
-    if (kind.flag != 0)
+  const RoadFrame state = State();
+  for (const DataKind& kind : DataKinds()) {
+    // Default definitions standing in for a file that held none are not its
+    // data, as on the page's own save.
+    const bool standIn = kind.type == DATA_NUTRITION && state.system && state.system->NutrientFile().defaultsStandIn;
+    if (kind.flag != 0 && !standIn)
       docs.Gather(kind.type, RECORDS_ALL);
+  }
   docs.LoadInto(convert, kAllEditorKinds);
 }
 

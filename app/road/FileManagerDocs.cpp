@@ -194,10 +194,18 @@ int CFileManagerDocs::GatherLogos(const RoadFrame& state, int choice)
         if (const CLogoObject* logo = slots.GetAt(static_cast<int>(slot)); logo && logo->GetDib())
           m_logos.push_back(logo);
   } else {
-    for (int slot = 0; slot <= slots.GetUpperBound(); ++slot)
-      if (const CLogoObject* logo = slots.GetAt(slot); logo && logo->GetDib())
-        if (choice == RECORDS_ALL || logo->IsModified())
-          m_logos.push_back(logo);
+    // In the page's order, as its own save writes them; slot order without it.
+    std::vector<int> order;
+    if (const CLogoEditor* page = state.system->GetLogoPage())
+      order = page->SlotsInListOrder();
+    else
+      for (int slot = 0; slot <= slots.GetUpperBound(); ++slot)
+        order.push_back(slot);
+    for (const int slot : order)
+      if (slot >= 0 && slot < slots.GetArraySize())
+        if (const CLogoObject* logo = slots.GetAt(slot); logo && logo->GetDib())
+          if (choice == RECORDS_ALL || logo->IsModified())
+            m_logos.push_back(logo);
   }
   return static_cast<int>(m_logos.size());
 }

@@ -367,6 +367,14 @@ void CLogoEditor::SetRowReference(int row, int reference)
   List().SetItemText(row, 1, IsReserved(reference) ? kReservedText : std::to_string(reference));
 }
 
+std::vector<int> CLogoEditor::SlotsInListOrder() const
+{
+  std::vector<int> slots;
+  for (int row = 0; row < List().GetItemCount(); ++row)
+    slots.push_back(static_cast<int>(List().GetItemData(row)));
+  return slots;
+}
+
 int CLogoEditor::RowOf(int number) const
 {
   for (int row = 0; row < List().GetItemCount(); ++row)

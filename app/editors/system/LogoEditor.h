@@ -138,6 +138,8 @@ public:
   QLineEdit* SearchEdit() const { return m_pSearch; }
   int SortMode() const { return m_nSortMode; }
   // The row whose item data is number; -1 when none.
+  // The picture's slots in the list's order, the order their file gave them.
+  std::vector<int> SlotsInListOrder() const;
   int RowOf(int number) const;
   void SelectOnly(int row);
 
