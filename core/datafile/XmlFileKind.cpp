@@ -13,16 +13,6 @@
 
 namespace {
 
-std::optional<std::string> RootAttribute(const CXmlReader& reader, const char* name)
-{
-  xmlChar* value = xmlTextReaderGetAttribute(reader.GetHandle(), reinterpret_cast<const xmlChar*>(name));
-  if (!value)
-    return std::nullopt;
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
-}
-
 std::string TrimRight(std::string text)
 {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
@@ -55,9 +45,9 @@ int KeyLayoutScaleType(const std::string& family)
 
 XMLFILEKIND KeyLayoutKind(const CXmlReader& reader)
 {
-  const auto fileType = RootAttribute(reader, "FileType");
-  const auto version = RootAttribute(reader, "Version");
-  const auto family = RootAttribute(reader, "FamilyName");
+  const auto fileType = reader.FindAttribute("FileType");
+  const auto version = reader.FindAttribute("Version");
+  const auto family = reader.FindAttribute("FamilyName");
   if (!fileType || !version || !family)
     return {};
   XMLFILEKIND kind;
@@ -74,9 +64,9 @@ XMLFILEKIND DataFileKind(const CXmlReader& reader)
 {
   if (!reader.IsValidNameSpace())
     return {};
-  const auto protocol = RootAttribute(reader, xmlProtocolStr);
-  const auto family = RootAttribute(reader, xmlFamilyNameStr);
-  const auto fileType = RootAttribute(reader, xmlFileTypeStr);
+  const auto protocol = reader.FindAttribute(xmlProtocolStr);
+  const auto family = reader.FindAttribute(xmlFamilyNameStr);
+  const auto fileType = reader.FindAttribute(xmlFileTypeStr);
   if (!protocol || !family || !fileType || CheckForValidProductName(family->c_str()) < 0)
     return {};
   XMLFILEKIND kind;
@@ -84,7 +74,7 @@ XMLFILEKIND DataFileKind(const CXmlReader& reader)
   kind.dataKind = CXmlReader::FileTypeFromXMLFileType(fileType->c_str());
   kind.kindName = GetDataKindName(kind.dataKind);
   kind.family = *family;
-  const auto version = RootAttribute(reader, xmlVersionStr);
+  const auto version = reader.FindAttribute(xmlVersionStr);
   kind.version = version && !version->empty() ? *version : *protocol;
   kind.scaleType = GetScaleTypeFromString(family->c_str());
   return kind;

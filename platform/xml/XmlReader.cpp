@@ -1,5 +1,7 @@
-// The XML reader over libxml2's streaming text reader, reading through a
-// QFile so that paths work alike on every platform.
+// The XML reader over libxml2's push parser. The file is read through a
+// QFile (so paths work alike on every platform) in chunks; the SAX2 events of
+// a chunk become nodes in a queue that the walk takes one by one, and a queue
+// walked to its end is emptied before the next chunk is parsed.
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
@@ -7,14 +9,17 @@
 #include "platform/xml/XmlShared.h"
 #include "platform/xml/XmlTextCodec.h"
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include <QFile>
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #if LIBXML_VERSION >= 21200
@@ -22,6 +27,24 @@ using XmlErrorArg = const xmlError*;
 #else
 using XmlErrorArg = xmlError*;
 #endif
+
+namespace {
+
+// Node kinds, as libxml2's text reader numbers them.
+constexpr int kElementNode = 1;
+constexpr int kTextNode = 3;
+constexpr int kCDataNode = 4;
+constexpr int kInstructionNode = 7;
+constexpr int kCommentNode = 8;
+constexpr int kWhitespaceNode = 14;
+constexpr int kEndElementNode = 15;
+// Where the walk must stop: what stands there is refused.
+constexpr int kRefusedNode = -100;
+
+// Bytes parsed at a time: the queue holds about one chunk's nodes.
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+} // namespace
 
 // Where libxml2 keeps one thread's error handlers.
 struct ErrorSlots {
@@ -32,26 +55,64 @@ struct ErrorSlots {
 };
 
 struct CXmlReader::Document {
-  xmlTextReaderPtr reader = nullptr;
+  struct Attr {
+    const char* name;   // local name, in the parser's dictionary
+    const char* prefix; // null when none
+    std::uint32_t value; // into text
+    std::uint32_t length;
+  };
+  struct Node {
+    int type;
+    int depth;
+    const char* name; // elements: local name, in the parser's dictionary
+    std::uint32_t nameLength;
+    std::uint32_t firstAttr;
+    std::uint32_t attrs;
+    std::uint32_t firstNamespace;
+    std::uint32_t namespaces;
+    std::uint32_t value; // into text, NUL-terminated there
+    std::uint32_t length;
+    bool dataNamespace;
+  };
+
+  xmlParserCtxtPtr ctxt = nullptr;
+  std::unique_ptr<QFile> file;
+  std::vector<char> chunk;
+  std::string head; // bytes read before the parser was made, not yet parsed
+  bool parseEnded = false;
+  bool parseFailed = false;
+  bool refused = false;
+  bool stopped = false; // the reader stopped the parser on a fatal error of its own
+  std::string refusal;
   bool failed = false;
-  bool emptyElementOpen = false; // at an empty element whose end node is still to come
-  bool atSyntheticEnd = false;   // at that end node
-  // The node's type and depth as read when the reader last moved: asked for
-  // many times per node, and libxml2 works each out again.
-  bool nodeKnown = false;
-  int nodeType = -1;
-  int depth = -1;
+  bool fatalSeen = false;
   std::string lastError;
   // The handler slots of the thread that last read, found once per thread.
   ErrorSlots slots;
   std::thread::id slotsThread;
 
+  std::vector<Node> nodes;
+  std::vector<Attr> attrs;
+  std::vector<Attr> namespaces; // declarations: prefix (null: the default) and URI
+  std::string text;
+  std::size_t current = 0;
+  bool started = false;
+  int depth = 0; // of the next element's start
+  // Text being gathered into one node: its kind (0 none) and start in text.
+  int pendingType = 0;
+  std::size_t pendingStart = 0;
+
   ~Document() { Free(); }
   void Free()
   {
-    if (reader)
-      xmlFreeTextReader(reader);
-    reader = nullptr;
+    if (ctxt)
+      xmlFreeParserCtxt(ctxt);
+    ctxt = nullptr;
+    file.reset();
+    nodes.clear();
+    attrs.clear();
+    namespaces.clear();
+    text.clear();
   }
 
   // A message of libxml2 or of the reader. The first fatal one is the cause;
@@ -73,26 +134,82 @@ struct CXmlReader::Document {
     failed = true;
   }
 
-  bool fatalSeen = false;
+  bool HasNode() const { return started && !failed && current < nodes.size(); }
+  const Node* At() const { return HasNode() ? &nodes[current] : nullptr; }
+  const char* Text(std::uint32_t at) const { return text.data() + at; }
+
+  std::uint32_t Keep(const char* from, std::size_t length)
+  {
+    const auto at = static_cast<std::uint32_t>(text.size());
+    text.append(from, length);
+    text.push_back('\0');
+    return at;
+  }
+
+  void Push(const Node& node)
+  {
+    FlushText();
+    nodes.push_back(node);
+  }
+
+  // The gathered text becomes its node.
+  void FlushText()
+  {
+    if (pendingType == 0)
+      return;
+    const std::size_t length = text.size() - pendingStart;
+    int type = pendingType;
+    if (type == kTextNode) {
+      const bool blank = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(pendingStart), text.end(),
+                                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+      if (blank)
+        type = kWhitespaceNode;
+    }
+    text.push_back('\0');
+    pendingType = 0;
+    Node node{};
+    node.type = type;
+    node.depth = depth;
+    node.value = static_cast<std::uint32_t>(pendingStart);
+    node.length = static_cast<std::uint32_t>(length);
+    nodes.push_back(node);
+  }
+
+  void AddText(int type, const xmlChar* chars, int length)
+  {
+    if (pendingType != type) {
+      FlushText();
+      pendingType = type;
+      pendingStart = text.size();
+    }
+    text.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
+  }
+
+  // Empties the queue of walked nodes; text still being gathered stays.
+  void Clear()
+  {
+    nodes.clear();
+    attrs.clear();
+    namespaces.clear();
+    if (pendingType != 0) {
+      text.erase(0, pendingStart);
+      pendingStart = 0;
+    } else {
+      text.clear();
+    }
+    current = 0;
+  }
+
+  // Parses the next chunk of the file into the queue.
+  void ParseMore();
 };
 
 namespace {
 
 // Options that could reach outside the file, expand entities, lift the size
-// limits or accept a broken file as a good one.
+// limits, accept a broken file as a good one, or leave the SAX2 events.
 constexpr int kRefusedOptions = XML_PARSE_RECOVER | XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR |
-                                XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE | XML_PARSE_HUGE;
-
-int XMLCALL ReadFromFile(void* context, char* buffer, int length)
-{
-  return static_cast<int>(static_cast<QFile*>(context)->read(buffer, length));
-}
-
-int XMLCALL CloseFile(void* context)
-{
-  delete static_cast<QFile*>(context);
-  return 0;
-}
+                                XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE | XML_PARSE_HUGE | XML_PARSE_SAX1;
 
 void XMLCALL KeepError(void* context, XmlErrorArg error)
 {
@@ -116,10 +233,8 @@ __attribute__((format(printf, 2, 3))) void XMLCALL KeepGenericError(void* contex
 
 // libxml2 reports some errors (of the input's encoding, of its I/O) to the
 // thread's handlers, not the document's, and those print to stderr: while
-// the reader calls libxml2 they go to the document as well. The route is
-// laid for every node, so it writes the thread's handler slots directly
-// (found once per thread and document) rather than asking libxml2 for its
-// thread state four times each way.
+// the parser runs they go to the document as well. The thread's handler
+// slots are found once per thread and document.
 const ErrorSlots& ThreadErrorSlots(CXmlReader::Document& doc)
 {
   const std::thread::id thread = std::this_thread::get_id();
@@ -160,14 +275,150 @@ private:
   void* m_genericContext;
 };
 
-struct XmlFree {
-  void operator()(xmlChar* text) const { xmlFree(text); }
-};
-using XmlText = std::unique_ptr<xmlChar, XmlFree>;
-
 const char* C(const xmlChar* text)
 {
   return reinterpret_cast<const char*>(text);
+}
+
+CXmlReader::Document& DocOf(void* context)
+{
+  return *static_cast<CXmlReader::Document*>(context);
+}
+
+// An attribute value as SAX2 gives it without entity substitution: a '&'
+// that a reference put there is still written "&#38;".
+std::uint32_t KeepValue(CXmlReader::Document& doc, const xmlChar* begin, const xmlChar* end)
+{
+  const char* from = C(begin);
+  const auto length = static_cast<std::size_t>(end - begin);
+  if (!std::memchr(from, '&', length))
+    return doc.Keep(from, length);
+  const auto at = static_cast<std::uint32_t>(doc.text.size());
+  static constexpr std::string_view kAmpersand = "&#38;";
+  for (std::size_t i = 0; i < length;) {
+    if (std::string_view(from + i, std::min(kAmpersand.size(), length - i)) == kAmpersand) {
+      doc.text.push_back('&');
+      i += kAmpersand.size();
+    } else {
+      doc.text.push_back(from[i++]);
+    }
+  }
+  doc.text.push_back('\0');
+  return at;
+}
+
+void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlChar*, const xmlChar* uri,
+                            int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
+                            const xmlChar** attributes)
+{
+  CXmlReader::Document& doc = DocOf(context);
+  // libxml2 checks the nesting as it builds a tree; without one the reader
+  // keeps its limit.
+  if (static_cast<unsigned>(doc.depth) >= xmlParserMaxDepth) {
+    doc.Note("Excessive depth in document: " + std::to_string(xmlParserMaxDepth) + " use XML_PARSE_HUGE option",
+             true);
+    doc.stopped = true;
+    xmlStopParser(doc.ctxt);
+    return;
+  }
+  doc.FlushText();
+  CXmlReader::Document::Node node{};
+  node.type = kElementNode;
+  node.depth = doc.depth++;
+  node.name = C(localname);
+  node.nameLength = static_cast<std::uint32_t>(std::strlen(node.name));
+  node.dataNamespace = uri && std::strcmp(C(uri), xmlNameSpaceURIStr) == 0;
+  node.firstNamespace = static_cast<std::uint32_t>(doc.namespaces.size());
+  node.namespaces = static_cast<std::uint32_t>(namespaceCount);
+  for (int i = 0; i < namespaceCount; ++i) {
+    const char* href = C(namespaces[2 * i + 1]);
+    const std::size_t length = href ? std::strlen(href) : 0;
+    const std::uint32_t value = doc.Keep(href ? href : "", length);
+    doc.namespaces.push_back({C(namespaces[2 * i]), nullptr, value, static_cast<std::uint32_t>(length)});
+  }
+  node.firstAttr = static_cast<std::uint32_t>(doc.attrs.size());
+  node.attrs = static_cast<std::uint32_t>(attributeCount);
+  for (int i = 0; i < attributeCount; ++i) {
+    const xmlChar* const* a = attributes + 5 * i;
+    const std::size_t before = doc.text.size();
+    const std::uint32_t value = KeepValue(doc, a[3], a[4]);
+    const auto length = static_cast<std::uint32_t>(doc.text.size() - before - 1);
+    doc.attrs.push_back({C(a[0]), C(a[1]), value, length});
+  }
+  doc.nodes.push_back(node);
+}
+
+void XMLCALL OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+  CXmlReader::Document& doc = DocOf(context);
+  doc.FlushText();
+  CXmlReader::Document::Node node{};
+  node.type = kEndElementNode;
+  node.depth = --doc.depth;
+  doc.nodes.push_back(node);
+}
+
+void XMLCALL OnCharacters(void* context, const xmlChar* chars, int length)
+{
+  DocOf(context).AddText(kTextNode, chars, length);
+}
+
+void XMLCALL OnCData(void* context, const xmlChar* chars, int length)
+{
+  DocOf(context).AddText(kCDataNode, chars, length);
+}
+
+void PushValueNode(CXmlReader::Document& doc, int type, const xmlChar* value)
+{
+  doc.FlushText();
+  CXmlReader::Document::Node node{};
+  node.type = type;
+  node.depth = doc.depth;
+  const char* text = value ? C(value) : "";
+  node.length = static_cast<std::uint32_t>(std::strlen(text));
+  node.value = doc.Keep(text, node.length);
+  doc.nodes.push_back(node);
+}
+
+void XMLCALL OnComment(void* context, const xmlChar* value)
+{
+  PushValueNode(DocOf(context), kCommentNode, value);
+}
+
+void XMLCALL OnInstruction(void* context, const xmlChar*, const xmlChar* data)
+{
+  PushValueNode(DocOf(context), kInstructionNode, data);
+}
+
+// Our files carry no document type declaration, and it is the way in for
+// entity bombs: the walk stops where it stands, before any of it is read.
+void XMLCALL OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+  CXmlReader::Document& doc = DocOf(context);
+  doc.FlushText();
+  CXmlReader::Document::Node node{};
+  node.type = kRefusedNode;
+  node.depth = doc.depth;
+  doc.nodes.push_back(node);
+  doc.refusal = "a document type declaration is not accepted";
+  doc.refused = true;
+  xmlStopParser(doc.ctxt);
+}
+
+xmlSAXHandler MakeHandler()
+{
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = OnStartElement;
+  sax.endElementNs = OnEndElement;
+  sax.characters = OnCharacters;
+  sax.ignorableWhitespace = OnCharacters;
+  sax.cdataBlock = OnCData;
+  sax.comment = OnComment;
+  sax.processingInstruction = OnInstruction;
+  sax.internalSubset = OnDocumentType;
+  sax.serror = KeepError;
+  return sax;
 }
 
 bool DecodeBase64(std::string_view text, std::vector<BYTE>& out)
@@ -206,6 +457,43 @@ bool DecodeBase64(std::string_view text, std::vector<BYTE>& out)
 
 } // namespace
 
+void CXmlReader::Document::ParseMore()
+{
+  if (parseEnded)
+    return;
+  const std::size_t before = nodes.size();
+  const ErrorRoute route(this);
+  int result = 0;
+  bool terminate = false;
+  if (!head.empty()) {
+    result = xmlParseChunk(ctxt, head.data(), static_cast<int>(head.size()), 0);
+    head.clear();
+  } else {
+    const qint64 got = file->read(chunk.data(), kChunkBytes);
+    if (got < 0) {
+      Note("the file could not be read", true);
+      parseEnded = parseFailed = true;
+      FlushText();
+      return;
+    }
+    terminate = got == 0;
+    result = terminate ? xmlParseChunk(ctxt, nullptr, 0, 1)
+                       : xmlParseChunk(ctxt, chunk.data(), static_cast<int>(got), 0);
+  }
+  if (refused || stopped || result != 0 || !ctxt->wellFormed || fatalSeen) {
+    parseEnded = parseFailed = true;
+    // What the parser had gone past before the failure is still walked; the
+    // node it gave last (a start tag it had not seen the end of, say) and
+    // text it was still gathering are not.
+    pendingType = 0;
+    if (!refused && nodes.size() > before)
+      nodes.pop_back();
+  } else if (terminate) {
+    parseEnded = true;
+    FlushText();
+  }
+}
+
 CXmlReader::CXmlReader()
 {
   tzxml::InitXmlLibrary();
@@ -215,33 +503,16 @@ CXmlReader::~CXmlReader() = default;
 
 namespace {
 
-// The tests every node and attribute makes, inline here: a call through the
-// library's exported entries costs more than the test.
-bool HasReader(const std::shared_ptr<CXmlReader::Document>& doc)
+bool HasParser(const std::shared_ptr<CXmlReader::Document>& doc)
 {
-  return doc && doc->reader;
-}
-
-bool SyntheticEnd(const std::shared_ptr<CXmlReader::Document>& doc)
-{
-  return doc && doc->atSyntheticEnd;
-}
-
-int NodeType(const CXmlReader::Document& doc)
-{
-  return doc.nodeKnown ? doc.nodeType : xmlTextReaderNodeType(doc.reader);
+  return doc && doc->ctxt;
 }
 
 } // namespace
 
 bool CXmlReader::IsOpen() const
 {
-  return HasReader(m_doc);
-}
-
-bool CXmlReader::AtSyntheticEnd() const
-{
-  return SyntheticEnd(m_doc);
+  return HasParser(m_doc);
 }
 
 bool CXmlReader::Open(const char* path, const char* encoding, int options)
@@ -249,21 +520,36 @@ bool CXmlReader::Open(const char* path, const char* encoding, int options)
   Detach();
   if (!path || !*path)
     return false;
-  auto* file = new QFile(QString::fromUtf8(path));
-  if (!file->open(QIODevice::ReadOnly)) {
-    delete file;
+  auto file = std::make_unique<QFile>(QString::fromUtf8(path));
+  if (!file->open(QIODevice::ReadOnly))
     return false;
-  }
   const int safeOptions = (options & ~kRefusedOptions) | XML_PARSE_NONET;
   auto doc = std::make_shared<Document>();
-  // Kept even when no reader is made, for its error.
+  // Kept even when no parser is made, for its error.
   m_doc = doc;
-  const ErrorRoute route(doc.get());
-  // From here the reader owns the file: CloseFile runs whether or not it is made.
-  doc->reader = xmlReaderForIO(ReadFromFile, CloseFile, file, path, encoding, safeOptions);
-  if (!doc->reader)
+  // The first four bytes tell the parser the encoding, as the text reader
+  // does it; a shorter file is parsed as it comes.
+  char start[4];
+  const qint64 got = file->read(start, sizeof start);
+  if (got < 0)
     return false;
-  xmlTextReaderSetStructuredErrorHandler(doc->reader, KeepError, doc.get());
+  const bool whole = got == static_cast<qint64>(sizeof start);
+  if (!whole)
+    doc->head.assign(start, static_cast<std::size_t>(got));
+  const ErrorRoute route(doc.get());
+  // The handler is copied into the parser.
+  xmlSAXHandler sax = MakeHandler();
+  doc->ctxt = xmlCreatePushParserCtxt(&sax, doc.get(), whole ? start : nullptr,
+                                      whole ? static_cast<int>(sizeof start) : 0, path);
+  if (!doc->ctxt)
+    return false;
+  xmlCtxtUseOptions(doc->ctxt, safeOptions);
+  if (encoding)
+    if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
+      xmlSwitchToEncoding(doc->ctxt, handler);
+  doc->file = std::move(file);
+  doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
+  doc->text.reserve(static_cast<std::size_t>(kChunkBytes) * 2);
   return true;
 }
 
@@ -276,36 +562,27 @@ void CXmlReader::Close()
 
 int CXmlReader::ReadNextNode()
 {
-  if (!HasReader(m_doc) || m_doc->failed)
+  if (!HasParser(m_doc) || m_doc->failed)
     return kReadError;
   Document& doc = *m_doc;
-  doc.atSyntheticEnd = false;
-  if (doc.emptyElementOpen) {
-    doc.emptyElementOpen = false;
-    doc.atSyntheticEnd = true;
-    return kNodeRead;
+  if (!doc.started)
+    doc.started = true;
+  else if (doc.current < doc.nodes.size())
+    ++doc.current;
+  while (doc.current >= doc.nodes.size()) {
+    if (doc.parseFailed) {
+      doc.failed = true;
+      return kReadError;
+    }
+    if (doc.parseEnded)
+      return kEndOfDocument;
+    doc.Clear();
+    doc.ParseMore();
   }
-  doc.nodeKnown = false;
-  int result;
-  {
-    const ErrorRoute route(&doc);
-    result = xmlTextReaderRead(doc.reader);
-  }
-  if (result == 0)
-    return kEndOfDocument;
-  if (result < 0) {
-    doc.failed = true;
+  if (doc.nodes[doc.current].type == kRefusedNode) {
+    doc.Fail(doc.refusal.c_str());
     return kReadError;
   }
-  const int type = xmlTextReaderNodeType(doc.reader);
-  if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
-    doc.Fail("a document type declaration is not accepted");
-    return kReadError;
-  }
-  doc.emptyElementOpen = type == XML_READER_TYPE_ELEMENT && xmlTextReaderIsEmptyElement(doc.reader) == 1;
-  doc.nodeType = type;
-  doc.depth = xmlTextReaderDepth(doc.reader);
-  doc.nodeKnown = true;
   return kNodeRead;
 }
 
@@ -316,44 +593,62 @@ CXmlReader& CXmlReader::operator++()
   return *this;
 }
 
+std::string_view CXmlReader::ElementName() const
+{
+  if (!HasParser(m_doc))
+    return {};
+  const Document::Node* node = m_doc->At();
+  if (!node || node->type != kElementNode)
+    return {};
+  return std::string_view(node->name, node->nameLength);
+}
+
 std::string CXmlReader::GetValidElementName() const
 {
-  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || NodeType(*m_doc) != XML_READER_TYPE_ELEMENT)
-    return {};
-  const char* name = C(xmlTextReaderConstLocalName(m_doc->reader));
-  return name ? name : "";
+  return std::string(ElementName());
 }
 
 int CXmlReader::GetNodeType() const
 {
-  if (!HasReader(m_doc))
+  if (!HasParser(m_doc))
     return -1;
-  if (SyntheticEnd(m_doc))
-    return XML_READER_TYPE_END_ELEMENT;
-  return NodeType(*m_doc);
+  const Document::Node* node = m_doc->At();
+  return node ? node->type : 0;
 }
 
 const char* CXmlReader::GetConstValue() const
 {
-  if (!HasReader(m_doc) || SyntheticEnd(m_doc))
+  if (!HasParser(m_doc))
     return "";
-  const char* value = C(xmlTextReaderConstValue(m_doc->reader));
-  return value ? value : "";
+  const Document::Node* node = m_doc->At();
+  if (!node)
+    return "";
+  switch (node->type) {
+  case kTextNode:
+  case kCDataNode:
+  case kCommentNode:
+  case kInstructionNode:
+  case kWhitespaceNode:
+    return m_doc->Text(node->value);
+  default:
+    return "";
+  }
 }
 
 bool CXmlReader::IsValidNameSpace() const
 {
-  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || NodeType(*m_doc) != XML_READER_TYPE_ELEMENT)
+  if (!HasParser(m_doc))
     return false;
-  const char* uri = C(xmlTextReaderConstNamespaceUri(m_doc->reader));
-  return uri && std::strcmp(uri, xmlNameSpaceURIStr) == 0;
+  const Document::Node* node = m_doc->At();
+  return node && node->type == kElementNode && node->dataNamespace;
 }
 
 int CXmlReader::GetDepth() const
 {
-  if (!HasReader(m_doc))
+  if (!HasParser(m_doc))
     return -1;
-  return m_doc->nodeKnown ? m_doc->depth : xmlTextReaderDepth(m_doc->reader);
+  const Document::Node* node = m_doc->At();
+  return node ? node->depth : -1;
 }
 
 std::string CXmlReader::GetLastError() const
@@ -366,13 +661,13 @@ bool CXmlReader::GetProgramInfo(const char* path, XMLPROGRAMINFO& info, const ch
   CXmlReader reader;
   if (!reader.Open(path, encoding, options))
     return false;
-  while (reader.ReadNextNode() == kNodeRead && reader.GetNodeType() != XML_READER_TYPE_ELEMENT) {
+  while (reader.ReadNextNode() == kNodeRead && reader.GetNodeType() != kElementNode) {
   }
-  if (reader.GetValidElementName() != xmlRootStr || !reader.IsValidNameSpace())
+  if (reader.ElementName() != xmlRootStr || !reader.IsValidNameSpace())
     return false;
-  const auto protocol = reader.RawAttribute(xmlProtocolStr);
-  const auto family = reader.RawAttribute(xmlFamilyNameStr);
-  const auto fileType = reader.RawAttribute(xmlFileTypeStr);
+  const auto protocol = reader.FindAttribute(xmlProtocolStr);
+  const auto family = reader.FindAttribute(xmlFamilyNameStr);
+  const auto fileType = reader.FindAttribute(xmlFileTypeStr);
   const char letter = fileType ? FileTypeFromXMLFileType(fileType->c_str()) : 0;
   if (!protocol || !family || !letter)
     return false;
@@ -392,44 +687,49 @@ char CXmlReader::FileTypeFromXMLFileType(const char* text)
   return tzxml::LetterOfXmlFileType(text);
 }
 
-std::optional<std::string> CXmlReader::RawAttribute(const char* name) const
+std::optional<std::string> CXmlReader::FindAttribute(const char* name) const
 {
-  std::string spill;
-  const auto value = AttributeView(name, spill);
+  const auto value = AttributeView(name);
   if (!value)
     return std::nullopt;
   return std::string(*value);
 }
 
-std::optional<std::string_view> CXmlReader::AttributeView(const char* name, std::string& spill) const
+std::optional<std::string_view> CXmlReader::AttributeView(const char* name) const
 {
-  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || !name)
+  if (!HasParser(m_doc) || !name)
     return std::nullopt;
-  // An attribute of plain text is one text node in the tree: read where it
-  // stands. Anything else (a value in pieces, a qualified name, the
-  // namespace declaration, a default from a DTD) goes through libxml2's own
-  // copy.
-  const xmlNode* node = xmlTextReaderCurrentNode(m_doc->reader);
-  if (node && node->type == XML_ELEMENT_NODE) {
-    const xmlAttr* attr = node->properties;
-    while (attr && (attr->ns || std::strcmp(C(attr->name), name) != 0))
-      attr = attr->next;
-    if (attr && !std::strchr(name, ':')) {
-      const xmlNode* text = attr->children;
-      if (!text)
-        return std::string_view();
-      if (!text->next && text->type == XML_TEXT_NODE && text->content)
-        return std::string_view(C(text->content));
-    } else if (!attr && !std::strchr(name, ':') && std::strcmp(name, "xmlns") != 0 &&
-               !(node->doc && (node->doc->intSubset || node->doc->extSubset))) {
-      return std::nullopt;
-    }
+  const Document& doc = *m_doc;
+  const Document::Node* node = doc.At();
+  if (!node || node->type != kElementNode)
+    return std::nullopt;
+  const auto value = [&](const Document::Attr& a) { return std::string_view(doc.Text(a.value), a.length); };
+  const auto samePrefix = [](const char* a, std::string_view b) {
+    return a ? std::string_view(a) == b : b.empty();
+  };
+
+  std::string_view prefix;
+  std::string_view local = name;
+  if (const char* colon = std::strchr(name, ':')) {
+    prefix = std::string_view(name, static_cast<std::size_t>(colon - name));
+    local = colon + 1;
   }
-  const XmlText value(xmlTextReaderGetAttribute(m_doc->reader, reinterpret_cast<const xmlChar*>(name)));
-  if (!value)
+  // The namespace declarations: "xmlns" and "xmlns:p".
+  if ((prefix.empty() && local == "xmlns") || prefix == "xmlns") {
+    const std::string_view declared = prefix.empty() ? std::string_view() : local;
+    for (std::uint32_t i = 0; i < node->namespaces; ++i) {
+      const Document::Attr& ns = doc.namespaces[node->firstNamespace + i];
+      if (samePrefix(ns.name, declared))
+        return value(ns);
+    }
     return std::nullopt;
-  spill = C(value.get());
-  return std::string_view(spill);
+  }
+  for (std::uint32_t i = 0; i < node->attrs; ++i) {
+    const Document::Attr& a = doc.attrs[node->firstAttr + i];
+    if (local == a.name && samePrefix(a.prefix, prefix))
+      return value(a);
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -449,8 +749,7 @@ std::optional<BYTE> ScaleChar(const std::optional<std::string_view>& text)
 
 bool CXmlReader::Attribute(const char* name, BYTE& out, BYTE def, BYTE min, BYTE max) const
 {
-  std::string spill;
-  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
+  return tzxml::ApplyBounds(AttributeView(name), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, char& out, char def, char min, char max) const
@@ -459,8 +758,7 @@ bool CXmlReader::Attribute(const char* name, char& out, char def, char min, char
   auto hi = static_cast<BYTE>(max);
   if (hi < lo)
     std::swap(lo, hi);
-  std::string spill;
-  const auto value = ScaleChar(AttributeView(name, spill));
+  const auto value = ScaleChar(AttributeView(name));
   BYTE result;
   bool taken = false;
   if (!value)
@@ -475,38 +773,32 @@ bool CXmlReader::Attribute(const char* name, char& out, char def, char min, char
 
 bool CXmlReader::Attribute(const char* name, WORD& out, WORD def, WORD min, WORD max) const
 {
-  std::string spill;
-  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
+  return tzxml::ApplyBounds(AttributeView(name), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, LONG& out, LONG def, LONG min, LONG max) const
 {
-  std::string spill;
-  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
+  return tzxml::ApplyBounds(AttributeView(name), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, DWORD& out, DWORD def, DWORD min, DWORD max) const
 {
-  std::string spill;
-  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
+  return tzxml::ApplyBounds(AttributeView(name), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, ULONGLONG& out, ULONGLONG def, ULONGLONG min, ULONGLONG max) const
 {
-  std::string spill;
-  return tzxml::ApplyBounds(AttributeView(name, spill), out, def, min, max);
+  return tzxml::ApplyBounds(AttributeView(name), out, def, min, max);
 }
 
 bool CXmlReader::Attribute(const char* name, BYTE& out) const
 {
-  std::string spill;
-  return tzxml::ApplyType(AttributeView(name, spill), out);
+  return tzxml::ApplyType(AttributeView(name), out);
 }
 
 bool CXmlReader::Attribute(const char* name, char& out) const
 {
-  std::string spill;
-  const auto value = ScaleChar(AttributeView(name, spill));
+  const auto value = ScaleChar(AttributeView(name));
   if (!value)
     return false;
   out = static_cast<char>(*value);
@@ -515,32 +807,27 @@ bool CXmlReader::Attribute(const char* name, char& out) const
 
 bool CXmlReader::Attribute(const char* name, WORD& out) const
 {
-  std::string spill;
-  return tzxml::ApplyType(AttributeView(name, spill), out);
+  return tzxml::ApplyType(AttributeView(name), out);
 }
 
 bool CXmlReader::Attribute(const char* name, LONG& out) const
 {
-  std::string spill;
-  return tzxml::ApplyType(AttributeView(name, spill), out);
+  return tzxml::ApplyType(AttributeView(name), out);
 }
 
 bool CXmlReader::Attribute(const char* name, DWORD& out) const
 {
-  std::string spill;
-  return tzxml::ApplyType(AttributeView(name, spill), out);
+  return tzxml::ApplyType(AttributeView(name), out);
 }
 
 bool CXmlReader::Attribute(const char* name, ULONGLONG& out) const
 {
-  std::string spill;
-  return tzxml::ApplyType(AttributeView(name, spill), out);
+  return tzxml::ApplyType(AttributeView(name), out);
 }
 
 std::string CXmlReader::Attribute(const char* name, int maxChars, const char* label) const
 {
-  std::string spill;
-  const auto text = AttributeView(name, spill);
+  const auto text = AttributeView(name);
   if (!text || maxChars <= 0)
     return {};
   const auto limit = static_cast<std::size_t>(maxChars);
@@ -555,8 +842,7 @@ std::string CXmlReader::Attribute(const char* name, int maxChars, const char* la
 
 std::string CXmlReader::Attribute(const char* name, const char* defaultText) const
 {
-  std::string spill;
-  const auto text = AttributeView(name, spill);
+  const auto text = AttributeView(name);
   if (!text)
     return defaultText ? defaultText : "";
   return std::string(*text);
@@ -567,24 +853,46 @@ std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
   std::vector<BYTE> bytes;
   if (length)
     *length = 0;
-  if (!HasReader(m_doc) || SyntheticEnd(m_doc) || m_doc->failed)
+  if (!HasParser(m_doc) || !m_doc->HasNode())
     return bytes;
   Document& doc = *m_doc;
-  const int type = xmlTextReaderNodeType(doc.reader);
+  const std::size_t at = doc.current;
+  const int type = doc.nodes[at].type;
   std::string text;
-  if (type == XML_READER_TYPE_ELEMENT) {
-    // The element's text content; the reader stays where it is. libxml2
-    // parses ahead to the element's end for it, and a document that breaks
-    // off before then gives what it had without failing the walk.
-    const ErrorRoute route(&doc);
-    const XmlText content(xmlTextReaderReadString(doc.reader));
-    if (doc.fatalSeen || xmlTextReaderReadState(doc.reader) == XML_TEXTREADER_MODE_ERROR) {
+  if (type == kElementNode) {
+    // The text of everything inside the element; the reader stays where it
+    // is, parsing on to the element's end. A document that breaks off before
+    // then, or has broken already, fails the walk.
+    const int depth = doc.nodes[at].depth;
+    bool whole = false;
+    std::size_t i = at + 1;
+    for (;;) {
+      if (i >= doc.nodes.size()) {
+        if (doc.parseEnded)
+          break;
+        doc.ParseMore();
+        continue;
+      }
+      const Document::Node& node = doc.nodes[i];
+      if (node.type == kRefusedNode)
+        break;
+      if (node.type == kEndElementNode && node.depth == depth) {
+        whole = true;
+        // The parser looks past the element's end, as a document that ends
+        // with it is no whole document.
+        if (i + 1 == doc.nodes.size() && !doc.parseEnded)
+          doc.ParseMore();
+        break;
+      }
+      if (node.type == kTextNode || node.type == kCDataNode || node.type == kWhitespaceNode)
+        text.append(doc.Text(node.value), node.length);
+      ++i;
+    }
+    if (!whole || doc.fatalSeen) {
       doc.Fail("the document breaks off");
       return bytes;
     }
-    if (content)
-      text = C(content.get());
-  } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+  } else if (type == kTextNode || type == kCDataNode) {
     text = GetConstValue();
   }
   if (!DecodeBase64(text, bytes)) {
@@ -607,7 +915,7 @@ void CXmlReader::Detach()
   m_doc.reset();
 }
 
-_xmlTextReader* CXmlReader::GetHandle() const
+bool CXmlReader::SharesDocumentWith(const CXmlReader& other) const
 {
-  return HasReader(m_doc) ? m_doc->reader : nullptr;
+  return m_doc && m_doc == other.m_doc;
 }

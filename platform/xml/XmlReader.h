@@ -1,4 +1,9 @@
-// Reads an XML data file through libxml2's streaming text reader.
+// Reads an XML data file as a stream of nodes: libxml2's push parser reads
+// the file in chunks and its SAX2 events become the nodes of the walk, kept
+// only until the walk has passed them, so a file of any size costs a chunk
+// of memory. The nodes are those of libxml2's text reader: elements, end
+// nodes, text (whitespace alone as its own kind), CDATA, comments and
+// processing instructions, adjacent text of one kind as one node.
 //
 // Safety: entities are never substituted, no DTD is loaded or validated, the
 // network is never used, XInclude is off and libxml2's size limits stay on
@@ -26,7 +31,6 @@
 #include <string_view>
 #include <vector>
 
-struct _xmlTextReader;
 
 // What the root header of an XML data file says (GetProgramInfo).
 struct XMLPROGRAMINFO {
@@ -67,13 +71,17 @@ public:
 
   // Local name at an element node; empty at any other node.
   std::string GetValidElementName() const;
-  // libxml2's node type (1 element, 3 text, 4 CDATA, 15 end element); -1 when none.
+  // The same without a copy, good until the reader moves.
+  std::string_view ElementName() const;
+  // libxml2's node type (1 element, 3 text, 4 CDATA, 8 comment, 14 whitespace,
+  // 15 end element); -1 when none.
   int GetNodeType() const;
   // Value of the current node (text, CDATA, comment); empty when it has none.
   const char* GetConstValue() const;
   // True at an element of the data files' namespace.
   bool IsValidNameSpace() const;
-  // Depth of the current node (the root 0); -1 when none.
+  // Depth of the current node (the root 0); -1 when none. Callers walk an
+  // element's children until the depth comes back to the element's.
   int GetDepth() const;
   // Why the document is damaged: the first fatal error (libxml2's message or
   // the reader's own), else libxml2's last message; empty when none came.
@@ -109,6 +117,12 @@ public:
   std::string Attribute(const char* name, int maxChars, const char* label) const;
   // Plain text; defaultText (null as empty) when missing.
   std::string Attribute(const char* name, const char* defaultText) const;
+  // The attribute's value; nullopt when the element has none of that name
+  // ("p:name" for one of prefix p, "xmlns" and "xmlns:p" for the namespace
+  // declarations).
+  std::optional<std::string> FindAttribute(const char* name) const;
+  // The same without a copy, good until the reader moves.
+  std::optional<std::string_view> AttributeView(const char* name) const;
 
   // Decoded Base64 content of the current element (or text node); empty when
   // it has none. Content that is no Base64, or a document that breaks off
@@ -120,17 +134,12 @@ public:
   void Attach(CXmlReader& other);
   // Lets go of the document without closing it (the last holder closes it).
   void Detach();
-  // The libxml2 reader, for xmlTextReaderDepth and the like; null when none.
-  _xmlTextReader* GetHandle() const;
+  // Whether other holds the same document.
+  bool SharesDocumentWith(const CXmlReader& other) const;
 
   struct Document;
 
 private:
-  std::optional<std::string> RawAttribute(const char* name) const;
-  // The attribute's value as the parser holds it, good until the reader
-  // moves; spill keeps it where libxml2 has to put it together first.
-  std::optional<std::string_view> AttributeView(const char* name, std::string& spill) const;
-  bool AtSyntheticEnd() const;
 
   std::shared_ptr<Document> m_doc;
 };

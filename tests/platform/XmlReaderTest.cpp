@@ -9,6 +9,8 @@
 
 #include <libxml/xmlreader.h>
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -153,33 +155,30 @@ TEST_F(XmlReaderTest, TextAttributes)
   EXPECT_EQ(m_reader.Attribute("a", "dflt"), "abcdef");
 }
 
-struct XmlCharsFree {
-  void operator()(xmlChar* text) const { xmlFree(text); }
-};
-using XmlChars = std::unique_ptr<xmlChar, XmlCharsFree>;
-
-// Values are read where the parser holds them: references, an attribute of
-// another namespace with the same local name, an empty value and the order
-// of the attributes must give what libxml2's own copy gives.
-TEST_F(XmlReaderTest, AttributesReadInPlaceMatchLibxml2sCopy)
+// Values are read as the parser gives them: references, an attribute of
+// another namespace with the same local name, an empty value, the namespace
+// declarations and the order of the attributes.
+TEST_F(XmlReaderTest, AttributesReadAsLibxml2sTreeHoldsThem)
 {
-  OpenElement(R"(xmlns:p="urn:p" p:v="other" v="a&amp;b&#x41;&lt;" w="" x="1" p:y="2" z="&#32;3 ")");
+  OpenElement(R"(xmlns:p="urn:p" p:v="other" v="a&amp;b&#x41;&lt;&#38;#38;" w="" x="1" p:y="2" z="&#32;3 " )"
+              "t=\"a\tb\nc\" u=\"a&#9;b&#10;c\"");
   struct Case {
     const char* name;
     bool present;
     const char* value;
   };
   const Case cases[] = {
-    {"v", true, "a&bA<"}, {"w", true, ""},    {"x", true, "1"},   {"y", false, ""},
-    {"z", true, " 3 "},   {"p:v", true, "other"}, {"missing", false, ""},
+    {"v", true, "a&bA<&#38;"}, {"w", true, ""},         {"x", true, "1"},           {"y", false, ""},
+    {"z", true, " 3 "},        {"p:v", true, "other"},  {"missing", false, ""},     {"xmlns:p", true, "urn:p"},
+    {"xmlns", false, ""},      {"q:v", false, ""},      {"t", true, "a b c"},       {"u", true, "a\tb\nc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    XmlChars copy(xmlTextReaderGetAttribute(m_reader.GetHandle(), reinterpret_cast<const xmlChar*>(c.name)));
-    ASSERT_EQ(copy != nullptr, c.present);
+    const auto found = m_reader.FindAttribute(c.name);
+    ASSERT_EQ(found.has_value(), c.present);
     EXPECT_EQ(m_reader.Attribute(c.name, "-"), c.present ? c.value : "-");
-    if (copy) {
-      EXPECT_STREQ(reinterpret_cast<const char*>(copy.get()), c.value);
+    if (found) {
+      EXPECT_EQ(*found, c.value);
     }
   }
   WORD number = 0;
@@ -228,7 +227,7 @@ TEST_F(XmlReaderTest, DepthWalksEndOnTheirOwnElementEmptyOrNot)
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"A:XY", "B:", "C:Z"}));
   EXPECT_EQ(m_reader.GetNodeType(), XML_READER_TYPE_END_ELEMENT);
-  EXPECT_EQ(xmlTextReaderDepth(m_reader.GetHandle()), rootDepth);
+  EXPECT_EQ(m_reader.GetDepth(), rootDepth);
   EXPECT_EQ(m_reader.ReadNextNode(), CXmlReader::kEndOfDocument);
   EXPECT_THROW(++m_reader, CXmlException);
 }
@@ -438,7 +437,7 @@ TEST_F(XmlReaderTest, AttachedReadersShareOnePosition)
   other.Attach(m_reader);
   ++other; // moves both
   EXPECT_EQ(m_reader.GetValidElementName(), "A");
-  EXPECT_EQ(other.GetHandle(), m_reader.GetHandle());
+  EXPECT_TRUE(other.SharesDocumentWith(m_reader));
   other.Detach();
   EXPECT_FALSE(other.IsOpen());
   EXPECT_TRUE(m_reader.IsOpen());
@@ -467,3 +466,136 @@ TEST(XmlFileTypes, LettersAndTextsBothWays)
 }
 
 } // namespace
+
+namespace {
+
+// A document far larger than one parse of the reader: long texts, CDATA and
+// Base64 content that cross any boundary the reading in chunks may put
+// between them, many elements with attributes, comments between them.
+struct LargeDocument {
+  std::string text;
+  std::vector<std::string> values;  // the V attribute of each item, in order
+  std::string longText;             // the text of the Long element
+  std::string cdata;                // the CDATA of the Data element
+  std::vector<BYTE> bytes;          // the Base64 content of the Picture element
+};
+
+LargeDocument MakeLargeDocument()
+{
+  LargeDocument d;
+  d.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n";
+  for (int i = 0; i < 6000; ++i) {
+    std::string value = "v" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
+    if (i % 50 == 0)
+      value += "&<\"";
+    d.values.push_back(value);
+    std::string escaped;
+    for (const char c : value)
+      escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '"' ? std::string("&quot;")
+                                                                                               : std::string(1, c);
+    d.text += "  <Item Ref=\"" + std::to_string(i) + "\" V=\"" + escaped + "\"/>\n";
+    if (i % 1000 == 0)
+      d.text += "  <!-- item " + std::to_string(i) + " -->\n";
+  }
+  for (int i = 0; i < 100000; ++i)
+    d.longText += static_cast<char>('a' + i % 26);
+  d.text += "  <Long>" + d.longText.substr(0, 50000) + "&amp;" + d.longText.substr(50000) + "</Long>\n";
+  d.longText.insert(50000, "&");
+  for (int i = 0; i < 90000; ++i)
+    d.cdata += static_cast<char>('A' + i % 26);
+  d.text += "  <Data><![CDATA[" + d.cdata.substr(0, 45000) + "]]><![CDATA[" + d.cdata.substr(45000) + "]]></Data>\n";
+  for (int i = 0; i < 120000; ++i)
+    d.bytes.push_back(static_cast<BYTE>(i * 7));
+  const QByteArray base64 =
+    QByteArray(reinterpret_cast<const char*>(d.bytes.data()), static_cast<qsizetype>(d.bytes.size())).toBase64();
+  d.text += "  <Picture>" + base64.left(70000).toStdString() + "\n" + base64.mid(70000).toStdString() + "</Picture>\n";
+  d.text += "</R>\n";
+  return d;
+}
+
+} // namespace
+
+TEST_F(XmlReaderTest, ADocumentOfManyChunksWalksAsOneWhole)
+{
+  const LargeDocument document = MakeLargeDocument();
+  ASSERT_GT(document.text.size(), 500000u);
+  const auto path = WriteRaw("large.xml", document.text);
+  ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+  std::size_t items = 0;
+  int comments = 0;
+  bool inLong = false;
+  bool inData = false;
+  std::string longText;
+  int longNodes = 0;
+  std::string cdata;
+  int cdataNodes = 0;
+  std::vector<BYTE> picture;
+  int result;
+  while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
+    const std::string_view name = m_reader.ElementName();
+    switch (m_reader.GetNodeType()) {
+    case XML_READER_TYPE_ELEMENT:
+      EXPECT_EQ(m_reader.GetDepth(), name == "R" ? 0 : 1) << name;
+      if (name == "Item") {
+        ASSERT_LT(items, document.values.size());
+        EXPECT_EQ(m_reader.Attribute("V", ""), document.values[items]) << items;
+        DWORD ref = 0;
+        EXPECT_TRUE(m_reader.Attribute("Ref", ref));
+        EXPECT_EQ(ref, items);
+        ++items;
+      }
+      inLong = name == "Long";
+      inData = name == "Data";
+      if (name == "Picture")
+        picture = m_reader.Base64();
+      break;
+    case XML_READER_TYPE_TEXT:
+      EXPECT_EQ(m_reader.GetDepth(), 2);
+      if (inLong) {
+        longText += m_reader.GetConstValue();
+        ++longNodes;
+      }
+      break;
+    case XML_READER_TYPE_CDATA:
+      if (inData) {
+        cdata += m_reader.GetConstValue();
+        ++cdataNodes;
+      }
+      break;
+    case XML_READER_TYPE_COMMENT:
+      ++comments;
+      break;
+    default:
+      break;
+    }
+  }
+  EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+  EXPECT_EQ(items, document.values.size());
+  EXPECT_EQ(comments, 6);
+  // Text of one element is one node, whatever the chunks it came in; so are
+  // CDATA sections one after the other.
+  EXPECT_EQ(longText, document.longText);
+  EXPECT_EQ(longNodes, 1);
+  EXPECT_EQ(cdata, document.cdata);
+  EXPECT_EQ(cdataNodes, 1);
+  EXPECT_EQ(picture, document.bytes);
+}
+
+TEST_F(XmlReaderTest, ADocumentCutAnywhereFailsItsWalkWithLibxml2sMessage)
+{
+  const LargeDocument document = MakeLargeDocument();
+  for (const std::size_t cut : {std::size_t{40}, std::size_t{65536}, std::size_t{65537}, document.text.size() / 2,
+                                document.text.size() - 8}) {
+    SCOPED_TRACE(cut);
+    const auto path = WriteRaw("cut.xml", document.text.substr(0, cut));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+      if (m_reader.ElementName() == "Picture")
+        m_reader.Base64();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(result, CXmlReader::kReadError);
+    EXPECT_FALSE(m_reader.GetLastError().empty());
+  }
+}
