@@ -214,9 +214,9 @@ void CDCUFile::ProcessMessage()
 void CDCUFile::UpdateProgressBar()
 {
   CGradProgressCtrl* bar = m_progress.data();
-  if (!bar)
+  if (!bar || !m_progressPacer.Due())
     return;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = m_progressPacer.LastLook();
   if (now - m_lastProgressUpdate < kProgressInterval)
     return;
   m_lastProgressUpdate = now;

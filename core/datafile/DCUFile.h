@@ -14,6 +14,7 @@
 // with its own state.
 #pragma once
 #include "tz418L1_export.h"
+#include "core/datafile/CallPacer.h"
 #include "core/datafile/DCUFields.h"
 #include "core/datafile/DCUFraming.h"
 #include "platform/messages/AppMessageTarget.h"
@@ -179,7 +180,9 @@ public:
   // Lets events run (at most every 10 ms).
   void ProcessMessage();
   // Advances the progress bar by the progress step, at most every 500 ms;
-  // from its upper bound it starts again at the step.
+  // from its upper bound it starts again at the step. Loops call it per
+  // node, block or record: the clock is looked at only every so many calls
+  // (at most m_progressPacer's most), about every 10 ms.
   void UpdateProgressBar();
 
   // The clock whose time every header takes; null (the default): the local
@@ -212,6 +215,8 @@ private:
   std::vector<char8_t> m_buffer;
   std::size_t m_received = 0;
   std::chrono::steady_clock::time_point m_lastProgressUpdate;
+  // The progress bar's clock is read about every 10 ms of calls, not on each.
+  CCallPacer m_progressPacer{std::chrono::milliseconds(10), 1 << 16};
   UINT m_blockCount = 0;
   BYTE m_dleHigh = 0;
   // The last read ended with the file inside the header.

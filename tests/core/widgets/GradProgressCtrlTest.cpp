@@ -243,6 +243,21 @@ TEST(Color, ColourCountIsTwoToTheScreenDepth)
   EXPECT_EQ(CColor::IsColourMoreThan256(), count > 256);
 }
 
+// Calls the codec's progress pump as a loop does, at most as many times as
+// its pacer lets calls pass between two looks at the clock, until the bar
+// moves; the calls made.
+int PumpUntilMoved(CDCUFile& codec, const CGradProgressCtrl& bar)
+{
+  constexpr int kMostCalls = 1 << 16;
+  const int before = bar.GetPos();
+  int calls = 0;
+  while (calls < kMostCalls && bar.GetPos() == before) {
+    codec.UpdateProgressBar();
+    ++calls;
+  }
+  return calls;
+}
+
 TEST(CodecProgress, AdvancesByTheStepAtMostEveryHalfSecondAndStartsAgain)
 {
   CDCUFile codec;
@@ -252,19 +267,24 @@ TEST(CodecProgress, AdvancesByTheStepAtMostEveryHalfSecondAndStartsAgain)
   codec.UpdateProgressBar(); // too soon after construction
   EXPECT_EQ(bar->GetPos(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(510));
-  codec.UpdateProgressBar();
+  PumpUntilMoved(codec, *bar);
   EXPECT_EQ(bar->GetPos(), 2);
-  codec.UpdateProgressBar();
+  // However many calls come within the half second, the bar moves once.
+  for (int i = 0; i < 200000; ++i)
+    codec.UpdateProgressBar();
   EXPECT_EQ(bar->GetPos(), 2);
 
   bar->SetPos(100);
   std::this_thread::sleep_for(std::chrono::milliseconds(510));
-  codec.UpdateProgressBar();
+  PumpUntilMoved(codec, *bar);
   EXPECT_EQ(bar->GetPos(), 2); // from the upper bound it starts again at the step
 
   // From another thread the advance is handed to the bar's own thread.
   std::this_thread::sleep_for(std::chrono::milliseconds(510));
-  std::thread([&codec] { codec.UpdateProgressBar(); }).join();
+  std::thread([&codec] {
+    for (int i = 0; i < (1 << 16); ++i)
+      codec.UpdateProgressBar();
+  }).join();
   EXPECT_EQ(bar->GetPos(), 2);
   QApplication::processEvents();
   EXPECT_EQ(bar->GetPos(), 4);
