@@ -197,6 +197,11 @@ void CDaoDatabase::CloseHandle()
   m_pEngine.reset();
 }
 
+long long CDaoDatabase::Changes() const
+{
+  return m_pHandle ? static_cast<long long>(sqlite3_total_changes64(m_pHandle)) : -1;
+}
+
 sqlite3* CDaoDatabase::Handle()
 {
   if (!m_pHandle)

@@ -96,6 +96,9 @@ private:
   friend class CDaoTableDef;
 
   sqlite3* Handle(); // the open handle, or kNotOpen
+  // Rows changed through the open handle since it was opened; what a
+  // recordset read ahead is good while it stays the same.
+  long long Changes() const;
   void Attach(CDaoRecordset* recordset);
   void Detach(CDaoRecordset* recordset);
   void Attach(CDaoTableDef* tableDef);

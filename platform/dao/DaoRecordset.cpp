@@ -1,6 +1,6 @@
-// Recordsets over the SQLite C API: a key list of the table's rows in stored
-// order, the current row read by its key, and statements whose only SQL text
-// is ours with quoted names and bound values.
+// Recordsets over the SQLite C API: the table's rows in stored order, read a
+// batch at a time from the key of the first one wanted, and statements whose
+// only SQL text is ours with quoted names and bound values.
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <utility>
 
 TZ_IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
@@ -21,6 +22,20 @@ bool SameName(const std::string& a, const std::string& b)
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            return std::toupper(x) == std::toupper(y);
          });
+}
+
+// A batch ends at this many rows or once its values hold this many bytes
+// (a table of pictures reads a few rows at a time).
+constexpr int kBatchRows = 1024;
+constexpr std::size_t kBatchBytes = 1 << 20;
+
+std::size_t HeldBytes(const COleVariant& value)
+{
+  switch (value.GetType()) {
+  case VT_BSTR: return value.GetString().size();
+  case VT_UI1 | VT_ARRAY: return value.GetBytes().size();
+  default: return 8;
+  }
 }
 
 } // namespace
@@ -79,8 +94,8 @@ void CDaoRecordset::OpenTable(const std::string& table, const std::vector<CDaoFi
     binding.m_nColumn = static_cast<int>(field - fields.begin());
   }
 
-  m_readRow = std::make_unique<CDaoStatement>(m_pDatabase->Handle(),
-                                              "SELECT * FROM " + QuoteIdentifier(table) + " WHERE rowid = ?1");
+  m_readBatch = std::make_unique<CDaoStatement>(
+    m_pDatabase->Handle(), "SELECT rowid, * FROM " + QuoteIdentifier(table) + " WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2");
   m_strTable = table;
   m_fields = fields;
   m_bindings = std::move(bindings);
@@ -101,18 +116,112 @@ void CDaoRecordset::OpenTable(const std::string& table, const std::vector<CDaoFi
 void CDaoRecordset::LoadKeys()
 {
   m_keys.clear();
-  if (m_bAppendOnly)
+  m_batch.clear();
+  m_batchKeys.clear();
+  m_nBatchChanges = -1;
+  // An append-only recordset sees none of the rows that were there.
+  m_bAllKeys = m_bAppendOnly;
+}
+
+void CDaoRecordset::EnsureAllKeys()
+{
+  if (m_bAllKeys)
     return;
-  CDaoStatement keys(m_pDatabase->Handle(), "SELECT rowid FROM " + QuoteIdentifier(m_strTable) + " ORDER BY rowid");
+  CDaoStatement keys(m_pDatabase->Handle(),
+                     "SELECT rowid FROM " + QuoteIdentifier(m_strTable) + " WHERE rowid >= ?1 ORDER BY rowid");
+  keys.BindInt64(1, m_keys.empty() ? std::numeric_limits<std::int64_t>::min() : m_keys.back() + 1);
   while (keys.Step())
     m_keys.push_back(keys.ColumnInt64(0));
+  m_bAllKeys = true;
+}
+
+void CDaoRecordset::FetchBatch(long first)
+{
+  const auto known = static_cast<long>(m_keys.size());
+  first = std::clamp(first, 0L, known);
+  if (first == known && m_bAllKeys) {
+    m_batch.clear();
+    m_batchKeys.clear();
+    return;
+  }
+  // The last key may be the largest there is: nothing follows it.
+  if (first == known && !m_keys.empty() && m_keys.back() == std::numeric_limits<std::int64_t>::max()) {
+    m_bAllKeys = true;
+    m_batch.clear();
+    m_batchKeys.clear();
+    return;
+  }
+  const std::int64_t from = first < known ? m_keys[static_cast<std::size_t>(first)]
+                            : m_keys.empty() ? std::numeric_limits<std::int64_t>::min()
+                                             : m_keys.back() + 1;
+  CDaoStatement& read = *m_readBatch;
+  std::vector<std::vector<COleVariant>> batch;
+  std::vector<std::int64_t> keys;
+  bool ended = false;
+  try {
+    read.Reset();
+    read.BindInt64(1, from);
+    read.BindInt64(2, kBatchRows);
+    std::size_t bytes = 0;
+    int rows = 0;
+    for (; rows < kBatchRows && bytes < kBatchBytes; ++rows) {
+      if (!read.Step()) {
+        ended = true;
+        break;
+      }
+      std::vector<COleVariant> row;
+      row.reserve(m_fields.size());
+      try {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+          row.push_back(ReadFieldValue(read, static_cast<int>(i) + 1, m_fields[i]));
+          bytes += HeldBytes(row.back());
+        }
+      } catch (const CDaoException&) {
+        // A row no field can hold ends the batch before it: the move to it
+        // reads it alone and fails there.
+        if (batch.empty())
+          throw;
+        break;
+      }
+      keys.push_back(read.ColumnInt64(0));
+      batch.push_back(std::move(row));
+    }
+  } catch (...) {
+    read.Reset();
+    throw;
+  }
+  read.Reset();
+  // The keys the batch reached beyond those known.
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (first + static_cast<long>(i) >= static_cast<long>(m_keys.size()))
+      m_keys.push_back(keys[i]);
+  if (ended && first + static_cast<long>(keys.size()) >= static_cast<long>(m_keys.size()))
+    m_bAllKeys = true;
+  m_batch = std::move(batch);
+  m_batchKeys = std::move(keys);
+  m_lBatchFirst = first;
+  m_nBatchChanges = m_pDatabase->Changes();
+}
+
+void CDaoRecordset::FetchUntil(long position)
+{
+  while (!m_bAllKeys && position >= static_cast<long>(m_keys.size())) {
+    const std::size_t before = m_keys.size();
+    FetchBatch(static_cast<long>(before));
+    if (m_keys.size() == before)
+      m_bAllKeys = true;
+  }
 }
 
 void CDaoRecordset::Close()
 {
   if (!m_bOpen)
     return;
-  m_readRow.reset();
+  m_readBatch.reset();
+  m_batch.clear();
+  m_batchKeys.clear();
+  m_nBatchChanges = -1;
+  m_bAllKeys = false;
   m_bOpen = false;
   m_bDeleted = false;
   m_nEditMode = dbEditNone;
@@ -140,22 +249,21 @@ void CDaoRecordset::RequireCurrent() const
 
 void CDaoRecordset::LoadRow()
 {
-  CDaoStatement& read = *m_readRow;
-  read.Reset();
-  read.BindInt64(1, m_keys[static_cast<std::size_t>(m_lPos)]);
-  std::vector<COleVariant> row;
-  try {
-    if (!read.Step())
-      AfxThrowDaoException(CDaoException::kNoCurrentRecord, "The record no longer exists.");
-    row.reserve(m_fields.size());
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-      row.push_back(ReadFieldValue(read, static_cast<int>(i), m_fields[i]));
-  } catch (...) {
-    read.Reset();
-    throw;
-  }
-  read.Reset();
-  m_row = std::move(row);
+  // The row read ahead under the current row's key, or a batch from that key
+  // on; a row read once is taken (a second read of it reads the table again).
+  const auto held = [this] {
+    const long at = m_lPos - m_lBatchFirst;
+    return m_nBatchChanges == m_pDatabase->Changes() && at >= 0 && at < static_cast<long>(m_batch.size()) &&
+           m_batch[static_cast<std::size_t>(at)].size() == m_fields.size() &&
+           m_batchKeys[static_cast<std::size_t>(at)] == m_keys[static_cast<std::size_t>(m_lPos)];
+  };
+  if (!held())
+    FetchBatch(m_lPos);
+  if (!held())
+    AfxThrowDaoException(CDaoException::kNoCurrentRecord, "The record no longer exists.");
+  const long at = m_lPos - m_lBatchFirst;
+  m_row = std::move(m_batch[static_cast<std::size_t>(at)]);
+  m_batch[static_cast<std::size_t>(at)].clear();
   for (CDaoFieldBinding& binding : m_bindings) {
     const COleVariant& value = m_row[static_cast<std::size_t>(binding.m_nColumn)];
     SetMemberValue(binding, value);
@@ -170,8 +278,12 @@ void CDaoRecordset::MoveTo(long position)
   m_pending.clear();
   const long from = m_lPos;
   const bool fromDeleted = m_bDeleted;
-  const long size = static_cast<long>(m_keys.size());
+  long size = static_cast<long>(m_keys.size());
   m_bDeleted = false;
+  if (position >= size && !m_bAllKeys) {
+    FetchUntil(position);
+    size = static_cast<long>(m_keys.size());
+  }
   m_lPos = std::clamp(position, -1L, size);
   if (m_lPos < 0 || m_lPos >= size)
     return;
@@ -195,6 +307,9 @@ void CDaoRecordset::Move(long lRows)
   }
   if ((lRows > 0 && IsEOF()) || (lRows < 0 && IsBOF()))
     AfxThrowDaoException(CDaoException::kNoCurrentRecord, "No current record.");
+  // A move of one row learns the keys as it goes; a longer one needs them all.
+  if (lRows > 1 || lRows < -1)
+    EnsureAllKeys();
   // A deleted row's place lies between its neighbours; its successor now
   // stands at the deleted row's index.
   const long from = m_bDeleted && lRows > 0 ? m_lPos - 1 : m_lPos;
@@ -217,6 +332,7 @@ void CDaoRecordset::MoveFirst()
 void CDaoRecordset::MoveLast()
 {
   RequireOpen();
+  EnsureAllKeys();
   if (m_keys.empty())
     AfxThrowDaoException(CDaoException::kNoCurrentRecord, "No current record.");
   MoveTo(static_cast<long>(m_keys.size()) - 1);
@@ -225,6 +341,7 @@ void CDaoRecordset::MoveLast()
 long CDaoRecordset::GetRecordCount()
 {
   RequireOpen();
+  EnsureAllKeys();
   return static_cast<long>(m_keys.size());
 }
 
@@ -237,6 +354,7 @@ long CDaoRecordset::GetAbsolutePosition()
 void CDaoRecordset::SetAbsolutePosition(long lPosition)
 {
   RequireOpen();
+  FetchUntil(lPosition);
   if (lPosition < 0 || lPosition >= static_cast<long>(m_keys.size()))
     AfxThrowDaoException(CDaoException::kNoCurrentRecord, "No record at position " + std::to_string(lPosition) + ".");
   MoveTo(lPosition);

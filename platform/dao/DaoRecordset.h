@@ -2,8 +2,10 @@
 // over the SQLite C API.
 //
 // A recordset opens on a table (never on SQL text: no SQL is taken from a
-// caller), keeps the keys of the table's rows in their stored order and reads
-// the current row afresh on every move. Rows are added with AddNew/Update,
+// caller) and walks its rows in their stored order. Rows are read a batch at
+// a time (one statement for many rows, the keys learnt with them), so a walk
+// from the first row to the last reads the table once; a batch is read again
+// when anything was written through the database since. Rows are added with AddNew/Update,
 // changed with Edit/Update and removed with Delete; values are read and
 // written by field name or position, or through members bound in
 // DoFieldExchange (DaoFieldExchange.h).
@@ -136,7 +138,15 @@ public:
 
 private:
   void OpenTable(const std::string& table, const std::vector<CDaoFieldInfo>& fields, int nOpenType, int nOptions);
+  // Forgets the keys and rows read: the next move reads the table again.
   void LoadKeys();
+  // Every key of the table known.
+  void EnsureAllKeys();
+  // The rows from position first on (first at most the keys known) into the
+  // batch, learning their keys.
+  void FetchBatch(long first);
+  // Keys known up to position, or every key when the table ends before it.
+  void FetchUntil(long position);
   void LoadRow(); // the current row into the row values and the members
   void MoveTo(long position);
   void RequireCurrent() const;
@@ -159,9 +169,16 @@ private:
   std::string m_strTable;
   std::vector<CDaoFieldInfo> m_fields;
   std::vector<CDaoFieldBinding> m_bindings;
-  std::vector<std::int64_t> m_keys; // row ids in stored order
+  std::vector<std::int64_t> m_keys; // row ids in stored order, as far as known
+  bool m_bAllKeys = false;          // m_keys holds every row's key
   long m_lPos = 0;                  // index into m_keys; -1 BOF, size EOF
   std::vector<COleVariant> m_row;   // the current row's values
   std::map<int, COleVariant> m_pending; // values of unbound fields set during an edit
-  std::unique_ptr<CDaoStatement> m_readRow;
+  std::unique_ptr<CDaoStatement> m_readBatch;
+  // Rows read ahead: those from position m_lBatchFirst on, good while the
+  // database's count of changes is m_nBatchChanges; a row taken is empty.
+  std::vector<std::vector<COleVariant>> m_batch;
+  std::vector<std::int64_t> m_batchKeys;
+  long m_lBatchFirst = 0;
+  long long m_nBatchChanges = -1;
 };

@@ -78,11 +78,13 @@ void CDaoRecordset::Update()
     const std::string sql = values.empty()
                               ? "INSERT INTO " + table + " DEFAULT VALUES"
                               : "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
+    // The new row joins the end of the keys, which must all be known first.
+    EnsureAllKeys();
     CDaoStatement insert(handle, sql);
     for (std::size_t i = 0; i < values.size(); ++i)
       insert.Bind(static_cast<int>(i + 1), values[i].second);
     insert.Step();
-    // The new row joins the end; a recordset standing at EOF stays there.
+    // A recordset standing at EOF stays there.
     const bool atEnd = m_lPos >= static_cast<long>(m_keys.size());
     m_keys.push_back(sqlite3_last_insert_rowid(handle));
     if (atEnd)

@@ -405,3 +405,61 @@ TEST_F(DaoRecordsetTest, ReadOnlyRecordsetsRefuseChanges)
 }
 
 } // namespace
+
+TEST_F(DaoRecordsetTest, LongTablesWalkWholeWhateverIsWrittenOnTheWay)
+{
+  // More rows than one read ahead holds, and rows so large that a read
+  // ahead holds only a few; changes made while walking are seen.
+  std::vector<short> commands;
+  for (short i = 0; i < 2500; ++i)
+    commands.push_back(i);
+  AddRows("PLU Data", commands);
+  {
+    CDaoTableDef tableDef(&m_db);
+    tableDef.Open("PLU Data");
+    BoundRow big(&m_db);
+    big.Open(&tableDef, dbOpenDynaset);
+    for (short i = 0; i < 40; ++i) {
+      big.AddNew();
+      big.m_command = static_cast<short>(5000 + i);
+      big.m_data.assign(100000, static_cast<BYTE>(i));
+      big.SetFieldDirty(&big.m_data);
+      big.SetFieldNull(&big.m_data, FALSE);
+      big.Update();
+    }
+  }
+  CDaoTableDef tableDef(&m_db);
+  tableDef.Open("PLU Data");
+  BoundRow rs(&m_db);
+  rs.Open(&tableDef, dbOpenDynaset);
+  std::vector<short> walked;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    walked.push_back(rs.m_command);
+    if (rs.m_command >= 5000) {
+      ASSERT_EQ(rs.m_data.size(), 100000u);
+      EXPECT_EQ(rs.m_data[99999], static_cast<BYTE>(rs.m_command - 5000));
+    }
+    if (rs.m_command == 1500) {
+      // The count of a table walked half way, and a row changed behind the walk.
+      EXPECT_EQ(rs.GetRecordCount(), 2540);
+      CDaoRecordset other(&m_db);
+      other.Open(dbOpenDynaset, "PLU Data");
+      other.SetAbsolutePosition(1501);
+      other.Edit();
+      other.SetFieldValue("Command", COleVariant(short{-1}));
+      other.Update();
+    }
+    if (rs.m_command == 2000) {
+      rs.MovePrev();
+      EXPECT_EQ(rs.m_command, 1999);
+      rs.MoveNext();
+    }
+  }
+  ASSERT_EQ(walked.size(), 2540u);
+  EXPECT_EQ(walked[1501], -1);
+  walked[1501] = 1501;
+  for (std::size_t i = 0; i < walked.size(); ++i)
+    EXPECT_EQ(walked[i], i < 2500 ? static_cast<short>(i) : static_cast<short>(5000 + i - 2500)) << i;
+  rs.MoveLast();
+  EXPECT_EQ(rs.m_command, 5039);
+}
