@@ -238,6 +238,24 @@ private:
     int index = -1;
     char letter = 0;
   };
+  // The file the passes of a conversion write and read: the work file of a
+  // conversion that writes a result; for a load, a temporary file made only
+  // when a pass cannot hand its data on in memory, and removed afterwards.
+  class PassFile {
+  public:
+    PassFile() = default;
+    explicit PassFile(std::string path) : m_path(std::move(path)) {}
+    ~PassFile();
+    PassFile(const PassFile&) = delete;
+    PassFile& operator=(const PassFile&) = delete;
+    // The path, made now when there is none yet; empty when none could be made.
+    const std::string& Path();
+    bool Made() const { return !m_path.empty(); }
+
+  private:
+    std::string m_path;
+    bool m_temporary = false;
+  };
   // Writes the out-name through save (given the work file's path), then the
   // conversion to the target; the out-name is replaced only when both succeed.
   // With prepare (the converter made ready to save a file of letter, without
@@ -245,10 +263,17 @@ private:
   // them instead of saving.
   int SaveThenMatch(const std::function<int(const std::string& path)>& save,
                     const std::function<void()>& prepare = {}, BYTE letter = 0);
+  // The file of the first pass: save's, unless hold keeps the converter's
+  // data for the pass in memory. False with the last error set.
+  bool WriteFirstPass(PassFile& file, const std::function<int(const std::string& path)>& save, const HeldPass& hold);
+  // The road of a load: the loaded converter's data brought to the target
+  // with no result file; the families of the last pass's converter hold them.
+  int MatchInMemory(const std::function<void()>& prepare, BYTE letter);
   // The conversion loop on a file that may be rewritten: one pass per
   // generation (or per scale type), each pass stepping towards the target;
-  // from start's converter instead of the file when it holds one.
-  int ConvertInPlace(const std::string& path, HeldPass start);
+  // from start's converter instead of the file when it holds one. Without
+  // writeResult the last pass keeps its data in its families and writes no file.
+  int ConvertInPlace(PassFile& file, HeldPass start, bool writeResult);
   // The current converter, ready to save a file of letter, held for the first
   // pass when its family can hand the data on in memory; none otherwise.
   HeldPass HoldPrepared(BYTE letter);
@@ -261,7 +286,7 @@ private:
   int StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert);
   // The held converter's save, as its pass would have made it: 1, or 0 with
   // the save's error set.
-  int WriteHeld(std::unique_ptr<CConv_00001>& held, const std::string& path, BYTE letter, int downgrade);
+  int WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade);
   // Last error after a save that failed: the converter's, else -11.
   void SetSaveError();
   void SetLastError(int error);

@@ -43,15 +43,15 @@ int CFileConvert::StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert)
   }
 }
 
-int CFileConvert::WriteHeld(std::unique_ptr<CConv_00001>& held, const std::string& path, BYTE letter,
-                            int downgrade)
+int CFileConvert::WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade)
 {
   // The held converter is the current one while it saves, so a failure
   // reports its error as the pass would have.
   std::swap(m_converter, held);
   int saved = 0;
   try {
-    saved = m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), downgrade);
+    const std::string& path = file.Path();
+    saved = !path.empty() && m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), downgrade);
   } catch (const std::exception&) {
     saved = 0;
   }

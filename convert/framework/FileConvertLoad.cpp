@@ -6,12 +6,10 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/ProcessDialog.h"
 #include "core/datafile/CancelException.h"
-#include "core/datafile/FilePaths.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -45,35 +43,25 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
     m_converter->SetHeaderParamsAll(letter, GetOutHeaderType(m_action), m_targetIndex);
     m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
   };
-  // Without an out-name the file goes through a temporary one, deleted
-  // afterwards; the families keep the data. A file already in the target
-  // generation needs no pass, so writing it out again would only cost time.
+  // Without an out-name nobody reads a result file: the families keep the
+  // data, and a file is written only where a pass cannot hand them on in
+  // memory. A file already in the target generation needs no pass at all.
   if (m_outName.empty() && m_loadedAsItIs) {
     prepareSave();
     SetLastError(m_converter->GetError());
     return 1;
   }
-  bool temporary = false;
-  if (m_outName.empty()) {
-    if (!CreateTempName(m_outName)) {
-      SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
-      CloseProgressDlg();
-      return 0;
-    }
-    temporary = true;
-  }
+  const int result = m_outName.empty() ? MatchInMemory(prepareSave, letter)
+                                       : SaveThenMatch(
+                                           [this, letter, &prepareSave](const std::string& path) {
+                                             prepareSave();
+                                             return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(),
+                                                                                  m_downgrade) != 0
+                                                      ? 1
+                                                      : 0;
+                                           },
+                                           prepareSave, letter);
 
-  const int result = SaveThenMatch(
-    [this, letter, &prepareSave](const std::string& path) {
-      prepareSave();
-      return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
-    },
-    prepareSave, letter);
-
-  if (temporary) {
-    std::remove(m_outName.c_str());
-    m_outName.clear();
-  }
   if (result) {
     SetLastError(m_converter ? m_converter->GetError() : 0);
   } else {

@@ -3,16 +3,20 @@
 // generation and scale type. It runs on a work file beside the real one, so
 // the real file changes only once, when every pass has succeeded. Passes
 // whose family hands its data to the next pass in memory skip the file
-// between them (FileConvertInMemory.cpp).
+// between them (FileConvertInMemory.cpp). A load wants no file at all: its
+// passes write one only when their data cannot go on in memory, and its
+// last pass writes none.
 #include "convert/framework/FileConvert.h"
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvertWorkFile.h"
 #include "core/datafile/CancelException.h"
+#include "core/datafile/FilePaths.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -41,7 +45,8 @@ int CFileConvert::MatchTargetVersion(const std::string& path)
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
     return 0;
   }
-  if (!ConvertInPlace(work.GetPath(), HeldPass()))
+  PassFile file(work.GetPath());
+  if (!ConvertInPlace(file, HeldPass(), true))
     return 0;
   if (!work.Commit(!m_backupsDisabled)) {
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
@@ -67,25 +72,12 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
     prepare();
     hold = HoldPrepared(letter);
   }
-  if (!hold.converter) {
-    int saved = 0;
-    try {
-      saved = save(work.GetPath());
-    } catch (const std::exception&) {
-      saved = 0;
-    }
-    if (!saved) {
-      SetSaveError();
-      return 0;
-    }
-  }
-  if (QuitRequested()) {
-    SetLastError(DCUERR_USER_CANCELLED);
+  PassFile file(work.GetPath());
+  if (!WriteFirstPass(file, save, hold))
     return 0;
-  }
   // Callers name the out-name: the file is converted under that name.
   m_inName = m_outName;
-  if (!ConvertInPlace(work.GetPath(), std::move(hold)))
+  if (!ConvertInPlace(file, std::move(hold), true))
     return 0;
   if (!work.Commit(!m_backupsDisabled)) {
     SetLastError(DCUERR_FILE_NOT_OPENED, DCUERR_TARGET_NOT_WRITTEN);
@@ -94,7 +86,64 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
   return 1;
 }
 
-int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
+CFileConvert::PassFile::~PassFile()
+{
+  if (m_temporary)
+    std::remove(m_path.c_str());
+}
+
+const std::string& CFileConvert::PassFile::Path()
+{
+  if (m_path.empty())
+    m_temporary = CreateTempName(m_path) != 0;
+  return m_path;
+}
+
+int CFileConvert::MatchInMemory(const std::function<void()>& prepare, BYTE letter)
+{
+  PassFile file;
+  prepare();
+  // The generation and scale type the loaded converter's save would write.
+  const int written = m_converterIndex - (m_downgrade ? 1 : 0);
+  const int writtenType = GetOutHeaderType(m_action);
+  // Already of the target: the loaded converter holds the result.
+  if (written == m_targetIndex && writtenType == m_scaleType)
+    return 1;
+  HeldPass hold;
+  if (m_stepInMemory)
+    hold = HoldPrepared(letter);
+  const auto save = [this, letter](const std::string& path) {
+    return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
+  };
+  if (!WriteFirstPass(file, save, hold))
+    return 0;
+  return ConvertInPlace(file, std::move(hold), false);
+}
+
+bool CFileConvert::WriteFirstPass(PassFile& file, const std::function<int(const std::string& path)>& save,
+                                  const HeldPass& hold)
+{
+  if (!hold.converter) {
+    int saved = 0;
+    try {
+      const std::string& path = file.Path();
+      saved = !path.empty() && save(path) != 0;
+    } catch (const std::exception&) {
+      saved = 0;
+    }
+    if (!saved) {
+      SetSaveError();
+      return false;
+    }
+  }
+  if (QuitRequested()) {
+    SetLastError(DCUERR_USER_CANCELLED);
+    return false;
+  }
+  return true;
+}
+
+int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResult)
 {
   const char* accepted = m_acceptedLetters.empty() ? nullptr : m_acceptedLetters.c_str();
   char letter = start.letter;
@@ -102,7 +151,7 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
   int scaleType = 0;
   int index = start.index;
   if (!start.converter)
-    index = GetFileVersionIndex(path, accepted, &letter, &scaleType);
+    index = GetFileVersionIndex(file.Path(), accepted, &letter, &scaleType);
   if (index < 0) {
     SetLastError(index);
     return 0;
@@ -157,7 +206,7 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
       result = StepFromHeld(*held, heldSlot, stepUp);
       stepped = result != 1;
       // Only the bytes can carry the data on: the pass before writes its file after all.
-      if (!stepped && !WriteHeld(held, path, static_cast<BYTE>(letter), heldDowngrade))
+      if (!stepped && !WriteHeld(held, file, static_cast<BYTE>(letter), heldDowngrade))
         return 0;
       held.reset();
     }
@@ -166,7 +215,7 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
         ++m_passesStepped;
     } else if (DCUHostCommsSupport(readIndex)) {
       try {
-        result = m_converter->OpenFileToLoadFrom(path.c_str(), static_cast<BYTE>(letter), GetProgress(),
+        result = m_converter->OpenFileToLoadFrom(file.Path().c_str(), static_cast<BYTE>(letter), GetProgress(),
                                                  stepUp ? 0 : 1);
       } catch (const CCancelException&) {
         result = kCancelled;
@@ -174,7 +223,7 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
         result = kReadFailed;
       }
     } else {
-      if (!m_file->Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+      if (!m_file->Open(file.Path(), CFile::modeRead | CFile::shareDenyWrite)) {
         SetLastError(DCUERR_FILE_NOT_OPENED);
         return 0;
       }
@@ -197,9 +246,16 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
     m_converter->SetHeaderParamsAll(static_cast<BYTE>(letter), GetOutHeaderTypeBasedOnAction(), index);
     m_converter->SetOutputParamsAll(static_cast<char>(GetOutputEndian()), GetProgress(), m_downgrade);
     // A pass short of the target whose family can hand its data on keeps
-    // them in memory for the next pass instead of writing its file.
+    // them in memory for the next pass instead of writing its file; the
+    // last pass of a load writes none, its families holding the result.
     const int written = stepUp ? index : index - 1;
     const int writtenType = GetOutHeaderTypeBasedOnAction();
+    if (!writeResult && written == m_targetIndex && writtenType == m_scaleType) {
+      index = written;
+      scaleType = writtenType;
+      ++passes;
+      break;
+    }
     if ((stepUp || stepDown) && scaleType == 0 && writtenType == scaleType && written != m_targetIndex) {
       heldSlot = InMemorySlot(*m_converter, static_cast<BYTE>(letter), written);
       if (heldSlot != FamilySlot::Count) {
@@ -215,7 +271,9 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
     }
     int saved = 0;
     try {
-      saved = m_converter->OpenFileToSaveTo(path.c_str(), static_cast<BYTE>(letter), GetProgress(), m_downgrade);
+      const std::string& path = file.Path();
+      saved = !path.empty() &&
+              m_converter->OpenFileToSaveTo(path.c_str(), static_cast<BYTE>(letter), GetProgress(), m_downgrade);
     } catch (const std::exception&) {
       saved = 0;
     }
@@ -224,7 +282,7 @@ int CFileConvert::ConvertInPlace(const std::string& path, HeldPass start)
       return 0;
     }
 
-    index = GetFileVersionIndex(path, accepted, &letter, &scaleType);
+    index = GetFileVersionIndex(file.Path(), accepted, &letter, &scaleType);
     if (index < 0) {
       SetLastError(index);
       return 0;

@@ -26,33 +26,16 @@ using detail::ElementAt;
 using detail::LoadNumber;
 using detail::StoreNumber;
 
+using detail::OnXmlContainer;
+
 bool SameName(const char* a, const char* b)
 {
-  if (!a || !b)
-    return a == b;
-  return std::strcmp(a, b) == 0;
+  return detail::SameXmlName(a, b);
 }
 
 bool SameName(const char* a, const std::string& b)
 {
   return a && b == a;
-}
-
-// The fields of a generation that the XML form has, in XML order.
-std::vector<const FieldDef*> XmlFields(const Layout& layout, int generation)
-{
-  std::vector<const FieldDef*> fields;
-  for (const FieldDef& field : layout.fields)
-    if (field.Has(generation) && field.xml.form != XmlForm::None)
-      fields.push_back(&field);
-  std::stable_sort(fields.begin(), fields.end(),
-                   [](const FieldDef* a, const FieldDef* b) { return a->xml.order < b->xml.order; });
-  return fields;
-}
-
-bool OnContainer(const FieldDef& field)
-{
-  return !field.xml.element && !field.xml.item;
 }
 
 // What reading and writing a container needs of its layout in a generation,
@@ -97,9 +80,9 @@ void AddItem(XmlPlan& plan, XmlPlan::Element& element, const FieldDef& field)
 XmlPlan MakePlan(const Layout& layout, int generation)
 {
   XmlPlan plan;
-  plan.fields = XmlFields(layout, generation);
+  plan.fields = detail::XmlFieldsInOrder(layout, generation);
   for (const FieldDef* field : plan.fields) {
-    if (OnContainer(*field)) {
+    if (OnXmlContainer(*field)) {
       if (field->value.type != ValueType::Nested)
         plan.containerValues.push_back(field);
       continue;
@@ -117,7 +100,8 @@ XmlPlan MakePlan(const Layout& layout, int generation)
 }
 
 // Plans by layout and generation, made on first use and kept: layouts are
-// tables that live as long as the program.
+// tables that live as long as the program. Each thread keeps the plans it
+// has asked for, so a record's many containers look up theirs without a lock.
 const XmlPlan& PlanOf(const Layout& layout, int generation)
 {
   struct Key {
@@ -133,14 +117,18 @@ const XmlPlan& PlanOf(const Layout& layout, int generation)
       return std::hash<const void*>()(k.layout) * 31 + static_cast<std::size_t>(k.generation);
     }
   };
+  const Key key{&layout, layout.fields.data(), layout.fields.size(), generation};
+  thread_local std::unordered_map<Key, const XmlPlan*, KeyHash> known;
+  if (const auto found = known.find(key); found != known.end())
+    return *found->second;
+
   static std::mutex lock;
   static std::unordered_map<Key, std::unique_ptr<const XmlPlan>, KeyHash> plans;
-
-  const Key key{&layout, layout.fields.data(), layout.fields.size(), generation};
   const std::lock_guard<std::mutex> hold(lock);
   std::unique_ptr<const XmlPlan>& plan = plans[key];
   if (!plan)
     plan = std::make_unique<const XmlPlan>(MakePlan(layout, generation));
+  known.emplace(key, plan.get());
   return *plan;
 }
 
@@ -259,7 +247,7 @@ void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values
   const std::vector<const FieldDef*>& fields = PlanOf(layout, generation).fields;
   // Attributes of the open element come before anything inside it.
   for (const FieldDef* field : fields)
-    if (OnContainer(*field) && field->value.type != ValueType::Nested)
+    if (OnXmlContainer(*field) && field->value.type != ValueType::Nested)
       WriteAttribute(writer, *field, ElementAt(values, field->value, 0));
   if (comment)
     writer.Comment(comment);
@@ -267,13 +255,13 @@ void WriteContainer(CXmlWriter& writer, const Layout& layout, const void* values
   // Runs of fields with the same element, in XML order.
   std::size_t i = 0;
   while (i < fields.size()) {
-    if (OnContainer(*fields[i])) {
+    if (OnXmlContainer(*fields[i])) {
       ++i;
       continue;
     }
     const char* element = fields[i]->xml.element;
     std::size_t end = i;
-    while (end < fields.size() && SameName(fields[end]->xml.element, element) && !OnContainer(*fields[end]))
+    while (end < fields.size() && SameName(fields[end]->xml.element, element) && !OnXmlContainer(*fields[end]))
       ++end;
     if (element)
       writer.StartElement(element);
@@ -309,35 +297,6 @@ template <class T>
 T Narrow(ULONGLONG bits)
 {
   return static_cast<T>(bits);
-}
-
-// Default and bounds of a number field as signed or unsigned 64-bit values.
-struct Bounds {
-  ULONGLONG def;
-  ULONGLONG min;
-  ULONGLONG max;
-};
-
-Bounds BoundsOf(const FieldDef& field, const XmlLimits& limits)
-{
-  const ValueType type = field.value.type;
-  Bounds b{};
-  if (field.xml.bounded) {
-    b = {field.xml.def, field.xml.min, field.xml.max};
-  } else {
-    const unsigned bits = static_cast<unsigned>(NumberSize(type) * 8);
-    if (IsSigned(type)) {
-      b.min = static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::min() : -(LONGLONG{1} << (bits - 1)));
-      b.max =
-        static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::max() : (LONGLONG{1} << (bits - 1)) - 1);
-    } else {
-      b.max = bits >= 64 ? ~ULONGLONG{0} : (ULONGLONG{1} << bits) - 1;
-    }
-  }
-  if (field.xml.maxLimit && limits)
-    if (const auto limit = limits(field.xml.maxLimit))
-      b.max = *limit;
-  return b;
 }
 
 // Signed 64-bit numbers have no bounded reader of their own: the same rule on the text.
@@ -417,7 +376,7 @@ void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, con
     StoreNumber(value, type, *code);
     return;
   }
-  const Bounds b = BoundsOf(field, limits);
+  const detail::XmlNumberBounds b = detail::XmlBoundsOf(field, limits);
   if (x.form == XmlForm::Character) {
     char c = 0;
     reader.Attribute(x.attribute, c, Narrow<char>(b.def), Narrow<char>(b.min), Narrow<char>(b.max));
@@ -469,12 +428,45 @@ void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, con
 
 } // namespace
 
+std::vector<const FieldDef*> detail::XmlFieldsInOrder(const Layout& layout, int generation)
+{
+  std::vector<const FieldDef*> fields;
+  for (const FieldDef& field : layout.fields)
+    if (field.Has(generation) && field.xml.form != XmlForm::None)
+      fields.push_back(&field);
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const FieldDef* a, const FieldDef* b) { return a->xml.order < b->xml.order; });
+  return fields;
+}
+
+detail::XmlNumberBounds detail::XmlBoundsOf(const FieldDef& field, const Limits& limits)
+{
+  const ValueType type = field.value.type;
+  XmlNumberBounds b{};
+  if (field.xml.bounded) {
+    b = {field.xml.def, field.xml.min, field.xml.max};
+  } else {
+    const unsigned bits = static_cast<unsigned>(NumberSize(type) * 8);
+    if (IsSigned(type)) {
+      b.min = static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::min() : -(LONGLONG{1} << (bits - 1)));
+      b.max =
+        static_cast<ULONGLONG>(bits >= 64 ? std::numeric_limits<LONGLONG>::max() : (LONGLONG{1} << (bits - 1)) - 1);
+    } else {
+      b.max = bits >= 64 ? ~ULONGLONG{0} : (ULONGLONG{1} << bits) - 1;
+    }
+  }
+  if (field.xml.maxLimit && limits)
+    if (const auto limit = limits(field.xml.maxLimit))
+      b.max = *limit;
+  return b;
+}
+
 std::optional<LONGLONG> detail::ReadXmlKey(const CXmlReader& reader, const char* name, LONGLONG lowest)
 {
-  std::string text = reader.Attribute(name, static_cast<const char*>(nullptr));
+  std::string_view text = reader.AttributeView(name).value_or(std::string_view());
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!text.empty() && blank(text.back()))
-    text.pop_back();
+    text.remove_suffix(1);
   std::size_t start = 0;
   while (start < text.size() && blank(text[start]))
     ++start;
@@ -513,7 +505,7 @@ public:
     while (m_reader.GetDepth() > depth) {
       const int at = m_reader.GetDepth();
       if (at == depth + 1) {
-        const std::string name = m_reader.GetValidElementName();
+        const std::string_view name = m_reader.ElementName();
         if (!name.empty()) {
           const auto found = plan.elements.find(name);
           child = found == plan.elements.end() ? nullptr : &found->second;
@@ -523,7 +515,7 @@ public:
           ReadItem(plan, plan.top, name, values, positions);
         }
       } else if (at == depth + 2 && child && !child->items.empty()) {
-        const std::string name = m_reader.GetValidElementName();
+        const std::string_view name = m_reader.ElementName();
         if (!name.empty())
           ReadItem(plan, *child, name, values, positions);
       }
@@ -533,7 +525,7 @@ public:
 
 private:
   // An item element named item inside element (top: the container itself).
-  void ReadItem(const XmlPlan& plan, const XmlPlan::Element& element, const std::string& item, void* values,
+  void ReadItem(const XmlPlan& plan, const XmlPlan::Element& element, std::string_view item, void* values,
                 std::vector<LONGLONG>& positions)
   {
     const auto found = element.items.find(item);

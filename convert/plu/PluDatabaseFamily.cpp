@@ -154,14 +154,14 @@ void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
   }
 }
 
-std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(const CFCRecordset& row, bool convert)
+std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char order, bool convert)
 {
   gensteps::StepContext context = ReadStepContext(convert);
   // The handler of the first database generation has no rows of the one before.
   context.from = std::max(context.from, static_cast<int>(gen::kP4000));
   const int rowGeneration = gensteps::LayoutGeneration(plu::PluSteps(), context);
   std::unique_ptr<CPLUItem> record = NewRecord();
-  if (!plu::ReadRowImage(row.DataBytes(), rowGeneration, OrderOf(row), *record))
+  if (!plu::ReadRowImage(data, rowGeneration, order, *record))
     return nullptr;
   const reclayout::Layout& table = plu::PluRecordLayout();
   if (context.from != context.to)
@@ -183,7 +183,7 @@ int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
   // Read whole before the bucket takes it: a damaged row changes nothing.
   std::vector<std::unique_ptr<CPLUItem>> read;
   for (; !row.IsEOF(); row.MoveNext()) {
-    std::unique_ptr<CPLUItem> record = ReadRow(row, downgrade == 0);
+    std::unique_ptr<CPLUItem> record = ReadRow(row.DataBytes(), OrderOf(row), downgrade == 0);
     if (!record)
       return kLoadDataError;
     read.push_back(std::move(record));
@@ -195,6 +195,69 @@ int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
   for (auto& record : read)
     Store(std::move(record));
   return 0;
+}
+
+// ---- Passes in memory ----------------------------------------------------------------
+
+namespace {
+
+bool IsDatabaseGeneration(int generation)
+{
+  return generation >= gen::kP4000 && generation <= gen::kP6400;
+}
+
+} // namespace
+
+bool CPLU_P4000::CanStepInMemory(BYTE letter, int written) const
+{
+  // The handler writes or reads rows of its own generation or of the one
+  // below it (P7000's: of P6400).
+  const int own = GetDataGeneration();
+  if (letter == plu::kFileTypeLetter && IsDatabaseGeneration(written) && (own == written || own == written + 1))
+    return true;
+  return CPLU_00400::CanStepInMemory(letter, written);
+}
+
+bool CPLU_P4000::StepInMemory(CHostbase& before, bool convert)
+{
+  if (auto* source = dynamic_cast<CPLU_P4000*>(&before); source && IsDatabaseGeneration(source->GetWriteGeneration()))
+    return StepRowsInMemory(*source, convert);
+  return CPLU_00400::StepInMemory(before, convert);
+}
+
+bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
+{
+  const int written = source.GetWriteGeneration();
+  // Rows are what the source's save writes only when its save is a database
+  // file: P4000 saving down writes the block file of 00400.
+  if (&source == this || !GetPLUBucket()->empty() || source.RowWriteGeneration() != written ||
+      !CanStepInMemory(plu::kFileTypeLetter, written) || !source.CanStepInMemory(plu::kFileTypeLetter, written) ||
+      std::max(GetReadGeneration(convert), static_cast<int>(gen::kP4000)) != written)
+    return false;
+
+  // The save's order and byte order; each row read as the load reads it.
+  const char order = static_cast<char>(source.GetOutputEndian());
+  PLUBucket& from = *source.GetPLUBucket();
+  const std::vector<ULONGLONG> numbers = SortedPLUNumbers(from);
+  std::vector<std::unique_ptr<CPLUItem>> read;
+  read.reserve(numbers.size());
+  TakeRecordsInOrder(from, numbers, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
+    const std::vector<BYTE> image = source.RowImageOf(*held);
+    held.reset();
+    std::unique_ptr<CPLUItem> record = ReadRow(image, order, convert);
+    if (!record)
+      throw CCancelException(CCancelException::badData);
+    read.push_back(std::move(record));
+  });
+  // A table with rows gives the converter its byte order.
+  if (!read.empty() && GetOwner() != nullptr)
+    GetOwner()->SetByteOrder(order);
+  PLUBucket& bucket = *GetPLUBucket();
+  bucket.reserve(read.size());
+  // A later row of a number replaces the earlier one.
+  for (auto& record : read)
+    Store(std::move(record));
+  return true;
 }
 
 // ---- The older lines ---------------------------------------------------------------

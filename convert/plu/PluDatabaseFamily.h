@@ -92,6 +92,11 @@ public:
   // 0 read; 6 (nothing changed) for a row shorter than its record.
   int BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade) override;
 
+  // Passes whose file is a database file step their records in memory too
+  // (rows of the generation written), as do those of block files.
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+
   // The older lines' records, read as 00400 reads them and made records of
   // the handler's generation: a JR8845 barcode format of 0 is the machine's
   // before the barcode number is made, and from P5000 on weighed items'
@@ -137,9 +142,15 @@ protected:
   // What a generation does to a record's copy after the steps, before its
   // row is made (P6000: relative nutrients when saving down).
   virtual void AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext& context);
-  // The row read into a new record of the handler's generation (convert: a
-  // row of the generation before); null when it is shorter than its record.
-  std::unique_ptr<CPLUItem> ReadRow(const CFCRecordset& row, bool convert);
+  // A row's Data (of byte order order) read into a new record of the
+  // handler's generation (convert: a row of the generation before); null
+  // when it is shorter than its record.
+  std::unique_ptr<CPLUItem> ReadRow(std::span<const BYTE> data, char order, bool convert);
+  // A pass between database generations without its file: the rows source's
+  // save would write (in ascending PLU number), read as this handler reads
+  // them. False, with source as it was, when the handlers do not make such
+  // a pass.
+  bool StepRowsInMemory(CPLU_P4000& source, bool convert);
   // A record of the handler's generation from one of 00400 (an import).
   std::unique_ptr<CPLUItem> FromGeneration00400(const CPLUItem& old) const;
 

@@ -3,6 +3,8 @@
 // generations and the moves to and from the editor's records.
 #include "convert/plu/PluFamily.h"
 
+#include "core/datafile/CancelException.h"
+
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/BlockCodec.h"
@@ -59,6 +61,31 @@ CPLUItem& CPLU_00001::Store(std::unique_ptr<CPLUItem> record)
   m_lastRecord = &stored;
   m_lastNumberInFile = stored.values.PLUNumber;
   return stored;
+}
+
+void CPLU_00001::TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG>& numbers,
+                                    const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take)
+{
+  constexpr std::size_t kRecordsPerLook = 4096;
+  std::size_t done = 0;
+  try {
+    for (const ULONGLONG number : numbers) {
+      const auto entry = from.find(number);
+      std::unique_ptr<CPLUItem> record = std::move(entry->second);
+      from.erase(entry);
+      take(number, std::move(record));
+      if (++done % kRecordsPerLook == 0) {
+        ProcessMessage();
+        UpdateProgressBar();
+        QueryUserQuit();
+      }
+    }
+  } catch (const CCancelException&) {
+    throw;
+  } catch (const std::exception&) {
+    throw CCancelException(CCancelException::badData);
+  }
+  from = PLUBucket();
 }
 
 CPLUItem* CPLU_00001::Find(ULONGLONG pluNumber)

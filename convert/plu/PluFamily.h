@@ -17,6 +17,7 @@
 #include "convert/plu/PluItem.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,15 @@ protected:
   // to, a new record of another generation, from a record: the steps of the
   // move (to the editor: read; from it: write), then what to's generation holds.
   void MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const;
+
+  // The records of from in the order of numbers, each handed to take with
+  // its number (take owns it from then on) and gone from from, so a pass in memory holds
+  // about one bucket; events, the progress bar and a cancel are looked at
+  // every so many records. A failure once records have gone cannot be put
+  // back: any but a cancel throws CCancelException (bad data), and from is
+  // emptied at the end.
+  void TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG>& numbers,
+                          const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take);
 
   // The texts of the older lines' record to come.
   std::string m_pendingText;

@@ -157,7 +157,8 @@ void TakeTextsOf(CPLUItem& written, int generation, const EDIT_LIMITS* limits, T
 
 bool CPLU_00001::CanStepInMemory(BYTE letter, int written) const
 {
-  return letter == plu::kFileTypeLetter && IsBlockGeneration(written) && IsBlockGeneration(GetDataGeneration());
+  // P4000 reads the block file of 00400 and writes it saving down.
+  return letter == plu::kFileTypeLetter && IsBlockGeneration(written) && GetDataGeneration() <= gen::kP4000;
 }
 
 bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)

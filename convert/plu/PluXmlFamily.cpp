@@ -8,6 +8,12 @@
 
 #include <utility>
 
+std::string plu::LeftOutOnSaveText(int leftOut)
+{
+  return std::to_string(leftOut) +
+         " PLU records were left out: the older data generation cannot sell them in their trading mode.";
+}
+
 TZ_IMPLEMENT_DYNCREATE(CPLU_P7000, CPLU_P6000)
 
 CPLU_P7000::CPLU_P7000() = default;
@@ -37,9 +43,7 @@ int CPLU_P7000::SaveXmlFile(const char* path, CGradProgressCtrl* progress, bool 
   m_leftOutOnSave = 0;
   const bool saved = XmlOpenFileToSaveTo(path, progress, downgrade);
   if (saved && m_leftOutOnSave > 0)
-    TzMessageBox(std::to_string(m_leftOutOnSave) +
-                   " PLU records were left out: the older data generation cannot sell them in their trading mode.",
-                 TZ_MB_OK | TZ_MB_ICONWARNING);
+    TzMessageBox(plu::LeftOutOnSaveText(m_leftOutOnSave), TZ_MB_OK | TZ_MB_ICONWARNING);
   return saved ? 1 : 0;
 }
 

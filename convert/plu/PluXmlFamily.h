@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+namespace plu {
+// What the user is told of products an XML save left out.
+TZ418CNV_EXPORT std::string LeftOutOnSaveText(int leftOut);
+} // namespace plu
+
 class TZ418CNV_EXPORT CPLU_P7000 : public CPLU_P6000, public sysxml::IXmlSectionFamily {
   TZ_DECLARE_DYNCREATE(CPLU_P7000)
 
@@ -66,6 +71,11 @@ public:
   // the reply holds no whole record.
   virtual bool AddFromHost(const std::vector<BYTE>& reply, char order, PLUBucket& bucket);
 
+  // Passes between XML generations step their products in memory too, as do
+  // those of database and block files (PluXmlMemorySteps.cpp).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+
   // Sections of a document that another family holds.
   void XmlBeginDocument() override;
   int XmlLoadSection(const std::string& element, bool sameGeneration) override;
@@ -80,6 +90,10 @@ protected:
   // The search key over every PLU of the converter's departments at record
   // index, in the byte order, into the send buffer.
   void PutXmlSearchKey(BYTE byteOrder, DWORD recordIndex);
+  // A pass between XML generations without its file: the products source's
+  // section would write, read as this handler reads them. False, with
+  // source as it was, when only the file can tell.
+  bool StepProductsInMemory(CPLU_P7000& source, bool convert);
 
 private:
   PLUBucket m_pending;

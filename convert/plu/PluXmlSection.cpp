@@ -15,6 +15,8 @@
 #include "platform/xml/XmlWriter.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plu {
@@ -43,6 +45,27 @@ bool TakeNumber(const CXmlReader& reader, const char* name, T& out, T def, T low
 std::string Quoted(const CXmlReader& reader, const char* name)
 {
   return "\"" + reader.Attribute(name, static_cast<const char*>(nullptr)) + "\"";
+}
+
+// The children of a Product by name, with the layout of a plain one: looked
+// up for every child of every product.
+struct ChildOfProduct {
+  ProductPart part;
+  const reclayout::Layout* layout;
+};
+
+const ChildOfProduct* FindChildOfProduct(std::string_view name)
+{
+  static const std::unordered_map<std::string_view, ChildOfProduct> children = [] {
+    std::unordered_map<std::string_view, ChildOfProduct> map;
+    for (const ProductElement& element : ProductElements())
+      map.emplace(element.element, ChildOfProduct{element.part, element.part == ProductPart::Values
+                                                                     ? ProductElementLayout(element.element)
+                                                                     : nullptr});
+    return map;
+  }();
+  const auto found = children.find(name);
+  return found == children.end() ? nullptr : &found->second;
 }
 
 } // namespace
@@ -170,7 +193,7 @@ bool CProductXmlSection::Read(PLUBucket& into, bool convert)
   Step();
   while (reader.GetDepth() > depth) {
     // Products count only inside a department.
-    if (reader.GetDepth() == depth + 1 && reader.GetValidElementName() == xmlDepartmentStr &&
+    if (reader.GetDepth() == depth + 1 && reader.ElementName() == xmlDepartmentStr &&
         !ReadDepartment(into, convert))
       return false;
     Step();
@@ -188,7 +211,7 @@ bool CProductXmlSection::ReadDepartment(PLUBucket& into, bool convert)
   const int depth = reader.GetDepth();
   Step();
   while (reader.GetDepth() > depth) {
-    if (reader.GetDepth() == depth + 1 && reader.GetValidElementName() == xmlProductStr &&
+    if (reader.GetDepth() == depth + 1 && reader.ElementName() == xmlProductStr &&
         !ReadProduct(into, department, convert))
       return false;
     Step();
@@ -218,11 +241,10 @@ bool CProductXmlSection::ReadProduct(PLUBucket& into, BYTE department, bool conv
   const int depth = reader.GetDepth();
   Step();
   while (reader.GetDepth() > depth) {
-    const std::string name = reader.GetDepth() == depth + 1 ? reader.GetValidElementName() : std::string();
-    const auto element = std::find_if(ProductElements().begin(), ProductElements().end(),
-                                      [&](const ProductElement& e) { return name == e.element; });
-    if (!name.empty() && element != ProductElements().end()) {
-      switch (element->part) {
+    const std::string_view name = reader.GetDepth() == depth + 1 ? reader.ElementName() : std::string_view();
+    const ChildOfProduct* child = name.empty() ? nullptr : FindChildOfProduct(name);
+    if (child) {
+      switch (child->part) {
       case ProductPart::Texts: {
         std::vector<std::string> texts = record->Texts();
         reclayout::ReadXmlItems(reader, ProductTextsXml(), reclayout::Items(texts), generation, m_named, m_step);
@@ -242,8 +264,8 @@ bool CProductXmlSection::ReadProduct(PLUBucket& into, BYTE department, bool conv
         break;
       }
       case ProductPart::Values:
-        if (const reclayout::Layout* layout = ProductElementLayout(name))
-          reclayout::ReadXmlSection(reader, *layout, &read, sizeof read, generation, m_named, m_step);
+        if (child->layout)
+          reclayout::ReadXmlSection(reader, *child->layout, &read, sizeof read, generation, m_named, m_step);
         break;
       }
     }
@@ -268,7 +290,7 @@ void CProductXmlSection::ReadPromotions(PLU_VALUES& values, int generation)
   while (reader.GetDepth() > depth) {
     // A later promotion replaces an earlier one; its type says which
     // children it has.
-    if (reader.GetDepth() == depth + 1 && reader.GetValidElementName() == xmlPromotionStr) {
+    if (reader.GetDepth() == depth + 1 && reader.ElementName() == xmlPromotionStr) {
       BYTE type = 0;
       reader.Attribute(xmlTypeStr, type, BYTE{0}, BYTE{0}, BYTE{15});
       reclayout::ReadXmlSection(reader, PromotionLayout(type), &values, sizeof values, generation, m_named, m_step);

@@ -648,12 +648,13 @@ TEST_F(FileConvert, ALoadWithoutOutNameGoesThroughATemporaryFile)
 
 TEST_F(FileConvert, AFileLoadedForTheEditorsInTheirGenerationIsNotWrittenAgain)
 {
-  // The editors' load: no out-name, the file's own generation allowed. Only
-  // a file that needs a pass goes through the temporary file.
+  // The editors' load: no out-name, the file's own generation allowed. No
+  // file is written: not the one of the editors' generation, whose families
+  // hold the data, nor one of a pass that takes a file to it.
   const struct {
     int fileIndex;
     int saves;
-  } cases[] = {{20, 0}, {19, 1}};
+  } cases[] = {{20, 0}, {19, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileIndex);
     const std::string in = WriteProbeFile("editors" + std::to_string(c.fileIndex), c.fileIndex, "for the editors");

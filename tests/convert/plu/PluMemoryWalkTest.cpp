@@ -1,11 +1,14 @@
 // Conversions whose passes step the PLU records in memory write, byte for
 // byte, the file and the messages of the road that writes and reads a file
-// at every pass; records only the bytes can carry send a pass back to them.
+// at every pass, through block, database and XML generations; records only
+// the bytes can carry send a pass back to them. A load writes no file.
 #include "convert/framework/FileConvert.h"
 #include "tests/convert/plu/PluTestSupport.h"
 #include "tests/support/DataFileTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +50,28 @@ std::string DifferenceOf(const std::string& a, const std::string& b)
     ++at;
   return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
          std::to_string(at) + ": \"" + a.substr(at, 40) + "\" | \"" + b.substr(at, 40) + "\"";
+}
+
+// Every value of a record as its generation keeps it, its texts and both
+// nutrition forms; failures name what differs.
+::testing::AssertionResult Identical(const CPLUItem& a, const CPLUItem& b)
+{
+  if (a.Generation() != b.Generation())
+    return ::testing::AssertionFailure() << "generations " << a.Generation() << " and " << b.Generation();
+  const int g = a.Generation();
+  const auto values = [g](const CPLUItem& r) { return reclayout::DescribeValues(plu::PluRecordLayout(), r.values, g); };
+  const auto panel = [g](const CPLUItem& r) { return reclayout::DescribeValues(plu::FlexNutriLayout(), r.Panel(), g); };
+  if (values(a) != values(b))
+    return ::testing::AssertionFailure() << values(a) << " | " << values(b);
+  if (a.Texts() != b.Texts())
+    return ::testing::AssertionFailure() << "texts";
+  if (panel(a) != panel(b))
+    return ::testing::AssertionFailure() << panel(a) << " | " << panel(b);
+  const NUTRI_DETAILS na = a.Nutri();
+  const NUTRI_DETAILS nb = b.Nutri();
+  if (std::memcmp(&na, &nb, sizeof na) != 0)
+    return ::testing::AssertionFailure() << "nutrition";
+  return ::testing::AssertionSuccess();
 }
 
 class PluMemoryWalk : public PluFixture {
@@ -200,6 +225,27 @@ protected:
         outcome.bucket[number] = std::make_unique<CPLUItem>(*record);
     return outcome;
   }
+
+  // The file in (of generation from) converted to target through a file at
+  // every pass and with the passes in memory (the file read once, written
+  // once): the same bytes, messages and records.
+  void ExpectBothRoadsAlike(const std::string& in, int from, const std::string& name, int target)
+  {
+    const int passes = std::abs(target - from);
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), target, false);
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), target, true);
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_EQ(files.stepped, 0);
+    EXPECT_EQ(memory.stepped, passes - 1);
+    EXPECT_TRUE(memory.bytes == files.bytes) << DifferenceOf(memory.bytes, files.bytes);
+    EXPECT_EQ(memory.messages, files.messages);
+    ASSERT_EQ(memory.bucket.size(), files.bucket.size());
+    for (const auto& [number, record] : files.bucket) {
+      ASSERT_TRUE(memory.bucket.count(number)) << number;
+      EXPECT_TRUE(Identical(*memory.bucket.at(number), *record)) << number;
+    }
+  }
 };
 
 } // namespace
@@ -225,23 +271,7 @@ TEST_F(PluMemoryWalk, WalksWriteWhatThePassesThroughFilesWrite)
   for (const Walk& walk : walks) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "walk" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const std::string in = WriteFile(name, walk.from);
-    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false);
-    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true);
-    ASSERT_TRUE(files.done) << files.error;
-    ASSERT_TRUE(memory.done) << memory.error;
-    EXPECT_EQ(files.stepped, 0);
-    // The file is read once and written once: every pass after the first
-    // takes the records in memory.
-    const int passes = std::abs(walk.to - walk.from);
-    EXPECT_EQ(memory.stepped, passes - 1);
-    EXPECT_TRUE(memory.bytes == files.bytes) << DifferenceOf(memory.bytes, files.bytes);
-    EXPECT_EQ(memory.messages, files.messages);
-    ASSERT_EQ(memory.bucket.size(), files.bucket.size());
-    for (const auto& [number, record] : files.bucket) {
-      ASSERT_TRUE(memory.bucket.count(number)) << number;
-      EXPECT_TRUE(SameRecord(*memory.bucket.at(number), *record)) << number;
-    }
+    ExpectBothRoadsAlike(WriteFile(name, walk.from), walk.from, name, walk.to);
   }
 }
 
@@ -284,8 +314,10 @@ TEST_F(PluMemoryWalk, RecordsOnlyTheBytesCanCarryStayWithTheBeforeHandler)
   }
 }
 
-TEST_F(PluMemoryWalk, OnlyBlockGenerationsOfPluFilesStepInMemory)
+TEST_F(PluMemoryWalk, PassesOfPluFilesStepInMemoryBetweenNeighbouringGenerationsOfAnyStorage)
 {
+  // A handler steps what it writes or reads: its own generation, or the one
+  // below it (P4000 the block file of 00400, P7000 the rows of P6400).
   struct Case {
     int handler;
     BYTE letter;
@@ -293,9 +325,13 @@ TEST_F(PluMemoryWalk, OnlyBlockGenerationsOfPluFilesStepInMemory)
     bool steps;
   };
   const Case cases[] = {
-    {gen::k00002, 'P', gen::k00001Last, true},  {gen::k00400, 'P', gen::k00350, true},
-    {gen::k00350, 'P', gen::k00400, true},      {gen::k00002, 'S', gen::k00001Last, false},
-    {gen::kP4000, 'P', gen::k00400, false},     {gen::k00400, 'P', gen::kP4000, false},
+    {gen::k00002, 'P', gen::k00001Last, true}, {gen::k00400, 'P', gen::k00350, true},
+    {gen::k00350, 'P', gen::k00400, true},     {gen::k00002, 'S', gen::k00001Last, false},
+    {gen::kP4000, 'P', gen::k00400, true},     {gen::k00400, 'P', gen::kP4000, false},
+    {gen::kP4100, 'P', gen::kP4000, true},     {gen::kP6400, 'P', gen::kP6400, true},
+    {gen::kP6400, 'P', gen::kP7000, false},    {gen::kP7000, 'P', gen::kP6400, true},
+    {gen::kP7100, 'P', gen::kP7000, true},     {gen::kP7700, 'P', gen::kP7501, false},
+    {gen::kP7000, 'S', gen::kP7000, false},    {gen::kP5000, 'P', gen::k00400, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.handler) + " " + std::to_string(c.written));
@@ -341,18 +377,7 @@ TEST_F(PluMemoryWalk, TextsOfEveryLengthWalkAsThroughFiles)
   for (const auto& walk : walks) {
     SCOPED_TRACE(std::to_string(walk[0]) + " to " + std::to_string(walk[1]));
     const std::string name = "lengths" + std::to_string(walk[0]) + "_" + std::to_string(walk[1]);
-    const std::string in = WriteRecords(name, walk[0], recordsOf(walk[0]));
-    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk[1], false);
-    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk[1], true);
-    ASSERT_TRUE(files.done) << files.error;
-    ASSERT_TRUE(memory.done) << memory.error;
-    EXPECT_EQ(memory.stepped, std::abs(walk[1] - walk[0]) - 1);
-    EXPECT_TRUE(memory.bytes == files.bytes) << DifferenceOf(memory.bytes, files.bytes);
-    ASSERT_EQ(memory.bucket.size(), files.bucket.size());
-    for (const auto& [number, record] : files.bucket) {
-      ASSERT_TRUE(memory.bucket.count(number)) << number;
-      EXPECT_TRUE(SameRecord(*memory.bucket.at(number), *record)) << number;
-    }
+    ExpectBothRoadsAlike(WriteRecords(name, walk[0], recordsOf(walk[0])), walk[0], name, walk[1]);
   }
 }
 
@@ -438,4 +463,149 @@ TEST_F(PluMemoryWalk, AStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
     ASSERT_TRUE(stepped.count(number)) << number;
     EXPECT_TRUE(SameRecord(*stepped.at(number), *record)) << number;
   }
+}
+
+namespace {
+
+// Records that reach what the database and XML forms do to values: numbers
+// beyond their XML bounds and at their fields' widths, every promotion
+// form (and types that are none), dates past their kind's offsets, trading
+// modes the older XML generations cannot sell, texts of every byte, longer
+// than the XML keeps and more than a generation has, panels with marks.
+std::vector<std::unique_ptr<CPLUItem>> StorageRecords(int generation)
+{
+  std::vector<std::unique_ptr<CPLUItem>> records;
+  records.push_back(SampleRecord(generation, 123456));
+
+  auto wide = SampleRecord(generation, plu::MakePLUNumber(3, 42), 1);
+  PLU_VALUES& v = wide->values;
+  v.ProportionalTare = 40000;
+  v.NetWeight = 65535;
+  v.GroupNumber = 255;
+  v.StandardPrice = -2147483647L - 1;
+  v.PriceMultiple = 200;
+  v.TareNumber = 250;
+  v.FormatNumber = 255;
+  v.BarcodeNumber = 9999999999999999999ULL;
+  v.SalesMessage[0] = 200;
+  v.Dates[0] = {65535, 1};
+  v.Dates[1] = {65535, 255};
+  v.Status = 0x1F;
+  v.BarcodeFormat = 255;
+  v.Tax1 = 0xFF;
+  v.Tax2 = 10;
+  v.PromotionMessage = 250;
+  v.PromotionConditional = 3;
+  v.PromotionType = 2;
+  v.PromotionNumber = 255;
+  v.PromotionPrice1 = 2147483647L;
+  v.PromotionTrigger1 = 4294967295UL;
+  v.BarcodeEnabled = 3;
+  v.PriceBase = 7;
+  v.TraceOn = 2;
+  v.LotNumberOn = 9;
+  v.TraceRecord = 65535;
+  v.Scheme = 200;
+  v.LogoType = 9;
+  v.Logo = 255;
+  v.NutriPanel = 255;
+  v.InfoLabel = 255;
+  v.Keyboard = 4000000000UL;
+  v.TradingMode = 6;
+  v.QuantityLimit = -5;
+  v.TransactionLimit = 2147483647L;
+  reclayout::KeepHeldValues(plu::PluRecordLayout(), v, generation);
+  records.push_back(std::move(wide));
+
+  auto texts = SampleRecord(generation, 77, 2);
+  for (std::size_t i = 0; i < texts->TextCount(); ++i)
+    texts->SetText(i, i % 2 ? EveryTextByte() : std::string(2100, static_cast<char>('a' + i)) + "<&\"'>");
+  if (texts->TextCount() > 2)
+    texts->SetText(2, std::string("Short\0hidden", 12));
+  FLEX_NUTRI_DETAILS panel = texts->Panel();
+  MarkNutrients(panel);
+  panel.FormatNumber = 250;
+  panel.StandardMeasure = 65535;
+  panel.ServingUnits = 9;
+  texts->SetPanel(panel);
+  texts->values.TradingMode = 5;
+  records.push_back(std::move(texts));
+
+  // Every promotion type, with something in each of its places.
+  const BYTE types[] = {0, 1, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 200};
+  ULONGLONG product = 1000;
+  for (const BYTE type : types) {
+    auto promotion = SampleRecord(generation, ++product, static_cast<int>(type));
+    PLU_VALUES& p = promotion->values;
+    p.PromotionType = type;
+    p.PromotionPrice2 = 123456789;
+    p.PromotionTrigger2 = 99999999;
+    p.QuantityLimit = 99999999;
+    p.TransactionLimit = 12;
+    p.TradingMode = static_cast<BYTE>(type % 7);
+    p.NutriPanel = type % 2;
+    if (type == 0)
+      p.PromotionNumber = p.PromotionMessage = p.PromotionConditional = 0;
+    reclayout::KeepHeldValues(plu::PluRecordLayout(), p, generation);
+    records.push_back(std::move(promotion));
+  }
+  return records;
+}
+
+} // namespace
+
+TEST_F(PluMemoryWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThroughFilesWrite)
+{
+  struct Walk {
+    int from;
+    int to;
+  };
+  const Walk walks[] = {
+    {gen::kP4000, gen::kP6400}, {gen::kP6400, gen::kP4000}, {gen::k00350, gen::kP4100},
+    {gen::kP4100, gen::k00350}, {gen::kP6000, gen::kP7300}, {gen::kP7300, gen::kP6000},
+    {gen::kP7000, gen::kP7700}, {gen::kP7700, gen::kP7000}, {gen::kP7400, gen::kP7600},
+    {gen::kP6400, gen::kP7700}, {gen::kP7700, gen::k00400},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "storage" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    ExpectBothRoadsAlike(WriteRecords(name, walk.from, StorageRecords(walk.from)), walk.from, name, walk.to);
+  }
+}
+
+TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
+{
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  struct Walk {
+    int from;
+    int to;
+  };
+  for (const Walk walk : {Walk{gen::kP6400, gen::kP7700}, Walk{gen::kP7700, gen::kP6400}, Walk{gen::k00400, gen::kP7000},
+                          Walk{gen::kP7700, gen::kP7600}, Walk{gen::k00310, gen::k00350}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const std::string in = WriteRecords(name, walk.from, StorageRecords(walk.from));
+    const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
+    const Outcome loaded = Convert(in, std::string(), walk.to, true);
+    ASSERT_TRUE(loaded.done) << loaded.error;
+    // Neither beside the file nor in the temporary folder.
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files), folderBefore);
+    EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
+
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false);
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_EQ(loaded.bucket.size(), files.bucket.size());
+    for (const auto& [number, record] : files.bucket) {
+      ASSERT_TRUE(loaded.bucket.count(number)) << number;
+      EXPECT_TRUE(Identical(*loaded.bucket.at(number), *record)) << number;
+    }
+  }
+  if (tmpdir.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmpdir);
 }

@@ -1,0 +1,387 @@
+// The XML form's round trip on values: the rules of XmlCodec.cpp's writer
+// and reader, applied to the members instead of to the text between them.
+#include "convert/layout/XmlProjection.h"
+
+#include "convert/layout/LayoutValue.h"
+#include "convert/layout/XmlFields.h"
+#include "platform/xml/XmlTextCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace reclayout {
+
+namespace {
+
+using detail::ElementAt;
+using detail::LoadNumber;
+using detail::StoreNumber;
+
+using detail::OnXmlContainer;
+using detail::SameXmlName;
+
+bool PrintableAscii(std::string_view text)
+{
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+} // namespace
+
+std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label)
+{
+  text = text.substr(0, std::min(text.find('\0'), text.size()));
+  if (PrintableAscii(text))
+    return std::string(text.substr(0, std::min(keep, text.size())));
+  if (IsKwUnicodeLabel(label)) {
+    std::string bytes = DecodeKwUnicode(EncodeKwUnicode(text));
+    if (bytes.size() > keep)
+      bytes.resize(keep);
+    return bytes;
+  }
+  return TruncateUtf8(CleanXmlText(text), keep);
+}
+
+struct XmlProjection::Plan {
+  // One attribute (or the element's Base64 content) read back into the
+  // member element at offset.
+  struct Value {
+    enum class Kind { Unsigned, Signed, Character, Text, Base64 };
+    Kind kind = Kind::Unsigned;
+    ValueRef ref;           // count 1
+    std::size_t offset = 0; // from the start of the values the plan works on
+    // Numbers: the reader's bounds in its type, in order (signed ones as
+    // their 64-bit bits), and a character's default.
+    ULONGLONG low = 0;
+    ULONGLONG high = 0;
+    BYTE charDefault = 0;
+    std::span<const ULONGLONG> passed;
+    bool passedInLong = false; // only codes a 32-bit number holds are passed
+    // Texts: the bytes kept and the encoding label.
+    std::size_t keep = 0;
+    const char* label = nullptr;
+  };
+  // An array (or one bound element) written as items, element i with key
+  // first + i: all of them, or as many as a count member holds.
+  struct Items {
+    ValueRef ref;
+    std::size_t offset = 0;
+    const FieldDef* countSource = nullptr; // its member at countOffset
+    std::size_t countOffset = 0;
+    Value value;                  // plain items: element 0's
+    std::unique_ptr<Plan> nested; // nested items: the record's plan
+  };
+  std::vector<Value> values;
+  std::vector<Items> items;
+  bool usable = true;
+
+  void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
+  void ProjectAt(const BYTE* from, BYTE* to) const;
+};
+
+namespace {
+
+using Plan = XmlProjection::Plan;
+
+// The reader's bounds narrowed to the type it reads with, in order.
+using Bounds = detail::XmlNumberBounds;
+
+template <class T>
+void Ordered(const Bounds& b, ULONGLONG& low, ULONGLONG& high)
+{
+  T lo = static_cast<T>(b.min);
+  T hi = static_cast<T>(b.max);
+  if (hi < lo)
+    std::swap(lo, hi);
+  low = static_cast<ULONGLONG>(lo);
+  high = static_cast<ULONGLONG>(hi);
+}
+
+// The value plan of a field's element at offset; false when the field
+// carries nothing that is read back (a gap, bytes as an attribute, a nested
+// record without items).
+bool MakeValue(const FieldDef& field, std::size_t offset, const Limits& limits, Plan::Value& v)
+{
+  const XmlSpec& x = field.xml;
+  const ValueType type = field.value.type;
+  v = Plan::Value{};
+  v.ref = field.value;
+  v.ref.count = 1;
+  v.offset = offset;
+  if (x.form == XmlForm::Base64) {
+    if (type == ValueType::Gap)
+      return false;
+    v.kind = Plan::Value::Kind::Base64;
+    return true;
+  }
+  if (type == ValueType::Text) {
+    if (x.form == XmlForm::Character)
+      return false;
+    v.kind = Plan::Value::Kind::Text;
+    v.keep = x.maxChars ? x.maxChars : field.value.size - 1;
+    v.label = x.label;
+    return true;
+  }
+  if (!IsNumber(type))
+    return false;
+  const Bounds b = detail::XmlBoundsOf(field, limits);
+  if (x.form == XmlForm::Character) {
+    v.kind = Plan::Value::Kind::Character;
+    Ordered<BYTE>(b, v.low, v.high);
+    v.charDefault = static_cast<BYTE>(std::clamp(static_cast<BYTE>(b.def), static_cast<BYTE>(v.low),
+                                                 static_cast<BYTE>(v.high)));
+    return true;
+  }
+  v.passed = x.passed;
+  // The type the reader reads the number with, which its bounds are cut to.
+  switch (type) {
+  case ValueType::U8: Ordered<BYTE>(b, v.low, v.high); break;
+  case ValueType::U16: Ordered<WORD>(b, v.low, v.high); break;
+  case ValueType::U32: Ordered<DWORD>(b, v.low, v.high); break;
+  case ValueType::U64: Ordered<ULONGLONG>(b, v.low, v.high); break;
+  case ValueType::S8:
+  case ValueType::S16:
+  case ValueType::S32:
+    v.kind = Plan::Value::Kind::Signed;
+    Ordered<LONG>(b, v.low, v.high);
+    break;
+  case ValueType::S64:
+    v.kind = Plan::Value::Kind::Signed;
+    // Codes are looked for with a 32-bit reader: only values it holds pass.
+    v.passedInLong = true;
+    Ordered<LONGLONG>(b, v.low, v.high);
+    break;
+  default:
+    return false;
+  }
+  return true;
+}
+
+// The value of v's kind at offset (v's own, or an item element's).
+void ProjectValue(const Plan::Value& v, std::size_t offset, const BYTE* from, BYTE* to)
+{
+  const BYTE* source = from + offset;
+  BYTE* target = to + offset;
+  switch (v.kind) {
+  case Plan::Value::Kind::Unsigned: {
+    const ULONGLONG bits = LoadNumber(source, v.ref.type);
+    if (!v.passed.empty() && std::find(v.passed.begin(), v.passed.end(), bits) != v.passed.end()) {
+      StoreNumber(target, v.ref.type, bits);
+      return;
+    }
+    StoreNumber(target, v.ref.type, std::clamp(bits, v.low, v.high));
+    return;
+  }
+  case Plan::Value::Kind::Signed: {
+    const auto value = static_cast<LONGLONG>(LoadNumber(source, v.ref.type));
+    const bool inLong = value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max();
+    if (!v.passed.empty() && (!v.passedInLong || inLong) &&
+        std::find(v.passed.begin(), v.passed.end(), static_cast<ULONGLONG>(value)) != v.passed.end()) {
+      StoreNumber(target, v.ref.type, static_cast<ULONGLONG>(value));
+      return;
+    }
+    const auto low = static_cast<LONGLONG>(v.low);
+    const auto high = static_cast<LONGLONG>(v.high);
+    StoreNumber(target, v.ref.type, static_cast<ULONGLONG>(std::clamp(value, low, high)));
+    return;
+  }
+  case Plan::Value::Kind::Character: {
+    // The writer takes the member's first byte.
+    const auto c = static_cast<char>(*source);
+    BYTE result = v.charDefault;
+    if (c == '\0') {
+      result = std::clamp(BYTE{0}, static_cast<BYTE>(v.low), static_cast<BYTE>(v.high));
+    } else {
+      const std::string bytes = DecodeKwUnicode(EncodeKwUnicode(std::string_view(&c, 1)));
+      if (bytes.size() <= 1) {
+        const BYTE read = bytes.empty() ? BYTE{0} : static_cast<BYTE>(bytes[0]);
+        result = std::clamp(read, static_cast<BYTE>(v.low), static_cast<BYTE>(v.high));
+      }
+    }
+    StoreNumber(target, v.ref.type, result);
+    return;
+  }
+  case Plan::Value::Kind::Text: {
+    const std::size_t size = v.ref.size;
+    const std::size_t length = detail::TextLength(source, size);
+    const std::string text =
+      XmlTextThroughFile(std::string_view(reinterpret_cast<const char*>(source), length), v.keep, v.label);
+    std::memset(target, 0, size);
+    std::memcpy(target, text.data(), std::min(text.size(), size - 1));
+    detail::NormaliseText(target, size);
+    return;
+  }
+  case Plan::Value::Kind::Base64:
+    detail::TakeBytes(target, v.ref, source, v.ref.size);
+    return;
+  }
+}
+
+// The number field a counted array takes its count from (the writer's rule).
+const FieldDef* CountSourceOf(const Layout& layout, const FieldDef& field, int generation)
+{
+  const FieldDef* source = nullptr;
+  for (const FieldDef& row : layout.fields) {
+    if (&row == &field)
+      break;
+    if (row.Has(generation) && IsNumber(row.value.type) && row.value.count == 1 && field.countField &&
+        std::strcmp(row.name, field.countField) == 0)
+      source = &row;
+  }
+  return source;
+}
+
+} // namespace
+
+void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limits& limits, std::size_t base)
+{
+  const std::vector<const FieldDef*> fields = detail::XmlFieldsInOrder(layout, generation);
+  // Names of the elements, by the run they are written in, and the item names
+  // right inside the container.
+  std::vector<const char*> runs;
+  std::set<std::string_view> topItems;
+  // Item groups: (element, item name) -> the fields and their keys.
+  struct Group {
+    std::vector<const FieldDef*> fields;
+  };
+  std::map<std::pair<std::string_view, std::string_view>, Group> groups;
+
+  // An attribute (or content) of the container or of a child element.
+  const auto addValue = [&](const FieldDef& field) {
+    Value v;
+    if (field.value.type != ValueType::Nested && MakeValue(field, base + field.value.offset, limits, v))
+      values.push_back(v);
+  };
+  const char* lastElement = nullptr;
+  bool inRun = false;
+  for (const FieldDef* field : fields) {
+    if (OnXmlContainer(*field)) {
+      inRun = false;
+      addValue(*field);
+      continue;
+    }
+    const char* element = field->xml.element;
+    if (!inRun || !SameXmlName(element, lastElement)) {
+      // A new run: an element written twice reads as neither run.
+      if (element) {
+        if (std::any_of(runs.begin(), runs.end(), [&](const char* r) { return SameXmlName(r, element); }))
+          usable = false;
+        runs.push_back(element);
+      }
+      lastElement = element;
+      inRun = true;
+    }
+    if (!field->xml.item) {
+      addValue(*field);
+      continue;
+    }
+    if (!element)
+      topItems.insert(field->xml.item);
+    groups[{element ? element : "", field->xml.item}].fields.push_back(field);
+  }
+  // The reader takes an element right inside the container for a top item
+  // of the same name too.
+  for (const char* run : runs)
+    if (topItems.count(run))
+      usable = false;
+
+  for (const auto& [name, group] : groups) {
+    const FieldDef& head = *group.fields.front();
+    const bool keyed = head.xml.key != nullptr;
+    // Items of document order: one element, one field.
+    if (!keyed && (group.fields.size() != 1 || head.value.count != 1 || head.extent == Extent::CountFrom))
+      usable = false;
+    // Keyed items: each key belongs to one field.
+    for (std::size_t i = 0; i < group.fields.size(); ++i)
+      for (std::size_t j = i + 1; j < group.fields.size(); ++j) {
+        const FieldDef& a = *group.fields[i];
+        const FieldDef& b = *group.fields[j];
+        const LONGLONG aLast = a.xml.keyValue + static_cast<LONGLONG>(a.value.count) - 1;
+        const LONGLONG bLast = b.xml.keyValue + static_cast<LONGLONG>(b.value.count) - 1;
+        if (a.xml.keyValue <= bLast && b.xml.keyValue <= aLast)
+          usable = false;
+      }
+    for (const FieldDef* field : group.fields) {
+      Items items;
+      items.ref = field->value;
+      items.offset = base + field->value.offset;
+      if (field->extent == Extent::CountFrom && !detail::CountsCharacters(*field)) {
+        items.countSource = CountSourceOf(layout, *field, generation);
+        if (!items.countSource) {
+          // No count: the writer writes none.
+          continue;
+        }
+        items.countOffset = base + items.countSource->value.offset;
+      }
+      if (field->value.type == ValueType::Nested) {
+        if (!field->nested) {
+          usable = false;
+          continue;
+        }
+        items.nested = std::make_unique<Plan>();
+        items.nested->Build(*field->nested, generation, limits, 0);
+        // The item's key attribute must not be read as one of the record's.
+        for (const FieldDef& row : field->nested->fields)
+          if (row.Has(generation) && OnXmlContainer(row) && keyed && SameXmlName(row.xml.attribute, head.xml.key))
+            usable = false;
+        if (!items.nested->usable)
+          usable = false;
+      } else {
+        if (keyed && SameXmlName(field->xml.attribute, head.xml.key))
+          usable = false;
+        if (!MakeValue(*field, 0, limits, items.value))
+          continue;
+      }
+      this->items.push_back(std::move(items));
+    }
+  }
+}
+
+void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
+{
+  for (const Value& v : values)
+    ProjectValue(v, v.offset, from, to);
+  for (const Items& group : items) {
+    std::size_t count = group.ref.count;
+    if (group.countSource)
+      count = detail::Bounded(*group.countSource, LoadNumber(from + group.countOffset, group.countSource->value.type),
+                              group.ref.count);
+    for (std::size_t e = 0; e < count; ++e) {
+      const std::size_t at = group.offset + e * group.ref.size;
+      if (group.nested) {
+        group.nested->ProjectAt(from + at, to + at);
+      } else {
+        ProjectValue(group.value, at, from, to);
+      }
+    }
+  }
+}
+
+XmlProjection::XmlProjection(const Layout& layout, int generation, const Limits& limits)
+  : m_plan(std::make_unique<Plan>())
+{
+  m_plan->Build(layout, generation, limits, 0);
+}
+
+XmlProjection::~XmlProjection() = default;
+XmlProjection::XmlProjection(XmlProjection&&) noexcept = default;
+XmlProjection& XmlProjection::operator=(XmlProjection&&) noexcept = default;
+
+bool XmlProjection::Usable() const
+{
+  return m_plan && m_plan->usable;
+}
+
+void XmlProjection::Project(const void* from, void* to, std::size_t valuesSize) const
+{
+  if (!Usable())
+    return;
+  (void)valuesSize;
+  m_plan->ProjectAt(static_cast<const BYTE*>(from), static_cast<BYTE*>(to));
+}
+
+} // namespace reclayout

@@ -1,0 +1,55 @@
+// What writing a record in the XML form and reading it back leaves of its
+// values, worked out without the text: a conversion that steps its records
+// through several XML generations in memory gets what a file between the
+// steps would have given it (as BlockProjection.h does for block files).
+//
+// A section is written as XmlCodec.h writes it (its attributes, the child
+// elements of its fields, the items of its arrays, counted ones as many as
+// their count says) and read as XmlCodec.h reads it: numbers within their
+// bounds (a named limit of the reader's), codes passed as written, texts
+// through their encoding and cut to what the reader keeps, Base64 bytes as
+// they were. Fields the section does not carry keep what the reader starts
+// from. Tables whose text would read back in ways the values alone cannot
+// tell (an element written in two runs, items of document order several to
+// a name, keys of one item name that overlap) are not projected: Usable()
+// says so, and such data go through the text.
+#pragma once
+#include "TZ418CNV_export.h"
+#include "convert/layout/RecordLayout.h"
+
+#include <memory>
+#include <string>
+
+namespace reclayout {
+
+class TZ418CNV_EXPORT XmlProjection {
+public:
+  // The section of layout in generation, read with the reader's named limits.
+  XmlProjection(const Layout& layout, int generation, const Limits& limits);
+  ~XmlProjection();
+  XmlProjection(XmlProjection&&) noexcept;
+  XmlProjection& operator=(XmlProjection&&) noexcept;
+
+  bool Usable() const;
+  // to holds what the reader starts from; the members the section carries
+  // take what reading the section written from from gives. Nothing is done
+  // when the table is not usable.
+  void Project(const void* from, void* to, std::size_t valuesSize) const;
+  template <class Values>
+  void Project(const Values& from, Values& to) const
+  {
+    Project(&from, &to, sizeof from);
+  }
+
+  struct Plan;
+
+private:
+  std::unique_ptr<Plan> m_plan;
+};
+
+// A text attribute written from text (cut at its first NUL) and read back
+// keeping at most keep bytes: through the scale-text encoding when label is
+// it, else as plain UTF-8 made fit for XML.
+TZ418CNV_EXPORT std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label);
+
+} // namespace reclayout

@@ -1,0 +1,260 @@
+// A conversion pass between XML generations without its file: the products
+// of the handler of the pass before become this handler's records as that
+// handler's product section (CProductXmlSection::Write) and this handler's
+// reading of it (CProductXmlSection::Read) would make them. The section's
+// plain children, the promotion and the panel go through the XML form's
+// projection of their tables (XmlProjection.h), the texts through their
+// encoding; the lists are as long as the writer's limits make them and the
+// named bounds are the reader's. A product number the reader would refuse
+// sends the pass back to its file, and is looked at before any record moves.
+#include "convert/plu/PluXmlFamily.h"
+
+#include "convert/framework/Conv.h"
+#include "convert/framework/GenerationSteps.h"
+#include "convert/layout/XmlProjection.h"
+#include "convert/plu/PluLayouts.h"
+#include "convert/plu/PluXmlLayouts.h"
+#include "convert/plu/PluXmlNames.h"
+#include "core/datafile/CancelException.h"
+#include "platform/prompt/UserPrompt.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool IsXmlGeneration(int generation)
+{
+  return generation >= gen::kP7000 && generation <= gen::kP7700;
+}
+
+bool AnyXmlStepRuns(const gensteps::StepContext& context)
+{
+  for (const auto& step : plu::PluXmlSteps())
+    if (step.Matches(context) && step.when.Hold(context) && (step.apply || step.clamp.Present()))
+      return true;
+  return false;
+}
+
+// The product section of one generation as a writer with its limits writes
+// it and a reader with its limits reads it back, worked out once.
+class ProductRoundTrip {
+public:
+  ProductRoundTrip(int generation, const EDIT_LIMITS& writer, const EDIT_LIMITS& reader)
+    : m_generation(generation), m_writer(writer), m_reader(reader)
+  {
+    const reclayout::Limits named = plu::ProductXmlLimits(reader);
+    for (const plu::ProductElement& element : plu::ProductElements()) {
+      if (element.part != plu::ProductPart::Values)
+        continue;
+      const reclayout::Layout* layout = plu::ProductElementLayout(element.element);
+      if (layout && plu::HasXmlRows(*layout, generation))
+        m_values.emplace_back(*layout, generation, named);
+    }
+    for (const reclayout::Layout* layout : plu::PromotionLayouts())
+      m_promotions.emplace(layout, reclayout::XmlProjection(*layout, generation, named));
+    m_panel.emplace(plu::NutrientDetailsLayout(), generation, named);
+    // A panel whose format the section does not carry takes the reader's default.
+    m_panelFormatGiven = std::any_of(plu::NutrientDetailsLayout().fields.begin(),
+                                     plu::NutrientDetailsLayout().fields.end(), [&](const reclayout::FieldDef& f) {
+                                       return f.Has(generation) && f.xml.form != reclayout::XmlForm::None &&
+                                              f.xml.element == nullptr && f.xml.item == nullptr &&
+                                              f.xml.attribute != nullptr &&
+                                              std::string_view(f.xml.attribute) == plu::xmlnames::xmlFormatNumberStr;
+                                     });
+    m_usable = m_panel->Usable() && std::all_of(m_values.begin(), m_values.end(), [](const auto& p) {
+                 return p.Usable();
+               }) && std::all_of(m_promotions.begin(), m_promotions.end(), [](const auto& p) {
+                 return p.second.Usable();
+               });
+  }
+
+  bool Usable() const { return m_usable; }
+
+  // Whether the reader takes the section written from written: false for a
+  // product number beyond what it reads, or a promotion read back by another
+  // table than the one it was written by, other than the attributes alone.
+  bool Takes(const CPLUItem& written) const
+  {
+    if (plu::ProductOf(written.values.PLUNumber) > plu::kMaxProductNumber)
+      return false;
+    if (const reclayout::Layout* layout = plu::PromotionToWrite(written.values))
+      return ReadPromotionLayout(written.values, *layout) != nullptr;
+    return true;
+  }
+
+  // record: a new record of the reader's generation, with written's number.
+  void Read(const CPLUItem& written, CPLUItem& record, std::vector<std::string>& texts) const
+  {
+    plu::PLU_XML_PRODUCT from{written.values, 0, 0, 0};
+    plu::SetXmlListCounts(from, m_writer);
+    plu::PLU_XML_PRODUCT to{record.values, 0, 0, 0};
+    for (const reclayout::XmlProjection& element : m_values)
+      element.Project(from, to);
+    if (const reclayout::Layout* layout = plu::PromotionToWrite(written.values))
+      if (const reclayout::XmlProjection* promotion = ReadPromotionLayout(written.values, *layout))
+        promotion->Project(written.values, to.values);
+    if (written.values.NutriPanel != 0) {
+      FLEX_NUTRI_DETAILS panel = record.Panel();
+      m_panel->Project(written.Panel(), panel);
+      if (!m_panelFormatGiven)
+        panel.FormatNumber = plu::DefaultNutriFormat(m_reader);
+      record.SetPanel(panel);
+    }
+    ReadTexts(written, record, texts);
+    record.values = to.values;
+  }
+
+private:
+  // The table the reader reads the promotion written by layout with: its
+  // type's, which must be the writer's or read only the attributes the
+  // writer's (the attributes alone) has.
+  const reclayout::XmlProjection* ReadPromotionLayout(const PLU_VALUES& values, const reclayout::Layout& written) const
+  {
+    const BYTE type = std::min<BYTE>(values.PromotionType, 15);
+    const reclayout::Layout& read = plu::PromotionLayout(type);
+    const reclayout::Layout& attributesAlone = plu::PromotionLayout(0);
+    if (&read != &written && &written != &attributesAlone)
+      return nullptr;
+    const auto found = m_promotions.find(&written);
+    return found == m_promotions.end() ? nullptr : &found->second;
+  }
+
+  void ReadTexts(const CPLUItem& written, CPLUItem& record, std::vector<std::string>& texts) const
+  {
+    const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
+    if (count == 0)
+      return;
+    texts.assign(record.TextCount(), std::string());
+    const std::size_t kept = plu::ProductTextsXml().text.maxChars;
+    for (std::size_t i = 0; i < count && i < texts.size(); ++i) {
+      const std::string_view text = written.Text(i);
+      texts[i] = reclayout::XmlTextThroughFile(text.substr(0, std::min(text.size(), kept)), kept,
+                                               plu::ProductTextsXml().xmlLabel);
+    }
+    record.SetTexts(texts);
+  }
+
+  int m_generation;
+  EDIT_LIMITS m_writer;
+  EDIT_LIMITS m_reader;
+  std::vector<reclayout::XmlProjection> m_values;
+  std::map<const reclayout::Layout*, reclayout::XmlProjection> m_promotions;
+  std::optional<reclayout::XmlProjection> m_panel;
+  bool m_panelFormatGiven = true;
+  bool m_usable = true;
+};
+
+EDIT_LIMITS LimitsOf(const CHostbase& family)
+{
+  return family.GetOwner() != nullptr
+           ? family.GetOwner()->Limits()
+           : ComputeEditLimits(GetChainPositionOfIndex(family.GetDataGeneration()), family.GetAction());
+}
+
+} // namespace
+
+bool CPLU_P7000::CanStepInMemory(BYTE letter, int written) const
+{
+  const int own = GetDataGeneration();
+  if (letter == plu::kFileTypeLetter && IsXmlGeneration(written) && (own == written || own == written + 1))
+    return true;
+  return CPLU_P6000::CanStepInMemory(letter, written);
+}
+
+bool CPLU_P7000::StepInMemory(CHostbase& before, bool convert)
+{
+  if (auto* source = dynamic_cast<CPLU_P7000*>(&before); source && IsXmlGeneration(source->GetWriteGeneration()))
+    return StepProductsInMemory(*source, convert);
+  return CPLU_P6000::StepInMemory(before, convert);
+}
+
+bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
+{
+  const int written = source.GetWriteGeneration();
+  if (&source == this || !GetPLUBucket()->empty() || !CanStepInMemory(plu::kFileTypeLetter, written) ||
+      !source.CanStepInMemory(plu::kFileTypeLetter, written) || GetReadGeneration(convert) != written)
+    return false;
+  const ProductRoundTrip roundTrip(written, LimitsOf(source), LimitsOf(*this));
+  if (!roundTrip.Usable())
+    return false;
+
+  gensteps::StepContext out = source.WriteStepContext();
+  gensteps::StepContext in = ReadStepContext(convert);
+  const bool writeSteps = AnyXmlStepRuns(out);
+  const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
+
+  PLUBucket& from = *source.GetPLUBucket();
+  // The writer's order: ascending numbers.
+  std::vector<ULONGLONG> numbers = SortedPLUNumbers(from);
+  // What the writer writes of a record: a copy the write steps ran on, or
+  // the record itself; null for a record the generation written leaves out.
+  std::optional<CPLUItem> copy;
+  const auto imageOf = [&](const CPLUItem& record) -> const CPLUItem* {
+    if (!writeSteps)
+      return &record;
+    copy.emplace(record);
+    plu::XmlStepSubject subject{&*copy};
+    out.subject = &subject;
+    gensteps::ApplySteps(plu::PluXmlSteps(), out, copy->values);
+    return subject.leftOut ? nullptr : &*copy;
+  };
+
+  // Everything that can send the pass back to its file is looked at first,
+  // while the source is whole. A product is read under its department's
+  // number and its own: a number met twice (a record filed under another's)
+  // refuses the section.
+  const auto readNumber = [](ULONGLONG number, const CPLUItem& image) {
+    return plu::MakePLUNumber(plu::DepartmentOf(number), plu::ProductOf(image.values.PLUNumber));
+  };
+  bool filedUnderOwn = true;
+  for (const ULONGLONG number : numbers) {
+    const CPLUItem* image = imageOf(*from.at(number));
+    if (!image)
+      continue;
+    if (!roundTrip.Takes(*image))
+      return false;
+    filedUnderOwn = filedUnderOwn && image->values.PLUNumber == number;
+  }
+  if (!filedUnderOwn) {
+    std::unordered_set<ULONGLONG> read;
+    for (const ULONGLONG number : numbers)
+      if (const CPLUItem* image = imageOf(*from.at(number)); image && !read.insert(readNumber(number, *image)).second)
+        return false;
+  }
+
+  InitCommsCounters(0);
+  PLUBucket taken;
+  taken.reserve(numbers.size());
+  int leftOut = 0;
+  std::vector<std::string> texts;
+  TakeRecordsInOrder(from, numbers, [&](ULONGLONG number, std::unique_ptr<CPLUItem> held) {
+    const CPLUItem* image = imageOf(*held);
+    if (!image) {
+      ++leftOut;
+      return;
+    }
+    std::unique_ptr<CPLUItem> record = NewRecord(readNumber(number, *image));
+    roundTrip.Read(*image, *record, texts);
+    held.reset();
+    plu::XmlStepSubject subject{record.get()};
+    in.subject = &subject;
+    gensteps::ApplySteps(plu::PluXmlSteps(), in, record->values);
+    keep.KeepHeldValues(record->values);
+    taken[record->values.PLUNumber] = std::move(record);
+  });
+  PLUBucket& bucket = *GetPLUBucket();
+  bucket = std::move(taken);
+  source.m_leftOutOnSave = leftOut;
+  if (leftOut > 0)
+    TzMessageBox(plu::LeftOutOnSaveText(leftOut), TZ_MB_OK | TZ_MB_ICONWARNING);
+  return true;
+}

@@ -1,0 +1,310 @@
+// What a section written in the XML form and read back leaves of a record,
+// worked out without the text: the same values as the codec's writer and
+// reader through a file, for numbers inside, at and beyond their bounds (the
+// reader's named limits among them), codes passed as written, scale
+// characters, texts of every byte in both encodings, Base64 bytes, counted,
+// keyed and nested items; and the PLU product tables of every XML
+// generation. Tables whose text reads back in ways the values cannot tell
+// are refused.
+#include "convert/layout/XmlCodec.h"
+#include "convert/layout/XmlProjection.h"
+#include "convert/framework/EditLimits.h"
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/framework/Generations.h"
+#include "convert/plu/PluLayouts.h"
+#include "convert/plu/PluXmlLayouts.h"
+#include "platform/xml/XmlException.h"
+#include "platform/xml/XmlNames.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace reclayout;
+
+struct XMLITEM {
+  BYTE kind;
+  WORD amount;
+};
+
+struct XMLVALUES {
+  BYTE u8;
+  WORD u16;
+  DWORD u32;
+  ULONGLONG u64;
+  std::int8_t s8;
+  std::int16_t s16;
+  LONG s32;
+  LONGLONG s64;
+  BYTE narrowed;
+  WORD limited;
+  WORD marked;
+  std::int16_t signedMarked;
+  BYTE letter;
+  char scaleText[12];
+  char plainText[8];
+  BYTE picture[5];
+  BYTE count;
+  WORD counted[4];
+  BYTE keyed[3];
+  WORD single;
+  XMLITEM items[3];
+};
+
+constexpr ULONGLONG kXmlMarks[] = {65535, 65534};
+constexpr ULONGLONG kXmlSignedMarks[] = {static_cast<ULONGLONG>(-1), static_cast<ULONGLONG>(-2)};
+
+constexpr FieldDef kXmlItemFields[] = {
+  Field("kind", TZ_LAYOUT_VALUE(XMLITEM, kind)).Xml(XmlAttribute(nullptr, "Kind", 1).Bounds(1, 1, 5)),
+  Field("amount", TZ_LAYOUT_VALUE(XMLITEM, amount)).Xml(XmlAttribute(nullptr, "Amount", 2)),
+};
+constexpr Layout kXmlItemLayout = MakeLayout<XMLITEM>("item", kXmlItemFields);
+
+constexpr FieldDef kXmlFields[] = {
+  Field("u8", TZ_LAYOUT_VALUE(XMLVALUES, u8)).Xml(XmlAttribute(nullptr, "U8", 1).Bounds(5, 2, 200)),
+  Field("u16", TZ_LAYOUT_VALUE(XMLVALUES, u16)).Xml(XmlAttribute("Numbers", "U16", 2).Bounds(0, 0, 9999)),
+  Field("u32", TZ_LAYOUT_VALUE(XMLVALUES, u32)).Xml(XmlAttribute("Numbers", "U32", 2)),
+  Field("u64", TZ_LAYOUT_VALUE(XMLVALUES, u64)).Xml(XmlAttribute("Numbers", "U64", 2).Bounds<ULONGLONG>(1, 0, 9999999999999)),
+  Field("s8", TZ_LAYOUT_VALUE(XMLVALUES, s8)).Xml(XmlAttribute("Numbers", "S8", 2).Bounds(0, -20, 20)),
+  Field("s16", TZ_LAYOUT_VALUE(XMLVALUES, s16)).Xml(XmlAttribute("Numbers", "S16", 2)),
+  Field("s32", TZ_LAYOUT_VALUE(XMLVALUES, s32)).Xml(XmlAttribute("Numbers", "S32", 2).Bounds<LONG>(0, -9999999, 99999999)),
+  Field("s64", TZ_LAYOUT_VALUE(XMLVALUES, s64)).Xml(XmlAttribute("Numbers", "S64", 2).Bounds<LONGLONG>(0, -5, 5000000000)),
+  // Bounds beyond the member's type are cut to it, reversed ones taken in order.
+  Field("narrowed", TZ_LAYOUT_VALUE(XMLVALUES, narrowed)).Xml(XmlAttribute("Numbers", "N", 2).Bounds(7, 300, 20)),
+  Field("limited", TZ_LAYOUT_VALUE(XMLVALUES, limited)).Xml(XmlAttribute("Numbers", "L", 2).Bounds(0, 0, 500).MaxLimit("most")),
+  Field("marked", TZ_LAYOUT_VALUE(XMLVALUES, marked)).Xml(XmlAttribute("Marks", "M", 3).Bounds(0, 0, 9999).Pass(kXmlMarks)),
+  Field("signed marked", TZ_LAYOUT_VALUE(XMLVALUES, signedMarked))
+    .Xml(XmlAttribute("Marks", "S", 3).Bounds(0, 0, 99).Pass(kXmlSignedMarks)),
+  Field("letter", TZ_LAYOUT_VALUE(XMLVALUES, letter)).Xml(XmlCharacter("Texts", "C", 4).Bounds('A', 'B', 'y')),
+  Field("scale text", TZ_LAYOUT_VALUE(XMLVALUES, scaleText)).Xml(XmlAttribute("Texts", "K", 4).Text(9, xmlKwUnicodeLabel)),
+  Field("plain text", TZ_LAYOUT_VALUE(XMLVALUES, plainText)).Xml(XmlAttribute("Texts", "P", 4)),
+  Field("picture", TZ_LAYOUT_VALUE(XMLVALUES, picture)).Xml(XmlBase64("Picture", 5)),
+  Field("count", TZ_LAYOUT_VALUE(XMLVALUES, count)),
+  Field("counted", TZ_LAYOUT_NUMBERS(XMLVALUES, counted)).CountFrom("count")
+    .Xml(XmlAttribute("List", "Val", 6).Item("Entry", "Ref", 0).Bounds(0, 0, 60000)),
+  Field("keyed", TZ_LAYOUT_NUMBERS(XMLVALUES, keyed))
+    .Xml(XmlAttribute("Keys", "Val", 7).Item("Key", "Ref", 1).ClampKey(1).Bounds(0, 0, 99)),
+  Field("single", TZ_LAYOUT_VALUE(XMLVALUES, single)).Xml(XmlAttribute("Keys", "Val", 7).Item("Single", nullptr).Bounds(9, 0, 99)),
+  Field("items", TZ_LAYOUT_VALUE(XMLVALUES, items)).Nested(kXmlItemLayout).Xml(XmlAttribute("Items", nullptr, 8).Item("Item", "Ref", 0)),
+};
+constexpr Layout kXmlLayout = MakeLayout<XMLVALUES>("values", kXmlFields, {}, {"Section", "a section"});
+
+Limits XmlNamedLimits(ULONGLONG most)
+{
+  return [most](std::string_view name) -> std::optional<ULONGLONG> {
+    if (name == "most")
+      return most;
+    return std::nullopt;
+  };
+}
+
+// A text of count bytes from the generator, every byte but NUL possible.
+std::string RandomXmlText(std::mt19937& random, std::size_t count)
+{
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>(1 + random() % 255);
+  return text;
+}
+
+class LayoutXmlProjection : public ::testing::Test {
+protected:
+  // The section written from from and read back into to (what the reader
+  // starts from), through a file.
+  template <class Values>
+  void ThroughFile(const Layout& layout, const Values& from, Values& to, int generation, const Limits& limits)
+  {
+    const std::string path = m_dir.filePath(QStringLiteral("section.xml")).toStdString();
+    {
+      CXmlWriter writer;
+      ASSERT_TRUE(writer.Open(path.c_str()));
+      writer.StartDocument(nullptr, "UTF-8", "no");
+      writer.StartElement("Root");
+      WriteXmlSection(writer, layout, from, generation);
+      writer.EndElement();
+      ASSERT_TRUE(writer.Close());
+    }
+    CXmlReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), "UTF-8", 0));
+    const auto step = [&] {
+      if (reader.ReadNextNode() != CXmlReader::kNodeRead)
+        AfxThrowXmlException(CXmlException::kNoFurtherNode);
+    };
+    step();
+    step();
+    while (reader.ElementName().empty())
+      step();
+    ASSERT_EQ(reader.ElementName(), std::string_view(layout.xml.element));
+    ReadXmlSection(reader, layout, &to, sizeof to, generation, limits, step);
+  }
+
+  QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
+{
+  std::mt19937 random(54);
+  const auto any = [&](auto& member) {
+    using T = std::remove_reference_t<decltype(member)>;
+    ULONGLONG bits = (static_cast<ULONGLONG>(random()) << 32) | random();
+    // Often an edge: zero, the extremes of the type, a small number.
+    switch (random() % 5) {
+    case 0: bits = 0; break;
+    case 1: bits = static_cast<ULONGLONG>(std::numeric_limits<T>::max()); break;
+    case 2: bits = static_cast<ULONGLONG>(std::numeric_limits<T>::min()); break;
+    case 3: bits = random() % 120; break;
+    default: break;
+    }
+    member = static_cast<T>(bits);
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    XMLVALUES from{};
+    any(from.u8), any(from.u16), any(from.u32), any(from.u64), any(from.s8), any(from.s16), any(from.s32);
+    any(from.s64), any(from.narrowed), any(from.limited), any(from.single);
+    from.marked = round % 3 == 0 ? static_cast<WORD>(kXmlMarks[round % 2]) : static_cast<WORD>(random());
+    from.signedMarked = round % 3 == 1 ? static_cast<std::int16_t>(-1 - round % 2) : static_cast<std::int16_t>(random());
+    from.letter = static_cast<BYTE>(random());
+    const std::string scale = RandomXmlText(random, random() % 14);
+    std::strncpy(from.scaleText, scale.c_str(), sizeof from.scaleText - 1);
+    const std::string plain = round % 2 ? RandomXmlText(random, random() % 9) : std::string("a<&\"\t\n>");
+    std::strncpy(from.plainText, plain.c_str(), sizeof from.plainText - 1);
+    for (BYTE& b : from.picture)
+      b = static_cast<BYTE>(random());
+    from.count = static_cast<BYTE>(random() % 7);
+    for (WORD& w : from.counted)
+      any(w);
+    for (BYTE& b : from.keyed)
+      any(b);
+    for (XMLITEM& item : from.items)
+      any(item.kind), any(item.amount);
+
+    // What the reader starts from: a record of its own, not zero.
+    XMLVALUES start{};
+    std::memset(&start, 0x5A, sizeof start);
+    const Limits limits = XmlNamedLimits(round % 2 ? 300 : 70000);
+    XMLVALUES read = start;
+    ThroughFile(kXmlLayout, from, read, 0, limits);
+    XMLVALUES projected = start;
+    const XmlProjection projection(kXmlLayout, 0, limits);
+    ASSERT_TRUE(projection.Usable());
+    projection.Project(from, projected);
+    EXPECT_EQ(DescribeValues(kXmlLayout, projected, 0), DescribeValues(kXmlLayout, read, 0));
+    EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0);
+  }
+}
+
+TEST_F(LayoutXmlProjection, ProductTablesOfEveryXmlGenerationGiveWhatTheCodecReadsBack)
+{
+  std::mt19937 random(7700);
+  const auto fill = [&](auto& values) {
+    auto* bytes = reinterpret_cast<BYTE*>(&values);
+    for (std::size_t i = 0; i < sizeof values; ++i)
+      bytes[i] = static_cast<BYTE>(random() % 4 == 0 ? 0 : random());
+  };
+  for (int generation = gen::kP7000; generation <= gen::kP7700; ++generation) {
+    // The reader's limits: the Q series' and the LK series' of its generation.
+    for (const int action : {1, 11}) {
+      SCOPED_TRACE(std::to_string(generation) + " action " + std::to_string(action));
+      const EDIT_LIMITS limits = ComputeEditLimits(GetChainPositionOfIndex(generation), action);
+      const Limits named = plu::ProductXmlLimits(limits);
+      std::vector<const Layout*> layouts;
+      for (const plu::ProductElement& element : plu::ProductElements())
+        if (const Layout* layout = plu::ProductElementLayout(element.element);
+            layout && plu::HasXmlRows(*layout, generation))
+          layouts.push_back(layout);
+      for (int round = 0; round < 20; ++round) {
+        plu::PLU_XML_PRODUCT from{};
+        fill(from);
+        from.SalesMessageCount = static_cast<BYTE>(random() % 4);
+        from.DateCount = static_cast<BYTE>(random() % 4);
+        from.TaxCount = static_cast<BYTE>(random() % 4);
+        for (const Layout* layout : layouts) {
+          SCOPED_TRACE(layout->name);
+          plu::PLU_XML_PRODUCT read{};
+          fill(read);
+          plu::PLU_XML_PRODUCT projected = read;
+          ThroughFile(*layout, from, read, generation, named);
+          const XmlProjection projection(*layout, generation, named);
+          ASSERT_TRUE(projection.Usable());
+          projection.Project(from, projected);
+          EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0)
+            << DescribeValues(plu::PluRecordLayout(), projected.values, generation) << " | "
+            << DescribeValues(plu::PluRecordLayout(), read.values, generation);
+        }
+        for (const Layout* layout : plu::PromotionLayouts()) {
+          SCOPED_TRACE(layout->name);
+          PLU_VALUES read{};
+          fill(read);
+          PLU_VALUES projected = read;
+          ThroughFile(*layout, from.values, read, generation, named);
+          const XmlProjection projection(*layout, generation, named);
+          ASSERT_TRUE(projection.Usable());
+          projection.Project(from.values, projected);
+          EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0);
+        }
+        FLEX_NUTRI_DETAILS panel{};
+        fill(panel);
+        FLEX_NUTRI_DETAILS read{};
+        fill(read);
+        FLEX_NUTRI_DETAILS projected = read;
+        ThroughFile(plu::NutrientDetailsLayout(), panel, read, generation, named);
+        const XmlProjection projection(plu::NutrientDetailsLayout(), generation, named);
+        ASSERT_TRUE(projection.Usable());
+        projection.Project(panel, projected);
+        EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0);
+      }
+    }
+  }
+}
+
+TEST(LayoutXmlProjectionRefusal, TablesWhoseTextTheValuesCannotTellAreNotProjected)
+{
+  struct TWO {
+    BYTE a;
+    BYTE b;
+    BYTE c;
+    BYTE list[2];
+    BYTE other[2];
+  };
+  // An element written in two runs: each run reads the other's attribute as missing.
+  static constexpr FieldDef kSplit[] = {
+    Field("a", TZ_LAYOUT_VALUE(TWO, a)).Xml(XmlAttribute("E", "A", 1)),
+    Field("b", TZ_LAYOUT_VALUE(TWO, b)).Xml(XmlAttribute("F", "B", 2)),
+    Field("c", TZ_LAYOUT_VALUE(TWO, c)).Xml(XmlAttribute("E", "C", 3)),
+  };
+  // Two fields of one item name whose keys overlap.
+  static constexpr FieldDef kOverlap[] = {
+    Field("list", TZ_LAYOUT_NUMBERS(TWO, list)).Xml(XmlAttribute("E", "V", 1).Item("I", "Ref", 0)),
+    Field("other", TZ_LAYOUT_NUMBERS(TWO, other)).Xml(XmlAttribute("E", "W", 1).Item("I", "Ref", 1)),
+  };
+  // Items of document order, several under one name.
+  static constexpr FieldDef kDocumentOrder[] = {
+    Field("list", TZ_LAYOUT_NUMBERS(TWO, list)).Xml(XmlAttribute("E", "V", 1).Item("I", nullptr)),
+  };
+  // An item whose value attribute is its key's.
+  static constexpr FieldDef kKeyAsValue[] = {
+    Field("list", TZ_LAYOUT_NUMBERS(TWO, list)).Xml(XmlAttribute("E", "Ref", 1).Item("I", "Ref", 0)),
+  };
+  static constexpr Layout kLayouts[] = {
+    MakeLayout<TWO>("split", kSplit, {}, {"S", nullptr}),
+    MakeLayout<TWO>("overlap", kOverlap, {}, {"S", nullptr}),
+    MakeLayout<TWO>("document order", kDocumentOrder, {}, {"S", nullptr}),
+    MakeLayout<TWO>("key as value", kKeyAsValue, {}, {"S", nullptr}),
+  };
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    EXPECT_FALSE(XmlProjection(layout, 0, {}).Usable());
+  }
+}
