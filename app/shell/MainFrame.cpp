@@ -250,8 +250,17 @@ void CMainFrame::ActivateFrame(int show)
   m_pSystemPages = PagesOf(m_pSystemDoc);
   FillKeyboardToolBar();
   SelectTab(0);
-  if (CDataRoad* road = CDataRoad::Of(this))
+  if (CDataRoad* road = CDataRoad::Of(this)) {
+    // The load lets events run: a prompt due meanwhile waits for its end,
+    // rather than open behind the wait dialog over a load it holds up.
+    m_reopening = true;
     road->ReopenLastDataFile();
+    m_reopening = false;
+    if (m_promptAfterReopen) {
+      m_promptAfterReopen = false;
+      QTimer::singleShot(0, this, &CMainFrame::OnStartupPrompt);
+    }
+  }
 }
 
 void CMainFrame::SetConnectionPaneText(const std::string& text)

@@ -171,6 +171,8 @@ private:
   // Communications (MainFrameComms.cpp).
   void OnCommunications();
   void OnUpgradeWizard();
+  // The delayed connection prompt; while the data file reopened at start-up
+  // is still loading it waits for the load to end.
   void OnStartupPrompt();
   // Runs the sheet; on OK stores its settings and takes medium and address.
   bool RunCommsSheet(CCommsSetupPropSheet& sheet);
@@ -186,6 +188,9 @@ private:
   std::map<UINT, QAction*> m_commands;
   std::map<int, QMenu*> m_menus;
   QTimer* m_startupPrompt = nullptr;
+  // The start-up reopen of the data file is running; the prompt came during it.
+  bool m_reopening = false;
+  bool m_promptAfterReopen = false;
   int m_nFontsAdded = 0;
   UINT m_nMenuId = 1;
   bool m_created = false;

@@ -53,6 +53,10 @@ void CMainFrame::OnCommunications()
 
 void CMainFrame::OnStartupPrompt()
 {
+  if (m_reopening) {
+    m_promptAfterReopen = true;
+    return;
+  }
   CCommsSetupPropSheet sheet(CommsSheetCaption(), this);
   if (!sheet.PromptAtStart())
     return;

@@ -5,13 +5,16 @@
 #include "app/network/CommsSetupPropSheet.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/AppConnectBalloon.h"
+#include "app/road/DataRoad.h"
 #include "app/shell/MainFrame.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 
@@ -109,6 +112,43 @@ TEST_F(MainFrameCommsTest, TheDelayedPromptShowsOnlyWhenTheSettingsAskForIt)
       EXPECT_TRUE(tztest::ProcessEventsUntil([&] { return driver.seen; }));
     }
   }
+}
+
+TEST_F(MainFrameCommsTest, ThePromptDueDuringTheStartUpReopenWaitsForTheLoadToEnd)
+{
+  WriteProfileInt("Communications", "Prompt At Start", 0);
+  // A picture is the data file: the road hands it to the logo loader as it is.
+  QTemporaryDir folder;
+  const QString picture = folder.filePath(QStringLiteral("shop.bmp"));
+  QImage image(1, 1, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(picture, "BMP"));
+  WriteProfileString(CDataRoad::kSettingsSection, CDataRoad::kDataFileEntry, picture.toStdString());
+
+  auto frame = MakeFrame();
+  CDataRoad* road = CDataRoad::Of(frame.get());
+  ASSERT_NE(road, nullptr);
+  bool loading = false;
+  bool promptedWhileLoading = false;
+  bool loaded = false;
+  // The load lets events run long enough for the prompt to come due.
+  road->SetKindLoader('L', [&](CFileConvert&, bool, bool) {
+    loading = true;
+    frame->GetStartupPromptTimer()->start(0);
+    for (int i = 0; i < 30; ++i)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    loading = false;
+    loaded = true;
+    return 1;
+  });
+  SheetDriver driver([&](CCommsSetupPropSheet* sheet) {
+    promptedWhileLoading = loading;
+    sheet->EndDialog(TZ_IDCANCEL);
+  });
+  frame->ActivateFrame(-1);
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(tztest::ProcessEventsUntil([&] { return driver.seen; }));
+  EXPECT_FALSE(promptedWhileLoading);
 }
 
 TEST_F(MainFrameCommsTest, ALostDialUpLineFallsBackToNoConnection)
