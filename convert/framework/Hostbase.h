@@ -267,8 +267,11 @@ public:
   int XmlOrDatabaseOnHostSendAll(CHComms* comms, const char* path);
   // Lets events run, advances the progress bar, throws CCancelException on cancel.
   void XmlUIUpdate();
-  // Moves the reader to the next node (none: CXmlException -7), then XmlUIUpdate.
+  // Moves the reader to the next node (none: CXmlException -7), then
+  // XmlUIUpdate every kNodesPerUIUpdate nodes: a node is read in a small part
+  // of what a look at events, progress and cancel costs.
   void XmlReadNodeUIUpdate();
+  static constexpr int kNodesPerUIUpdate = 16;
 
   // --- Database tables ---
   // Creates the table (Data2 with secondData) and opens the row on it.
@@ -332,6 +335,7 @@ private:
   long m_transferCount = 0;
   std::unique_ptr<CObject> m_workingObject;
   CommsErrorMap* m_commsErrorMap = nullptr;
+  int m_nodesToUIUpdate = 0;
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
 };

@@ -1,11 +1,13 @@
 // One codec for the binary form of every layout.
 #include "convert/layout/BinaryCodec.h"
 
+#include "convert/layout/LayoutPlans.h"
 #include "convert/layout/LayoutValue.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace reclayout {
 
@@ -70,6 +72,20 @@ struct Output {
   }
 };
 
+// A bit field's storage unit: the one of the bit field before when it shares
+// it, else a new one at `at`, which moves past it. True for a new unit.
+bool TakeBitUnit(const FieldDef*& before, const FieldDef& field, int generation, std::size_t width, std::size_t& at,
+                 std::size_t& unitAt)
+{
+  const bool fresh = !detail::SharesUnit(before, field, generation);
+  if (fresh) {
+    unitAt = at;
+    at += width;
+  }
+  before = &field;
+  return fresh;
+}
+
 // Writes the fields of a generation from at where they fit the output;
 // returns their end.
 std::size_t PackFields(const Layout& layout, const void* values, int generation, char order, const Output& o,
@@ -84,11 +100,7 @@ std::size_t PackFields(const Layout& layout, const void* values, int generation,
     const std::size_t width = detail::BinaryElementWidth(field, generation);
     const bool big = BigEndian(field.binary, order);
     if (detail::IsBitField(field)) {
-      if (!detail::SharesUnit(before, field, generation)) {
-        unitAt = at;
-        at += width;
-      }
-      before = &field;
+      TakeBitUnit(before, field, generation, width, at, unitAt);
       BYTE* unitOut = o.At(unitAt, width);
       if (unitOut && !field.IsGap()) {
         const ULONGLONG bits = LoadNumber(ElementAt(values, field.value, 0), field.value.type);
@@ -299,6 +311,165 @@ bool UnpackFields(const ReadContext& c, const Layout& layout, std::size_t& at, v
   return true;
 }
 
+// A record whose every field has a fixed place (no counts, no text running
+// to a NUL or to the end): its fields flattened once into the places they
+// take, nested records and all, for the many records of a table.
+struct FixedOp {
+  enum class Kind : BYTE { Number, Bits, Bytes };
+  Kind kind = Kind::Number;
+  ValueType type = ValueType::U8;
+  ByteOrder order = ByteOrder::Record;
+  BYTE shift = 0;
+  BYTE bits = 0;
+  std::size_t value = 0; // the member element's offset in the values
+  ValueRef ref;          // Bytes: the member element
+  std::size_t pos = 0;   // in the record
+  std::size_t width = 0;
+};
+
+struct FixedPlan {
+  bool fixed = true;
+  std::size_t end = 0;  // where the fields end
+  std::size_t need = 0; // the bytes a read needs
+  std::vector<FixedOp> ops;
+};
+
+// The fields of a generation from place at and values offset base: false
+// when one has no fixed place. at becomes their end.
+bool FlattenFixed(const Layout& layout, int generation, std::size_t base, std::size_t& at, FixedPlan& plan)
+{
+  if (detail::HasCountedRows(layout))
+    return false;
+  const FieldDef* before = nullptr;
+  std::size_t unitAt = 0;
+  for (const FieldDef& field : layout.fields) {
+    if (!detail::InForm(field, Form::Binary, generation))
+      continue;
+    const std::size_t width = detail::BinaryElementWidth(field, generation);
+    if (detail::IsBitField(field)) {
+      if (TakeBitUnit(before, field, generation, width, at, unitAt))
+        plan.need = std::max(plan.need, at);
+      if (!field.IsGap())
+        plan.ops.push_back({FixedOp::Kind::Bits, field.value.type, field.binary.order, field.binary.bitShift,
+                            field.binary.bitCount, base + field.value.offset, field.value, unitAt, width});
+      continue;
+    }
+    before = &field;
+    if (field.IsGap()) {
+      at += width;
+      plan.need = std::max(plan.need, at);
+      continue;
+    }
+    if (field.extent != Extent::Fixed || (field.value.type == ValueType::Text && field.binary.terminated))
+      return false;
+    const std::size_t stride = field.binary.stride;
+    std::size_t running = at;
+    for (std::size_t i = 0; i < field.value.count; ++i) {
+      const std::size_t pos = stride ? at + i * stride : running;
+      const std::size_t value = base + field.value.offset + i * field.value.size;
+      switch (field.value.type) {
+      case ValueType::Text:
+      case ValueType::Bytes: {
+        ValueRef element = field.value;
+        element.count = 1;
+        plan.ops.push_back({FixedOp::Kind::Bytes, field.value.type, field.binary.order, 0, 0, value, element, pos, width});
+        running = pos + width;
+        break;
+      }
+      case ValueType::Nested: {
+        const std::size_t size = RecordSize(*field.nested, generation);
+        std::size_t end = pos;
+        if (!FlattenFixed(*field.nested, generation, value, end, plan))
+          return false;
+        running = std::max(end, pos + size);
+        plan.need = std::max(plan.need, pos + size);
+        break;
+      }
+      case ValueType::Gap:
+        break;
+      default:
+        plan.ops.push_back({FixedOp::Kind::Number, field.value.type, field.binary.order, 0, 0, value, field.value, pos,
+                            width});
+        running = pos + width;
+        break;
+      }
+      plan.need = std::max(plan.need, running);
+    }
+    if (field.value.count > 0)
+      at = stride ? at + stride * (field.value.count - 1) + width : running;
+    plan.need = std::max(plan.need, at);
+  }
+  return true;
+}
+
+FixedPlan MakeFixedPlan(const Layout& layout, int generation)
+{
+  FixedPlan plan;
+  std::size_t at = 0;
+  plan.fixed = FlattenFixed(layout, generation, 0, at, plan);
+  plan.end = at;
+  if (!plan.fixed)
+    plan.ops.clear();
+  return plan;
+}
+
+const FixedPlan& FixedPlanOf(const Layout& layout, int generation)
+{
+  return detail::KeptPlan<FixedPlan>(layout, generation, MakeFixedPlan);
+}
+
+void UnpackFixed(const FixedPlan& plan, const BYTE* in, char order, void* values)
+{
+  auto* out = static_cast<BYTE*>(values);
+  for (const FixedOp& op : plan.ops) {
+    const bool big = op.order == ByteOrder::Record ? IsBigEndianLetter(order) : op.order == ByteOrder::Big;
+    switch (op.kind) {
+    case FixedOp::Kind::Number: {
+      ULONGLONG bits = ReadUnit(in + op.pos, op.width, big);
+      if (IsSigned(op.type))
+        bits = detail::SignExtend(bits, static_cast<unsigned>(op.width * 8));
+      StoreNumber(out + op.value, op.type, bits);
+      break;
+    }
+    case FixedOp::Kind::Bits: {
+      ULONGLONG bits = (ReadUnit(in + op.pos, op.width, big) >> op.shift) & BitMask(op.bits);
+      if (IsSigned(op.type))
+        bits = detail::SignExtend(bits, op.bits);
+      StoreNumber(out + op.value, op.type, bits);
+      break;
+    }
+    case FixedOp::Kind::Bytes:
+      detail::TakeBytes(out + op.value, op.ref, in + op.pos, op.width);
+      break;
+    }
+  }
+}
+
+void PackFixed(const FixedPlan& plan, const void* values, char order, BYTE* out)
+{
+  const auto* in = static_cast<const BYTE*>(values);
+  for (const FixedOp& op : plan.ops) {
+    const bool big = op.order == ByteOrder::Record ? IsBigEndianLetter(order) : op.order == ByteOrder::Big;
+    switch (op.kind) {
+    case FixedOp::Kind::Number:
+      WriteUnit(out + op.pos, op.width, LoadNumber(in + op.value, op.type), big);
+      break;
+    case FixedOp::Kind::Bits: {
+      const ULONGLONG bits = LoadNumber(in + op.value, op.type);
+      const ULONGLONG mask = BitMask(op.bits) << op.shift;
+      const ULONGLONG unit = ReadUnit(out + op.pos, op.width, big);
+      WriteUnit(out + op.pos, op.width, (unit & ~mask) | ((bits << op.shift) & mask), big);
+      break;
+    }
+    case FixedOp::Kind::Bytes:
+      // A text's place keeps a terminating NUL.
+      detail::PlaceBytes(in + op.value, op.ref, out + op.pos, op.width,
+                         op.type == ValueType::Text ? (op.width > 0 ? op.width - 1 : 0) : op.width);
+      break;
+    }
+  }
+}
+
 } // namespace
 
 bool PackRecord(const Layout& layout, const void* values, std::size_t valuesSize, int generation, char order,
@@ -315,9 +486,14 @@ void AppendRecord(std::vector<BYTE>& out, const Layout& layout, const void* valu
                   int generation, char order)
 {
   CheckValuesSize(layout, valuesSize);
+  const std::size_t start = out.size();
+  if (const FixedPlan& plan = FixedPlanOf(layout, generation); plan.fixed) {
+    out.resize(start + std::max(RecordSize(layout, generation), plan.end), 0);
+    PackFixed(plan, values, order, out.data() + start);
+    return;
+  }
   // The record's size is what it takes unless texts or counts reach further:
   // then once more with the room they need.
-  const std::size_t start = out.size();
   out.resize(start + RecordSize(layout, generation), 0);
   const std::size_t end = PackFields(layout, values, generation, order, Output{out.data(), out.size()}, start);
   if (end > out.size()) {
@@ -340,6 +516,14 @@ bool RecordCursor::Read(const Layout& layout, void* values, std::size_t valuesSi
   const std::size_t size = RecordSize(layout, generation);
   if (Left() < size)
     return false;
+  if (const FixedPlan& plan = FixedPlanOf(layout, generation); plan.fixed) {
+    // Nothing is read from bytes that end first.
+    if (Left() < plan.need)
+      return false;
+    UnpackFixed(plan, m_in.data() + m_offset, m_order, values);
+    m_offset += std::max(plan.end, size);
+    return true;
+  }
   const ReadContext context{m_in.data(), m_in.size(), generation, m_order, nullptr};
   std::size_t at = m_offset;
   detail::ValuesBackup backup(values, valuesSize);

@@ -2,13 +2,12 @@
 // masked description of values.
 #include "convert/layout/RecordLayout.h"
 
+#include "convert/layout/LayoutPlans.h"
 #include "convert/layout/LayoutValue.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <set>
 #include <utility>
 
@@ -122,24 +121,7 @@ std::size_t RecordSize(const Layout& layout, int generation)
   }
   // Worked out once per table and generation: the codecs ask for a nested
   // record's size for every element of every record.
-  struct Known {
-    const Layout* layout;
-    const FieldDef* rows;
-    std::size_t count;
-    int generation;
-    std::size_t size;
-  };
-  constexpr std::size_t kMostKnown = 64;
-  thread_local std::vector<Known> known;
-  for (const Known& k : known)
-    if (k.layout == &layout && k.rows == layout.fields.data() && k.count == layout.fields.size() &&
-        k.generation == generation)
-      return k.size;
-  const std::size_t size = BinaryFieldsEnd(layout, generation);
-  if (known.size() == kMostKnown)
-    known.erase(known.begin());
-  known.push_back({&layout, layout.fields.data(), layout.fields.size(), generation, size});
-  return size;
+  return detail::KeptPlan<std::size_t>(layout, generation, BinaryFieldsEnd);
 }
 
 WORD RecordCVN(const Layout& layout, int generation)
@@ -589,19 +571,7 @@ HeldPlan MakeHeldPlan(const Layout& layout, int generation)
 
 const HeldPlan& HeldPlanOf(const Layout& layout, int generation)
 {
-  const auto key = std::make_pair(&layout, generation);
-  // Each thread keeps the plans it has asked for: a bucket asks per record.
-  thread_local std::map<std::pair<const Layout*, int>, const HeldPlan*> known;
-  if (const auto found = known.find(key); found != known.end())
-    return *found->second;
-  static std::mutex mutex;
-  static std::map<std::pair<const Layout*, int>, HeldPlan> plans;
-  const std::lock_guard<std::mutex> lock(mutex);
-  auto found = plans.find(key);
-  if (found == plans.end())
-    found = plans.emplace(key, MakeHeldPlan(layout, generation)).first;
-  known.emplace(key, &found->second);
-  return found->second;
+  return detail::KeptPlan<HeldPlan>(layout, generation, MakeHeldPlan);
 }
 
 } // namespace

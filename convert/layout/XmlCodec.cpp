@@ -1,6 +1,7 @@
 // One codec for the XML form of every layout.
 #include "convert/layout/XmlCodec.h"
 
+#include "convert/layout/LayoutPlans.h"
 #include "convert/layout/LayoutValue.h"
 #include "convert/layout/XmlFields.h"
 #include "platform/xml/XmlReader.h"
@@ -10,12 +11,9 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace reclayout {
@@ -39,33 +37,57 @@ bool SameName(const char* a, const std::string& b)
 }
 
 // What reading and writing a container needs of its layout in a generation,
-// worked out once: a PLU load reads a dozen containers per record.
+// worked out once: a PLU load reads a dozen containers per record. Names are
+// looked up among the few a container has, one after the other.
 struct XmlPlan {
   // Items of one name in one element (or the container itself), in XML order.
   struct Items {
     std::vector<const FieldDef*> fields; // plain values before a nested one
+    std::vector<const XmlPlan*> nested;  // the plan of each nested one's record; null for a plain one
     const XmlSpec* spec = nullptr;       // of the first in XML order
     LONGLONG lowest = 0;
     LONGLONG highest = 0;
   };
   struct Element {
-    std::vector<const FieldDef*> plain;                   // attributes of the element itself
-    std::unordered_map<std::string_view, std::size_t> items; // item name -> index into groups
+    std::vector<const FieldDef*> plain;                               // attributes of the element itself
+    std::vector<std::pair<std::string_view, std::size_t>> items;      // item name -> index into groups
+    const Items* Find(const XmlPlan& plan, std::string_view name, std::size_t* group = nullptr) const
+    {
+      for (const auto& [item, index] : items)
+        if (item == name) {
+          if (group)
+            *group = index;
+          return &plan.groups[index];
+        }
+      return nullptr;
+    }
   };
 
   std::vector<const FieldDef*> fields;          // XML order
   std::vector<const FieldDef*> containerValues; // attributes of the container itself
   Element top;                                  // items right inside the container
-  std::unordered_map<std::string_view, Element> elements;
+  std::vector<std::pair<std::string_view, Element>> elements;
   std::vector<Items> groups;
+
+  const Element* FindElement(std::string_view name) const
+  {
+    for (const auto& [element, plan] : elements)
+      if (element == name)
+        return &plan;
+    return nullptr;
+  }
 };
+
+const XmlPlan& PlanOf(const Layout& layout, int generation);
 
 void AddItem(XmlPlan& plan, XmlPlan::Element& element, const FieldDef& field)
 {
-  const auto [at, added] = element.items.try_emplace(field.xml.item, plan.groups.size());
-  if (added)
+  std::size_t index = plan.groups.size();
+  if (!element.Find(plan, field.xml.item, &index)) {
+    element.items.emplace_back(field.xml.item, index);
     plan.groups.emplace_back();
-  XmlPlan::Items& items = plan.groups[at->second];
+  }
+  XmlPlan::Items& items = plan.groups[index];
   const LONGLONG last = field.xml.keyValue + static_cast<LONGLONG>(field.value.count) - 1;
   if (items.fields.empty()) {
     items.spec = &field.xml;
@@ -87,49 +109,30 @@ XmlPlan MakePlan(const Layout& layout, int generation)
         plan.containerValues.push_back(field);
       continue;
     }
-    XmlPlan::Element& element = field->xml.element ? plan.elements[field->xml.element] : plan.top;
+    XmlPlan::Element* element = &plan.top;
+    if (const char* name = field->xml.element) {
+      const auto found = std::find_if(plan.elements.begin(), plan.elements.end(),
+                                      [&](const auto& e) { return e.first == name; });
+      element = found != plan.elements.end() ? &found->second : &plan.elements.emplace_back(name, XmlPlan::Element{}).second;
+    }
     if (field->xml.item)
-      AddItem(plan, element, *field);
+      AddItem(plan, *element, *field);
     else if (field->xml.element)
-      element.plain.push_back(field);
+      element->plain.push_back(field);
   }
-  for (XmlPlan::Items& items : plan.groups)
+  for (XmlPlan::Items& items : plan.groups) {
     std::stable_partition(items.fields.begin(), items.fields.end(),
                           [](const FieldDef* f) { return f->value.type != ValueType::Nested; });
+    for (const FieldDef* field : items.fields)
+      items.nested.push_back(field->value.type == ValueType::Nested && field->nested ? &PlanOf(*field->nested, generation)
+                                                                                  : nullptr);
+  }
   return plan;
 }
 
-// Plans by layout and generation, made on first use and kept: layouts are
-// tables that live as long as the program. Each thread keeps the plans it
-// has asked for, so a record's many containers look up theirs without a lock.
 const XmlPlan& PlanOf(const Layout& layout, int generation)
 {
-  struct Key {
-    const Layout* layout;
-    const FieldDef* rows;
-    std::size_t count;
-    int generation;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const
-    {
-      return std::hash<const void*>()(k.layout) * 31 + static_cast<std::size_t>(k.generation);
-    }
-  };
-  const Key key{&layout, layout.fields.data(), layout.fields.size(), generation};
-  thread_local std::unordered_map<Key, const XmlPlan*, KeyHash> known;
-  if (const auto found = known.find(key); found != known.end())
-    return *found->second;
-
-  static std::mutex lock;
-  static std::unordered_map<Key, std::unique_ptr<const XmlPlan>, KeyHash> plans;
-  const std::lock_guard<std::mutex> hold(lock);
-  std::unique_ptr<const XmlPlan>& plan = plans[key];
-  if (!plan)
-    plan = std::make_unique<const XmlPlan>(MakePlan(layout, generation));
-  known.emplace(key, plan.get());
-  return *plan;
+  return detail::KeptPlan<XmlPlan>(layout, generation, MakePlan);
 }
 
 // ---- writing ----
@@ -492,9 +495,10 @@ public:
   }
 
   // On a container's start element; ends on its end node.
-  void ReadContainer(const Layout& layout, void* values)
+  void ReadContainer(const Layout& layout, void* values) { ReadContainer(PlanOf(layout, m_generation), values); }
+
+  void ReadContainer(const XmlPlan& plan, void* values)
   {
-    const XmlPlan& plan = PlanOf(layout, m_generation);
     for (const FieldDef* field : plan.containerValues)
       ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
 
@@ -507,8 +511,7 @@ public:
       if (at == depth + 1) {
         const std::string_view name = m_reader.ElementName();
         if (!name.empty()) {
-          const auto found = plan.elements.find(name);
-          child = found == plan.elements.end() ? nullptr : &found->second;
+          child = plan.FindElement(name);
           if (child)
             for (const FieldDef* field : child->plain)
               ReadValue(m_reader, *field, ElementAt(values, field->value, 0), m_limits);
@@ -528,10 +531,11 @@ private:
   void ReadItem(const XmlPlan& plan, const XmlPlan::Element& element, std::string_view item, void* values,
                 std::vector<LONGLONG>& positions)
   {
-    const auto found = element.items.find(item);
-    if (found == element.items.end())
+    std::size_t group = 0;
+    const XmlPlan::Items* found = element.Find(plan, item, &group);
+    if (!found)
       return;
-    const XmlPlan::Items& items = plan.groups[found->second];
+    const XmlPlan::Items& items = *found;
 
     std::optional<LONGLONG> key;
     const XmlSpec& spec = *items.spec;
@@ -545,12 +549,13 @@ private:
     } else {
       if (positions.empty())
         positions.resize(plan.groups.size(), 0);
-      key = items.lowest + positions[found->second]++;
+      key = items.lowest + positions[group]++;
     }
     if (!key)
       return;
     // Plain values first: a nested record reads on to the item's end.
-    for (const FieldDef* field : items.fields) {
+    for (std::size_t i = 0; i < items.fields.size(); ++i) {
+      const FieldDef* field = items.fields[i];
       if (*key < field->xml.keyValue)
         continue;
       const auto index = static_cast<ULONGLONG>(*key - field->xml.keyValue);
@@ -558,7 +563,8 @@ private:
         continue;
       BYTE* value = ElementAt(values, field->value, static_cast<std::size_t>(index));
       if (field->value.type == ValueType::Nested) {
-        ReadContainer(*field->nested, value);
+        if (items.nested[i])
+          ReadContainer(*items.nested[i], value);
         return;
       }
       ReadValue(m_reader, *field, value, m_limits);

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,6 @@ constexpr int kTextNode = 3;
 constexpr int kCDataNode = 4;
 constexpr int kInstructionNode = 7;
 constexpr int kCommentNode = 8;
-constexpr int kWhitespaceNode = 14;
 constexpr int kEndElementNode = 15;
 // Where the walk must stop: what stands there is refused.
 constexpr int kRefusedNode = -100;
@@ -91,6 +91,49 @@ struct CXmlReader::Document {
   ErrorSlots slots;
   std::thread::id slotsThread;
 
+  // Names are the parser's, one copy of each: lengths and a name asked for
+  // are remembered by address.
+  struct Known {
+    const void* key = nullptr;
+    const char* name = nullptr;
+    std::uint32_t length = 0;
+  };
+  static constexpr std::size_t kKnown = 256;
+  std::array<Known, kKnown> lengths{};
+  std::array<Known, kKnown> asked{};
+  const xmlChar* lastUri = nullptr;
+  bool lastUriIsData = false;
+
+  static std::size_t Slot(const void* key) { return (reinterpret_cast<std::uintptr_t>(key) >> 3) % kKnown; }
+  std::uint32_t LengthOf(const char* name)
+  {
+    Known& known = lengths[Slot(name)];
+    if (known.key != name)
+      known = {name, name, static_cast<std::uint32_t>(std::strlen(name))};
+    return known.length;
+  }
+  bool InDataNamespace(const xmlChar* uri)
+  {
+    if (uri != lastUri) {
+      lastUri = uri;
+      lastUriIsData = uri && std::strcmp(reinterpret_cast<const char*>(uri), xmlNameSpaceURIStr) == 0;
+    }
+    return lastUriIsData;
+  }
+  // The parser's copy of name, or null when the document has not had it yet.
+  const char* ParsersName(const char* name)
+  {
+    Known& known = asked[Slot(name)];
+    // The same address may hold another text by now (a caller's string).
+    if (known.key == name && std::strcmp(known.name, name) == 0)
+      return known.name;
+    const xmlChar* found = ctxt && ctxt->dict ? xmlDictExists(ctxt->dict, reinterpret_cast<const xmlChar*>(name), -1)
+                                              : nullptr;
+    if (found)
+      known = {name, reinterpret_cast<const char*>(found), 0};
+    return reinterpret_cast<const char*>(found);
+  }
+
   std::vector<Node> nodes;
   std::vector<Attr> attrs;
   std::vector<Attr> namespaces; // declarations: prefix (null: the default) and URI
@@ -98,9 +141,11 @@ struct CXmlReader::Document {
   std::size_t current = 0;
   bool started = false;
   int depth = 0; // of the next element's start
-  // Text being gathered into one node: its kind (0 none) and start in text.
+  // Text being gathered into one node: its kind (0 none), start in text and
+  // whether it is whitespace alone so far.
   int pendingType = 0;
   std::size_t pendingStart = 0;
+  bool pendingBlank = true;
 
   ~Document() { Free(); }
   void Free()
@@ -152,21 +197,20 @@ struct CXmlReader::Document {
     nodes.push_back(node);
   }
 
-  // The gathered text becomes its node.
+  // The gathered text becomes its node; whitespace alone (the indentation
+  // between elements) is none.
   void FlushText()
   {
     if (pendingType == 0)
       return;
     const std::size_t length = text.size() - pendingStart;
-    int type = pendingType;
-    if (type == kTextNode) {
-      const bool blank = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(pendingStart), text.end(),
-                                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-      if (blank)
-        type = kWhitespaceNode;
+    const int type = pendingType;
+    pendingType = 0;
+    if (type == kTextNode && pendingBlank) {
+      text.resize(pendingStart);
+      return;
     }
     text.push_back('\0');
-    pendingType = 0;
     Node node{};
     node.type = type;
     node.depth = depth;
@@ -181,8 +225,13 @@ struct CXmlReader::Document {
       FlushText();
       pendingType = type;
       pendingStart = text.size();
+      pendingBlank = true;
     }
-    text.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
+    const char* from = reinterpret_cast<const char*>(chars);
+    if (pendingBlank)
+      for (int i = 0; i < length && pendingBlank; ++i)
+        pendingBlank = from[i] == ' ' || from[i] == '\n' || from[i] == '\t' || from[i] == '\r';
+    text.append(from, static_cast<std::size_t>(length));
   }
 
   // Empties the queue of walked nodes; text still being gathered stays.
@@ -326,8 +375,8 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   node.type = kElementNode;
   node.depth = doc.depth++;
   node.name = C(localname);
-  node.nameLength = static_cast<std::uint32_t>(std::strlen(node.name));
-  node.dataNamespace = uri && std::strcmp(C(uri), xmlNameSpaceURIStr) == 0;
+  node.nameLength = doc.LengthOf(node.name);
+  node.dataNamespace = doc.InDataNamespace(uri);
   node.firstNamespace = static_cast<std::uint32_t>(doc.namespaces.size());
   node.namespaces = static_cast<std::uint32_t>(namespaceCount);
   for (int i = 0; i < namespaceCount; ++i) {
@@ -628,7 +677,6 @@ const char* CXmlReader::GetConstValue() const
   case kCDataNode:
   case kCommentNode:
   case kInstructionNode:
-  case kWhitespaceNode:
     return m_doc->Text(node->value);
   default:
     return "";
@@ -704,29 +752,35 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   if (!node || node->type != kElementNode)
     return std::nullopt;
   const auto value = [&](const Document::Attr& a) { return std::string_view(doc.Text(a.value), a.length); };
-  const auto samePrefix = [](const char* a, std::string_view b) {
-    return a ? std::string_view(a) == b : b.empty();
-  };
-
-  std::string_view prefix;
-  std::string_view local = name;
-  if (const char* colon = std::strchr(name, ':')) {
-    prefix = std::string_view(name, static_cast<std::size_t>(colon - name));
-    local = colon + 1;
+  // Attributes without a prefix, as the data files write them: the parser
+  // keeps one copy of each name, so its address tells.
+  if (const char* parsers = m_doc->ParsersName(name)) {
+    for (std::uint32_t i = 0; i < node->attrs; ++i) {
+      const Document::Attr& a = doc.attrs[node->firstAttr + i];
+      if (a.name == parsers && !a.prefix)
+        return value(a);
+    }
   }
+  const char* colon = std::strchr(name, ':');
+  const bool declaration = colon ? std::string_view(name, static_cast<std::size_t>(colon - name)) == "xmlns"
+                                 : std::strcmp(name, "xmlns") == 0;
   // The namespace declarations: "xmlns" and "xmlns:p".
-  if ((prefix.empty() && local == "xmlns") || prefix == "xmlns") {
-    const std::string_view declared = prefix.empty() ? std::string_view() : local;
+  if (declaration) {
+    const char* declared = colon ? colon + 1 : nullptr;
     for (std::uint32_t i = 0; i < node->namespaces; ++i) {
       const Document::Attr& ns = doc.namespaces[node->firstNamespace + i];
-      if (samePrefix(ns.name, declared))
+      if (declared ? ns.name && std::strcmp(ns.name, declared) == 0 : !ns.name)
         return value(ns);
     }
     return std::nullopt;
   }
+  if (!colon)
+    return std::nullopt;
+  // "p:name": an attribute of prefix p.
+  const std::string_view prefix(name, static_cast<std::size_t>(colon - name));
   for (std::uint32_t i = 0; i < node->attrs; ++i) {
     const Document::Attr& a = doc.attrs[node->firstAttr + i];
-    if (local == a.name && samePrefix(a.prefix, prefix))
+    if (a.prefix && prefix == a.prefix && std::strcmp(a.name, colon + 1) == 0)
       return value(a);
   }
   return std::nullopt;
@@ -884,7 +938,7 @@ std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
           doc.ParseMore();
         break;
       }
-      if (node.type == kTextNode || node.type == kCDataNode || node.type == kWhitespaceNode)
+      if (node.type == kTextNode || node.type == kCDataNode)
         text.append(doc.Text(node.value), node.length);
       ++i;
     }

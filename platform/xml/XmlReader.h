@@ -2,8 +2,9 @@
 // the file in chunks and its SAX2 events become the nodes of the walk, kept
 // only until the walk has passed them, so a file of any size costs a chunk
 // of memory. The nodes are those of libxml2's text reader: elements, end
-// nodes, text (whitespace alone as its own kind), CDATA, comments and
-// processing instructions, adjacent text of one kind as one node.
+// nodes, text, CDATA, comments and processing instructions, adjacent text of
+// one kind as one node; whitespace alone (the indentation between elements)
+// is no node.
 //
 // Safety: entities are never substituted, no DTD is loaded or validated, the
 // network is never used, XInclude is off and libxml2's size limits stay on
@@ -73,8 +74,8 @@ public:
   std::string GetValidElementName() const;
   // The same without a copy, good until the reader moves.
   std::string_view ElementName() const;
-  // libxml2's node type (1 element, 3 text, 4 CDATA, 8 comment, 14 whitespace,
-  // 15 end element); -1 when none.
+  // libxml2's node type (1 element, 3 text, 4 CDATA, 7 instruction,
+  // 8 comment, 15 end element); -1 when none.
   int GetNodeType() const;
   // Value of the current node (text, CDATA, comment); empty when it has none.
   const char* GetConstValue() const;

@@ -1,0 +1,52 @@
+// What the codecs work out once per table and generation and keep (not part
+// of the library's interface).
+#pragma once
+#include "convert/layout/RecordLayout.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace reclayout::detail {
+
+// A table by where it and its rows are: tables live as long as the program.
+struct PlanKey {
+  const Layout* layout;
+  const FieldDef* rows;
+  std::size_t count;
+  int generation;
+  bool operator==(const PlanKey&) const = default;
+};
+
+struct PlanKeyHash {
+  std::size_t operator()(const PlanKey& k) const
+  {
+    return std::hash<const void*>()(k.layout) * 31 + static_cast<std::size_t>(k.generation);
+  }
+};
+
+// The plan make(layout, generation) gives, made on first use and kept. Each
+// thread keeps the plans it has asked for, so the codecs, which ask per record
+// and per element, look them up without a lock. A plan may ask for the plans
+// of its nested tables while it is made.
+template <class Plan, class Make>
+const Plan& KeptPlan(const Layout& layout, int generation, Make make)
+{
+  const PlanKey key{&layout, layout.fields.data(), layout.fields.size(), generation};
+  thread_local std::unordered_map<PlanKey, const Plan*, PlanKeyHash> known;
+  if (const auto found = known.find(key); found != known.end())
+    return *found->second;
+
+  static std::recursive_mutex lock;
+  static std::unordered_map<PlanKey, std::unique_ptr<const Plan>, PlanKeyHash> plans;
+  const std::lock_guard<std::recursive_mutex> hold(lock);
+  auto found = plans.find(key);
+  if (found == plans.end())
+    found = plans.emplace(key, std::make_unique<const Plan>(make(layout, generation))).first;
+  known.emplace(key, found->second.get());
+  return *found->second;
+}
+
+} // namespace reclayout::detail
