@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace reclayout {
@@ -25,12 +26,12 @@ using detail::StoreNumber;
 using detail::OnXmlContainer;
 using detail::SameXmlName;
 
+} // namespace
+
 bool PrintableAscii(std::string_view text)
 {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
-
-} // namespace
 
 std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label)
 {
@@ -52,6 +53,9 @@ struct XmlProjection::Plan {
   struct Value {
     enum class Kind { Unsigned, Signed, Character, Text, Base64 };
     Kind kind = Kind::Unsigned;
+    // A number without codes passed past its bounds: a clamp of its width.
+    enum class Clamp : BYTE { None, U8, U16, U32, U64, S8, S16, S32, S64 };
+    Clamp clamp = Clamp::None;
     ValueRef ref;           // count 1
     std::size_t offset = 0; // from the start of the values the plan works on
     // Numbers: the reader's bounds in its type, in order (signed ones as
@@ -158,7 +162,35 @@ bool MakeValue(const FieldDef& field, std::size_t offset, const Limits& limits, 
   default:
     return false;
   }
+  if (v.passed.empty()) {
+    static constexpr Plan::Value::Clamp kClamps[] = {
+      Plan::Value::Clamp::U8,  Plan::Value::Clamp::S8,  Plan::Value::Clamp::U16, Plan::Value::Clamp::S16,
+      Plan::Value::Clamp::U32, Plan::Value::Clamp::S32, Plan::Value::Clamp::U64, Plan::Value::Clamp::S64,
+    };
+    v.clamp = kClamps[static_cast<int>(type)];
+  }
   return true;
+}
+
+// A member clamped as the reader clamps it: unsigned ones in their own
+// type, signed ones in the reader's (bounds as 64-bit bits), then stored
+// back in the member's width.
+template <class T>
+void ClampMember(const BYTE* source, BYTE* target, ULONGLONG low, ULONGLONG high)
+{
+  T member;
+  std::memcpy(&member, source, sizeof member);
+  if constexpr (std::is_signed_v<T>) {
+    const auto value = static_cast<LONGLONG>(member);
+    const auto lo = static_cast<LONGLONG>(low);
+    const auto hi = static_cast<LONGLONG>(high);
+    member = static_cast<T>(value < lo ? lo : hi < value ? hi : value);
+  } else {
+    const auto lo = static_cast<T>(low);
+    const auto hi = static_cast<T>(high);
+    member = member < lo ? lo : hi < member ? hi : member;
+  }
+  std::memcpy(target, &member, sizeof member);
 }
 
 // The value of v's kind at offset (v's own, or an item element's).
@@ -166,6 +198,17 @@ void ProjectValue(const Plan::Value& v, std::size_t offset, const BYTE* from, BY
 {
   const BYTE* source = from + offset;
   BYTE* target = to + offset;
+  switch (v.clamp) {
+  case Plan::Value::Clamp::U8: return ClampMember<std::uint8_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::U16: return ClampMember<std::uint16_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::U32: return ClampMember<std::uint32_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::U64: return ClampMember<std::uint64_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::S8: return ClampMember<std::int8_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::S16: return ClampMember<std::int16_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::S32: return ClampMember<std::int32_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::S64: return ClampMember<std::int64_t>(source, target, v.low, v.high);
+  case Plan::Value::Clamp::None: break;
+  }
   switch (v.kind) {
   case Plan::Value::Kind::Unsigned: {
     const ULONGLONG bits = LoadNumber(source, v.ref.type);
@@ -306,6 +349,34 @@ void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limi
           usable = false;
       }
     for (const FieldDef* field : group.fields) {
+      // Items of a fixed count are values of their own places.
+      if (field->extent != Extent::CountFrom) {
+        for (std::size_t e = 0; e < field->value.count; ++e) {
+          const std::size_t at = base + field->value.offset + e * field->value.size;
+          if (field->value.type == ValueType::Nested) {
+            if (!field->nested) {
+              usable = false;
+              break;
+            }
+            Plan record;
+            record.Build(*field->nested, generation, limits, at);
+            for (const FieldDef& row : field->nested->fields)
+              if (row.Has(generation) && OnXmlContainer(row) && keyed && SameXmlName(row.xml.attribute, head.xml.key))
+                usable = false;
+            usable = usable && record.usable;
+            values.insert(values.end(), record.values.begin(), record.values.end());
+            for (Items& nested : record.items)
+              this->items.push_back(std::move(nested));
+          } else {
+            if (keyed && SameXmlName(field->xml.attribute, head.xml.key))
+              usable = false;
+            Value v;
+            if (MakeValue(*field, at, limits, v))
+              values.push_back(v);
+          }
+        }
+        continue;
+      }
       Items items;
       items.ref = field->value;
       items.offset = base + field->value.offset;

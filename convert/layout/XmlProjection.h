@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace reclayout {
 
@@ -46,6 +47,10 @@ public:
 private:
   std::unique_ptr<Plan> m_plan;
 };
+
+// Whether every byte of text is printable ASCII, which every text form
+// carries as it is.
+TZ418CNV_EXPORT bool PrintableAscii(std::string_view text);
 
 // A text attribute written from text (cut at its first NUL) and read back
 // keeping at most keep bytes: through the scale-text encoding when label is

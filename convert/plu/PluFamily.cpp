@@ -63,10 +63,25 @@ CPLUItem& CPLU_00001::Store(std::unique_ptr<CPLUItem> record)
   return stored;
 }
 
+namespace {
+
+// Records between two looks at events, the progress bar and a cancel.
+constexpr std::size_t kRecordsPerLook = 4096;
+
+} // namespace
+
+void CPLU_00001::LookAfterRecords(std::size_t& done)
+{
+  if (++done % kRecordsPerLook != 0)
+    return;
+  ProcessMessage();
+  UpdateProgressBar();
+  QueryUserQuit();
+}
+
 void CPLU_00001::TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG>& numbers,
                                     const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take)
 {
-  constexpr std::size_t kRecordsPerLook = 4096;
   std::size_t done = 0;
   try {
     for (const ULONGLONG number : numbers) {
@@ -74,11 +89,7 @@ void CPLU_00001::TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG
       std::unique_ptr<CPLUItem> record = std::move(entry->second);
       from.erase(entry);
       take(number, std::move(record));
-      if (++done % kRecordsPerLook == 0) {
-        ProcessMessage();
-        UpdateProgressBar();
-        QueryUserQuit();
-      }
+      LookAfterRecords(done);
     }
   } catch (const CCancelException&) {
     throw;
@@ -86,6 +97,35 @@ void CPLU_00001::TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG
     throw CCancelException(CCancelException::badData);
   }
   from = PLUBucket();
+}
+
+void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket,
+                                    const std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>& step)
+{
+  std::size_t done = 0;
+  // Records filed under another number from now on, put in their place at the end.
+  std::vector<std::unique_ptr<CPLUItem>> moved;
+  try {
+    for (auto entry = bucket.begin(); entry != bucket.end();) {
+      const std::optional<ULONGLONG> number = entry->second ? step(entry->first, *entry->second) : std::nullopt;
+      if (number && *number == entry->first) {
+        ++entry;
+      } else {
+        if (number)
+          moved.push_back(std::move(entry->second));
+        entry = bucket.erase(entry);
+      }
+      LookAfterRecords(done);
+    }
+  } catch (const CCancelException&) {
+    throw;
+  } catch (const std::exception&) {
+    throw CCancelException(CCancelException::badData);
+  }
+  for (auto& record : moved) {
+    const ULONGLONG number = record->values.PLUNumber;
+    bucket[number] = std::move(record);
+  }
 }
 
 CPLUItem* CPLU_00001::Find(ULONGLONG pluNumber)

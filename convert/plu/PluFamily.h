@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,17 @@ protected:
   // emptied at the end.
   void TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG>& numbers,
                           const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take);
+  // Every record of bucket made over by step where it stands (in no order):
+  // step answers the number the record is filed under from then on, or none
+  // for a record that goes. Events, progress and cancel as above; a failure
+  // but a cancel throws CCancelException (bad data), the records being half
+  // made over.
+  void StepRecordsInPlace(PLUBucket& bucket,
+                          const std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>& step);
+
+  // One more record done: every so many, a look at events, the progress bar
+  // and a cancel.
+  void LookAfterRecords(std::size_t& done);
 
   // The texts of the older lines' record to come.
   std::string m_pendingText;

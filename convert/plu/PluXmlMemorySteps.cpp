@@ -19,6 +19,7 @@
 #include "platform/prompt/UserPrompt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -91,8 +92,10 @@ public:
     return true;
   }
 
-  // record: a new record of the reader's generation, with written's number.
-  void Read(const CPLUItem& written, CPLUItem& record, std::vector<std::string>& texts) const
+  // record: a new record of the reader's generation, with the number the
+  // product is read under. written (given up by the caller) keeps its texts
+  // and panel when they go into record as they are.
+  void Read(CPLUItem& written, CPLUItem& record, std::vector<std::string>& texts) const
   {
     plu::PLU_XML_PRODUCT from{written.values, 0, 0, 0};
     plu::SetXmlListCounts(from, m_writer);
@@ -102,14 +105,24 @@ public:
     if (const reclayout::Layout* layout = plu::PromotionToWrite(written.values))
       if (const reclayout::XmlProjection* promotion = ReadPromotionLayout(written.values, *layout))
         promotion->Project(written.values, to.values);
-    if (written.values.NutriPanel != 0) {
-      FLEX_NUTRI_DETAILS panel = record.Panel();
-      m_panel->Project(written.Panel(), panel);
+
+    // The panel read back (the new record's when none is written) and the texts.
+    const bool panelWritten = written.values.NutriPanel != 0;
+    FLEX_NUTRI_DETAILS panel = record.Panel();
+    const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
+    if (panelWritten) {
+      m_panel->Project(writtenPanel, panel);
       if (!m_panelFormatGiven)
         panel.FormatNumber = plu::DefaultNutriFormat(m_reader);
-      record.SetPanel(panel);
     }
-    ReadTexts(written, record, texts);
+    const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
+    if (TextsComeBackAsTheyAre(written, record, count) && SamePanel(panel, writtenPanel) && !written.HoldsNutri()) {
+      record.TakeExtras(written);
+    } else {
+      if (panelWritten)
+        record.SetPanel(panel);
+      ReadTexts(written, record, count, texts);
+    }
     record.values = to.values;
   }
 
@@ -128,9 +141,32 @@ private:
     return found == m_promotions.end() ? nullptr : &found->second;
   }
 
-  void ReadTexts(const CPLUItem& written, CPLUItem& record, std::vector<std::string>& texts) const
+  // Whether the texts read back are written's, count of them written into
+  // a record of as many texts: none cut, none of a byte its encoding or the
+  // parser would change.
+  static bool TextsComeBackAsTheyAre(const CPLUItem& written, const CPLUItem& record, std::size_t count)
   {
-    const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
+    if (count != written.TextCount() || count != record.TextCount())
+      return false;
+    const std::size_t kept = plu::ProductTextsXml().text.maxChars;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view text = written.Text(i);
+      if (text.size() > kept || !reclayout::PrintableAscii(text))
+        return false;
+    }
+    return true;
+  }
+
+  static bool SamePanel(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
+  {
+    return a.FormatNumber == b.FormatNumber && a.ServingSize == b.ServingSize && a.ServingUnits == b.ServingUnits &&
+           a.StandardMeasure == b.StandardMeasure && a.StandardMeasureUnits == b.StandardMeasureUnits &&
+           a.ManualEntryAmount == b.ManualEntryAmount && a.ServingsPerContainer == b.ServingsPerContainer &&
+           std::memcmp(a.Nutrients, b.Nutrients, sizeof a.Nutrients) == 0;
+  }
+
+  void ReadTexts(const CPLUItem& written, CPLUItem& record, std::size_t count, std::vector<std::string>& texts) const
+  {
     if (count == 0)
       return;
     texts.assign(record.TextCount(), std::string());
@@ -198,7 +234,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   // What the writer writes of a record: a copy the write steps ran on, or
   // the record itself; null for a record the generation written leaves out.
   std::optional<CPLUItem> copy;
-  const auto imageOf = [&](const CPLUItem& record) -> const CPLUItem* {
+  const auto imageOf = [&](CPLUItem& record) -> CPLUItem* {
     if (!writeSteps)
       return &record;
     copy.emplace(record);
@@ -232,27 +268,46 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   }
 
   InitCommsCounters(0);
-  PLUBucket taken;
-  taken.reserve(numbers.size());
   int leftOut = 0;
   std::vector<std::string> texts;
-  TakeRecordsInOrder(from, numbers, [&](ULONGLONG number, std::unique_ptr<CPLUItem> held) {
-    const CPLUItem* image = imageOf(*held);
+  // The record read back from what is written of held: a new one of this
+  // handler's generation, which takes over what it can of held's.
+  const auto readBack = [&](ULONGLONG number, CPLUItem& held) -> std::optional<CPLUItem> {
+    CPLUItem* image = imageOf(held);
     if (!image) {
       ++leftOut;
-      return;
+      return std::nullopt;
     }
-    std::unique_ptr<CPLUItem> record = NewRecord(readNumber(number, *image));
-    roundTrip.Read(*image, *record, texts);
-    held.reset();
-    plu::XmlStepSubject subject{record.get()};
+    CPLUItem record(GetDataGeneration(), readNumber(number, *image));
+    roundTrip.Read(*image, record, texts);
+    plu::XmlStepSubject subject{&record};
     in.subject = &subject;
-    gensteps::ApplySteps(plu::PluXmlSteps(), in, record->values);
-    keep.KeepHeldValues(record->values);
-    taken[record->values.PLUNumber] = std::move(record);
-  });
-  PLUBucket& bucket = *GetPLUBucket();
-  bucket = std::move(taken);
+    gensteps::ApplySteps(plu::PluXmlSteps(), in, record.values);
+    keep.KeepHeldValues(record.values);
+    return record;
+  };
+  if (filedUnderOwn) {
+    // Every product is read under the number it is filed under: each record
+    // becomes this handler's where it stands, and the bucket goes over whole.
+    StepRecordsInPlace(from, [&](ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
+      std::optional<CPLUItem> record = readBack(number, held);
+      if (!record)
+        return std::nullopt;
+      held = std::move(*record);
+      return held.values.PLUNumber;
+    });
+    *GetPLUBucket() = std::move(from);
+  } else {
+    PLUBucket taken;
+    taken.reserve(numbers.size());
+    TakeRecordsInOrder(from, numbers, [&](ULONGLONG number, std::unique_ptr<CPLUItem> held) {
+      std::optional<CPLUItem> record = readBack(number, *held);
+      held.reset();
+      if (record)
+        taken[record->values.PLUNumber] = std::make_unique<CPLUItem>(std::move(*record));
+    });
+    *GetPLUBucket() = std::move(taken);
+  }
   source.m_leftOutOnSave = leftOut;
   if (leftOut > 0)
     TzMessageBox(plu::LeftOutOnSaveText(leftOut), TZ_MB_OK | TZ_MB_ICONWARNING);
