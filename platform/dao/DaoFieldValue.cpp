@@ -22,33 +22,41 @@ bool IsNumber(const COleVariant& value) { return value.GetType() == VT_I2 || val
 
 } // namespace
 
-COleVariant ReadFieldValue(const CDaoStatement& statement, int column, const CDaoFieldInfo& field)
+void ReadFieldValue(const CDaoStatement& statement, int column, const CDaoFieldInfo& field, COleVariant& value)
 {
   const int storage = statement.ColumnType(column);
-  if (storage == SQLITE_NULL)
-    return COleVariant::Null();
+  if (storage == SQLITE_NULL) {
+    value = COleVariant::Null();
+    return;
+  }
   switch (field.m_nType) {
   case dbInteger:
     if (storage != SQLITE_INTEGER || !Fits<short>(statement.ColumnInt64(column)))
       Mismatch(field);
-    return COleVariant(static_cast<short>(statement.ColumnInt64(column)));
+    value = COleVariant(static_cast<short>(statement.ColumnInt64(column)));
+    return;
   case dbLong:
     if (storage != SQLITE_INTEGER || !Fits<LONG>(statement.ColumnInt64(column)))
       Mismatch(field);
-    return COleVariant(static_cast<LONG>(statement.ColumnInt64(column)));
+    value = COleVariant(static_cast<LONG>(statement.ColumnInt64(column)));
+    return;
   case dbText:
-    return COleVariant(statement.ColumnText(column));
+    value.SetText(statement.ColumnTextView(column));
+    return;
   case dbLongBinary:
-    return COleVariant(statement.ColumnBytes(column));
+    value.SetBytes(statement.ColumnBytesView(column));
+    return;
   default: // a type of a table we did not make: by what the file holds
     if (storage == SQLITE_INTEGER) {
       if (!Fits<LONG>(statement.ColumnInt64(column)))
         Mismatch(field);
-      return COleVariant(static_cast<LONG>(statement.ColumnInt64(column)));
+      value = COleVariant(static_cast<LONG>(statement.ColumnInt64(column)));
+    } else if (storage == SQLITE_BLOB) {
+      value.SetBytes(statement.ColumnBytesView(column));
+    } else {
+      value.SetText(statement.ColumnTextView(column));
     }
-    if (storage == SQLITE_BLOB)
-      return COleVariant(statement.ColumnBytes(column));
-    return COleVariant(statement.ColumnText(column));
+    return;
   }
 }
 

@@ -10,8 +10,9 @@
 class CDaoStatement;
 
 // Column column of the statement's row as the field's value (kTypeMismatch
-// when the file holds something the field's type cannot).
-COleVariant ReadFieldValue(const CDaoStatement& statement, int column, const CDaoFieldInfo& field);
+// when the file holds something the field's type cannot), set into value,
+// which keeps the room it holds for a text or bytes.
+void ReadFieldValue(const CDaoStatement& statement, int column, const CDaoFieldInfo& field, COleVariant& value);
 // value made fit for field: the field's own kind, or kTypeMismatch or
 // kFieldTooSmall. Null and empty give null.
 COleVariant FitFieldValue(const COleVariant& value, const CDaoFieldInfo& field);

@@ -116,9 +116,7 @@ void CDaoRecordset::OpenTable(const std::string& table, const std::vector<CDaoFi
 void CDaoRecordset::LoadKeys()
 {
   m_keys.clear();
-  m_batch.clear();
-  m_batchKeys.clear();
-  m_nBatchChanges = -1;
+  DropBatch();
   // An append-only recordset sees none of the rows that were there.
   m_bAllKeys = m_bAppendOnly;
 }
@@ -140,22 +138,28 @@ void CDaoRecordset::FetchBatch(long first)
   const auto known = static_cast<long>(m_keys.size());
   first = std::clamp(first, 0L, known);
   if (first == known && m_bAllKeys) {
-    m_batch.clear();
-    m_batchKeys.clear();
+    DropBatch();
     return;
   }
   // The last key may be the largest there is: nothing follows it.
   if (first == known && !m_keys.empty() && m_keys.back() == std::numeric_limits<std::int64_t>::max()) {
     m_bAllKeys = true;
-    m_batch.clear();
-    m_batchKeys.clear();
+    DropBatch();
     return;
   }
   const std::int64_t from = first < known ? m_keys[static_cast<std::size_t>(first)]
                             : m_keys.empty() ? std::numeric_limits<std::int64_t>::min()
                                              : m_keys.back() + 1;
   CDaoStatement& read = *m_readBatch;
-  std::vector<std::vector<COleVariant>> batch;
+  // The batch before goes first: its values take the new rows, unless they
+  // hold more room than a batch is meant to (large values met before).
+  DropBatch();
+  std::size_t room = 0;
+  for (const COleVariant& value : m_batch)
+    room += value.Room();
+  if (room > 2 * kBatchBytes)
+    m_batch.clear();
+  const std::size_t fields = m_fields.size();
   std::vector<std::int64_t> keys;
   bool ended = false;
   try {
@@ -169,22 +173,22 @@ void CDaoRecordset::FetchBatch(long first)
         ended = true;
         break;
       }
-      std::vector<COleVariant> row;
-      row.reserve(m_fields.size());
+      const std::size_t at = static_cast<std::size_t>(rows) * fields;
+      if (m_batch.size() < at + fields)
+        m_batch.resize(at + fields);
       try {
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-          row.push_back(ReadFieldValue(read, static_cast<int>(i) + 1, m_fields[i]));
-          bytes += HeldBytes(row.back());
+        for (std::size_t i = 0; i < fields; ++i) {
+          ReadFieldValue(read, static_cast<int>(i) + 1, m_fields[i], m_batch[at + i]);
+          bytes += HeldBytes(m_batch[at + i]);
         }
       } catch (const CDaoException&) {
         // A row no field can hold ends the batch before it: the move to it
         // reads it alone and fails there.
-        if (batch.empty())
+        if (keys.empty())
           throw;
         break;
       }
       keys.push_back(read.ColumnInt64(0));
-      batch.push_back(std::move(row));
     }
   } catch (...) {
     read.Reset();
@@ -197,10 +201,17 @@ void CDaoRecordset::FetchBatch(long first)
       m_keys.push_back(keys[i]);
   if (ended && first + static_cast<long>(keys.size()) >= static_cast<long>(m_keys.size()))
     m_bAllKeys = true;
-  m_batch = std::move(batch);
+  m_batchTaken.assign(keys.size(), 0);
   m_batchKeys = std::move(keys);
   m_lBatchFirst = first;
   m_nBatchChanges = m_pDatabase->Changes();
+}
+
+void CDaoRecordset::DropBatch()
+{
+  m_batchKeys.clear();
+  m_batchTaken.clear();
+  m_nBatchChanges = -1;
 }
 
 void CDaoRecordset::FetchUntil(long position)
@@ -218,9 +229,8 @@ void CDaoRecordset::Close()
   if (!m_bOpen)
     return;
   m_readBatch.reset();
+  DropBatch();
   m_batch.clear();
-  m_batchKeys.clear();
-  m_nBatchChanges = -1;
   m_bAllKeys = false;
   m_bOpen = false;
   m_bDeleted = false;
@@ -253,8 +263,8 @@ void CDaoRecordset::LoadRow()
   // on; a row read once is taken (a second read of it reads the table again).
   const auto held = [this] {
     const long at = m_lPos - m_lBatchFirst;
-    return m_nBatchChanges == m_pDatabase->Changes() && at >= 0 && at < static_cast<long>(m_batch.size()) &&
-           m_batch[static_cast<std::size_t>(at)].size() == m_fields.size() &&
+    return m_nBatchChanges == m_pDatabase->Changes() && at >= 0 && at < static_cast<long>(m_batchKeys.size()) &&
+           !m_batchTaken[static_cast<std::size_t>(at)] &&
            m_batchKeys[static_cast<std::size_t>(at)] == m_keys[static_cast<std::size_t>(m_lPos)];
   };
   if (!held())
@@ -262,8 +272,12 @@ void CDaoRecordset::LoadRow()
   if (!held())
     AfxThrowDaoException(CDaoException::kNoCurrentRecord, "The record no longer exists.");
   const long at = m_lPos - m_lBatchFirst;
-  m_row = std::move(m_batch[static_cast<std::size_t>(at)]);
-  m_batch[static_cast<std::size_t>(at)].clear();
+  // Copied value by value: the current row keeps the room it holds.
+  const std::size_t fields = m_fields.size();
+  const auto row = m_batch.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * fields);
+  m_row.resize(fields);
+  std::copy(row, row + static_cast<std::ptrdiff_t>(fields), m_row.begin());
+  m_batchTaken[static_cast<std::size_t>(at)] = 1;
   for (CDaoFieldBinding& binding : m_bindings) {
     const COleVariant& value = m_row[static_cast<std::size_t>(binding.m_nColumn)];
     SetMemberValue(binding, value);

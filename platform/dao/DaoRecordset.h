@@ -145,6 +145,8 @@ private:
   // The rows from position first on (first at most the keys known) into the
   // batch, learning their keys.
   void FetchBatch(long first);
+  // Forgets the rows read ahead.
+  void DropBatch();
   // Keys known up to position, or every key when the table ends before it.
   void FetchUntil(long position);
   void LoadRow(); // the current row into the row values and the members
@@ -175,10 +177,13 @@ private:
   std::vector<COleVariant> m_row;   // the current row's values
   std::map<int, COleVariant> m_pending; // values of unbound fields set during an edit
   std::unique_ptr<CDaoStatement> m_readBatch;
-  // Rows read ahead: those from position m_lBatchFirst on, good while the
-  // database's count of changes is m_nBatchChanges; a row taken is empty.
-  std::vector<std::vector<COleVariant>> m_batch;
+  // Rows read ahead: those from position m_lBatchFirst on, one key each and
+  // the values of a row after the other, good while the database's count of
+  // changes is m_nBatchChanges. A row is taken once. The values are set
+  // over again by the next batch, which so reuses the room they hold.
+  std::vector<COleVariant> m_batch;
   std::vector<std::int64_t> m_batchKeys;
+  std::vector<char> m_batchTaken;
   long m_lBatchFirst = 0;
   long long m_nBatchChanges = -1;
 };

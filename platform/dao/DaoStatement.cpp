@@ -124,14 +124,25 @@ sqlite3_int64 CDaoStatement::ColumnInt64(int column) const { return sqlite3_colu
 
 std::string CDaoStatement::ColumnText(int column) const
 {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-  const int size = sqlite3_column_bytes(m_stmt, column);
-  return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+  return std::string(ColumnTextView(column));
 }
 
 std::vector<BYTE> CDaoStatement::ColumnBytes(int column) const
 {
+  const std::span<const BYTE> bytes = ColumnBytesView(column);
+  return std::vector<BYTE>(bytes.begin(), bytes.end());
+}
+
+std::string_view CDaoStatement::ColumnTextView(int column) const
+{
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+  const int size = sqlite3_column_bytes(m_stmt, column);
+  return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
+}
+
+std::span<const BYTE> CDaoStatement::ColumnBytesView(int column) const
+{
   const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(m_stmt, column));
   const int size = sqlite3_column_bytes(m_stmt, column);
-  return bytes ? std::vector<BYTE>(bytes, bytes + size) : std::vector<BYTE>();
+  return bytes ? std::span<const BYTE>(bytes, static_cast<std::size_t>(size)) : std::span<const BYTE>();
 }

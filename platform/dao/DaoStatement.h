@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ public:
   // The column's bytes, whatever its storage (a number as its text).
   std::string ColumnText(int column) const;
   std::vector<BYTE> ColumnBytes(int column) const;
+  // The same without a copy, good until the statement steps or resets.
+  std::string_view ColumnTextView(int column) const;
+  std::span<const BYTE> ColumnBytesView(int column) const;
 
 private:
   sqlite3* m_db;

@@ -42,6 +42,33 @@ COleVariant COleVariant::Null()
   return value;
 }
 
+void COleVariant::SetText(std::string_view text)
+{
+  m_vt = VT_BSTR;
+  if (std::string* held = std::get_if<std::string>(&m_value))
+    held->assign(text);
+  else
+    m_value = std::string(text);
+}
+
+void COleVariant::SetBytes(std::span<const BYTE> bytes)
+{
+  m_vt = VT_ARRAY | VT_UI1;
+  if (std::vector<BYTE>* held = std::get_if<std::vector<BYTE>>(&m_value))
+    held->assign(bytes.begin(), bytes.end());
+  else
+    m_value = std::vector<BYTE>(bytes.begin(), bytes.end());
+}
+
+std::size_t COleVariant::Room() const noexcept
+{
+  if (const std::string* text = std::get_if<std::string>(&m_value))
+    return text->capacity();
+  if (const std::vector<BYTE>* bytes = std::get_if<std::vector<BYTE>>(&m_value))
+    return bytes->capacity();
+  return 0;
+}
+
 LONG COleVariant::GetLong() const
 {
   if (const LONG* value = std::get_if<LONG>(&m_value))

@@ -5,7 +5,9 @@
 #include "tz418L1_export.h"
 #include "platform/types/WinTypes.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,6 +35,13 @@ public:
   COleVariant(const BYTE* bytes, std::size_t size);
 
   static COleVariant Null();
+
+  // A text or a byte array set in place: a variant that holds one of the
+  // kind already keeps its room.
+  void SetText(std::string_view text);
+  void SetBytes(std::span<const BYTE> bytes);
+  // The bytes held for a text or a byte array, used or not.
+  std::size_t Room() const noexcept;
 
   VARTYPE GetType() const noexcept { return m_vt; }
   bool IsNull() const noexcept { return m_vt == VT_NULL; }

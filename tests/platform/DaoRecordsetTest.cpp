@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,7 @@ TEST_F(DaoRecordsetTest, LongTablesWalkWholeWhateverIsWrittenOnTheWay)
   std::vector<short> commands;
   for (short i = 0; i < 2500; ++i)
     commands.push_back(i);
+  m_db.BeginTrans(); // one commit for the rows: quick
   AddRows("PLU Data", commands);
   {
     CDaoTableDef tableDef(&m_db);
@@ -428,6 +430,7 @@ TEST_F(DaoRecordsetTest, LongTablesWalkWholeWhateverIsWrittenOnTheWay)
       big.Update();
     }
   }
+  m_db.CommitTrans();
   CDaoTableDef tableDef(&m_db);
   tableDef.Open("PLU Data");
   BoundRow rs(&m_db);
@@ -462,4 +465,83 @@ TEST_F(DaoRecordsetTest, LongTablesWalkWholeWhateverIsWrittenOnTheWay)
     EXPECT_EQ(walked[i], i < 2500 ? static_cast<short>(i) : static_cast<short>(5000 + i - 2500)) << i;
   rs.MoveLast();
   EXPECT_EQ(rs.m_command, 5039);
+}
+
+TEST_F(DaoRecordsetTest, RowsReadAheadComeBackAsWrittenWhateverTheRowsBeforeThemHeld)
+{
+  // Texts and bytes of every length, nulls and empty values one after the
+  // other over several read aheads, some so large that one read ahead holds
+  // a few: each row reads back as written, however the rows read before it
+  // were made.
+  {
+    CDaoTableDef table(&m_db);
+    table.Create("Mixed");
+    table.CreateField("Number", dbLong, 4);
+    table.CreateField("Name", dbText, 255);
+    table.CreateField("Data", dbLongBinary, 0);
+    table.Append();
+  }
+  const auto name = [](int i) -> std::optional<std::string> {
+    if (i % 7 == 3)
+      return std::nullopt;
+    return std::string(static_cast<std::size_t>((i * 37) % 200) + 1, static_cast<char>('a' + i % 26));
+  };
+  const auto data = [](int i) -> std::optional<Bytes> {
+    if (i % 11 == 5)
+      return std::nullopt;
+    const std::size_t size = i % 997 == 500 ? 300000 : static_cast<std::size_t>((i * 13) % 300);
+    return Bytes(size, static_cast<BYTE>(i));
+  };
+  const auto number = [](int i) -> std::optional<LONG> {
+    if (i % 5 == 1)
+      return std::nullopt;
+    return i;
+  };
+  constexpr int kRows = 3000;
+  {
+    m_db.BeginTrans(); // one commit for the rows: quick
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "Mixed");
+    for (int i = 0; i < kRows; ++i) {
+      rs.AddNew();
+      if (const auto n = number(i))
+        rs.SetFieldValue("Number", COleVariant(*n));
+      if (const auto t = name(i))
+        rs.SetFieldValue("Name", COleVariant(*t));
+      if (const auto d = data(i))
+        rs.SetFieldValue("Data", COleVariant(*d));
+      rs.Update();
+    }
+    m_db.CommitTrans();
+  }
+  const auto expectRow = [&](CDaoRecordset& rs, int i) {
+    const COleVariant n = rs.GetFieldValue("Number");
+    const COleVariant t = rs.GetFieldValue("Name");
+    const COleVariant d = rs.GetFieldValue("Data");
+    if (const auto want = number(i))
+      EXPECT_EQ(n, COleVariant(*want)) << i;
+    else
+      EXPECT_TRUE(n.IsNull()) << i;
+    if (const auto want = name(i))
+      EXPECT_EQ(t, COleVariant(*want)) << i;
+    else
+      EXPECT_TRUE(t.IsNull()) << i;
+    if (const auto want = data(i)) {
+      ASSERT_EQ(d.GetType(), VT_ARRAY | VT_UI1) << i;
+      EXPECT_EQ(d.GetBytes(), *want) << i;
+    } else {
+      EXPECT_TRUE(d.IsNull()) << i;
+    }
+  };
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenDynaset, "Mixed");
+  for (int walk = 0; walk < 2; ++walk) {
+    int i = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      expectRow(rs, i++);
+    EXPECT_EQ(i, kRows);
+  }
+  rs.MoveLast();
+  for (int i = kRows - 1; i >= kRows - 30; --i, rs.MovePrev())
+    expectRow(rs, i);
 }
