@@ -51,7 +51,9 @@ struct XmlProjection::Plan {
   // One attribute (or the element's Base64 content) read back into the
   // member element at offset.
   struct Value {
-    enum class Kind { Unsigned, Signed, Character, Text, Base64 };
+    // Copy: size bytes taken as they are (numbers the reader's bounds do
+    // not narrow, Base64 bytes, and runs of them side by side).
+    enum class Kind { Unsigned, Signed, Character, Text, Base64, Copy };
     Kind kind = Kind::Unsigned;
     // A number without codes passed past its bounds: a clamp of its width.
     enum class Clamp : BYTE { None, U8, U16, U32, U64, S8, S16, S32, S64 };
@@ -68,6 +70,7 @@ struct XmlProjection::Plan {
     // Texts: the bytes kept and the encoding label.
     std::size_t keep = 0;
     const char* label = nullptr;
+    std::size_t size = 0; // Copy: the bytes
   };
   // An array (or one bound element) written as items, element i with key
   // first + i: all of them, or as many as a count member holds.
@@ -84,6 +87,7 @@ struct XmlProjection::Plan {
   bool usable = true;
 
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
+  void JoinCopies();
   void ProjectAt(const BYTE* from, BYTE* to) const;
 };
 
@@ -212,6 +216,11 @@ void ProjectValue(const Plan::Value& v, std::size_t offset, const BYTE* from, BY
   switch (v.kind) {
   case Plan::Value::Kind::Unsigned: {
     const ULONGLONG bits = LoadNumber(source, v.ref.type);
+    // Within the bounds a number comes back whether it is a code or not.
+    if (bits >= v.low && bits <= v.high) {
+      StoreNumber(target, v.ref.type, bits);
+      return;
+    }
     if (!v.passed.empty() && std::find(v.passed.begin(), v.passed.end(), bits) != v.passed.end()) {
       StoreNumber(target, v.ref.type, bits);
       return;
@@ -261,7 +270,41 @@ void ProjectValue(const Plan::Value& v, std::size_t offset, const BYTE* from, BY
   case Plan::Value::Kind::Base64:
     detail::TakeBytes(target, v.ref, source, v.ref.size);
     return;
+  case Plan::Value::Kind::Copy:
+    std::memcpy(target, source, v.size);
+    return;
   }
+}
+
+// Whether a clamp of the member's type between low and high leaves every
+// value as it is.
+template <class T>
+bool TakesEveryValue(ULONGLONG low, ULONGLONG high)
+{
+  if constexpr (std::is_signed_v<T>)
+    return static_cast<LONGLONG>(low) <= std::numeric_limits<T>::min() &&
+           static_cast<LONGLONG>(high) >= std::numeric_limits<T>::max();
+  else
+    return static_cast<T>(low) == 0 && static_cast<T>(high) == std::numeric_limits<T>::max();
+}
+
+// The value as a copy of its bytes when what the reader reads back is
+// always what was written.
+bool ComesBackAsItIs(const Plan::Value& v)
+{
+  using Clamp = Plan::Value::Clamp;
+  switch (v.clamp) {
+  case Clamp::U8: return TakesEveryValue<std::uint8_t>(v.low, v.high);
+  case Clamp::U16: return TakesEveryValue<std::uint16_t>(v.low, v.high);
+  case Clamp::U32: return TakesEveryValue<std::uint32_t>(v.low, v.high);
+  case Clamp::U64: return TakesEveryValue<std::uint64_t>(v.low, v.high);
+  case Clamp::S8: return TakesEveryValue<std::int8_t>(v.low, v.high);
+  case Clamp::S16: return TakesEveryValue<std::int16_t>(v.low, v.high);
+  case Clamp::S32: return TakesEveryValue<std::int32_t>(v.low, v.high);
+  case Clamp::S64: return TakesEveryValue<std::int64_t>(v.low, v.high);
+  case Clamp::None: break;
+  }
+  return v.kind == Plan::Value::Kind::Base64 && v.ref.type == ValueType::Bytes;
 }
 
 // The number field a counted array takes its count from (the writer's rule).
@@ -412,6 +455,37 @@ void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limi
   }
 }
 
+// Values that come back as they are become copies, and copies of bytes side
+// by side one copy; the values keep their order, as a member may be read
+// back by more than one.
+void XmlProjection::Plan::JoinCopies()
+{
+  std::vector<Value> joined;
+  joined.reserve(values.size());
+  for (Value v : values) {
+    if (v.kind != Value::Kind::Copy && ComesBackAsItIs(v)) {
+      v.size = v.ref.size;
+      v.kind = Value::Kind::Copy;
+      v.clamp = Value::Clamp::None;
+    }
+    if (v.kind == Value::Kind::Copy && !joined.empty() && joined.back().kind == Value::Kind::Copy &&
+        joined.back().offset + joined.back().size == v.offset) {
+      joined.back().size += v.size;
+      continue;
+    }
+    joined.push_back(v);
+  }
+  values = std::move(joined);
+  for (Items& group : items)
+    if (group.nested) {
+      group.nested->JoinCopies();
+    } else if (ComesBackAsItIs(group.value)) {
+      group.value.size = group.value.ref.size;
+      group.value.kind = Value::Kind::Copy;
+      group.value.clamp = Value::Clamp::None;
+    }
+}
+
 void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
 {
   for (const Value& v : values)
@@ -421,6 +495,10 @@ void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
     if (group.countSource)
       count = detail::Bounded(*group.countSource, LoadNumber(from + group.countOffset, group.countSource->value.type),
                               group.ref.count);
+    if (!group.nested && group.value.kind == Value::Kind::Copy) {
+      std::memcpy(to + group.offset, from + group.offset, count * group.ref.size);
+      continue;
+    }
     for (std::size_t e = 0; e < count; ++e) {
       const std::size_t at = group.offset + e * group.ref.size;
       if (group.nested) {
@@ -436,6 +514,21 @@ XmlProjection::XmlProjection(const Layout& layout, int generation, const Limits&
   : m_plan(std::make_unique<Plan>())
 {
   m_plan->Build(layout, generation, limits, 0);
+  m_plan->JoinCopies();
+}
+
+XmlProjection::XmlProjection() : m_plan(std::make_unique<Plan>()) {}
+
+void XmlProjection::Join(XmlProjection&& other)
+{
+  if (!other.m_plan)
+    return;
+  m_plan->usable = m_plan->usable && other.m_plan->usable;
+  m_plan->values.insert(m_plan->values.end(), other.m_plan->values.begin(), other.m_plan->values.end());
+  for (Plan::Items& items : other.m_plan->items)
+    m_plan->items.push_back(std::move(items));
+  other.m_plan.reset();
+  m_plan->JoinCopies();
 }
 
 XmlProjection::~XmlProjection() = default;

@@ -25,11 +25,17 @@ namespace reclayout {
 
 class TZ418CNV_EXPORT XmlProjection {
 public:
+  // No section: usable, projects nothing (sections are joined to it).
+  XmlProjection();
   // The section of layout in generation, read with the reader's named limits.
   XmlProjection(const Layout& layout, int generation, const Limits& limits);
   ~XmlProjection();
   XmlProjection(XmlProjection&&) noexcept;
   XmlProjection& operator=(XmlProjection&&) noexcept;
+
+  // other's section taken in after this one's, both on the same values:
+  // one projection, usable when both were. other is left empty.
+  void Join(XmlProjection&& other);
 
   bool Usable() const;
   // to holds what the reader starts from; the members the section carries

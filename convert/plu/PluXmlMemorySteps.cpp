@@ -58,7 +58,7 @@ public:
         continue;
       const reclayout::Layout* layout = plu::ProductElementLayout(element.element);
       if (layout && plu::HasXmlRows(*layout, generation))
-        m_values.emplace_back(*layout, generation, named);
+        m_values.Join(reclayout::XmlProjection(*layout, generation, named));
     }
     for (const reclayout::Layout* layout : plu::PromotionLayouts())
       m_promotions.emplace(layout, reclayout::XmlProjection(*layout, generation, named));
@@ -71,9 +71,7 @@ public:
                                               f.xml.attribute != nullptr &&
                                               std::string_view(f.xml.attribute) == plu::xmlnames::xmlFormatNumberStr;
                                      });
-    m_usable = m_panel->Usable() && std::all_of(m_values.begin(), m_values.end(), [](const auto& p) {
-                 return p.Usable();
-               }) && std::all_of(m_promotions.begin(), m_promotions.end(), [](const auto& p) {
+    m_usable = m_panel->Usable() && m_values.Usable() && std::all_of(m_promotions.begin(), m_promotions.end(), [](const auto& p) {
                  return p.second.Usable();
                });
   }
@@ -100,8 +98,7 @@ public:
     plu::PLU_XML_PRODUCT from{written.values, 0, 0, 0};
     plu::SetXmlListCounts(from, m_writer);
     plu::PLU_XML_PRODUCT to{record.values, 0, 0, 0};
-    for (const reclayout::XmlProjection& element : m_values)
-      element.Project(from, to);
+    m_values.Project(from, to);
     if (const reclayout::Layout* layout = plu::PromotionToWrite(written.values))
       if (const reclayout::XmlProjection* promotion = ReadPromotionLayout(written.values, *layout))
         promotion->Project(written.values, to.values);
@@ -182,7 +179,8 @@ private:
   int m_generation;
   EDIT_LIMITS m_writer;
   EDIT_LIMITS m_reader;
-  std::vector<reclayout::XmlProjection> m_values;
+  // The plain children of the product, one projection.
+  reclayout::XmlProjection m_values;
   std::map<const reclayout::Layout*, reclayout::XmlProjection> m_promotions;
   std::optional<reclayout::XmlProjection> m_panel;
   bool m_panelFormatGiven = true;
