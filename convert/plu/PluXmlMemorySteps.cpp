@@ -50,7 +50,7 @@ bool AnyXmlStepRuns(const gensteps::StepContext& context)
 class ProductRoundTrip {
 public:
   ProductRoundTrip(int generation, const EDIT_LIMITS& writer, const EDIT_LIMITS& reader)
-    : m_generation(generation), m_writer(writer), m_reader(reader)
+    : m_writer(writer), m_reader(reader)
   {
     const reclayout::Limits named = plu::ProductXmlLimits(reader);
     for (const plu::ProductElement& element : plu::ProductElements()) {
@@ -176,7 +176,6 @@ private:
     record.SetTexts(texts);
   }
 
-  int m_generation;
   EDIT_LIMITS m_writer;
   EDIT_LIMITS m_reader;
   // The plain children of the product, one projection.

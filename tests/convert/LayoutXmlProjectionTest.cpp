@@ -13,6 +13,7 @@
 #include "convert/framework/Generations.h"
 #include "convert/plu/PluLayouts.h"
 #include "convert/plu/PluXmlLayouts.h"
+#include "core/text/FixedText.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
@@ -177,9 +178,9 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
     from.signedMarked = round % 3 == 1 ? static_cast<std::int16_t>(-1 - round % 2) : static_cast<std::int16_t>(random());
     from.letter = static_cast<BYTE>(random());
     const std::string scale = RandomXmlText(random, random() % 14);
-    std::strncpy(from.scaleText, scale.c_str(), sizeof from.scaleText - 1);
+    CopyFixedText(from.scaleText, scale.c_str());
     const std::string plain = round % 2 ? RandomXmlText(random, random() % 9) : std::string("a<&\"\t\n>");
-    std::strncpy(from.plainText, plain.c_str(), sizeof from.plainText - 1);
+    CopyFixedText(from.plainText, plain.c_str());
     for (BYTE& b : from.picture)
       b = static_cast<BYTE>(random());
     from.count = static_cast<BYTE>(random() % 7);
