@@ -198,110 +198,122 @@ std::vector<int> Targets(int scaleType)
 struct KindCase {
   int type;
   const char* name;
+  const char* id; // its part of the test's name
 };
 
-TEST_F(FileManagerDocsTest, EachKindConvertedToEveryGenerationAsTheConverterWritesIt)
+void PrintTo(const KindCase& kind, std::ostream* out)
 {
-  const KindCase kinds[] = {
-    {DATA_PLU, "PLU"},   {DATA_FORMATS, "formats"},     {DATA_LOGOS, "logos"},
-    {DATA_NUTRITION, "nutrients"}, {DATA_EMAIL, "e-mail"}, {DATA_KEYBOARDS, "keyboards"},
-  };
-  const QByteArray old = "a good file the failed conversion must keep";
-  for (const KindCase& kind : kinds) {
-    int version = 0;
-    int scaleType = 0;
-    ASSERT_TRUE(m_docs.EditorGeneration(kind.type, version, scaleType)) << kind.name;
-    int compared = 0;
-    for (const int target : Targets(scaleType)) {
-      SCOPED_TRACE(std::string(kind.name) + " to generation " + std::to_string(target));
-      const std::string made = File("made.dat");
-      const std::string expected = File("expected.dat");
-      int result = 0;
-      int written = 0;
-      int referenceError = 0;
-      // The converter's file is closed before the two are compared.
-      {
-        QFile::remove(QString::fromStdString(expected));
-        {
-          QFile file(QString::fromStdString(made));
-          ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-        }
-
-        auto model = Model({kind.type});
-        std::string path = made;
-        result = model->ConvertEditorData(path, version, scaleType, target, scaleType, true);
-
-        // The same records through the converter's own road of the kind.
-        CFileConvert reference(std::string(), expected, target, scaleType, 'N');
-        reference.SuppressDialogs(1);
-        reference.DisableBackups();
-        written = 0;
-        switch (kind.type) {
-        case DATA_PLU:
-          written = reference.SaveBucketToFile('P', version, scaleType, PLUBucketFiller(m_product.GetRecords()));
-          break;
-        case DATA_NUTRITION:
-          written =
-            reference.SaveBucketToFile('C', version, scaleType, CFileConvert::NutriBucketFiller(m_system.Nutrients()));
-          break;
-        case DATA_EMAIL: {
-          const sysdata::COMBINED_DETAILS record = m_system.EmailAlerts().Record();
-          written = reference.SaveBucketToFile('E', version, scaleType, [&record](CConv_00001& converter) {
-            if (auto* family = dynamic_cast<CSIS_P5000*>(converter.GetFamily(FamilySlot::System)))
-              family->FillEmailBucket(record);
-          });
-          break;
-        }
-        case DATA_LOGOS: {
-          LogoBucket bucket;
-          for (int slot = 0; slot <= m_system.LogoPicture().GetUpperBound(); ++slot)
-            if (const CLogoObject* logo = m_system.LogoPicture().GetAt(slot))
-              bucket.push_back(CLogoEditor::BucketEntry(*logo));
-          written = CreateLogoFile(reference, bucket, version, scaleType);
-          break;
-        }
-        case DATA_FORMATS: {
-          FormatBucket bucket;
-          for (const auto& [number, format] : m_label.Formats())
-            format->AddToBucket(bucket);
-          written = Create(reference, bucket, version, scaleType);
-          break;
-        }
-        case DATA_KEYBOARDS: {
-          keyboard::KEYBucket bucket;
-          std::vector<CKeyboard*> all;
-          for (const auto& [key, keyboard] : m_keyboard.GetKeyboards())
-            all.push_back(keyboard.get());
-          ASSERT_GT(CKeyboardLoader::ArrayToBucket(bucket, all, CKeyboardLoader::KeyboardFileWriter()), 0);
-          written = CreateKEYFile(reference, bucket, version, scaleType);
-          CKeyboardLoader::EmptyBucket(bucket);
-          break;
-        }
-        }
-        referenceError = reference.GetLastError();
-      }
-      if (written == 1) {
-        ASSERT_EQ(result, 0) << m_converter.ErrorText();
-        ++compared;
-        if (kind.type == DATA_KEYBOARDS) {
-          EXPECT_TRUE(SameKeyboards(made, expected));
-        } else {
-          const QByteArray bytes = Bytes(made);
-          EXPECT_TRUE(bytes == Bytes(expected)) << bytes.size() << " bytes against " << Bytes(expected).size();
-        }
-      } else {
-        // A generation that cannot hold the kind is refused by both, and the
-        // file at the path stays as it was.
-        EXPECT_EQ(result, referenceError == DCUERR_UNSUPPORTED_FILETYPE ? -3 : -6) << "reference error "
-                                                                                    << referenceError;
-        EXPECT_FALSE(m_converter.ErrorText().empty());
-        EXPECT_EQ(Bytes(made), old);
-      }
-      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(made + CFileManagerConverter::kWorkSuffix)));
-    }
-    EXPECT_GT(compared, 1) << kind.name << ": too few generations take it";
-  }
+  *out << kind.name;
 }
+
+// One case per kind, so the shards share the generations' conversions.
+class FileManagerDocsEachKind : public FileManagerDocsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(FileManagerDocsEachKind, ConvertedToEveryGenerationAsTheConverterWritesIt)
+{
+  const KindCase& kind = GetParam();
+  const QByteArray old = "a good file the failed conversion must keep";
+  int version = 0;
+  int scaleType = 0;
+  ASSERT_TRUE(m_docs.EditorGeneration(kind.type, version, scaleType)) << kind.name;
+  int compared = 0;
+  for (const int target : Targets(scaleType)) {
+    SCOPED_TRACE(std::string(kind.name) + " to generation " + std::to_string(target));
+    const std::string made = File("made.dat");
+    const std::string expected = File("expected.dat");
+    int result = 0;
+    int written = 0;
+    int referenceError = 0;
+    // The converter's file is closed before the two are compared.
+    {
+      QFile::remove(QString::fromStdString(expected));
+      {
+        QFile file(QString::fromStdString(made));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+      }
+
+      auto model = Model({kind.type});
+      std::string path = made;
+      result = model->ConvertEditorData(path, version, scaleType, target, scaleType, true);
+
+      // The same records through the converter's own road of the kind.
+      CFileConvert reference(std::string(), expected, target, scaleType, 'N');
+      reference.SuppressDialogs(1);
+      reference.DisableBackups();
+      written = 0;
+      switch (kind.type) {
+      case DATA_PLU:
+        written = reference.SaveBucketToFile('P', version, scaleType, PLUBucketFiller(m_product.GetRecords()));
+        break;
+      case DATA_NUTRITION:
+        written =
+          reference.SaveBucketToFile('C', version, scaleType, CFileConvert::NutriBucketFiller(m_system.Nutrients()));
+        break;
+      case DATA_EMAIL: {
+        const sysdata::COMBINED_DETAILS record = m_system.EmailAlerts().Record();
+        written = reference.SaveBucketToFile('E', version, scaleType, [&record](CConv_00001& converter) {
+          if (auto* family = dynamic_cast<CSIS_P5000*>(converter.GetFamily(FamilySlot::System)))
+            family->FillEmailBucket(record);
+        });
+        break;
+      }
+      case DATA_LOGOS: {
+        LogoBucket bucket;
+        for (int slot = 0; slot <= m_system.LogoPicture().GetUpperBound(); ++slot)
+          if (const CLogoObject* logo = m_system.LogoPicture().GetAt(slot))
+            bucket.push_back(CLogoEditor::BucketEntry(*logo));
+        written = CreateLogoFile(reference, bucket, version, scaleType);
+        break;
+      }
+      case DATA_FORMATS: {
+        FormatBucket bucket;
+        for (const auto& [number, format] : m_label.Formats())
+          format->AddToBucket(bucket);
+        written = Create(reference, bucket, version, scaleType);
+        break;
+      }
+      case DATA_KEYBOARDS: {
+        keyboard::KEYBucket bucket;
+        std::vector<CKeyboard*> all;
+        for (const auto& [key, keyboard] : m_keyboard.GetKeyboards())
+          all.push_back(keyboard.get());
+        ASSERT_GT(CKeyboardLoader::ArrayToBucket(bucket, all, CKeyboardLoader::KeyboardFileWriter()), 0);
+        written = CreateKEYFile(reference, bucket, version, scaleType);
+        CKeyboardLoader::EmptyBucket(bucket);
+        break;
+      }
+      }
+      referenceError = reference.GetLastError();
+    }
+    if (written == 1) {
+      ASSERT_EQ(result, 0) << m_converter.ErrorText();
+      ++compared;
+      if (kind.type == DATA_KEYBOARDS) {
+        EXPECT_TRUE(SameKeyboards(made, expected));
+      } else {
+        const QByteArray bytes = Bytes(made);
+        EXPECT_TRUE(bytes == Bytes(expected)) << bytes.size() << " bytes against " << Bytes(expected).size();
+      }
+    } else {
+      // A generation that cannot hold the kind is refused by both, and the
+      // file at the path stays as it was.
+      EXPECT_EQ(result, referenceError == DCUERR_UNSUPPORTED_FILETYPE ? -3 : -6) << "reference error "
+                                                                                  << referenceError;
+      EXPECT_FALSE(m_converter.ErrorText().empty());
+      EXPECT_EQ(Bytes(made), old);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(made + CFileManagerConverter::kWorkSuffix)));
+  }
+  EXPECT_GT(compared, 1) << kind.name << ": too few generations take it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileManagerDocsEachKind,
+                         ::testing::Values(KindCase{DATA_PLU, "PLU", "PLU"}, KindCase{DATA_FORMATS, "formats", "Formats"},
+                                           KindCase{DATA_LOGOS, "logos", "Logos"},
+                                           KindCase{DATA_NUTRITION, "nutrients", "Nutrients"},
+                                           KindCase{DATA_EMAIL, "e-mail", "Email"},
+                                           KindCase{DATA_KEYBOARDS, "keyboards", "Keyboards"}),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.id); });
 
 // All, selected and modified from each editor; a selection names records by
 // key, and a key the editor does not hold, or one named twice, adds nothing.
