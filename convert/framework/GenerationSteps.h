@@ -23,6 +23,7 @@
 #include "convert/layout/RecordLayout.h"
 #include "platform/types/WinTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
@@ -208,6 +209,12 @@ struct GenerationStep {
     return phase == context.phase && context.from >= from && context.from <= fromLast && context.to >= to &&
            context.to <= toLast && (!own || context.from == context.to);
   }
+  // The row runs in the context: its transition and phase, its conditions
+  // holding, and something to do.
+  bool Runs(const StepContext& context) const
+  {
+    return Matches(context) && when.Hold(context) && (apply || clamp.Present());
+  }
 };
 
 template <class Values>
@@ -230,7 +237,7 @@ int ApplySteps(std::span<const GenerationStep<Values>> table, const StepContext&
 {
   int run = 0;
   for (const GenerationStep<Values>& step : table) {
-    if (!step.Matches(context) || !step.when.Hold(context) || (!step.apply && !step.clamp.Present()))
+    if (!step.Runs(context))
       continue;
     if (step.clamp.Present())
       step.clamp.Apply(&values, sizeof values, context);
@@ -239,6 +246,14 @@ int ApplySteps(std::span<const GenerationStep<Values>> table, const StepContext&
     ++run;
   }
   return run;
+}
+
+// Whether any row of the table runs in the context, so a pass that would run
+// none can be left out.
+template <class Values>
+bool AnyStepRuns(std::span<const GenerationStep<Values>> table, const StepContext& context)
+{
+  return std::any_of(table.begin(), table.end(), [&context](const auto& step) { return step.Runs(context); });
 }
 
 // The generation whose layout reads (or writes) the data of the context's

@@ -14,6 +14,7 @@
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/vertz418/VersionTables.h"
 
 #include <algorithm>
 #include <exception>
@@ -201,9 +202,10 @@ int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
 
 namespace {
 
+// The version table's storage: a database file, not block or XML.
 bool IsDatabaseGeneration(int generation)
 {
-  return generation >= gen::kP4000 && generation <= gen::kP6400;
+  return DCUHostCommsSupport(generation) && !xmlFileSupport(generation);
 }
 
 } // namespace

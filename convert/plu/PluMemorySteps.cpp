@@ -57,14 +57,6 @@ bool SaveWouldStop(const CPLUItem& record, std::vector<std::string_view>& views)
   return false;
 }
 
-bool AnyStepRuns(const gensteps::StepContext& context)
-{
-  for (const auto& step : plu::PluSteps())
-    if (step.Matches(context) && step.when.Hold(context) && (step.apply || step.clamp.Present()))
-      return true;
-  return false;
-}
-
 // The forms of one generation's blocks, flattened once for a whole bucket.
 struct Forms {
   explicit Forms(int generation)
@@ -178,8 +170,8 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
     return false;
   const reclayout::Layout& table = plu::PluRecordLayout();
   const EDIT_LIMITS* limits = GetOwner() ? &GetOwner()->Limits() : nullptr;
-  const bool writeSteps = AnyStepRuns(out);
-  const bool readSteps = AnyStepRuns(in);
+  const bool writeSteps = gensteps::AnyStepRuns(plu::PluSteps(), out);
+  const bool readSteps = gensteps::AnyStepRuns(plu::PluSteps(), in);
   const Forms forms(layout);
   const reclayout::GenerationMove move(table, layout, in.to);
   // A numeric block (the record's) projects whatever its values once it is

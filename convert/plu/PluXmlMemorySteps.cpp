@@ -12,6 +12,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/XmlProjection.h"
+#include "platform/vertz418/VersionTables.h"
 #include "convert/plu/PluLayouts.h"
 #include "convert/plu/PluXmlLayouts.h"
 #include "convert/plu/PluXmlNames.h"
@@ -31,19 +32,6 @@
 #include <vector>
 
 namespace {
-
-bool IsXmlGeneration(int generation)
-{
-  return generation >= gen::kP7000 && generation <= gen::kP7700;
-}
-
-bool AnyXmlStepRuns(const gensteps::StepContext& context)
-{
-  for (const auto& step : plu::PluXmlSteps())
-    if (step.Matches(context) && step.when.Hold(context) && (step.apply || step.clamp.Present()))
-      return true;
-  return false;
-}
 
 // The product section of one generation as a writer with its limits writes
 // it and a reader with its limits reads it back, worked out once.
@@ -198,14 +186,14 @@ EDIT_LIMITS LimitsOf(const CHostbase& family)
 bool CPLU_P7000::CanStepInMemory(BYTE letter, int written) const
 {
   const int own = GetDataGeneration();
-  if (letter == plu::kFileTypeLetter && IsXmlGeneration(written) && (own == written || own == written + 1))
+  if (letter == plu::kFileTypeLetter && xmlFileSupport(written) && (own == written || own == written + 1))
     return true;
   return CPLU_P6000::CanStepInMemory(letter, written);
 }
 
 bool CPLU_P7000::StepInMemory(CHostbase& before, bool convert)
 {
-  if (auto* source = dynamic_cast<CPLU_P7000*>(&before); source && IsXmlGeneration(source->GetWriteGeneration()))
+  if (auto* source = dynamic_cast<CPLU_P7000*>(&before); source && xmlFileSupport(source->GetWriteGeneration()))
     return StepProductsInMemory(*source, convert);
   return CPLU_P6000::StepInMemory(before, convert);
 }
@@ -222,7 +210,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
 
   gensteps::StepContext out = source.WriteStepContext();
   gensteps::StepContext in = ReadStepContext(convert);
-  const bool writeSteps = AnyXmlStepRuns(out);
+  const bool writeSteps = gensteps::AnyStepRuns(plu::PluXmlSteps(), out);
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
 
   PLUBucket& from = *source.GetPLUBucket();
