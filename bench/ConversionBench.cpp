@@ -12,7 +12,23 @@
 // element) written and read back. Each reports its complexity against N: the
 // time must grow linearly with the number of records (ten times the records,
 // at most about ten times the time).
+//
+// BM_FamilyLoad/<family>/<direction>: a label-format (0), logo (1) or
+// keyboard (2) file, as large as the family's files get, loaded for the
+// editors of another generation (direction 0: the family's oldest database
+// generation loaded for P7700; 1: P7700 for the oldest) beside the same
+// file's load for its own generation, timed in turn in every iteration.
+// "own_ms" is the own-generation load, "memory_ms" the multi-pass load with
+// the passes stepping in memory, "files_ms" the same load with a file
+// between every two passes, "ratio" memory_ms over own_ms.
 #include "convert/framework/Conv.h"
+#include "convert/framework/GenerationIndexes.h"
+#include "convert/keyboard/KeyboardBucketRoads.h"
+#include "convert/label/FormatLayouts.h"
+#include "convert/label/LabelBucketRoads.h"
+#include "convert/logo/LogoBucketRoads.h"
+#include "convert/logo/LogoLayouts.h"
+#include "core/text/FixedText.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/layout/BinaryCodec.h"
 #include "convert/layout/BinaryItems.h"
@@ -33,6 +49,7 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -267,5 +284,153 @@ void BM_WizardWalk(benchmark::State& state)
     benchmark::Counter(static_cast<double>(state.iterations() * passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WizardWalk)->Unit(benchmark::kMillisecond);
+
+// Every format number a database file keeps, each with all its fields.
+int CreateFormatsFile(CFileConvert& facade, int index)
+{
+  FormatBucket bucket;
+  for (BYTE number = 0; number < labelfmt::kDatabaseNumbers; ++number) {
+    auto label = std::make_unique<CLabel>();
+    label->m_nNumber = number;
+    label->m_strDescription = "Format " + std::to_string(number);
+    label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());
+    for (std::size_t i = 0; i < labelfmt::kRecordFields; ++i) {
+      CField field;
+      field.m_nUsage = static_cast<BYTE>(1 + i % 20);
+      field.m_nType = '1';
+      field.m_nFont = 'D';
+      field.m_rcField = CRect(10 + static_cast<LONG>(i), 250, 400, 300);
+      label->m_Fields.push_back(field);
+    }
+    bucket[number] = std::move(label);
+  }
+  return Create(facade, bucket, index, 0);
+}
+
+// A 1-bit bitmap of width by height with a pattern.
+std::vector<BYTE> Bitmap(int width, int height, int seed)
+{
+  const std::size_t stride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
+  const std::size_t offset = 14 + 40 + 8;
+  std::vector<BYTE> bmp(offset + stride * static_cast<std::size_t>(height), 0);
+  const auto put = [&](std::size_t at, unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      bmp[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, static_cast<unsigned>(bmp.size()), 4);
+  put(10, static_cast<unsigned>(offset), 4);
+  put(14, 40, 4);
+  put(18, static_cast<unsigned>(width), 4);
+  put(22, static_cast<unsigned>(height), 4);
+  put(26, 1, 2);
+  put(28, 1, 2);
+  put(34, static_cast<unsigned>(stride * static_cast<std::size_t>(height)), 4);
+  put(offset - 4, 0xFFFFFF, 3);
+  for (std::size_t i = offset; i < bmp.size(); ++i)
+    bmp[i] = static_cast<BYTE>((i * 7 + static_cast<std::size_t>(seed)) & 0xFF);
+  return bmp;
+}
+
+int CreateLogosFile(CFileConvert& facade, int index)
+{
+  std::vector<CLogoBmp> logos;
+  for (int i = 0; i < 10; ++i) {
+    CLogoBmp logo;
+    logo.Reference = static_cast<BYTE>(i);
+    logo.Usage = i == 0 ? logo::kUsageReceiptHeader : logo::kUsageReceiptFooter;
+    logo.Description = "Logo " + std::to_string(i);
+    logo.SetContents(Bitmap(400, 100, i));
+    logos.push_back(std::move(logo));
+  }
+  return CreateLogoFile(facade, logos, index, 0);
+}
+
+int CreateKeyboardsFile(CFileConvert& facade, int index)
+{
+  keyboard::KEYBucket bucket;
+  for (DWORD id = 1; id <= 50; ++id) {
+    auto k = std::make_unique<keyboard::COMBINED>();
+    k->Template.ID = id;
+    CopyFixedText(k->Template.Description, ("Keys " + std::to_string(id)).c_str());
+    k->Template.Type = 1;
+    k->Template.ButtonText = 1;
+    k->Template.ButtonSize = 2;
+    for (int b = 0; b <= 60; ++b) {
+      keyboard::KEYSTRUC key{};
+      key.Type = b == 0 ? 0 : 1;
+      key.Val = static_cast<ULONGLONG>(id) * 1000 + static_cast<ULONGLONG>(b);
+      k->Buttons.push_back(key);
+    }
+    k->Template.NumberOfButtons = 60;
+    const ULONGLONG key = keyboard::KeyboardBucketKey(k->Template);
+    bucket[key] = std::move(k);
+  }
+  return CreateKEYFile(facade, bucket, index, 0);
+}
+
+struct FamilyFile {
+  const char* letters;
+  int oldest; // the family's oldest database generation
+  int (*create)(CFileConvert& facade, int index);
+};
+
+const FamilyFile kFamilyFiles[] = {
+  {"F", gen::kP4000, CreateFormatsFile},
+  {"L", gen::kP4000, CreateLogosFile},
+  {"G", gen::kP5200, CreateKeyboardsFile},
+};
+
+// Seconds a load of in for the editors of target takes; negative when it failed.
+double TimedLoad(const std::string& in, int target, const char* letters, bool inMemory)
+{
+  const auto start = std::chrono::steady_clock::now();
+  CFileConvert facade(in, std::string(), target, 0, 'N');
+  facade.SuppressDialogs(1);
+  facade.SetStepInMemory(inMemory);
+  if (facade.Create(1, letters) != 1)
+    return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FamilyLoad(benchmark::State& state)
+{
+  const FamilyFile& family = kFamilyFiles[state.range(0)];
+  const bool down = state.range(1) != 0;
+  const int from = down ? kNewest : family.oldest;
+  const int to = down ? family.oldest : kNewest;
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("family.dat").toStdString();
+  {
+    CFileConvert facade(std::string(), path, from, 0, 'N');
+    facade.SuppressDialogs(1);
+    if (family.create(facade, from) != 1 || GetFileVersionIndex(path, family.letters, nullptr, nullptr) != from) {
+      state.SkipWithError("the file could not be made");
+      return;
+    }
+  }
+  double own = 0;
+  double memory = 0;
+  double files = 0;
+  for (auto _ : state) {
+    const double a = TimedLoad(path, from, family.letters, true);
+    const double b = TimedLoad(path, to, family.letters, true);
+    const double c = TimedLoad(path, to, family.letters, false);
+    if (a < 0 || b < 0 || c < 0) {
+      state.SkipWithError("load failed");
+      return;
+    }
+    own += a;
+    memory += b;
+    files += c;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["own_ms"] = 1000 * own / n;
+  state.counters["memory_ms"] = 1000 * memory / n;
+  state.counters["files_ms"] = 1000 * files / n;
+  state.counters["ratio"] = own > 0 ? memory / own : 0;
+}
+BENCHMARK(BM_FamilyLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -201,13 +201,18 @@ int CHostbase::SaveDatabaseFileWith(const char* path, CGradProgressCtrl* progres
   bool saved = false;
   try {
     // The database is a work file beside path until the commit renames it.
-    fs.CreateDB(path, kDatabaseLocale, kDatabaseOptions);
+    if (m_passImage != nullptr)
+      fs.CreateInMemoryDB(path);
+    else
+      fs.CreateDB(path, kDatabaseLocale, kDatabaseOptions);
     {
       CDaoTableDef table(&fs);
       writeTables(table);
     }
     fs.SetDatabasePermissions();
     saved = fs.CommitDB() == 1;
+    if (saved && m_passImage != nullptr)
+      m_passImage->database = fs.TakeImage();
   } catch (const std::exception&) {
     // A database error or a cancel: nothing is committed.
   }
@@ -220,7 +225,8 @@ int CHostbase::SaveDatabaseFileWith(const char* path, CGradProgressCtrl* progres
 
 int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
-  if (path == nullptr || *path == '\0')
+  // A block file has no image in memory: its pass writes the file.
+  if (path == nullptr || *path == '\0' || m_passImage != nullptr)
     return 0;
   const std::string target(path);
   // Leftovers of saves killed before they could rename go first.

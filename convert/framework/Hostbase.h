@@ -120,6 +120,14 @@ namespace gensteps {
 struct StepContext;
 }
 
+// A conversion pass's file kept in memory: what a save's database or XML
+// frame writes instead of a file, and what a load's frame then reads
+// instead of one.
+struct PassImage {
+  std::vector<BYTE> database;
+  std::string xml;
+};
+
 class TZ418CNV_EXPORT CHostbase : public CDCUFile {
   TZ_DECLARE_DYNCREATE(CHostbase)
 
@@ -187,6 +195,19 @@ public:
   // save's report. False when only the bytes can tell (before is then
   // unchanged and writes its file as usual).
   virtual bool StepInMemory(CHostbase& before, bool convert);
+
+  // The in-memory step of a family whose database and XML generations are
+  // written and read whole through the frames below, under the converter's
+  // route for ownLetter: a file of that letter, of a database or XML
+  // generation, that this family's converter reads (its own or the one
+  // below it).
+  bool CanStepThroughImage(BYTE letter, BYTE ownLetter, int written) const;
+  // before's converter saves the file into memory as its pass would save
+  // it, and this family's converter loads it as its pass would load the
+  // file: what the bytes hold is the bytes'. False, before unchanged, when
+  // the save failed (the file's save then says why); a load that fails
+  // throws CCancelException (bad data, or the user's cancel).
+  bool StepThroughImage(CHostbase& before, bool convert);
 
   // Host plug-ins of the system and totals families (base: -106 / nothing).
   virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);
@@ -336,6 +357,9 @@ private:
   std::unique_ptr<CObject> m_workingObject;
   CommsErrorMap* m_commsErrorMap = nullptr;
   int m_nodesToUIUpdate = 0;
+  // Set while a save or load of StepThroughImage runs: the frames use it in
+  // place of the file at their path.
+  PassImage* m_passImage = nullptr;
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
 };

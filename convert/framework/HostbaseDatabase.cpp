@@ -73,7 +73,10 @@ int CHostbase::OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress,
   CFileSystem& fs = m_owner->FileSystem();
   int result;
   try {
-    fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
+    if (m_passImage != nullptr)
+      fs.OpenImageDB(m_passImage->database, path);
+    else
+      fs.OpenDB(path != nullptr ? path : "", FALSE, TRUE, "");
     result = BlobToInternalData(fs, progress, downgrade);
   } catch (const CDaoException&) {
     result = kLoadDataError;

@@ -154,7 +154,9 @@ int CHostbase::XmlOpenFileToLoadFrom(const char* path, CGradProgressCtrl* progre
   SetProgress(progress);
   int result;
   try {
-    if (path == nullptr || !m_reader.Open(path, "UTF-8", kLoadOptions))
+    const bool opened = m_passImage != nullptr ? m_reader.OpenMemory(m_passImage->xml, path, "UTF-8", kLoadOptions)
+                                               : path != nullptr && m_reader.Open(path, "UTF-8", kLoadOptions);
+    if (!opened)
       AfxThrowXmlException(CXmlException::kFileOpenFailed);
     if (m_reader.ReadNextNode() != CXmlReader::kNodeRead)
       AfxThrowXmlException(CXmlException::kNoFurtherNode);
@@ -175,7 +177,9 @@ bool CHostbase::XmlOpenFileToSaveTo(const char* path, CGradProgressCtrl* progres
   SetProgress(progress);
   bool saved = false;
   try {
-    if (path == nullptr || !m_writer.Open(path))
+    const bool opened = m_passImage != nullptr ? m_writer.OpenMemory(m_passImage->xml)
+                                               : path != nullptr && m_writer.Open(path);
+    if (!opened)
       AfxThrowXmlException(CXmlException::kFileOpenFailed);
     const BYTE letter = m_owner != nullptr ? m_owner->GetFileTypeLetter() : static_cast<BYTE>(GetFileType());
     XmlSetupFileRootHeader(letter, ApplicationName().c_str());

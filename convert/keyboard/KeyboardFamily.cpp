@@ -50,6 +50,16 @@ int CKEY_P5200::Generation() const
   return gen::kP5200;
 }
 
+bool CKEY_P5200::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughImage(letter, keyboard::kFileTypeLetter, written);
+}
+
+bool CKEY_P5200::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughImage(before, convert);
+}
+
 // ---- The bucket and the editor ------------------------------------------------
 
 std::unique_ptr<CKEY_P5200::COMBINED> CKEY_P5200::CopyFromEditor(const COMBINED& keyboard)

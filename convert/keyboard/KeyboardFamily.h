@@ -54,6 +54,11 @@ public:
   ~CKEY_P5200() override;
   int Generation() const override;
 
+  // A pass between two of the family's database or XML generations hands
+  // the keyboards on in memory (CHostbase::StepThroughImage).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+
   // ---- The bucket and the editor --------------------------------------
   // The family's keyboards (never null); the editor's bucket uses the same keys.
   KEYBucket* GetKEYBucket() { return &m_bucket; }

@@ -24,6 +24,9 @@
 
 namespace keyboard {
 
+// The data-kind letter of a keyboard file.
+inline constexpr BYTE kFileTypeLetter = 'G';
+
 // Host tables ("TOUCH KEYBD", "TOUCH KEY").
 inline constexpr WORD kKeyboardTable = 120;
 inline constexpr WORD kButtonTable = 119;

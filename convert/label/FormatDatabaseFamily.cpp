@@ -51,6 +51,16 @@ int CFMT_P4000::Generation() const
   return gen::kP4000;
 }
 
+bool CFMT_P4000::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughImage(letter, labelfmt::kFileTypeLetter, written);
+}
+
+bool CFMT_P4000::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughImage(before, convert);
+}
+
 // ---- The record ------------------------------------------------------------------------
 
 int CFMT_P4000::GetLabelFormatCVN()

@@ -35,6 +35,16 @@ int CLGO_P4000::Generation() const
   return gen::kP4000;
 }
 
+bool CLGO_P4000::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughImage(letter, logo::kFileTypeLetter, written);
+}
+
+bool CLGO_P4000::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughImage(before, convert);
+}
+
 int CLGO_P4000::GetLabelLogoCVN()
 {
   return logo::LogoRecordCVN(GetWriteGeneration());

@@ -28,6 +28,11 @@ public:
   CLGO_P4000();
   int Generation() const override;
 
+  // A pass between two of the family's database or XML generations hands
+  // the logos on in memory (CHostbase::StepThroughImage).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+
   // With the downgrade flag a block file of 00400, else the database file:
   // 1 saved, 0 not (the file at path then as it was).
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;

@@ -118,11 +118,54 @@ int CFileSystem::CreateDB(const char* path, const char* locale, int options)
   return 1;
 }
 
+int CFileSystem::CreateInMemoryDB(const char* path)
+{
+  Lock lock(m_cs);
+  Close();
+  m_image.clear();
+  CDaoDatabase::CreateInMemory(path);
+  m_bCreatingInMemory = true;
+  m_strFileName = path != nullptr ? path : "";
+  try {
+    BeginTrans();
+  } catch (...) {
+    DiscardCreation();
+    throw;
+  }
+  return 1;
+}
+
+std::vector<BYTE> CFileSystem::TakeImage()
+{
+  Lock lock(m_cs);
+  return std::move(m_image);
+}
+
+int CFileSystem::OpenImageDB(const std::vector<BYTE>& image, const char* path)
+{
+  Lock lock(m_cs);
+  Close();
+  try {
+    CDaoDatabase::OpenImage(image, path);
+  } catch (const CDaoException&) {
+    CDaoEngine::SetThreadEngine(nullptr);
+    throw;
+  }
+  return 1;
+}
+
 int CFileSystem::CommitDB()
 {
   Lock lock(m_cs);
   if (!IsCreating() || !IsOpen())
     return 0;
+  if (m_bCreatingInMemory) {
+    CommitTrans();
+    m_image = Image();
+    m_bCreatingInMemory = false;
+    CMTDaoDatabase::Close();
+    return 1;
+  }
   CommitTrans();
   CMTDaoDatabase::Close();
   std::error_code ec;
@@ -149,6 +192,10 @@ void CFileSystem::Close()
 
 void CFileSystem::DiscardCreation()
 {
+  if (m_bCreatingInMemory) {
+    m_bCreatingInMemory = false;
+    CMTDaoDatabase::Close();
+  }
   if (m_strTempName.empty())
     return;
   CMTDaoDatabase::Close(); // rolls the creation back

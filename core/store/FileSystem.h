@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class TZ418L1_EXPORT CFileSystem : public CMTDaoDatabase {
   TZ_DECLARE_DYNCREATE(CFileSystem)
@@ -63,6 +64,13 @@ public:
   int CommitDB();
   // Closes; an uncommitted creation is discarded.
   void Close() override;
+  // The same frame for a data file kept in memory, which no file stands for:
+  // CreateInMemoryDB starts it (path names it in messages), CommitDB keeps
+  // its bytes for TakeImage instead of putting a file at path, and
+  // OpenImageDB opens such bytes read-only as OpenDB opens a file.
+  int CreateInMemoryDB(const char* path);
+  std::vector<BYTE> TakeImage();
+  int OpenImageDB(const std::vector<BYTE>& image, const char* path);
 
   // Closes what is open, then opens the data file at path. Returns 1. A file
   // that is not a data file gives CDaoException (kNotADataFile), unchanged; a
@@ -99,13 +107,15 @@ public:
   // The path given to the last CreateDB.
   const std::string& GetFileName() const { return m_strFileName; }
   // True between CreateDB and CommitDB (or the discard).
-  bool IsCreating() const { return !m_strTempName.empty(); }
+  bool IsCreating() const { return !m_strTempName.empty() || m_bCreatingInMemory; }
 
 private:
   void DiscardCreation();
 
   std::string m_strFileName;
   std::string m_strTempName;
+  bool m_bCreatingInMemory = false;
+  std::vector<BYTE> m_image;
 };
 
 static_assert(sizeof(CFileSystem::DBFILEVERSION) == 162, "the version record is 162 bytes");

@@ -85,6 +85,17 @@ void RollBackHotJournal(const char* name)
   }
 }
 
+// What every new data file holds before its tables: our marker and the
+// properties table.
+std::string NewFileSetup()
+{
+  return "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(kDaoApplicationId)) +
+         "; PRAGMA user_version = " + std::to_string(kDaoLayoutVersion) + "; CREATE TABLE " +
+         QuoteIdentifier(CDaoDatabase::kPropertiesTable) +
+         " (\"Name\" TEXT PRIMARY KEY NOT NULL, \"Type\" INTEGER NOT NULL,"
+         " \"Flags\" INTEGER NOT NULL, \"Value\" BLOB);";
+}
+
 } // namespace
 
 CDaoDatabase::CDaoDatabase() = default;
@@ -114,12 +125,7 @@ void CDaoDatabase::Create(const char* name, const char*, int)
     handle = OpenHandle(name, SQLITE_OPEN_READWRITE);
     // A new file is written without waiting for the disk and made durable
     // once, when its frame is complete.
-    const std::string setup = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA application_id = " +
-                              std::to_string(static_cast<std::int32_t>(kDaoApplicationId)) +
-                              "; PRAGMA user_version = " + std::to_string(kDaoLayoutVersion) +
-                              "; CREATE TABLE " + QuoteIdentifier(kPropertiesTable) +
-                              " (\"Name\" TEXT PRIMARY KEY NOT NULL, \"Type\" INTEGER NOT NULL,"
-                              " \"Flags\" INTEGER NOT NULL, \"Value\" BLOB);"
+    const std::string setup = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; " + NewFileSetup() +
                               " PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;";
     ExecuteOwnSql(handle, setup.c_str());
     if (!SyncFile(name))
@@ -170,6 +176,67 @@ void CDaoDatabase::Open(const char* name, BOOL exclusive, BOOL readOnly, const c
   m_bReadOnly = readOnly != FALSE;
   m_strName = name;
   m_strConnect = connect ? connect : "";
+  m_pEngine = std::move(engine);
+}
+
+void CDaoDatabase::CreateInMemory(const char* name)
+{
+  if (IsOpen())
+    AfxThrowDaoException(CDaoException::kInvalidOperation, "The database is open already.");
+  std::shared_ptr<CDaoEngine> engine = CDaoEngine::StartThreadEngine();
+  sqlite3* handle = OpenHandle(":memory:", SQLITE_OPEN_READWRITE);
+  try {
+    ExecuteOwnSql(handle, NewFileSetup().c_str());
+  } catch (...) {
+    sqlite3_close_v2(handle);
+    throw;
+  }
+  m_pHandle = handle;
+  m_bReadOnly = false;
+  m_strName = name != nullptr ? name : "";
+  m_strConnect.clear();
+  m_pEngine = std::move(engine);
+}
+
+std::vector<BYTE> CDaoDatabase::Image()
+{
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(Handle(), "main", &size, 0);
+  if (bytes == nullptr)
+    AfxThrowDaoException(CDaoException::kInvalidOperation, "The database could not be copied.");
+  std::vector<BYTE> image(bytes, bytes + size);
+  sqlite3_free(bytes);
+  return image;
+}
+
+void CDaoDatabase::OpenImage(const std::vector<BYTE>& image, const char* name)
+{
+  if (IsOpen())
+    AfxThrowDaoException(CDaoException::kInvalidOperation, "The database is open already.");
+  const std::string shown = name != nullptr ? name : "";
+  if (!IsDaoDataFileHeader(image.data(), image.size()))
+    AfxThrowDaoException(CDaoException::kNotADataFile, "'" + shown + "' is not a TZ418 data file.");
+  std::shared_ptr<CDaoEngine> engine = CDaoEngine::StartThreadEngine();
+  sqlite3* handle = OpenHandle(":memory:", SQLITE_OPEN_READWRITE);
+  try {
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (copy == nullptr)
+      ThrowEngineError(handle, SQLITE_NOMEM);
+    std::memcpy(copy, image.data(), image.size());
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    const int rc = sqlite3_deserialize(handle, "main", copy, size, size,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK)
+      ThrowEngineError(handle, rc);
+    ExecuteOwnSql(handle, "SELECT count(*) FROM sqlite_master;");
+  } catch (...) {
+    sqlite3_close_v2(handle);
+    throw;
+  }
+  m_pHandle = handle;
+  m_bReadOnly = true;
+  m_strName = shown;
+  m_strConnect.clear();
   m_pEngine = std::move(engine);
 }
 

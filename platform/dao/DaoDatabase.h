@@ -51,6 +51,15 @@ public:
   // unfinished transaction and closes the file. Nothing when not open.
   virtual void Close();
 
+  // A data file held in memory, for data that go from one reader to another
+  // without a file: CreateInMemory makes a new one as Create makes it (name
+  // stands for it in messages), Image gives the bytes its file would hold,
+  // and OpenImage opens such bytes read-only as Open opens a file (kNotADataFile
+  // for bytes that are not one of our data files; the bytes are copied).
+  void CreateInMemory(const char* name);
+  std::vector<BYTE> Image();
+  void OpenImage(const std::vector<BYTE>& image, const char* name);
+
   BOOL IsOpen() const { return m_pHandle != nullptr; }
   BOOL CanUpdate();
   BOOL CanTransact();

@@ -12,6 +12,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -76,7 +77,7 @@ struct CXmlReader::Document {
   };
 
   xmlParserCtxtPtr ctxt = nullptr;
-  std::unique_ptr<QFile> file;
+  std::unique_ptr<QIODevice> file;
   std::vector<char> chunk;
   std::string head; // bytes read before the parser was made, not yet parsed
   bool parseEnded = false;
@@ -572,6 +573,22 @@ bool CXmlReader::Open(const char* path, const char* encoding, int options)
   auto file = std::make_unique<QFile>(QString::fromUtf8(path));
   if (!file->open(QIODevice::ReadOnly))
     return false;
+  return Start(std::move(file), path, encoding, options);
+}
+
+bool CXmlReader::OpenMemory(std::string_view bytes, const char* name, const char* encoding, int options)
+{
+  Detach();
+  // Read where they are: the caller keeps them while the document is open.
+  auto buffer = std::make_unique<QBuffer>();
+  buffer->setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!buffer->open(QIODevice::ReadOnly))
+    return false;
+  return Start(std::move(buffer), name != nullptr ? name : "", encoding, options);
+}
+
+bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const char* encoding, int options)
+{
   const int safeOptions = (options & ~kRefusedOptions) | XML_PARSE_NONET;
   auto doc = std::make_shared<Document>();
   // Kept even when no parser is made, for its error.

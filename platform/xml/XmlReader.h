@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+class QIODevice;
 
 // What the root header of an XML data file says (GetProgramInfo).
 struct XMLPROGRAMINFO {
@@ -61,6 +62,9 @@ public:
   // Does not read the first node. A document this object held is let go
   // first (Detach).
   bool Open(const char* path, const char* encoding, int options);
+  // The same for a document held in memory (bytes kept by the caller while it
+  // is open); name stands for the document in the parser's messages.
+  bool OpenMemory(std::string_view bytes, const char* name, const char* encoding, int options);
   // Closes the document; objects attached to it lose it too.
   void Close();
   bool IsOpen() const;
@@ -141,6 +145,7 @@ public:
   struct Document;
 
 private:
+  bool Start(std::unique_ptr<QIODevice> file, const char* path, const char* encoding, int options);
 
   std::shared_ptr<Document> m_doc;
 };

@@ -16,6 +16,9 @@
 
 struct CXmlWriter::Document {
   QSaveFile file;
+  // A document kept in memory instead: the bytes go here, and only a whole
+  // document stays.
+  std::string* memory = nullptr;
   xmlTextWriterPtr writer = nullptr;
   bool failed = false;
   bool committed = false;
@@ -34,6 +37,10 @@ namespace {
 int XMLCALL WriteToFile(void* context, const char* buffer, int length)
 {
   auto* doc = static_cast<CXmlWriter::Document*>(context);
+  if (doc->memory) {
+    doc->memory->append(buffer, static_cast<std::size_t>(length));
+    return length;
+  }
   if (doc->file.write(buffer, length) != length) {
     doc->failed = true;
     return -1;
@@ -78,6 +85,20 @@ bool CXmlWriter::Open(const char* path, bool overwrite)
   auto doc = std::make_shared<Document>(target);
   if (!doc->file.open(QIODevice::WriteOnly))
     return false;
+  return Start(std::move(doc));
+}
+
+bool CXmlWriter::OpenMemory(std::string& into)
+{
+  Detach();
+  into.clear();
+  auto doc = std::make_shared<Document>(QString());
+  doc->memory = &into;
+  return Start(std::move(doc));
+}
+
+bool CXmlWriter::Start(std::shared_ptr<Document> doc)
+{
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(WriteToFile, KeepFileOpen, doc.get(), nullptr);
   if (!out)
     return false;
@@ -102,6 +123,12 @@ bool CXmlWriter::Close()
     doc->failed = true;
   xmlFreeTextWriter(doc->writer);
   doc->writer = nullptr;
+  if (doc->memory) {
+    if (doc->failed)
+      doc->memory->clear();
+    doc->committed = !doc->failed;
+    return doc->committed;
+  }
   if (doc->failed) {
     doc->file.cancelWriting();
     doc->file.commit(); // removes the temporary file
@@ -119,6 +146,10 @@ void CXmlWriter::Discard()
   if (doc->writer) {
     xmlFreeTextWriter(doc->writer);
     doc->writer = nullptr;
+  }
+  if (doc->memory) {
+    doc->memory->clear();
+    return;
   }
   doc->file.cancelWriting();
   doc->file.commit();

@@ -30,6 +30,9 @@ public:
   // False when the file cannot be written. A document this object held is let
   // go first (Detach): only Close puts a document in place.
   bool Open(const char* path, bool overwrite = true);
+  // Starts a document kept in memory: Close leaves it whole in into (which
+  // must outlive the document); a failed or discarded one leaves into empty.
+  bool OpenMemory(std::string& into);
   // Closes the open elements and the document and puts the file in place of
   // the target. False when anything failed (the target then stays as it was)
   // or nothing was open. Objects attached to the document lose it.
@@ -83,6 +86,7 @@ public:
   struct Document;
 
 private:
+  bool Start(std::shared_ptr<Document> doc);
   _xmlTextWriter* Writer() const; // throws when no document is open
   void WriteAttributeText(const char* name, const std::string& text);
 

@@ -1,0 +1,200 @@
+// Label-format, logo and keyboard files converted with the passes between
+// their database and XML generations in memory write, byte for byte, the
+// file and the messages of the road that writes and reads a file at every
+// pass; a load for another generation writes no file and holds what the
+// files would give.
+#include "convert/framework/FileConvert.h"
+#include "convert/keyboard/KeyboardBucketRoads.h"
+#include "convert/label/LabelBucketRoads.h"
+#include "convert/logo/LogoBucketRoads.h"
+#include "tests/convert/keyboard/KeyboardTestSupport.h"
+#include "tests/convert/label/LabelTestSupport.h"
+#include "tests/convert/logo/LogoTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tztest;
+
+std::tm PassImageHeaderTime()
+{
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mon = 5;
+  time.tm_mday = 1;
+  time.tm_hour = 9;
+  return time;
+}
+
+// Labels that reach what the storages keep: texts the XML must escape, all
+// 50 fields, the highest number a database holds and one beyond it.
+int CreateLabelFile(CFileConvert& facade, int index)
+{
+  FormatBucket bucket;
+  bucket[1] = SampleLabel(1);
+  auto marked = SampleLabel(40);
+  marked->m_strDescription = "Ham <&\"'> \xE9t\xE9";
+  bucket[40] = std::move(marked);
+  auto full = SampleLabel(103);
+  while (full->m_Fields.size() < labelfmt::kRecordFields)
+    full->m_Fields.push_back(full->m_Fields[full->m_Fields.size() % 4]);
+  bucket[103] = std::move(full);
+  bucket[150] = SampleLabel(150);
+  return Create(facade, bucket, index, 0);
+}
+
+int CreateLogoFileOf(CFileConvert& facade, int index) { return CreateLogoFile(facade, SampleLogos(), index, 0); }
+
+int CreateKeyboardFile(CFileConvert& facade, int index)
+{
+  KEYBucket bucket;
+  Put(bucket, TouchKeyboard());
+  Put(bucket, FixedKeyboard());
+  Put(bucket, Keyboard(65536 + 7, 1, "far <&>", {Button(0, 0), Button(2, 2)}, 1));
+  return CreateKEYFile(facade, bucket, index, 0);
+}
+
+struct FamilyCase {
+  const char* name;
+  const char* letter;
+  FamilySlot slot;
+  int (*create)(CFileConvert& facade, int index);
+  // Walks whose every pass but the first reads what the pass before wrote.
+  std::vector<std::pair<int, int>> walks;
+};
+
+std::vector<FamilyCase> Families()
+{
+  // Each family's oldest database generation up to the newest and back
+  // (across the database-XML border), and from and to a block file.
+  return {
+    {"label formats", "F", FamilySlot::Formats, CreateLabelFile,
+     {{gen::kP4000, gen::kP7700}, {gen::kP7700, gen::kP4000}, {gen::k00400, gen::kP5200}, {gen::kP5200, gen::k00400}}},
+    {"logos", "L", FamilySlot::Logos, CreateLogoFileOf,
+     {{gen::kP4000, gen::kP7700}, {gen::kP7700, gen::kP4000}, {gen::k00400, gen::kP5200}, {gen::kP5200, gen::k00400}}},
+    {"keyboards", "G", FamilySlot::Keyboards, CreateKeyboardFile,
+     {{gen::kP5200, gen::kP7700}, {gen::kP7700, gen::kP5200}}},
+  };
+}
+
+class PassImageWalk : public CodecFiles {
+protected:
+  void SetUp() override
+  {
+    CodecFiles::SetUp();
+    CDCUFile::SetHeaderClock(&PassImageHeaderTime);
+  }
+  void TearDown() override { CDCUFile::SetHeaderClock(nullptr); }
+
+  std::string Start(const FamilyCase& family, int index, const std::string& name)
+  {
+    const std::string path = Path(name.c_str());
+    CFileConvert facade("", path, index, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    EXPECT_EQ(family.create(facade, index), 1) << facade.GetLastError();
+    return path;
+  }
+
+  struct Outcome {
+    bool done = false;
+    int error = 0;
+    int stepped = 0;
+    std::string bytes;
+    std::vector<std::string> messages;
+    // The last converter's family saved in the generation it holds.
+    std::string held;
+  };
+
+  // out empty: a load for target.
+  Outcome Convert(const FamilyCase& family, const std::string& in, const std::string& out, int target, bool inMemory)
+  {
+    const std::size_t before = m_prompt.Calls().size();
+    CFileConvert facade(in, out, target, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    facade.SetStepInMemory(inMemory);
+    Outcome outcome;
+    outcome.done = facade.Create(0, family.letter) == 1;
+    outcome.error = facade.GetLastError();
+    outcome.stepped = facade.PassesStepped();
+    if (!out.empty() && QFile::exists(QString::fromStdString(out)))
+      outcome.bytes = ReadAll(out);
+    for (std::size_t i = before; i < m_prompt.Calls().size(); ++i)
+      outcome.messages.push_back(m_prompt.Calls()[i].text);
+    if (out.empty()) {
+      CHostbase* held = facade.GetFamily(family.slot);
+      const std::string saved = Path(("held" + std::to_string(++m_saves)).c_str());
+      if (held != nullptr && held->OpenFileToSaveTo(saved.c_str(), nullptr, held->GetDowngrade()) == 1)
+        outcome.held = ReadAll(saved);
+    }
+    return outcome;
+  }
+
+  RecordingPrompt m_prompt;
+  int m_saves = 0;
+};
+
+} // namespace
+
+TEST_F(PassImageWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThroughFilesWrite)
+{
+  for (const FamilyCase& family : Families())
+    for (const auto& [from, to] : family.walks) {
+      SCOPED_TRACE(std::string(family.name) + " " + std::to_string(from) + " to " + std::to_string(to));
+      const std::string name = std::string(family.letter) + std::to_string(from) + "_" + std::to_string(to);
+      const std::string in = Start(family, from, name);
+      const Outcome files = Convert(family, in, Path((name + ".files").c_str()), to, false);
+      const Outcome memory = Convert(family, in, Path((name + ".memory").c_str()), to, true);
+      ASSERT_TRUE(files.done) << files.error;
+      ASSERT_TRUE(memory.done) << memory.error;
+      EXPECT_EQ(files.stepped, 0);
+      EXPECT_EQ(memory.stepped, std::abs(to - from) - 1);
+      EXPECT_FALSE(files.bytes.empty());
+      EXPECT_TRUE(memory.bytes == files.bytes);
+      EXPECT_EQ(memory.messages, files.messages);
+    }
+}
+
+TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
+{
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  for (const FamilyCase& family : Families())
+    for (const auto& [from, to] : family.walks) {
+      SCOPED_TRACE(std::string(family.name) + " " + std::to_string(from) + " to " + std::to_string(to));
+      const std::string name = std::string("load") + family.letter + std::to_string(from) + "_" + std::to_string(to);
+      const std::string in = Start(family, from, name);
+      const QStringList folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
+      const Outcome loaded = Convert(family, in, std::string(), to, true);
+      ASSERT_TRUE(loaded.done) << loaded.error;
+      // Neither beside the file nor in the temporary folder; only the test's
+      // own save of what the family holds.
+      EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+      QStringList folderAfter = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
+      folderAfter.removeAll(QStringLiteral("held") + QString::number(m_saves));
+      EXPECT_EQ(folderAfter, folderBefore);
+      // A block file of 00400 is read by the first pass; every later pass steps.
+      EXPECT_EQ(loaded.stepped, std::abs(to - from) - 1);
+
+      const Outcome files = Convert(family, in, std::string(), to, false);
+      ASSERT_TRUE(files.done) << files.error;
+      EXPECT_FALSE(files.held.empty());
+      EXPECT_TRUE(loaded.held == files.held);
+      EXPECT_EQ(loaded.messages, files.messages);
+    }
+  if (tmpdir.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmpdir);
+}
