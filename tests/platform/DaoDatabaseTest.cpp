@@ -356,3 +356,39 @@ TEST_F(DaoDatabaseTest, ClosingTheDatabaseClosesItsRecordsetsAndTables)
 }
 
 } // namespace
+
+TEST_F(DaoDatabaseTest, AnImageInMemoryHoldsWhatItsFileWouldAndMakesNoFile)
+{
+  const auto entries = Entries();
+  std::vector<BYTE> image;
+  {
+    CDaoDatabase db;
+    db.CreateInMemory("pass");
+    MakeTable(db, "Rows");
+    db.CreateProperty("Version", dbLongBinary, COleVariant(std::vector<BYTE>{1, 2, 3}), TRUE);
+    image = db.Image();
+  }
+  ASSERT_GE(image.size(), kDaoFileHeaderSize);
+  EXPECT_TRUE(IsDaoDataFileHeader(image.data(), image.size()));
+  {
+    CDaoDatabase db;
+    db.OpenImage(image, "pass");
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_FALSE(db.CanUpdate());
+    CDaoTableDefInfo info;
+    db.GetTableDefInfo("Rows", info);
+    EXPECT_EQ(info.m_strName, "Rows");
+    COleVariant version;
+    ASSERT_TRUE(db.GetProperty("Version", version));
+  }
+  // Bytes that are no data file of ours: refused, as a file would be.
+  const std::string foreign = ReadRaw(ForeignDatabase("foreign.db"));
+  for (const std::vector<BYTE>& bytes :
+       {std::vector<BYTE>{}, std::vector<BYTE>(foreign.begin(), foreign.end()), std::vector<BYTE>(image.begin(), image.begin() + 16)}) {
+    CDaoDatabase db;
+    EXPECT_EQ(ErrorOf([&] { db.OpenImage(bytes, "pass"); }), CDaoException::kNotADataFile);
+    EXPECT_FALSE(db.IsOpen());
+  }
+  std::filesystem::remove(Path("foreign.db"));
+  EXPECT_EQ(Entries(), entries);
+}

@@ -312,3 +312,44 @@ TEST_F(XmlWriterTest, RootHeaderReadsBackAsProgramInfo)
 }
 
 } // namespace
+
+TEST_F(XmlWriterTest, ADocumentInMemoryIsTheFilesBytesAndReadsBackFromThere)
+{
+  const auto write = [this](bool inMemory, std::string& bytes) {
+    const auto path = Path("doc.xml");
+    ASSERT_TRUE(inMemory ? m_writer.OpenMemory(bytes) : m_writer.Open(path.c_str()));
+    m_writer.SetIndent(true);
+    m_writer.StartDocument(nullptr, "UTF-8", "no");
+    m_writer.StartElement("E");
+    m_writer.Attribute("t", "10.0.0.1 <&\"'>", nullptr);
+    m_writer.Attribute("Text", "Val", "a\tb\xE9", xmlKwUnicodeLabel);
+    m_writer.EndElement();
+    ASSERT_TRUE(m_writer.Close());
+    if (!inMemory)
+      bytes = ReadRaw(path);
+  };
+  std::string file;
+  std::string memory;
+  write(false, file);
+  write(true, memory);
+  EXPECT_EQ(memory, file);
+  EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files).size(), 1);
+
+  ASSERT_TRUE(m_reader.OpenMemory(memory, "doc", "UTF-8", 0));
+  std::vector<std::string> names;
+  while (m_reader.ReadNextNode() == CXmlReader::kNodeRead)
+    if (!m_reader.GetValidElementName().empty())
+      names.push_back(m_reader.GetValidElementName());
+  EXPECT_EQ(names, (std::vector<std::string>{"E", "Text"}));
+
+  // Abandoned or damaged: nothing stays, and a cut document is refused.
+  ASSERT_TRUE(m_writer.OpenMemory(memory));
+  m_writer.StartElement("New");
+  m_writer.Discard();
+  EXPECT_TRUE(memory.empty());
+  ASSERT_TRUE(m_reader.OpenMemory(std::string_view(file).substr(0, file.size() / 2), "doc", "UTF-8", 0));
+  int read = CXmlReader::kNodeRead;
+  while (read == CXmlReader::kNodeRead)
+    read = m_reader.ReadNextNode();
+  EXPECT_EQ(read, CXmlReader::kReadError);
+}
