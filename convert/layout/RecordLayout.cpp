@@ -508,10 +508,16 @@ void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize
 
 namespace {
 
-// Each row SetAddedFieldsInitial sets.
-template <class Visit>
-void ForEachAddedField(const Layout& layout, int fromGeneration, int toGeneration, Visit visit)
+// The rows SetAddedFieldsInitial sets, worked out once per layout and pair
+// of generations, as loads call it for every record they convert.
+using AddedPlan = std::vector<const FieldDef*>;
+
+// A pair of generations as the one number a kept plan is known by.
+constexpr int kGenerationPairBase = 1 << 12;
+
+AddedPlan AddedFields(const Layout& layout, int fromGeneration, int toGeneration)
 {
+  AddedPlan plan;
   for (const FieldDef& field : layout.fields) {
     if (!field.Has(toGeneration) || field.Has(fromGeneration))
       continue;
@@ -521,8 +527,26 @@ void ForEachAddedField(const Layout& layout, int fromGeneration, int toGeneratio
       return row.Has(fromGeneration) && SameMember(row, field);
     });
     if (!carried)
-      visit(field);
+      plan.push_back(&field);
   }
+  return plan;
+}
+
+AddedPlan MakeAddedPlan(const Layout& layout, int pair)
+{
+  return AddedFields(layout, pair / kGenerationPairBase, pair % kGenerationPairBase);
+}
+
+const AddedPlan& AddedPlanOf(const Layout& layout, int fromGeneration, int toGeneration)
+{
+  // Generations are small positive numbers; any other pair is worked out each time.
+  if (fromGeneration < 0 || toGeneration < 0 || fromGeneration >= kGenerationPairBase ||
+      toGeneration >= kGenerationPairBase) {
+    thread_local AddedPlan plan;
+    plan = AddedFields(layout, fromGeneration, toGeneration);
+    return plan;
+  }
+  return detail::KeptPlan<AddedPlan>(layout, fromGeneration * kGenerationPairBase + toGeneration, MakeAddedPlan);
 }
 
 } // namespace
@@ -531,8 +555,8 @@ void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t value
                            int toGeneration)
 {
   CheckValuesSize(layout, valuesSize);
-  ForEachAddedField(layout, fromGeneration, toGeneration,
-                    [values](const FieldDef& field) { SetFieldInitial(field, values); });
+  for (const FieldDef* field : AddedPlanOf(layout, fromGeneration, toGeneration))
+    SetFieldInitial(*field, values);
 }
 
 ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits)
@@ -598,9 +622,9 @@ void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, 
 }
 
 GenerationMove::GenerationMove(const Layout& layout, int fromGeneration, int toGeneration)
-  : m_layout(&layout), m_held(&HeldPlanOf(layout, toGeneration))
+  : m_layout(&layout), m_added(AddedPlanOf(layout, fromGeneration, toGeneration)),
+    m_held(&HeldPlanOf(layout, toGeneration))
 {
-  ForEachAddedField(layout, fromGeneration, toGeneration, [this](const FieldDef& field) { m_added.push_back(&field); });
 }
 
 void GenerationMove::SetAddedFieldsInitial(void* values, std::size_t valuesSize) const

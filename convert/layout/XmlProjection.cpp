@@ -86,8 +86,27 @@ struct XmlProjection::Plan {
   std::vector<Items> items;
   bool usable = true;
 
+  // The values compiled for the many records of a conversion: copies, and
+  // clamps of each width, each in a run of its own kind; the rest (codes,
+  // characters, texts, Base64, and any value whose member another value
+  // also reads back) as they come, after them.
+  struct Span {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+  struct Bound {
+    std::size_t offset = 0;
+    ULONGLONG low = 0;
+    ULONGLONG high = 0;
+  };
+  static constexpr std::size_t kClampKinds = 9;
+  std::vector<Span> copies;
+  std::vector<Bound> clamps[kClampKinds];
+  std::vector<Value> rest;
+
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
   void JoinCopies();
+  void Compile();
   void ProjectAt(const BYTE* from, BYTE* to) const;
 };
 
@@ -274,6 +293,66 @@ void ProjectValue(const Plan::Value& v, std::size_t offset, const BYTE* from, BY
     std::memcpy(target, source, v.size);
     return;
   }
+}
+
+// The clamps of one width, one after the other.
+template <class T>
+void ClampAll(const std::vector<Plan::Bound>& bounds, const BYTE* from, BYTE* to)
+{
+  for (const Plan::Bound& b : bounds)
+    ClampMember<T>(from + b.offset, to + b.offset, b.low, b.high);
+}
+
+void ClampRuns(const std::vector<Plan::Bound> (&clamps)[Plan::kClampKinds], const BYTE* from, BYTE* to)
+{
+  using Clamp = Plan::Value::Clamp;
+  const auto of = [&](Clamp c) -> const std::vector<Plan::Bound>& { return clamps[static_cast<std::size_t>(c)]; };
+  ClampAll<std::uint8_t>(of(Clamp::U8), from, to);
+  ClampAll<std::uint16_t>(of(Clamp::U16), from, to);
+  ClampAll<std::uint32_t>(of(Clamp::U32), from, to);
+  ClampAll<std::uint64_t>(of(Clamp::U64), from, to);
+  ClampAll<std::int8_t>(of(Clamp::S8), from, to);
+  ClampAll<std::int16_t>(of(Clamp::S16), from, to);
+  ClampAll<std::int32_t>(of(Clamp::S32), from, to);
+  ClampAll<std::int64_t>(of(Clamp::S64), from, to);
+}
+
+// count elements of v's kind, stride bytes apart from offset on: the kind
+// looked at once.
+template <class T>
+void ClampElements(const Plan::Value& v, std::size_t offset, std::size_t stride, std::size_t count, const BYTE* from,
+                   BYTE* to)
+{
+  for (std::size_t e = 0, at = offset; e < count; ++e, at += stride)
+    ClampMember<T>(from + at, to + at, v.low, v.high);
+}
+
+void ProjectElements(const Plan::Value& v, std::size_t offset, std::size_t stride, std::size_t count,
+                     const BYTE* from, BYTE* to)
+{
+  using Clamp = Plan::Value::Clamp;
+  switch (v.clamp) {
+  case Clamp::U8: return ClampElements<std::uint8_t>(v, offset, stride, count, from, to);
+  case Clamp::U16: return ClampElements<std::uint16_t>(v, offset, stride, count, from, to);
+  case Clamp::U32: return ClampElements<std::uint32_t>(v, offset, stride, count, from, to);
+  case Clamp::U64: return ClampElements<std::uint64_t>(v, offset, stride, count, from, to);
+  case Clamp::S8: return ClampElements<std::int8_t>(v, offset, stride, count, from, to);
+  case Clamp::S16: return ClampElements<std::int16_t>(v, offset, stride, count, from, to);
+  case Clamp::S32: return ClampElements<std::int32_t>(v, offset, stride, count, from, to);
+  case Clamp::S64: return ClampElements<std::int64_t>(v, offset, stride, count, from, to);
+  case Clamp::None: break;
+  }
+  if (v.kind == Plan::Value::Kind::Copy) {
+    if (stride == v.size) {
+      std::memcpy(to + offset, from + offset, count * stride);
+      return;
+    }
+    for (std::size_t e = 0, at = offset; e < count; ++e, at += stride)
+      std::memcpy(to + at, from + at, v.size);
+    return;
+  }
+  for (std::size_t e = 0, at = offset; e < count; ++e, at += stride)
+    ProjectValue(v, at, from, to);
 }
 
 // Whether a clamp of the member's type between low and high leaves every
@@ -484,28 +563,62 @@ void XmlProjection::Plan::JoinCopies()
       group.value.kind = Value::Kind::Copy;
       group.value.clamp = Value::Clamp::None;
     }
+  Compile();
+}
+
+void XmlProjection::Plan::Compile()
+{
+  copies.clear();
+  for (std::vector<Bound>& run : clamps)
+    run.clear();
+  rest.clear();
+  // The bytes each value writes; a value whose bytes another value writes
+  // too keeps its place among the rest, as the last one written wins.
+  const auto bytesOf = [](const Value& v) { return v.kind == Value::Kind::Copy ? v.size : v.ref.size; };
+  std::vector<std::size_t> order(values.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a].offset < values[b].offset; });
+  std::vector<bool> shared(values.size(), false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Value& v = values[order[k]];
+    for (std::size_t j = k + 1; j < order.size() && values[order[j]].offset < v.offset + bytesOf(v); ++j) {
+      shared[order[k]] = true;
+      shared[order[j]] = true;
+    }
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Value& v = values[i];
+    if (shared[i])
+      rest.push_back(v);
+    else if (v.kind == Value::Kind::Copy)
+      copies.push_back({v.offset, v.size});
+    else if (v.clamp != Value::Clamp::None)
+      clamps[static_cast<std::size_t>(v.clamp)].push_back({v.offset, v.low, v.high});
+    else
+      rest.push_back(v);
+  }
 }
 
 void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
 {
-  for (const Value& v : values)
+  for (const Span& copy : copies)
+    std::memcpy(to + copy.offset, from + copy.offset, copy.size);
+  ClampRuns(clamps, from, to);
+  for (const Value& v : rest)
     ProjectValue(v, v.offset, from, to);
   for (const Items& group : items) {
     std::size_t count = group.ref.count;
     if (group.countSource)
       count = detail::Bounded(*group.countSource, LoadNumber(from + group.countOffset, group.countSource->value.type),
                               group.ref.count);
-    if (!group.nested && group.value.kind == Value::Kind::Copy) {
-      std::memcpy(to + group.offset, from + group.offset, count * group.ref.size);
+    if (!group.nested) {
+      ProjectElements(group.value, group.offset, group.ref.size, count, from, to);
       continue;
     }
     for (std::size_t e = 0; e < count; ++e) {
       const std::size_t at = group.offset + e * group.ref.size;
-      if (group.nested) {
-        group.nested->ProjectAt(from + at, to + at);
-      } else {
-        ProjectValue(group.value, at, from, to);
-      }
+      group.nested->ProjectAt(from + at, to + at);
     }
   }
 }

@@ -126,6 +126,10 @@ std::vector<BYTE> CPLU_P4000::RowImageOf(const CPLUItem& record)
 {
   gensteps::StepContext context = WriteStepContext();
   const int rowGeneration = RowWriteGeneration();
+  // Nothing to change in a save of the own generation without steps (the
+  // adjustment is one between generations): the record is its row.
+  if (context.from == context.to && !gensteps::AnyStepRuns(plu::PluSteps(), context))
+    return plu::MakeRowImage(record, rowGeneration, static_cast<char>(GetOutputEndian()));
   // The steps change a copy: saving never changes the bucket.
   CPLUItem written = record;
   context.subject = &written;
@@ -155,21 +159,25 @@ void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
   }
 }
 
-std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char order, bool convert)
+CPLU_P4000::RowReading CPLU_P4000::PrepareRowReading(bool convert)
 {
   gensteps::StepContext context = ReadStepContext(convert);
   // The handler of the first database generation has no rows of the one before.
   context.from = std::max(context.from, static_cast<int>(gen::kP4000));
   const int rowGeneration = gensteps::LayoutGeneration(plu::PluSteps(), context);
+  return RowReading{context, rowGeneration, reclayout::GenerationMove(plu::PluRecordLayout(), context.from, context.to)};
+}
+
+std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char order, RowReading& reading)
+{
   std::unique_ptr<CPLUItem> record = NewRecord();
-  if (!plu::ReadRowImage(data, rowGeneration, order, *record))
+  if (!plu::ReadRowImage(data, reading.rowGeneration, order, *record))
     return nullptr;
-  const reclayout::Layout& table = plu::PluRecordLayout();
-  if (context.from != context.to)
-    reclayout::SetAddedFieldsInitial(table, record->values, context.from, context.to);
-  context.subject = record.get();
-  gensteps::ApplySteps(plu::PluSteps(), context, record->values);
-  reclayout::KeepHeldValues(table, record->values, context.to);
+  if (reading.context.from != reading.context.to)
+    reading.move.SetAddedFieldsInitial(record->values);
+  reading.context.subject = record.get();
+  gensteps::ApplySteps(plu::PluSteps(), reading.context, record->values);
+  reading.move.KeepHeldValues(record->values);
   return record;
 }
 
@@ -183,8 +191,9 @@ int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
   CFCRecordset& row = Row();
   // Read whole before the bucket takes it: a damaged row changes nothing.
   std::vector<std::unique_ptr<CPLUItem>> read;
+  RowReading reading = PrepareRowReading(downgrade == 0);
   for (; !row.IsEOF(); row.MoveNext()) {
-    std::unique_ptr<CPLUItem> record = ReadRow(row.DataBytes(), OrderOf(row), downgrade == 0);
+    std::unique_ptr<CPLUItem> record = ReadRow(row.DataBytes(), OrderOf(row), reading);
     if (!record)
       return kLoadDataError;
     read.push_back(std::move(record));
@@ -240,13 +249,13 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   // The save's order and byte order; each row read as the load reads it.
   const char order = static_cast<char>(source.GetOutputEndian());
   PLUBucket& from = *source.GetPLUBucket();
-  const std::vector<ULONGLONG> numbers = SortedPLUNumbers(from);
   std::vector<std::unique_ptr<CPLUItem>> read;
-  read.reserve(numbers.size());
-  TakeRecordsInOrder(from, numbers, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
+  read.reserve(from.size());
+  RowReading reading = PrepareRowReading(convert);
+  TakeRecordsInOrder(from, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
     const std::vector<BYTE> image = source.RowImageOf(*held);
     held.reset();
-    std::unique_ptr<CPLUItem> record = ReadRow(image, order, convert);
+    std::unique_ptr<CPLUItem> record = ReadRow(image, order, reading);
     if (!record)
       throw CCancelException(CCancelException::badData);
     read.push_back(std::move(record));

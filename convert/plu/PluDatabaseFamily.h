@@ -142,10 +142,18 @@ protected:
   // What a generation does to a record's copy after the steps, before its
   // row is made (P6000: relative nutrients when saving down).
   virtual void AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext& context);
+  // How the handler reads rows (convert: rows of the generation before):
+  // the steps' context, the rows' generation and the move of the values
+  // between the two, worked out once for a whole table.
+  struct RowReading {
+    gensteps::StepContext context;
+    int rowGeneration = 0;
+    reclayout::GenerationMove move;
+  };
+  RowReading PrepareRowReading(bool convert);
   // A row's Data (of byte order order) read into a new record of the
-  // handler's generation (convert: a row of the generation before); null
-  // when it is shorter than its record.
-  std::unique_ptr<CPLUItem> ReadRow(std::span<const BYTE> data, char order, bool convert);
+  // handler's generation; null when it is shorter than its record.
+  std::unique_ptr<CPLUItem> ReadRow(std::span<const BYTE> data, char order, RowReading& reading);
   // A pass between database generations without its file: the rows source's
   // save would write (in ascending PLU number), read as this handler reads
   // them. False, with source as it was, when the handlers do not make such

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,15 +81,20 @@ void CPLU_00001::LookAfterRecords(std::size_t& done)
   QueryUserQuit();
 }
 
-void CPLU_00001::TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG>& numbers,
+void CPLU_00001::TakeRecordsInOrder(PLUBucket& from,
                                     const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take)
 {
+  // Taken out whole and sorted once: no look-up per record.
+  std::vector<std::pair<ULONGLONG, std::unique_ptr<CPLUItem>>> records;
+  records.reserve(from.size());
+  for (auto& [number, record] : from)
+    if (record)
+      records.emplace_back(number, std::move(record));
+  from = PLUBucket();
+  std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::size_t done = 0;
   try {
-    for (const ULONGLONG number : numbers) {
-      const auto entry = from.find(number);
-      std::unique_ptr<CPLUItem> record = std::move(entry->second);
-      from.erase(entry);
+    for (auto& [number, record] : records) {
       take(number, std::move(record));
       LookAfterRecords(done);
     }
@@ -96,7 +103,6 @@ void CPLU_00001::TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG
   } catch (const std::exception&) {
     throw CCancelException(CCancelException::badData);
   }
-  from = PLUBucket();
 }
 
 void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket,

@@ -105,13 +105,12 @@ protected:
   // move (to the editor: read; from it: write), then what to's generation holds.
   void MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const;
 
-  // The records of from in the order of numbers, each handed to take with
-  // its number (take owns it from then on) and gone from from, so a pass in memory holds
-  // about one bucket; events, the progress bar and a cancel are looked at
-  // every so many records. A failure once records have gone cannot be put
-  // back: any but a cancel throws CCancelException (bad data), and from is
-  // emptied at the end.
-  void TakeRecordsInOrder(PLUBucket& from, const std::vector<ULONGLONG>& numbers,
+  // The records of from in ascending number, each handed to take with its
+  // number (take owns it from then on, so a pass in memory holds about one
+  // bucket); from is emptied first. Events, the progress bar and a cancel
+  // are looked at every so many records. A failure once records have gone
+  // cannot be put back: any but a cancel throws CCancelException (bad data).
+  void TakeRecordsInOrder(PLUBucket& from,
                           const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take);
   // Every record of bucket made over by step where it stands (in no order):
   // step answers the number the record is filed under from then on, or none

@@ -214,8 +214,6 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
 
   PLUBucket& from = *source.GetPLUBucket();
-  // The writer's order: ascending numbers.
-  std::vector<ULONGLONG> numbers = SortedPLUNumbers(from);
   // What the writer writes of a record: a copy the write steps ran on, or
   // the record itself; null for a record the generation written leaves out.
   std::optional<CPLUItem> copy;
@@ -237,15 +235,19 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     return plu::MakePLUNumber(plu::DepartmentOf(number), plu::ProductOf(image.values.PLUNumber));
   };
   bool filedUnderOwn = true;
-  for (const ULONGLONG number : numbers) {
-    const CPLUItem* image = imageOf(*from.at(number));
+  for (const auto& [number, held] : from) {
+    const CPLUItem* image = held ? imageOf(*held) : nullptr;
     if (!image)
       continue;
     if (!roundTrip.Takes(*image))
       return false;
     filedUnderOwn = filedUnderOwn && image->values.PLUNumber == number;
   }
+  // The writer's order, ascending numbers, matters only to records read
+  // under other numbers than they are filed under.
+  std::vector<ULONGLONG> numbers;
   if (!filedUnderOwn) {
+    numbers = SortedPLUNumbers(from);
     std::unordered_set<ULONGLONG> read;
     for (const ULONGLONG number : numbers)
       if (const CPLUItem* image = imageOf(*from.at(number)); image && !read.insert(readNumber(number, *image)).second)
@@ -285,7 +287,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   } else {
     PLUBucket taken;
     taken.reserve(numbers.size());
-    TakeRecordsInOrder(from, numbers, [&](ULONGLONG number, std::unique_ptr<CPLUItem> held) {
+    TakeRecordsInOrder(from, [&](ULONGLONG number, std::unique_ptr<CPLUItem> held) {
       std::optional<CPLUItem> record = readBack(number, *held);
       held.reset();
       if (record)

@@ -206,6 +206,35 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
   }
 }
 
+TEST_F(LayoutXmlProjection, AMemberReadBackTwiceKeepsItsLastReading)
+{
+  // whole is read back first clamped, then as written; tail the other way round.
+  struct SHARED {
+    WORD whole;
+    BYTE tail;
+  };
+  static constexpr FieldDef kShared[] = {
+    Field("clamped", TZ_LAYOUT_VALUE(SHARED, whole)).Xml(XmlAttribute(nullptr, "C", 1).Bounds(0, 0, 100)),
+    Field("plain", TZ_LAYOUT_VALUE(SHARED, whole)).Xml(XmlAttribute(nullptr, "P", 1)),
+    Field("tail plain", TZ_LAYOUT_VALUE(SHARED, tail)).Xml(XmlAttribute(nullptr, "T", 1)),
+    Field("tail clamped", TZ_LAYOUT_VALUE(SHARED, tail)).Xml(XmlAttribute(nullptr, "U", 1).Bounds(3, 3, 9)),
+  };
+  static constexpr Layout kLayout = MakeLayout<SHARED>("shared", kShared, {}, {"Section", "a section"});
+  const XmlProjection projection(kLayout, 0, {});
+  ASSERT_TRUE(projection.Usable());
+  for (const WORD whole : {0, 50, 100, 101, 65535})
+    for (const BYTE tail : {0, 3, 9, 10, 255}) {
+      SCOPED_TRACE(std::to_string(whole) + " " + std::to_string(tail));
+      const SHARED from{whole, tail};
+      SHARED read{7, 7};
+      SHARED projected = read;
+      ThroughFile(kLayout, from, read, 0, {});
+      projection.Project(from, projected);
+      EXPECT_EQ(projected.whole, read.whole);
+      EXPECT_EQ(projected.tail, read.tail);
+    }
+}
+
 TEST_F(LayoutXmlProjection, ProductTablesOfEveryXmlGenerationGiveWhatTheCodecReadsBack)
 {
   std::mt19937 random(7700);
