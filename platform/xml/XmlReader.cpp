@@ -1,7 +1,8 @@
 // The XML reader over libxml2's push parser. The file is read through a
 // QFile (so paths work alike on every platform) in chunks; the SAX2 events of
-// a chunk become nodes in a queue that the walk takes one by one, and a queue
-// walked to its end is emptied before the next chunk is parsed.
+// a chunk become a batch of nodes that the walk takes one by one, and a batch
+// walked to its end is given back for the parser to fill again. The parser
+// runs on a thread of its own, a few batches ahead of the walk.
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
@@ -17,10 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -55,6 +59,36 @@ struct ErrorSlots {
   void** genericContext = nullptr;
 };
 
+// Messages of libxml2 or of the reader. The first fatal one is the cause;
+// what follows it only echoes it.
+struct XmlNotes {
+  std::string message;
+  bool fatal = false;
+
+  void Note(std::string text, bool isFatal)
+  {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+      text.pop_back();
+    if (fatal)
+      return;
+    if (!text.empty())
+      message = std::move(text);
+    fatal = isFatal;
+  }
+  void Take(const XmlNotes& later)
+  {
+    if (!later.message.empty() || later.fatal)
+      Note(later.message, later.fatal);
+  }
+};
+
+// The parser runs on a thread of its own, a chunk of the file ahead of the
+// walk: the nodes of each chunk it parses are handed over as one batch
+// through a short queue, and the walk takes them batch by batch. The parser
+// waits while the queue is full; closing the document stops and joins it.
+// What the parser's side owns (the context, the file, the batch it fills,
+// the text it gathers) the walk never touches; the queue, the stop and the
+// messages are shared under the lock.
 struct CXmlReader::Document {
   struct Attr {
     const char* name;   // local name, in the parser's dictionary
@@ -75,25 +109,76 @@ struct CXmlReader::Document {
     std::uint32_t length;
     bool dataNamespace;
   };
+  // Nodes of one or more chunks, with what they point into.
+  struct Batch {
+    std::vector<Node> nodes;
+    std::vector<Attr> attrs;
+    std::vector<Attr> namespaces; // declarations: prefix (null: the default) and URI
+    std::string text;
+    bool ended = false;  // the last batch of the document
+    bool failed = false; // the document broke off where this batch ends
+    XmlNotes notes;      // what libxml2 said while parsing it
 
+    void Clear()
+    {
+      nodes.clear();
+      attrs.clear();
+      namespaces.clear();
+      text.clear();
+      ended = failed = false;
+      notes = {};
+    }
+    // Puts more after this batch's nodes.
+    void Append(const Batch& more)
+    {
+      const auto textBase = static_cast<std::uint32_t>(text.size());
+      const auto attrBase = static_cast<std::uint32_t>(attrs.size());
+      const auto namespaceBase = static_cast<std::uint32_t>(namespaces.size());
+      text += more.text;
+      for (Attr a : more.attrs) {
+        a.value += textBase;
+        attrs.push_back(a);
+      }
+      for (Attr a : more.namespaces) {
+        a.value += textBase;
+        namespaces.push_back(a);
+      }
+      for (Node n : more.nodes) {
+        n.value += textBase;
+        n.firstAttr += attrBase;
+        n.firstNamespace += namespaceBase;
+        nodes.push_back(n);
+      }
+      ended = more.ended;
+      failed = more.failed;
+    }
+  };
+
+  // Batches the parser may be ahead of the walk.
+  static constexpr std::size_t kQueuedBatches = 4;
+
+  // ---- The parser's side ----
   xmlParserCtxtPtr ctxt = nullptr;
   std::unique_ptr<QIODevice> file;
   std::vector<char> chunk;
   std::string head; // bytes read before the parser was made, not yet parsed
-  bool parseEnded = false;
-  bool parseFailed = false;
   bool refused = false;
   bool stopped = false; // the reader stopped the parser on a fatal error of its own
   std::string refusal;
-  bool failed = false;
-  bool fatalSeen = false;
-  std::string lastError;
-  // The handler slots of the thread that last read, found once per thread.
+  bool parsedFatal = false; // libxml2 or the parser's side gave a fatal message
+  // The handler slots of the thread that last parsed, found once per thread.
   ErrorSlots slots;
   std::thread::id slotsThread;
+  Batch out; // being filled
+  int depth = 0; // of the next element's start
+  // Text being gathered into one node: its kind (0 none), start in out.text
+  // and whether it is whitespace alone so far.
+  int pendingType = 0;
+  std::size_t pendingStart = 0;
+  bool pendingBlank = true;
 
-  // Names are the parser's, one copy of each: lengths and a name asked for
-  // are remembered by address.
+  // Names are the parser's, one copy of each: lengths are remembered by
+  // address.
   struct Known {
     const void* key = nullptr;
     const char* name = nullptr;
@@ -101,7 +186,6 @@ struct CXmlReader::Document {
   };
   static constexpr std::size_t kKnown = 256;
   std::array<Known, kKnown> lengths{};
-  std::array<Known, kKnown> asked{};
   const xmlChar* lastUri = nullptr;
   bool lastUriIsData = false;
 
@@ -121,81 +205,86 @@ struct CXmlReader::Document {
     }
     return lastUriIsData;
   }
-  // The parser's copy of name, or null when the document has not had it yet.
-  const char* ParsersName(const char* name)
-  {
-    Known& known = asked[Slot(name)];
-    // The same address may hold another text by now (a caller's string).
-    if (known.key == name && std::strcmp(known.name, name) == 0)
-      return known.name;
-    const xmlChar* found = ctxt && ctxt->dict ? xmlDictExists(ctxt->dict, reinterpret_cast<const xmlChar*>(name), -1)
-                                              : nullptr;
-    if (found)
-      known = {name, reinterpret_cast<const char*>(found), 0};
-    return reinterpret_cast<const char*>(found);
-  }
 
-  std::vector<Node> nodes;
-  std::vector<Attr> attrs;
-  std::vector<Attr> namespaces; // declarations: prefix (null: the default) and URI
-  std::string text;
+  // ---- Shared, under the lock ----
+  std::mutex lock;
+  std::condition_variable handed;  // a batch was queued
+  std::condition_variable taken;   // room in the queue, or the stop
+  std::deque<Batch> queue;
+  std::vector<Batch> spare; // walked batches, for their storage
+  bool stop = false;
+  std::thread parser;
+
+  // ---- The walk's side ----
+  Batch walk;
   std::size_t current = 0;
   bool started = false;
-  int depth = 0; // of the next element's start
-  // Text being gathered into one node: its kind (0 none), start in text and
-  // whether it is whitespace alone so far.
-  int pendingType = 0;
-  std::size_t pendingStart = 0;
-  bool pendingBlank = true;
+  bool failed = false;
+  bool parseEnded = false;  // the walk has the document's last batch
+  bool parseFailed = false; // and the document broke off there
+  // The messages of the batches taken and of the walk itself: the parser's
+  // reach beyond the walk never shows.
+  XmlNotes notes;
+  // Attribute names asked for, by the caller's address, as the parser's copy.
+  std::array<Known, kKnown> asked{};
 
   ~Document() { Free(); }
   void Free()
   {
+    StopParser();
     if (ctxt)
       xmlFreeParserCtxt(ctxt);
     ctxt = nullptr;
     file.reset();
-    nodes.clear();
-    attrs.clear();
-    namespaces.clear();
-    text.clear();
+    walk.Clear();
+    out.Clear();
+    queue.clear();
+    spare.clear();
+  }
+  void StartParser() { parser = std::thread([this] { Parse(); }); }
+  void StopParser()
+  {
+    if (!parser.joinable())
+      return;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      stop = true;
+    }
+    taken.notify_all();
+    parser.join();
   }
 
-  // A message of libxml2 or of the reader. The first fatal one is the cause;
-  // what follows it only echoes it.
-  void Note(std::string message, bool fatal)
+  // A message of libxml2 or of the parser's side, for the batch being filled.
+  void NoteParsed(std::string message, bool fatal)
   {
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-      message.pop_back();
-    if (fatalSeen)
+    if (parsedFatal)
       return;
-    if (!message.empty())
-      lastError = std::move(message);
-    fatalSeen = fatal;
+    out.notes.Note(std::move(message), fatal);
+    parsedFatal = fatal;
+  }
+  // Before the parser's thread starts: what it said while being made.
+  void TakeOpeningNotes()
+  {
+    notes.Take(out.notes);
+    out.notes = {};
   }
   // Ends the walk: every later read fails.
   void Fail(const char* why)
   {
-    Note(why, true);
+    notes.Note(why, true);
     failed = true;
   }
 
-  bool HasNode() const { return started && !failed && current < nodes.size(); }
-  const Node* At() const { return HasNode() ? &nodes[current] : nullptr; }
-  const char* Text(std::uint32_t at) const { return text.data() + at; }
+  bool HasNode() const { return started && !failed && current < walk.nodes.size(); }
+  const Node* At() const { return HasNode() ? &walk.nodes[current] : nullptr; }
+  const char* Text(std::uint32_t at) const { return walk.text.data() + at; }
 
   std::uint32_t Keep(const char* from, std::size_t length)
   {
-    const auto at = static_cast<std::uint32_t>(text.size());
-    text.append(from, length);
-    text.push_back('\0');
+    const auto at = static_cast<std::uint32_t>(out.text.size());
+    out.text.append(from, length);
+    out.text.push_back('\0');
     return at;
-  }
-
-  void Push(const Node& node)
-  {
-    FlushText();
-    nodes.push_back(node);
   }
 
   // The gathered text becomes its node; whitespace alone (the indentation
@@ -204,20 +293,20 @@ struct CXmlReader::Document {
   {
     if (pendingType == 0)
       return;
-    const std::size_t length = text.size() - pendingStart;
+    const std::size_t length = out.text.size() - pendingStart;
     const int type = pendingType;
     pendingType = 0;
     if (type == kTextNode && pendingBlank) {
-      text.resize(pendingStart);
+      out.text.resize(pendingStart);
       return;
     }
-    text.push_back('\0');
+    out.text.push_back('\0');
     Node node{};
     node.type = type;
     node.depth = depth;
     node.value = static_cast<std::uint32_t>(pendingStart);
     node.length = static_cast<std::uint32_t>(length);
-    nodes.push_back(node);
+    out.nodes.push_back(node);
   }
 
   void AddText(int type, const xmlChar* chars, int length)
@@ -225,33 +314,34 @@ struct CXmlReader::Document {
     if (pendingType != type) {
       FlushText();
       pendingType = type;
-      pendingStart = text.size();
+      pendingStart = out.text.size();
       pendingBlank = true;
     }
     const char* from = reinterpret_cast<const char*>(chars);
     if (pendingBlank)
       for (int i = 0; i < length && pendingBlank; ++i)
         pendingBlank = from[i] == ' ' || from[i] == '\n' || from[i] == '\t' || from[i] == '\r';
-    text.append(from, static_cast<std::size_t>(length));
+    out.text.append(from, static_cast<std::size_t>(length));
   }
 
-  // Empties the queue of walked nodes; text still being gathered stays.
+  // The parser's thread: chunk after chunk until the document ends, breaks
+  // off or the walk stops it.
+  void Parse();
+  // Parses the next chunk of the file into out; false once the document has
+  // ended or broken off.
+  bool ParseChunk();
+  // Queues out, the text still being gathered staying behind; false when the
+  // walk stopped the parser.
+  bool HandOver();
+
+  // Empties the walked nodes.
   void Clear()
   {
-    nodes.clear();
-    attrs.clear();
-    namespaces.clear();
-    if (pendingType != 0) {
-      text.erase(0, pendingStart);
-      pendingStart = 0;
-    } else {
-      text.clear();
-    }
+    walk.Clear();
     current = 0;
   }
-
-  // Parses the next chunk of the file into the queue.
-  void ParseMore();
+  // Takes the parser's next batch after the nodes the walk holds.
+  void TakeMore();
 };
 
 namespace {
@@ -264,8 +354,8 @@ constexpr int kRefusedOptions = XML_PARSE_RECOVER | XML_PARSE_NOENT | XML_PARSE_
 void XMLCALL KeepError(void* context, XmlErrorArg error)
 {
   if (error && context)
-    static_cast<CXmlReader::Document*>(context)->Note(error->message ? error->message : "",
-                                                      error->level >= XML_ERR_FATAL);
+    static_cast<CXmlReader::Document*>(context)->NoteParsed(error->message ? error->message : "",
+                                                            error->level >= XML_ERR_FATAL);
 }
 
 __attribute__((format(printf, 2, 3))) void XMLCALL KeepGenericError(void* context, const char* format, ...)
@@ -278,7 +368,7 @@ __attribute__((format(printf, 2, 3))) void XMLCALL KeepGenericError(void* contex
   const int length = std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (length > 0)
-    static_cast<CXmlReader::Document*>(context)->Note(text, false);
+    static_cast<CXmlReader::Document*>(context)->NoteParsed(text, false);
 }
 
 // libxml2 reports some errors (of the input's encoding, of its I/O) to the
@@ -330,6 +420,15 @@ const char* C(const xmlChar* text)
   return reinterpret_cast<const char*>(text);
 }
 
+// Short names compare faster here than through a call.
+bool SameText(const char* a, const char* b)
+{
+  for (; *a == *b; ++a, ++b)
+    if (!*a)
+      return true;
+  return false;
+}
+
 CXmlReader::Document& DocOf(void* context)
 {
   return *static_cast<CXmlReader::Document*>(context);
@@ -343,17 +442,17 @@ std::uint32_t KeepValue(CXmlReader::Document& doc, const xmlChar* begin, const x
   const auto length = static_cast<std::size_t>(end - begin);
   if (!std::memchr(from, '&', length))
     return doc.Keep(from, length);
-  const auto at = static_cast<std::uint32_t>(doc.text.size());
+  const auto at = static_cast<std::uint32_t>(doc.out.text.size());
   static constexpr std::string_view kAmpersand = "&#38;";
   for (std::size_t i = 0; i < length;) {
     if (std::string_view(from + i, std::min(kAmpersand.size(), length - i)) == kAmpersand) {
-      doc.text.push_back('&');
+      doc.out.text.push_back('&');
       i += kAmpersand.size();
     } else {
-      doc.text.push_back(from[i++]);
+      doc.out.text.push_back(from[i++]);
     }
   }
-  doc.text.push_back('\0');
+  doc.out.text.push_back('\0');
   return at;
 }
 
@@ -365,7 +464,7 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   // libxml2 checks the nesting as it builds a tree; without one the reader
   // keeps its limit.
   if (static_cast<unsigned>(doc.depth) >= xmlParserMaxDepth) {
-    doc.Note("Excessive depth in document: " + std::to_string(xmlParserMaxDepth) + " use XML_PARSE_HUGE option",
+    doc.NoteParsed("Excessive depth in document: " + std::to_string(xmlParserMaxDepth) + " use XML_PARSE_HUGE option",
              true);
     doc.stopped = true;
     xmlStopParser(doc.ctxt);
@@ -378,24 +477,24 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   node.name = C(localname);
   node.nameLength = doc.LengthOf(node.name);
   node.dataNamespace = doc.InDataNamespace(uri);
-  node.firstNamespace = static_cast<std::uint32_t>(doc.namespaces.size());
+  node.firstNamespace = static_cast<std::uint32_t>(doc.out.namespaces.size());
   node.namespaces = static_cast<std::uint32_t>(namespaceCount);
   for (int i = 0; i < namespaceCount; ++i) {
     const char* href = C(namespaces[2 * i + 1]);
     const std::size_t length = href ? std::strlen(href) : 0;
     const std::uint32_t value = doc.Keep(href ? href : "", length);
-    doc.namespaces.push_back({C(namespaces[2 * i]), nullptr, value, static_cast<std::uint32_t>(length)});
+    doc.out.namespaces.push_back({C(namespaces[2 * i]), nullptr, value, static_cast<std::uint32_t>(length)});
   }
-  node.firstAttr = static_cast<std::uint32_t>(doc.attrs.size());
+  node.firstAttr = static_cast<std::uint32_t>(doc.out.attrs.size());
   node.attrs = static_cast<std::uint32_t>(attributeCount);
   for (int i = 0; i < attributeCount; ++i) {
     const xmlChar* const* a = attributes + 5 * i;
-    const std::size_t before = doc.text.size();
+    const std::size_t before = doc.out.text.size();
     const std::uint32_t value = KeepValue(doc, a[3], a[4]);
-    const auto length = static_cast<std::uint32_t>(doc.text.size() - before - 1);
-    doc.attrs.push_back({C(a[0]), C(a[1]), value, length});
+    const auto length = static_cast<std::uint32_t>(doc.out.text.size() - before - 1);
+    doc.out.attrs.push_back({C(a[0]), C(a[1]), value, length});
   }
-  doc.nodes.push_back(node);
+  doc.out.nodes.push_back(node);
 }
 
 void XMLCALL OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -405,7 +504,7 @@ void XMLCALL OnEndElement(void* context, const xmlChar*, const xmlChar*, const x
   CXmlReader::Document::Node node{};
   node.type = kEndElementNode;
   node.depth = --doc.depth;
-  doc.nodes.push_back(node);
+  doc.out.nodes.push_back(node);
 }
 
 void XMLCALL OnCharacters(void* context, const xmlChar* chars, int length)
@@ -427,7 +526,7 @@ void PushValueNode(CXmlReader::Document& doc, int type, const xmlChar* value)
   const char* text = value ? C(value) : "";
   node.length = static_cast<std::uint32_t>(std::strlen(text));
   node.value = doc.Keep(text, node.length);
-  doc.nodes.push_back(node);
+  doc.out.nodes.push_back(node);
 }
 
 void XMLCALL OnComment(void* context, const xmlChar* value)
@@ -449,7 +548,7 @@ void XMLCALL OnDocumentType(void* context, const xmlChar*, const xmlChar*, const
   CXmlReader::Document::Node node{};
   node.type = kRefusedNode;
   node.depth = doc.depth;
-  doc.nodes.push_back(node);
+  doc.out.nodes.push_back(node);
   doc.refusal = "a document type declaration is not accepted";
   doc.refused = true;
   xmlStopParser(doc.ctxt);
@@ -507,11 +606,9 @@ bool DecodeBase64(std::string_view text, std::vector<BYTE>& out)
 
 } // namespace
 
-void CXmlReader::Document::ParseMore()
+bool CXmlReader::Document::ParseChunk()
 {
-  if (parseEnded)
-    return;
-  const std::size_t before = nodes.size();
+  const std::size_t before = out.nodes.size();
   const ErrorRoute route(this);
   int result = 0;
   bool terminate = false;
@@ -521,27 +618,93 @@ void CXmlReader::Document::ParseMore()
   } else {
     const qint64 got = file->read(chunk.data(), kChunkBytes);
     if (got < 0) {
-      Note("the file could not be read", true);
-      parseEnded = parseFailed = true;
+      NoteParsed("the file could not be read", true);
+      out.ended = out.failed = true;
       FlushText();
-      return;
+      return false;
     }
     terminate = got == 0;
     result = terminate ? xmlParseChunk(ctxt, nullptr, 0, 1)
                        : xmlParseChunk(ctxt, chunk.data(), static_cast<int>(got), 0);
   }
-  if (refused || stopped || result != 0 || !ctxt->wellFormed || fatalSeen) {
-    parseEnded = parseFailed = true;
+  if (refused || stopped || result != 0 || !ctxt->wellFormed || parsedFatal) {
+    out.ended = out.failed = true;
     // What the parser had gone past before the failure is still walked; the
     // node it gave last (a start tag it had not seen the end of, say) and
     // text it was still gathering are not.
+    if (pendingType != 0)
+      out.text.resize(pendingStart);
     pendingType = 0;
-    if (!refused && nodes.size() > before)
-      nodes.pop_back();
-  } else if (terminate) {
-    parseEnded = true;
-    FlushText();
+    if (!refused && out.nodes.size() > before)
+      out.nodes.pop_back();
+    return false;
   }
+  if (terminate) {
+    out.ended = true;
+    FlushText();
+    return false;
+  }
+  return true;
+}
+
+bool CXmlReader::Document::HandOver()
+{
+  std::unique_lock<std::mutex> hold(lock);
+  taken.wait(hold, [this] { return stop || queue.size() < kQueuedBatches; });
+  if (stop)
+    return false;
+  Batch next;
+  if (!spare.empty()) {
+    next = std::move(spare.back());
+    spare.pop_back();
+  }
+  hold.unlock();
+  // Text still being gathered moves to the next batch.
+  if (pendingType != 0) {
+    next.text.assign(out.text, pendingStart);
+    out.text.resize(pendingStart);
+    pendingStart = 0;
+  }
+  std::swap(out, next);
+  hold.lock();
+  queue.push_back(std::move(next));
+  hold.unlock();
+  handed.notify_one();
+  return true;
+}
+
+void CXmlReader::Document::Parse()
+{
+  for (;;) {
+    const bool more = ParseChunk();
+    // A chunk inside a long text may give no node yet.
+    if (more && out.nodes.empty())
+      continue;
+    if (!HandOver() || !more)
+      return;
+  }
+}
+
+void CXmlReader::Document::TakeMore()
+{
+  if (parseEnded)
+    return;
+  std::unique_lock<std::mutex> hold(lock);
+  handed.wait(hold, [this] { return !queue.empty(); });
+  Batch next = std::move(queue.front());
+  queue.pop_front();
+  hold.unlock();
+  taken.notify_one();
+  notes.Take(next.notes);
+  parseEnded = next.ended;
+  parseFailed = next.failed;
+  if (walk.nodes.empty())
+    std::swap(walk, next);
+  else
+    walk.Append(next); // the walk still stands on its nodes (reading an element's content)
+  next.Clear();
+  hold.lock();
+  spare.push_back(std::move(next));
 }
 
 CXmlReader::CXmlReader()
@@ -602,20 +765,26 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
   const bool whole = got == static_cast<qint64>(sizeof start);
   if (!whole)
     doc->head.assign(start, static_cast<std::size_t>(got));
-  const ErrorRoute route(doc.get());
-  // The handler is copied into the parser.
-  xmlSAXHandler sax = MakeHandler();
-  doc->ctxt = xmlCreatePushParserCtxt(&sax, doc.get(), whole ? start : nullptr,
-                                      whole ? static_cast<int>(sizeof start) : 0, path);
+  {
+    const ErrorRoute route(doc.get());
+    // The handler is copied into the parser.
+    xmlSAXHandler sax = MakeHandler();
+    doc->ctxt = xmlCreatePushParserCtxt(&sax, doc.get(), whole ? start : nullptr,
+                                        whole ? static_cast<int>(sizeof start) : 0, path);
+    if (doc->ctxt) {
+      xmlCtxtUseOptions(doc->ctxt, safeOptions);
+      if (encoding)
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
+          xmlSwitchToEncoding(doc->ctxt, handler);
+    }
+  }
+  doc->TakeOpeningNotes();
   if (!doc->ctxt)
     return false;
-  xmlCtxtUseOptions(doc->ctxt, safeOptions);
-  if (encoding)
-    if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
-      xmlSwitchToEncoding(doc->ctxt, handler);
   doc->file = std::move(file);
   doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
-  doc->text.reserve(static_cast<std::size_t>(kChunkBytes) * 2);
+  doc->out.text.reserve(static_cast<std::size_t>(kChunkBytes) * 2);
+  doc->StartParser();
   return true;
 }
 
@@ -633,9 +802,9 @@ int CXmlReader::ReadNextNode()
   Document& doc = *m_doc;
   if (!doc.started)
     doc.started = true;
-  else if (doc.current < doc.nodes.size())
+  else if (doc.current < doc.walk.nodes.size())
     ++doc.current;
-  while (doc.current >= doc.nodes.size()) {
+  while (doc.current >= doc.walk.nodes.size()) {
     if (doc.parseFailed) {
       doc.failed = true;
       return kReadError;
@@ -643,9 +812,9 @@ int CXmlReader::ReadNextNode()
     if (doc.parseEnded)
       return kEndOfDocument;
     doc.Clear();
-    doc.ParseMore();
+    doc.TakeMore();
   }
-  if (doc.nodes[doc.current].type == kRefusedNode) {
+  if (doc.walk.nodes[doc.current].type == kRefusedNode) {
     doc.Fail(doc.refusal.c_str());
     return kReadError;
   }
@@ -718,7 +887,7 @@ int CXmlReader::GetDepth() const
 
 std::string CXmlReader::GetLastError() const
 {
-  return m_doc ? m_doc->lastError : std::string();
+  return m_doc ? m_doc->notes.message : std::string();
 }
 
 bool CXmlReader::GetProgramInfo(const char* path, XMLPROGRAMINFO& info, const char* encoding, int options)
@@ -764,19 +933,26 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
 {
   if (!HasParser(m_doc) || !name)
     return std::nullopt;
-  const Document& doc = *m_doc;
+  Document& doc = *m_doc;
   const Document::Node* node = doc.At();
   if (!node || node->type != kElementNode)
     return std::nullopt;
   const auto value = [&](const Document::Attr& a) { return std::string_view(doc.Text(a.value), a.length); };
+  const Document::Attr* const attrs = doc.walk.attrs.data() + node->firstAttr;
   // Attributes without a prefix, as the data files write them: the parser
-  // keeps one copy of each name, so its address tells.
-  if (const char* parsers = m_doc->ParsersName(name)) {
-    for (std::uint32_t i = 0; i < node->attrs; ++i) {
-      const Document::Attr& a = doc.attrs[node->firstAttr + i];
-      if (a.name == parsers && !a.prefix)
-        return value(a);
-    }
+  // keeps one copy of each name, so once a name has been met its address
+  // tells. (The same address of the caller's may hold another text by now.)
+  Document::Known& known = doc.asked[Document::Slot(name)];
+  if (known.key == name && SameText(known.name, name)) {
+    for (std::uint32_t i = 0; i < node->attrs; ++i)
+      if (attrs[i].name == known.name && !attrs[i].prefix)
+        return value(attrs[i]);
+  } else {
+    for (std::uint32_t i = 0; i < node->attrs; ++i)
+      if (!attrs[i].prefix && std::strcmp(attrs[i].name, name) == 0) {
+        known = {name, attrs[i].name, 0};
+        return value(attrs[i]);
+      }
   }
   const char* colon = std::strchr(name, ':');
   const bool declaration = colon ? std::string_view(name, static_cast<std::size_t>(colon - name)) == "xmlns"
@@ -785,7 +961,7 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   if (declaration) {
     const char* declared = colon ? colon + 1 : nullptr;
     for (std::uint32_t i = 0; i < node->namespaces; ++i) {
-      const Document::Attr& ns = doc.namespaces[node->firstNamespace + i];
+      const Document::Attr& ns = doc.walk.namespaces[node->firstNamespace + i];
       if (declared ? ns.name && std::strcmp(ns.name, declared) == 0 : !ns.name)
         return value(ns);
     }
@@ -796,7 +972,7 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   // "p:name": an attribute of prefix p.
   const std::string_view prefix(name, static_cast<std::size_t>(colon - name));
   for (std::uint32_t i = 0; i < node->attrs; ++i) {
-    const Document::Attr& a = doc.attrs[node->firstAttr + i];
+    const Document::Attr& a = attrs[i];
     if (a.prefix && prefix == a.prefix && std::strcmp(a.name, colon + 1) == 0)
       return value(a);
   }
@@ -928,38 +1104,38 @@ std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
     return bytes;
   Document& doc = *m_doc;
   const std::size_t at = doc.current;
-  const int type = doc.nodes[at].type;
+  const int type = doc.walk.nodes[at].type;
   std::string text;
   if (type == kElementNode) {
     // The text of everything inside the element; the reader stays where it
     // is, parsing on to the element's end. A document that breaks off before
     // then, or has broken already, fails the walk.
-    const int depth = doc.nodes[at].depth;
+    const int depth = doc.walk.nodes[at].depth;
     bool whole = false;
     std::size_t i = at + 1;
     for (;;) {
-      if (i >= doc.nodes.size()) {
+      if (i >= doc.walk.nodes.size()) {
         if (doc.parseEnded)
           break;
-        doc.ParseMore();
+        doc.TakeMore();
         continue;
       }
-      const Document::Node& node = doc.nodes[i];
+      const Document::Node& node = doc.walk.nodes[i];
       if (node.type == kRefusedNode)
         break;
       if (node.type == kEndElementNode && node.depth == depth) {
         whole = true;
         // The parser looks past the element's end, as a document that ends
         // with it is no whole document.
-        if (i + 1 == doc.nodes.size() && !doc.parseEnded)
-          doc.ParseMore();
+        if (i + 1 == doc.walk.nodes.size() && !doc.parseEnded)
+          doc.TakeMore();
         break;
       }
       if (node.type == kTextNode || node.type == kCDataNode)
         text.append(doc.Text(node.value), node.length);
       ++i;
     }
-    if (!whole || doc.fatalSeen) {
+    if (!whole || doc.parseFailed) {
       doc.Fail("the document breaks off");
       return bytes;
     }

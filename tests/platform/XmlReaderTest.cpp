@@ -10,6 +10,7 @@
 #include <libxml/xmlreader.h>
 
 #include <QByteArray>
+#include <QDir>
 
 #include <algorithm>
 #include <cstring>
@@ -597,5 +598,76 @@ TEST_F(XmlReaderTest, ADocumentCutAnywhereFailsItsWalkWithLibxml2sMessage)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(result, CXmlReader::kReadError);
     EXPECT_FALSE(m_reader.GetLastError().empty());
+  }
+}
+
+TEST_F(XmlReaderTest, DamageFarIntoADocumentEndsTheWalkThereWithLibxml2sMessage)
+{
+  // The parser runs ahead of the walk: the damage is met where it stands,
+  // and its message shows no earlier than the chunk it stands in.
+  const LargeDocument document = MakeLargeDocument();
+  std::string text = document.text;
+  const std::size_t damage = text.find("<Item Ref=\"5900\"");
+  ASSERT_GT(damage, std::size_t{4 * 65536});
+  text.insert(damage, "<X></Y>");
+  const auto path = WriteRaw("damaged.xml", text);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+  std::size_t items = 0;
+  std::string errorBeforeTheDamage = "not read";
+  int result;
+  while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+    if (m_reader.ElementName() == "Item" && ++items == 2000)
+      errorBeforeTheDamage = m_reader.GetLastError();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(result, CXmlReader::kReadError);
+  EXPECT_EQ(items, 5900u);
+  EXPECT_EQ(errorBeforeTheDamage, "");
+  EXPECT_NE(m_reader.GetLastError().find("mismatch"), std::string::npos) << m_reader.GetLastError();
+}
+
+TEST_F(XmlReaderTest, ADocumentLeftInTheMiddleStopsItsParser)
+{
+  const auto threads = [] {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+  };
+  const auto large = WriteRaw("large.xml", MakeLargeDocument().text);
+  const auto small = WriteRaw("small.xml", "<R><A/></R>");
+  const qsizetype before = threads();
+  enum class Leave { Close, OpenAnother, Destroy, CloseThroughAnother };
+  for (const Leave leave : {Leave::Close, Leave::OpenAnother, Leave::Destroy, Leave::CloseThroughAnother}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    auto reader = std::make_unique<CXmlReader>();
+    ASSERT_TRUE(reader->Open(large.c_str(), "UTF-8", 0));
+    for (int i = 0; i < 10; ++i)
+      ASSERT_EQ(reader->ReadNextNode(), CXmlReader::kNodeRead);
+    switch (leave) {
+    case Leave::Close:
+      reader->Close();
+      EXPECT_EQ(reader->ReadNextNode(), CXmlReader::kReadError);
+      break;
+    case Leave::OpenAnother: {
+      ASSERT_TRUE(reader->Open(small.c_str(), "UTF-8", 0));
+      int nodes = 0;
+      int result;
+      while ((result = reader->ReadNextNode()) == CXmlReader::kNodeRead)
+        ++nodes;
+      EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+      EXPECT_EQ(nodes, 4);
+      break;
+    }
+    case Leave::Destroy:
+      reader.reset();
+      break;
+    case Leave::CloseThroughAnother: {
+      CXmlReader other;
+      other.Attach(*reader);
+      other.Close();
+      EXPECT_EQ(reader->ReadNextNode(), CXmlReader::kReadError);
+      break;
+    }
+    }
+    reader.reset();
+    EXPECT_EQ(threads(), before);
   }
 }
