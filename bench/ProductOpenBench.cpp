@@ -30,8 +30,8 @@
 // well, whatever generation the editors take. The table gives min / median /
 // max of the seconds, of each round's ratio to its floor, and the largest
 // open_rss; run it pinned to two cores (taskset -c). TZ_BENCH_CASES keeps
-// the cases whose names hold it, TZ_BENCH_FILES keeps the files in a folder
-// from run to run.
+// the cases whose names hold it (or one of its parts between '|'),
+// TZ_BENCH_FILES keeps the files in a folder from run to run.
 #include "app/editors/product/ProductDoc.h"
 #include "app/road/DataRoad.h"
 #include "app/road/RoadFrame.h"
@@ -66,6 +66,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -397,11 +398,20 @@ void BM_OpenAgainstFloors(benchmark::State& state)
   add("load: P7700 for 00400", "load: P7700 for P7700",
       {{}, {}, [&] { return ConvertLoad(xml, gen::k00400, kRecords); }, {}});
 
-  // TZ_BENCH_CASES: only the cases whose names hold it (a case without its
-  // floor has no ratio).
+  // TZ_BENCH_CASES: only the cases whose names hold it, or one of its parts
+  // between '|' (a case without its floor has no ratio).
   const char* only = std::getenv("TZ_BENCH_CASES");
   const auto chosen = [only](const TableCase& c) {
-    return !only || std::string(only).empty() || c.name.find(only) != std::string::npos;
+    if (!only || !*only)
+      return true;
+    const std::string_view parts(only);
+    for (std::size_t from = 0; from <= parts.size();) {
+      const std::size_t bar = std::min(parts.find('|', from), parts.size());
+      if (c.name.find(parts.substr(from, bar - from)) != std::string::npos)
+        return true;
+      from = bar + 1;
+    }
+    return false;
   };
 
   std::map<std::string, Measured> measured;

@@ -46,8 +46,10 @@ constexpr int kEndElementNode = 15;
 // Where the walk must stop: what stands there is refused.
 constexpr int kRefusedNode = -100;
 
-// Bytes parsed at a time: the queue holds about one chunk's nodes.
+// Bytes parsed at a time.
 constexpr qint64 kChunkBytes = 64 * 1024;
+// Chunks whose nodes go over to the walk as one batch: fewer hand-overs.
+constexpr int kChunksPerBatch = 4;
 
 } // namespace
 
@@ -96,24 +98,22 @@ struct CXmlReader::Document {
     std::uint32_t value; // into text
     std::uint32_t length;
   };
+  // Small, as the parser writes millions of them.
   struct Node {
-    int type;
-    int depth;
-    const char* name; // elements: local name, in the parser's dictionary
-    std::uint32_t nameLength;
-    std::uint32_t firstAttr;
-    std::uint32_t attrs;
-    std::uint32_t firstNamespace;
-    std::uint32_t namespaces;
-    std::uint32_t value; // into text, NUL-terminated there
-    std::uint32_t length;
+    const char* name;         // elements: local name, in the parser's dictionary
+    std::uint32_t first;      // elements: first attribute in attrs; others: value, into text (NUL-terminated)
+    std::uint32_t length;     // elements: attributes (their namespace declarations follow them); others: value's
+    std::uint16_t nameLength; // libxml2 refuses longer names
+    std::uint16_t namespaces;
+    std::int16_t depth;
+    std::int8_t type;
     bool dataNamespace;
   };
+  static_assert(sizeof(Node) <= 24);
   // Nodes of one or more chunks, with what they point into.
   struct Batch {
     std::vector<Node> nodes;
-    std::vector<Attr> attrs;
-    std::vector<Attr> namespaces; // declarations: prefix (null: the default) and URI
+    std::vector<Attr> attrs; // and the declarations: prefix (null: the default) and URI
     std::string text;
     bool ended = false;  // the last batch of the document
     bool failed = false; // the document broke off where this batch ends
@@ -123,7 +123,6 @@ struct CXmlReader::Document {
     {
       nodes.clear();
       attrs.clear();
-      namespaces.clear();
       text.clear();
       ended = failed = false;
       notes = {};
@@ -133,20 +132,13 @@ struct CXmlReader::Document {
     {
       const auto textBase = static_cast<std::uint32_t>(text.size());
       const auto attrBase = static_cast<std::uint32_t>(attrs.size());
-      const auto namespaceBase = static_cast<std::uint32_t>(namespaces.size());
       text += more.text;
       for (Attr a : more.attrs) {
         a.value += textBase;
         attrs.push_back(a);
       }
-      for (Attr a : more.namespaces) {
-        a.value += textBase;
-        namespaces.push_back(a);
-      }
       for (Node n : more.nodes) {
-        n.value += textBase;
-        n.firstAttr += attrBase;
-        n.firstNamespace += namespaceBase;
+        n.first += n.type == kElementNode ? attrBase : textBase;
         nodes.push_back(n);
       }
       ended = more.ended;
@@ -302,9 +294,9 @@ struct CXmlReader::Document {
     }
     out.text.push_back('\0');
     Node node{};
-    node.type = type;
-    node.depth = depth;
-    node.value = static_cast<std::uint32_t>(pendingStart);
+    node.type = static_cast<std::int8_t>(type);
+    node.depth = static_cast<std::int16_t>(depth);
+    node.first = static_cast<std::uint32_t>(pendingStart);
     node.length = static_cast<std::uint32_t>(length);
     out.nodes.push_back(node);
   }
@@ -463,9 +455,15 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   CXmlReader::Document& doc = DocOf(context);
   // libxml2 checks the nesting as it builds a tree; without one the reader
   // keeps its limit.
-  if (static_cast<unsigned>(doc.depth) >= xmlParserMaxDepth) {
+  if (static_cast<unsigned>(doc.depth) >= std::min<unsigned>(xmlParserMaxDepth, INT16_MAX)) {
     doc.NoteParsed("Excessive depth in document: " + std::to_string(xmlParserMaxDepth) + " use XML_PARSE_HUGE option",
-             true);
+                   true);
+    doc.stopped = true;
+    xmlStopParser(doc.ctxt);
+    return;
+  }
+  if (namespaceCount > UINT16_MAX) {
+    doc.NoteParsed("Too many namespace declarations on element " + std::string(C(localname)), true);
     doc.stopped = true;
     xmlStopParser(doc.ctxt);
     return;
@@ -473,26 +471,25 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   doc.FlushText();
   CXmlReader::Document::Node node{};
   node.type = kElementNode;
-  node.depth = doc.depth++;
+  node.depth = static_cast<std::int16_t>(doc.depth++);
   node.name = C(localname);
-  node.nameLength = doc.LengthOf(node.name);
+  node.nameLength = static_cast<std::uint16_t>(doc.LengthOf(node.name));
   node.dataNamespace = doc.InDataNamespace(uri);
-  node.firstNamespace = static_cast<std::uint32_t>(doc.out.namespaces.size());
-  node.namespaces = static_cast<std::uint32_t>(namespaceCount);
-  for (int i = 0; i < namespaceCount; ++i) {
-    const char* href = C(namespaces[2 * i + 1]);
-    const std::size_t length = href ? std::strlen(href) : 0;
-    const std::uint32_t value = doc.Keep(href ? href : "", length);
-    doc.out.namespaces.push_back({C(namespaces[2 * i]), nullptr, value, static_cast<std::uint32_t>(length)});
-  }
-  node.firstAttr = static_cast<std::uint32_t>(doc.out.attrs.size());
-  node.attrs = static_cast<std::uint32_t>(attributeCount);
+  node.first = static_cast<std::uint32_t>(doc.out.attrs.size());
+  node.length = static_cast<std::uint32_t>(attributeCount);
+  node.namespaces = static_cast<std::uint16_t>(namespaceCount);
   for (int i = 0; i < attributeCount; ++i) {
     const xmlChar* const* a = attributes + 5 * i;
     const std::size_t before = doc.out.text.size();
     const std::uint32_t value = KeepValue(doc, a[3], a[4]);
     const auto length = static_cast<std::uint32_t>(doc.out.text.size() - before - 1);
     doc.out.attrs.push_back({C(a[0]), C(a[1]), value, length});
+  }
+  for (int i = 0; i < namespaceCount; ++i) {
+    const char* href = C(namespaces[2 * i + 1]);
+    const std::size_t length = href ? std::strlen(href) : 0;
+    const std::uint32_t value = doc.Keep(href ? href : "", length);
+    doc.out.attrs.push_back({C(namespaces[2 * i]), nullptr, value, static_cast<std::uint32_t>(length)});
   }
   doc.out.nodes.push_back(node);
 }
@@ -503,7 +500,7 @@ void XMLCALL OnEndElement(void* context, const xmlChar*, const xmlChar*, const x
   doc.FlushText();
   CXmlReader::Document::Node node{};
   node.type = kEndElementNode;
-  node.depth = --doc.depth;
+  node.depth = static_cast<std::int16_t>(--doc.depth);
   doc.out.nodes.push_back(node);
 }
 
@@ -521,11 +518,11 @@ void PushValueNode(CXmlReader::Document& doc, int type, const xmlChar* value)
 {
   doc.FlushText();
   CXmlReader::Document::Node node{};
-  node.type = type;
-  node.depth = doc.depth;
+  node.type = static_cast<std::int8_t>(type);
+  node.depth = static_cast<std::int16_t>(doc.depth);
   const char* text = value ? C(value) : "";
   node.length = static_cast<std::uint32_t>(std::strlen(text));
-  node.value = doc.Keep(text, node.length);
+  node.first = doc.Keep(text, node.length);
   doc.out.nodes.push_back(node);
 }
 
@@ -547,7 +544,7 @@ void XMLCALL OnDocumentType(void* context, const xmlChar*, const xmlChar*, const
   doc.FlushText();
   CXmlReader::Document::Node node{};
   node.type = kRefusedNode;
-  node.depth = doc.depth;
+  node.depth = static_cast<std::int16_t>(doc.depth);
   doc.out.nodes.push_back(node);
   doc.refusal = "a document type declaration is not accepted";
   doc.refused = true;
@@ -675,11 +672,13 @@ bool CXmlReader::Document::HandOver()
 
 void CXmlReader::Document::Parse()
 {
+  int chunks = 0;
   for (;;) {
     const bool more = ParseChunk();
     // A chunk inside a long text may give no node yet.
-    if (more && out.nodes.empty())
+    if (more && (++chunks < kChunksPerBatch || out.nodes.empty()))
       continue;
+    chunks = 0;
     if (!HandOver() || !more)
       return;
   }
@@ -863,7 +862,7 @@ const char* CXmlReader::GetConstValue() const
   case kCDataNode:
   case kCommentNode:
   case kInstructionNode:
-    return m_doc->Text(node->value);
+    return m_doc->Text(node->first);
   default:
     return "";
   }
@@ -938,17 +937,17 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   if (!node || node->type != kElementNode)
     return std::nullopt;
   const auto value = [&](const Document::Attr& a) { return std::string_view(doc.Text(a.value), a.length); };
-  const Document::Attr* const attrs = doc.walk.attrs.data() + node->firstAttr;
+  const Document::Attr* const attrs = doc.walk.attrs.data() + node->first;
   // Attributes without a prefix, as the data files write them: the parser
   // keeps one copy of each name, so once a name has been met its address
   // tells. (The same address of the caller's may hold another text by now.)
   Document::Known& known = doc.asked[Document::Slot(name)];
   if (known.key == name && SameText(known.name, name)) {
-    for (std::uint32_t i = 0; i < node->attrs; ++i)
+    for (std::uint32_t i = 0; i < node->length; ++i)
       if (attrs[i].name == known.name && !attrs[i].prefix)
         return value(attrs[i]);
   } else {
-    for (std::uint32_t i = 0; i < node->attrs; ++i)
+    for (std::uint32_t i = 0; i < node->length; ++i)
       if (!attrs[i].prefix && std::strcmp(attrs[i].name, name) == 0) {
         known = {name, attrs[i].name, 0};
         return value(attrs[i]);
@@ -961,7 +960,7 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   if (declaration) {
     const char* declared = colon ? colon + 1 : nullptr;
     for (std::uint32_t i = 0; i < node->namespaces; ++i) {
-      const Document::Attr& ns = doc.walk.namespaces[node->firstNamespace + i];
+      const Document::Attr& ns = attrs[node->length + i];
       if (declared ? ns.name && std::strcmp(ns.name, declared) == 0 : !ns.name)
         return value(ns);
     }
@@ -971,7 +970,7 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
     return std::nullopt;
   // "p:name": an attribute of prefix p.
   const std::string_view prefix(name, static_cast<std::size_t>(colon - name));
-  for (std::uint32_t i = 0; i < node->attrs; ++i) {
+  for (std::uint32_t i = 0; i < node->length; ++i) {
     const Document::Attr& a = attrs[i];
     if (a.prefix && prefix == a.prefix && std::strcmp(a.name, colon + 1) == 0)
       return value(a);
@@ -1132,7 +1131,7 @@ std::vector<BYTE> CXmlReader::Base64(DWORD* length) const
         break;
       }
       if (node.type == kTextNode || node.type == kCDataNode)
-        text.append(doc.Text(node.value), node.length);
+        text.append(doc.Text(node.first), node.length);
       ++i;
     }
     if (!whole || doc.parseFailed) {

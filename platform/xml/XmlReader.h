@@ -1,7 +1,10 @@
 // Reads an XML data file as a stream of nodes: libxml2's push parser reads
-// the file in chunks and its SAX2 events become the nodes of the walk, kept
-// only until the walk has passed them, so a file of any size costs a chunk
-// of memory. The nodes are those of libxml2's text reader: elements, end
+// the file in chunks on a thread of its own and its SAX2 events become the
+// nodes of the walk, kept only until the walk has passed them, so a file of
+// any size costs a few chunks of memory. The parser stays a few chunks ahead
+// of the walk; a damaged document shows (its message too) only where the
+// walk comes to the damage, and closing or letting go of the document stops
+// the parser. The nodes are those of libxml2's text reader: elements, end
 // nodes, text, CDATA, comments and processing instructions, adjacent text of
 // one kind as one node; whitespace alone (the indentation between elements)
 // is no node.

@@ -603,26 +603,24 @@ TEST_F(XmlReaderTest, ADocumentCutAnywhereFailsItsWalkWithLibxml2sMessage)
 
 TEST_F(XmlReaderTest, DamageFarIntoADocumentEndsTheWalkThereWithLibxml2sMessage)
 {
-  // The parser runs ahead of the walk: the damage is met where it stands,
-  // and its message shows no earlier than the chunk it stands in.
+  // The parser runs ahead of the walk: everything before the damage is
+  // walked, and the damage's message shows only once the walk comes near it.
   const LargeDocument document = MakeLargeDocument();
   std::string text = document.text;
-  const std::size_t damage = text.find("<Item Ref=\"5900\"");
-  ASSERT_GT(damage, std::size_t{4 * 65536});
-  text.insert(damage, "<X></Y>");
+  text.insert(text.rfind("</R>"), "<X></Y>");
   const auto path = WriteRaw("damaged.xml", text);
   testing::internal::CaptureStderr();
   ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
   std::size_t items = 0;
-  std::string errorBeforeTheDamage = "not read";
+  std::string errorAtTheLastItem = "not read";
   int result;
   while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
-    if (m_reader.ElementName() == "Item" && ++items == 2000)
-      errorBeforeTheDamage = m_reader.GetLastError();
+    if (m_reader.ElementName() == "Item" && ++items == document.values.size())
+      errorAtTheLastItem = m_reader.GetLastError();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(result, CXmlReader::kReadError);
-  EXPECT_EQ(items, 5900u);
-  EXPECT_EQ(errorBeforeTheDamage, "");
+  EXPECT_EQ(items, document.values.size());
+  EXPECT_EQ(errorAtTheLastItem, "");
   EXPECT_NE(m_reader.GetLastError().find("mismatch"), std::string::npos) << m_reader.GetLastError();
 }
 
