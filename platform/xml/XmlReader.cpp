@@ -27,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #if LIBXML_VERSION >= 21200
 using XmlErrorArg = const xmlError*;
@@ -84,6 +85,51 @@ struct XmlNotes {
   }
 };
 
+// Bytes that only grow until cleared, written without the checks and
+// zero-filling of a string: the parser keeps every attribute value and text.
+class XmlChars {
+public:
+  XmlChars() = default;
+  XmlChars(XmlChars&& other) noexcept { *this = std::move(other); }
+  XmlChars& operator=(XmlChars&& other) noexcept
+  {
+    m_bytes = std::move(other.m_bytes);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    return *this;
+  }
+  std::size_t size() const { return m_size; }
+  const char* data() const { return m_bytes.get(); }
+  // Room for n more bytes at the end, to be written.
+  char* Extend(std::size_t n)
+  {
+    if (m_size + n > m_capacity) {
+      const std::size_t capacity = std::max(m_capacity * 2, m_size + n);
+      auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+      if (m_size)
+        std::memcpy(bytes.get(), m_bytes.get(), m_size);
+      m_bytes = std::move(bytes);
+      m_capacity = capacity;
+    }
+    char* at = m_bytes.get() + m_size;
+    m_size += n;
+    return at;
+  }
+  void Append(const char* from, std::size_t n)
+  {
+    if (n)
+      std::memcpy(Extend(n), from, n);
+  }
+  // Drops the bytes from at on.
+  void Cut(std::size_t at) { m_size = std::min(m_size, at); }
+  void Clear() { m_size = 0; }
+
+private:
+  std::unique_ptr<char[]> m_bytes;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;
+};
+
 // The parser runs on a thread of its own, a chunk of the file ahead of the
 // walk: the nodes of each chunk it parses are handed over as one batch
 // through a short queue, and the walk takes them batch by batch. The parser
@@ -114,7 +160,7 @@ struct CXmlReader::Document {
   struct Batch {
     std::vector<Node> nodes;
     std::vector<Attr> attrs; // and the declarations: prefix (null: the default) and URI
-    std::string text;
+    XmlChars text;
     bool ended = false;  // the last batch of the document
     bool failed = false; // the document broke off where this batch ends
     XmlNotes notes;      // what libxml2 said while parsing it
@@ -123,7 +169,7 @@ struct CXmlReader::Document {
     {
       nodes.clear();
       attrs.clear();
-      text.clear();
+      text.Clear();
       ended = failed = false;
       notes = {};
     }
@@ -132,7 +178,7 @@ struct CXmlReader::Document {
     {
       const auto textBase = static_cast<std::uint32_t>(text.size());
       const auto attrBase = static_cast<std::uint32_t>(attrs.size());
-      text += more.text;
+      text.Append(more.text.data(), more.text.size());
       for (Attr a : more.attrs) {
         a.value += textBase;
         attrs.push_back(a);
@@ -274,8 +320,9 @@ struct CXmlReader::Document {
   std::uint32_t Keep(const char* from, std::size_t length)
   {
     const auto at = static_cast<std::uint32_t>(out.text.size());
-    out.text.append(from, length);
-    out.text.push_back('\0');
+    char* to = out.text.Extend(length + 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
     return at;
   }
 
@@ -289,10 +336,10 @@ struct CXmlReader::Document {
     const int type = pendingType;
     pendingType = 0;
     if (type == kTextNode && pendingBlank) {
-      out.text.resize(pendingStart);
+      out.text.Cut(pendingStart);
       return;
     }
-    out.text.push_back('\0');
+    *out.text.Extend(1) = '\0';
     Node node{};
     node.type = static_cast<std::int8_t>(type);
     node.depth = static_cast<std::int16_t>(depth);
@@ -313,7 +360,7 @@ struct CXmlReader::Document {
     if (pendingBlank)
       for (int i = 0; i < length && pendingBlank; ++i)
         pendingBlank = from[i] == ' ' || from[i] == '\n' || from[i] == '\t' || from[i] == '\r';
-    out.text.append(from, static_cast<std::size_t>(length));
+    out.text.Append(from, static_cast<std::size_t>(length));
   }
 
   // The parser's thread: chunk after chunk until the document ends, breaks
@@ -435,16 +482,19 @@ std::uint32_t KeepValue(CXmlReader::Document& doc, const xmlChar* begin, const x
   if (!std::memchr(from, '&', length))
     return doc.Keep(from, length);
   const auto at = static_cast<std::uint32_t>(doc.out.text.size());
+  char* const start = doc.out.text.Extend(length + 1);
+  char* to = start;
   static constexpr std::string_view kAmpersand = "&#38;";
   for (std::size_t i = 0; i < length;) {
     if (std::string_view(from + i, std::min(kAmpersand.size(), length - i)) == kAmpersand) {
-      doc.out.text.push_back('&');
+      *to++ = '&';
       i += kAmpersand.size();
     } else {
-      doc.out.text.push_back(from[i++]);
+      *to++ = from[i++];
     }
   }
-  doc.out.text.push_back('\0');
+  *to++ = '\0';
+  doc.out.text.Cut(at + static_cast<std::size_t>(to - start));
   return at;
 }
 
@@ -630,7 +680,7 @@ bool CXmlReader::Document::ParseChunk()
     // node it gave last (a start tag it had not seen the end of, say) and
     // text it was still gathering are not.
     if (pendingType != 0)
-      out.text.resize(pendingStart);
+      out.text.Cut(pendingStart);
     pendingType = 0;
     if (!refused && out.nodes.size() > before)
       out.nodes.pop_back();
@@ -658,8 +708,8 @@ bool CXmlReader::Document::HandOver()
   hold.unlock();
   // Text still being gathered moves to the next batch.
   if (pendingType != 0) {
-    next.text.assign(out.text, pendingStart);
-    out.text.resize(pendingStart);
+    next.text.Append(out.text.data() + pendingStart, out.text.size() - pendingStart);
+    out.text.Cut(pendingStart);
     pendingStart = 0;
   }
   std::swap(out, next);
@@ -782,7 +832,6 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
     return false;
   doc->file = std::move(file);
   doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
-  doc->out.text.reserve(static_cast<std::size_t>(kChunkBytes) * 2);
   doc->StartParser();
   return true;
 }
