@@ -25,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -724,7 +725,14 @@ void CXmlReader::Document::Parse()
 {
   int chunks = 0;
   for (;;) {
-    const bool more = ParseChunk();
+    bool more = false;
+    try {
+      more = ParseChunk();
+    } catch (const std::bad_alloc&) {
+      // Out of memory inside a handler: the document ends unreadable there.
+      NoteParsed("out of memory", true);
+      out.ended = out.failed = true;
+    }
     // A chunk inside a long text may give no node yet.
     if (more && (++chunks < kChunksPerBatch || out.nodes.empty()))
       continue;

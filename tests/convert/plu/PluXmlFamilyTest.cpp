@@ -1,7 +1,10 @@
 // The PLU classes of the XML generations: which class each converter holds,
 // record versions and sizes by generation, the moves to and from the
-// editor's records, and P7000 between XML and the database file of P6400.
+// editor's records, P7000 between XML and the database file of P6400, and a
+// load that ends far into a large file.
 #include "tests/convert/plu/PluXmlTestSupport.h"
+
+#include <QDir>
 
 namespace {
 
@@ -75,4 +78,39 @@ TEST_F(PluXmlFamilyTest, P7000SavesDownAndReadsUpThroughTheDatabaseFile)
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held.begin()->second->Generation(), gen::kP7000);
   EXPECT_EQ(held.begin()->second->Text(1), text);
+}
+
+TEST_F(PluXmlFamilyTest, ALoadCancelledOrDamagedFarIntoTheFileLeavesNoParserBehind)
+{
+  // A file far longer than the reader's parser runs ahead of the walk.
+  const auto threads = [] {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+  };
+  constexpr int kRecords = 400;
+  CPLU_P7000& saver = Xml(gen::kP7700);
+  for (int i = 0; i < kRecords; ++i)
+    Put(saver, SampleXmlRecord(gen::kP7700, plu::MakePLUNumber(1, 100 + static_cast<ULONGLONG>(i)), i));
+  const std::string path = Path("large.xml");
+  ASSERT_EQ(SaveTo(path), 1);
+  std::string text = ReadAll(path);
+  ASSERT_GT(text.size(), std::size_t{2} << 20);
+  text.insert(text.find("<Product Number=\"" + std::to_string(100 + kRecords * 2 / 3) + "\""), "<X></Y>");
+  const std::string damaged = Path("damaged.xml");
+  WriteAll(damaged, text);
+  const qsizetype before = threads();
+  const auto held = [this] { return dynamic_cast<CPLU_00001&>(*m_converter->GetPLUBaseClass()).GetPLUBucket()->size(); };
+
+  Xml(gen::kP7700);
+  m_converter->GetPLUBaseClass()->StopFileProcessing();
+  EXPECT_EQ(LoadFrom(path), CDCUFile::kCancelled);
+  EXPECT_EQ(threads(), before);
+
+  Xml(gen::kP7700);
+  EXPECT_NE(LoadFrom(damaged), 0);
+  EXPECT_EQ(threads(), before);
+
+  Xml(gen::kP7700);
+  ASSERT_EQ(LoadFrom(path), 0);
+  EXPECT_EQ(held(), std::size_t{kRecords});
+  EXPECT_EQ(threads(), before);
 }
