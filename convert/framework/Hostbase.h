@@ -116,6 +116,16 @@ struct QSeriesBlock {
   int sourceModel = 0;     // the file line: 0 Q series, 1 HN, 3 JR5573, 4 JR8845
 };
 
+// One row of a family's table in a database data file, as its save writes
+// it and its load reads it: the passes between database generations hand
+// these on in memory instead of through the file.
+struct TableRow {
+  short command = 0;      // the host table
+  short cvn = 0;
+  char endian = '\0';     // the row's byte order; NUL: none given
+  std::vector<BYTE> data; // the Data column
+};
+
 namespace gensteps {
 struct StepContext;
 }
@@ -195,6 +205,22 @@ public:
   // save's report. False when only the bytes can tell (before is then
   // unchanged and writes its file as usual).
   virtual bool StepInMemory(CHostbase& before, bool convert);
+  // The step between database generations for the families whose database
+  // file is one table of rows: the rows before's save would write
+  // (RowsToSave), taken as this family's load takes them (LoadRows), with
+  // the byte order the load's first row gives the converter. False, before
+  // unchanged, when before writes no database file, its file would carry
+  // more than those rows, or the load refuses them.
+  bool StepDatabaseRows(CHostbase& before, bool convert);
+  // Whether the version tables keep generation in database files.
+  static bool IsDatabaseGeneration(int generation);
+  // The rows a database save of the family writes into its table, in order:
+  // false when its file would carry more than them (base: false).
+  virtual bool RowsToSave(std::vector<TableRow>& rows);
+  // The rows of the family's table taken as its database load takes them
+  // (convert: of the generation before): 0, or the load's error with
+  // nothing changed (base: kHostMissing).
+  virtual int LoadRows(const std::vector<TableRow>& rows, bool convert);
 
   // The in-memory step of a family whose database and XML generations are
   // written and read whole through the frames below, under the converter's

@@ -8,6 +8,7 @@
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/vertz418/VersionTables.h"
 
 namespace {
 
@@ -120,4 +121,35 @@ void CHostbase::SetDatabaseVersionDetails(BYTE typeLetter, BYTE recordValue)
     return;
   m_owner->FileSystem().SetVersionDetails(typeLetter, GetConvVersionString(VERTYPE_PROTOCOL).c_str(),
                                           GetProdName().c_str(), recordValue, "");
+}
+
+// ---- Passes in memory ----------------------------------------------------------------
+
+bool CHostbase::IsDatabaseGeneration(int generation)
+{
+  return DCUHostCommsSupport(generation) && !xmlFileSupport(generation);
+}
+
+bool CHostbase::RowsToSave(std::vector<TableRow>& /*rows*/)
+{
+  return false;
+}
+
+int CHostbase::LoadRows(const std::vector<TableRow>& /*rows*/, bool /*convert*/)
+{
+  return kHostMissing;
+}
+
+bool CHostbase::StepDatabaseRows(CHostbase& before, bool convert)
+{
+  const int written = before.GetWriteGeneration();
+  if (&before == this || !IsDatabaseGeneration(written) || GetReadGeneration(convert) != written)
+    return false;
+  std::vector<TableRow> rows;
+  if (!before.RowsToSave(rows))
+    return false;
+  // As OpenTableRead: the data's byte order is that of the first row.
+  if (!rows.empty() && rows.front().endian != '\0' && m_owner != nullptr)
+    m_owner->SetByteOrder(rows.front().endian);
+  return LoadRows(rows, convert) == 0;
 }

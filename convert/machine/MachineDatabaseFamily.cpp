@@ -11,7 +11,10 @@
 #include "core/barcode/BarcodeFormats.h"
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/exceptions/InvalidArgException.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -137,31 +140,45 @@ void CMAC_P4000::SaveMACDataToFile(CDaoTableDef& table)
 {
   // Written from a copy: a save leaves the object as it was.
   machine::MACHINE_DATA data = HeldTables();
+  bool keyboards = false;
+  for (const TableRow& row : MachineRowsToSave(data, keyboards)) {
+    CFCRecordset& out = Row();
+    out.AddNew();
+    out.SetRecordHeader(row.command, row.cvn, row.endian, 0);
+    out.m_Data = row.data;
+    out.MarkDataSet();
+    out.Update();
+    QueryUserQuit();
+  }
+  if (keyboards)
+    SaveKeyboards(table, data);
+}
+
+std::vector<TableRow> CMAC_P4000::MachineRowsToSave(machine::MACHINE_DATA& data, bool& keyboards) const
+{
   const machine::RowWrite write = RowWriteContext();
   // Below the keyboards' generations the keys come back from the fixed keyboards.
   if (write.dataGeneration >= gen::kP5200 && write.writtenGeneration < gen::kP5200)
     DowngradeSaveKeyboardTemplate(data);
+  std::vector<TableRow> rows;
+  keyboards = false;
   for (const WORD tableId : machine::TablesWritten(write.dataGeneration, write.writtenGeneration)) {
     if (tableId == machine::kKeyboardsTable) {
-      SaveKeyboards(table, data);
+      keyboards = true;
       continue;
     }
-    if (const auto payload = machine::MachineRowPayload(tableId, data, write))
-      MACFileToBlob(tableId, machine::TableCVN(tableId, write.writtenGeneration, false), *payload);
-    QueryUserQuit();
+    if (const auto payload = machine::MachineRowPayload(tableId, data, write)) {
+      TableRow row;
+      row.command = static_cast<short>(tableId);
+      row.cvn = static_cast<short>(machine::TableCVN(tableId, write.writtenGeneration, false));
+      row.endian = write.order;
+      // The header area carries no meaning in a written row.
+      row.data.assign(machine::kRowHeaderSize, 0);
+      row.data.insert(row.data.end(), payload->begin(), payload->end());
+      rows.push_back(std::move(row));
+    }
   }
-}
-
-void CMAC_P4000::MACFileToBlob(WORD tableId, WORD cvn, const std::vector<BYTE>& payload)
-{
-  CFCRecordset& row = Row();
-  row.AddNew();
-  row.SetRecordHeader(static_cast<short>(tableId), static_cast<short>(cvn), static_cast<char>(GetOutputEndian()), 0);
-  // The header area carries no meaning in a written row.
-  row.m_Data.assign(machine::kRowHeaderSize, 0);
-  row.m_Data.insert(row.m_Data.end(), payload.begin(), payload.end());
-  row.MarkDataSet();
-  row.Update();
+  return rows;
 }
 
 void CMAC_P4000::SaveKeyboards(CDaoTableDef& table, machine::MACHINE_DATA& data)
@@ -217,20 +234,52 @@ void CMAC_P4000::AddToRecord()
 
 // ---- Loading -----------------------------------------------------------------------
 
-bool CMAC_P4000::BlobToMACLocal(const CFCRecordset& row, bool convert, machine::MACHINE_DATA& data) const
+bool CMAC_P4000::BlobToMACLocal(const TableRow& row, bool convert, machine::MACHINE_DATA& data) const
 {
-  const std::span<const BYTE> bytes = row.DataBytes();
+  const std::span<const BYTE> bytes = row.data;
   // A row without its header area is no row of a host table.
   if (bytes.size() < machine::kRowHeaderSize)
     return false;
   machine::RowRead read;
   read.rowGeneration = GetReadGeneration(convert);
   read.dataGeneration = GetDataGeneration();
-  read.order = row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+  read.order = row.endian;
   read.steps = ReadStepContext(convert);
-  return machine::ReadMachineRow(static_cast<WORD>(row.m_nCommand), bytes.subspan(machine::kRowHeaderSize), read,
-                                 data);
+  return machine::ReadMachineRow(static_cast<WORD>(row.command), bytes.subspan(machine::kRowHeaderSize), read, data);
 }
+
+int CMAC_P4000::ReadMachineRows(const std::vector<TableRow>& rows, bool convert, machine::MACHINE_DATA& data)
+{
+  for (const TableRow& row : rows) {
+    if (!BlobToMACLocal(row, convert, data)) {
+      TZ_LOG("Machine data load: the row of table " + std::to_string(row.command) +
+             " is too short for its generation; nothing was loaded.");
+      return kLoadDataError;
+    }
+    ProcessMessage();
+    UpdateProgressBar();
+    QueryUserQuit();
+  }
+  return 0;
+}
+
+void CMAC_P4000::TakeReadTables(machine::MACHINE_DATA data, bool machineParamsRead, bool convert)
+{
+  const BYTE barcode = data.params.m_nLabelBarcode;
+  TakeTables(std::move(data));
+  if (machineParamsRead && machine::RowReadKeepsBarcodeReference(GetDataGeneration(), convert))
+    SaveMachineBarcodeRefToRegistry(barcode);
+}
+
+namespace {
+
+bool ReadsMachineParams(const std::vector<TableRow>& rows)
+{
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const TableRow& row) { return row.command == machine::kMachineParamsTable; });
+}
+
+} // namespace
 
 int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
 {
@@ -238,24 +287,20 @@ int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
   SetDowngrade(downgrade);
   // The flag says the file is of the family's own generation.
   const bool convert = downgrade == 0;
-  machine::MACHINE_DATA data = HeldTables();
-  bool machineParamsRead = false;
+  std::vector<TableRow> rows;
   {
     CDaoTableDef table(&fs);
     CFCRecordsetCloser closer(Row());
     OpenTableRead(table, MachineFileStr);
     for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
-      if (!BlobToMACLocal(row, convert, data)) {
-        TZ_LOG("Machine data load: the row of table " + std::to_string(row.m_nCommand) +
-               " is too short for its generation; nothing was loaded.");
-        return kLoadDataError;
-      }
-      machineParamsRead |= row.m_nCommand == machine::kMachineParamsTable;
-      ProcessMessage();
-      UpdateProgressBar();
-      QueryUserQuit();
+      const std::span<const BYTE> bytes = row.DataBytes();
+      rows.push_back({row.m_nCommand, row.m_nCVN, row.m_strEndian.empty() ? '\0' : row.m_strEndian[0],
+                      std::vector<BYTE>(bytes.begin(), bytes.end())});
     }
   }
+  machine::MACHINE_DATA data = HeldTables();
+  if (const int result = ReadMachineRows(rows, convert, data); result != 0)
+    return result;
   // The converters of P5200 to P6400 load a machine file's keyboards after
   // this load; an XML generation reading P6400 hands them on itself.
   if (GetDataGeneration() >= gen::kP7000 && HasTable(fs, KeyboardFileStr)) {
@@ -267,10 +312,58 @@ int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
     if (result != 0)
       return result;
   }
-  const BYTE barcode = data.params.m_nLabelBarcode;
-  TakeTables(std::move(data));
-  if (machineParamsRead && machine::RowReadKeepsBarcodeReference(GetDataGeneration(), convert))
-    SaveMachineBarcodeRefToRegistry(barcode);
+  TakeReadTables(std::move(data), ReadsMachineParams(rows), convert);
+  return 0;
+}
+
+// ---- Passes in memory ----------------------------------------------------------------
+
+bool CMAC_P4000::CanStepInMemory(BYTE letter, int written) const
+{
+  // The family writes or reads rows of its own generation or of the one
+  // below it (P7000's: of P6400).
+  const int own = GetDataGeneration();
+  return letter == machine::kFileTypeLetter && IsDatabaseGeneration(written) && (own == written || own == written + 1);
+}
+
+bool CMAC_P4000::StepInMemory(CHostbase& before, bool convert)
+{
+  auto* source = dynamic_cast<CMAC_P4000*>(&before);
+  return source != nullptr && CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()) &&
+         source->CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()) &&
+         StepDatabaseRows(*source, convert);
+}
+
+bool CMAC_P4000::RowsToSave(std::vector<TableRow>& rows)
+{
+  machine::MACHINE_DATA data = HeldTables();
+  bool keyboards = false;
+  try {
+    rows = MachineRowsToSave(data, keyboards);
+  } catch (const CInvalidArgException&) {
+    // The save fails on it: its file says so.
+    return false;
+  }
+  if (!keyboards)
+    return true;
+  // Keyboards go into their own table: only when the save writes none do
+  // the rows carry the whole file.
+  const machine::RowWrite write = RowWriteContext();
+  if (write.dataGeneration == gen::kP5200 && !write.Downgrade() && !data.operatorKeys.empty())
+    return false;
+  const CConv_00001* owner = GetOwner();
+  const CKEY_P5200* family = KeyboardFamily();
+  return owner == nullptr || (owner->GetDataKindFlags() & CConv_00001::kDataKindKeyboards) == 0 ||
+         family == nullptr || family->Bucket().empty();
+}
+
+int CMAC_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  machine::MACHINE_DATA data = HeldTables();
+  if (const int result = ReadMachineRows(rows, convert, data); result != 0)
+    return result;
+  TakeReadTables(std::move(data), ReadsMachineParams(rows), convert);
   return 0;
 }
 

@@ -58,8 +58,13 @@ public:
   // The rows of the generation written into the open "Machine Data", then
   // the keyboards into "Keyboard Data" (opened on table).
   virtual void SaveMACDataToFile(CDaoTableDef& table);
-  // One row of a table with its payload.
-  void MACFileToBlob(WORD tableId, WORD cvn, const std::vector<BYTE>& payload);
+  // ---- Passes in memory ----------------------------------------------------
+  // Passes between database generations hand the rows of "Machine Data" on
+  // without their file, unless the file would carry keyboards too.
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
 
   // ---- Host link ---------------------------------------------------------
   // Asks the scale for the tables of the generation, each reply one row;
@@ -97,9 +102,18 @@ public:
   CKEY_P5200* KeyboardFamily() const;
 
 protected:
-  // The row of the open table into data, of the family's generation (load)
+  // A row of "Machine Data" into data, of the family's generation (load)
   // or the one before (convert): false when it does not hold what it needs.
-  bool BlobToMACLocal(const CFCRecordset& row, bool convert, machine::MACHINE_DATA& data) const;
+  bool BlobToMACLocal(const TableRow& row, bool convert, machine::MACHINE_DATA& data) const;
+  // The rows of "Machine Data" read into data (the held tables to start
+  // with); 0, or 6 for a row that does not hold what it needs.
+  int ReadMachineRows(const std::vector<TableRow>& rows, bool convert, machine::MACHINE_DATA& data);
+  // data becomes what the object holds, the machine's barcode format kept
+  // where the read keeps it.
+  void TakeReadTables(machine::MACHINE_DATA data, bool machineParamsRead, bool convert);
+  // The rows of "Machine Data" the save writes, in order, from data (the
+  // held tables); whether it writes "Keyboard Data" after them.
+  std::vector<TableRow> MachineRowsToSave(machine::MACHINE_DATA& data, bool& keyboards) const;
   // The keyboards of a database file written: built from the operator
   // keyboard (P5200 from P5000 data), else the keyboard family's.
   void SaveKeyboards(CDaoTableDef& table, machine::MACHINE_DATA& data);

@@ -209,16 +209,6 @@ int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
 
 // ---- Passes in memory ----------------------------------------------------------------
 
-namespace {
-
-// The version table's storage: a database file, not block or XML.
-bool IsDatabaseGeneration(int generation)
-{
-  return DCUHostCommsSupport(generation) && !xmlFileSupport(generation);
-}
-
-} // namespace
-
 bool CPLU_P4000::CanStepInMemory(BYTE letter, int written) const
 {
   // The handler writes or reads rows of its own generation or of the one

@@ -1,0 +1,226 @@
+// Conversions whose passes between database generations hand the machine
+// data's rows on in memory write, byte for byte, the file and the messages
+// of the road that writes and reads a file at every pass, whatever the
+// storages the walk goes through; a file that would carry keyboards goes
+// through its file. A load for another generation writes no file.
+#include "convert/framework/FileConvert.h"
+#include "convert/keyboard/KeyboardFamily.h"
+#include "tests/convert/machine/MachineTestSupport.h"
+#include "tests/support/DataFileTest.h"
+#include "tests/support/RecordingPrompt.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tztest;
+
+std::tm WalkHeaderTime()
+{
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mon = 5;
+  time.tm_mday = 1;
+  time.tm_hour = 9;
+  return time;
+}
+
+// Machine data of every table a database generation holds: the value array
+// (P4000) or the record, keys, operator entries (withOperatorKeys: P5200
+// builds its fixed keyboards from them), every hot key and 28 menus.
+void FillWalkData(CMAC_00002& machine, bool withOperatorKeys)
+{
+  if (auto* later = dynamic_cast<CMAC_P4100*>(&machine)) {
+    later->MachineParams() = SampleParams();
+    later->HotKeys().assign(255 * machine::kHotKeyBytes, 0);
+    for (std::size_t entry = 0; entry < 255; ++entry)
+      machine::SetHotKey(later->HotKeys(), entry,
+                         {static_cast<WORD>(0x0100 + entry), static_cast<BYTE>(entry), 1, 2, static_cast<BYTE>(~entry)});
+  } else {
+    machine.SetMachineValues(machine::MachineValuesFromRecord(SampleParams(), 42),
+                             machine::MachineValuesRead(gen::kP4000));
+  }
+  machine.DedicatedKeys().assign(210, machine::DEDICATED_KEY{});
+  for (std::size_t key = 0; key < machine.DedicatedKeys().size(); key += 7)
+    machine.DedicatedKeys()[key] = {static_cast<BYTE>(key % 46), 1000 + key};
+  if (withOperatorKeys) {
+    machine.OperatorKeys().assign(234, machine::OPERATOR_KEY{4, 211, 0});
+    machine.OperatorKeys()[19] = {3, 7, 0};
+  }
+  machine.CustomMenus().assign(28, 1);
+  machine.CustomMenus()[5] = 0;
+}
+
+class MachineMemoryWalk : public DataFileTest {
+protected:
+  void SetUp() override { CDCUFile::SetHeaderClock(&WalkHeaderTime); }
+  void TearDown() override { CDCUFile::SetHeaderClock(nullptr); }
+
+  std::string WriteWalkFile(const std::string& name, int index, bool withOperatorKeys)
+  {
+    CFileConvert facade(std::string(), Path(name), index, 0, 'N');
+    facade.SuppressDialogs(1);
+    const int saved = facade.SaveBucketToFile('D', index, 0, [withOperatorKeys](CConv_00001& converter) {
+      if (auto* machine = dynamic_cast<CMAC_00002*>(converter.GetMachineBaseClass()))
+        FillWalkData(*machine, withOperatorKeys);
+    });
+    EXPECT_EQ(saved, 1) << "error " << facade.GetLastError();
+    return Path(name);
+  }
+
+  struct Outcome {
+    bool done = false;
+    int error = 0;
+    int stepped = 0;
+    std::string bytes;
+    std::vector<std::string> messages;
+    // What the last converter holds for its callers.
+    machine::MACHINE_DATA held;
+    std::size_t keyboards = 0;
+  };
+
+  Outcome Convert(const std::string& in, const std::string& out, int target, bool inMemory)
+  {
+    const std::size_t before = m_prompt.Calls().size();
+    CFileConvert facade(in, out, target, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    facade.SetStepInMemory(inMemory);
+    Outcome outcome;
+    outcome.done = facade.Create(0, "D") == 1;
+    outcome.error = facade.GetLastError();
+    outcome.stepped = facade.PassesStepped();
+    if (!out.empty() && QFile::exists(QString::fromStdString(out)))
+      outcome.bytes = ReadRaw(out);
+    for (std::size_t i = before; i < m_prompt.Calls().size(); ++i)
+      outcome.messages.push_back(m_prompt.Calls()[i].text);
+    if (auto* machine = dynamic_cast<CMAC_P4000*>(facade.GetFamily(FamilySlot::Machine)))
+      outcome.held = machine->HeldTables();
+    if (auto* keyboards = dynamic_cast<CKEY_P5200*>(facade.GetFamily(FamilySlot::Keyboards)))
+      outcome.keyboards = keyboards->Bucket().size();
+    return outcome;
+  }
+
+  static void ExpectSameHeld(const Outcome& a, const Outcome& b)
+  {
+    EXPECT_EQ(a.held.values, b.held.values);
+    EXPECT_EQ(a.held.places, b.held.places);
+    EXPECT_TRUE(SameParams(a.held.params, b.held.params));
+    ASSERT_EQ(a.held.keys.size(), b.held.keys.size());
+    for (std::size_t i = 0; i < a.held.keys.size(); ++i) {
+      EXPECT_EQ(a.held.keys[i].m_nFunction, b.held.keys[i].m_nFunction) << i;
+      EXPECT_EQ(a.held.keys[i].m_nValue, b.held.keys[i].m_nValue) << i;
+    }
+    ASSERT_EQ(a.held.operatorKeys.size(), b.held.operatorKeys.size());
+    for (std::size_t i = 0; i < a.held.operatorKeys.size(); ++i) {
+      EXPECT_EQ(a.held.operatorKeys[i].m_nType, b.held.operatorKeys[i].m_nType) << i;
+      EXPECT_EQ(a.held.operatorKeys[i].m_nCode, b.held.operatorKeys[i].m_nCode) << i;
+      EXPECT_EQ(a.held.operatorKeys[i].m_nStatus, b.held.operatorKeys[i].m_nStatus) << i;
+    }
+    EXPECT_EQ(a.held.hotKeys, b.held.hotKeys);
+    EXPECT_EQ(a.held.menus, b.held.menus);
+    EXPECT_EQ(a.keyboards, b.keyboards);
+  }
+
+  RecordingPrompt m_prompt;
+};
+
+// The database files between the passes of a walk from one generation to
+// another (the first pass reads the file, the last writes the result), each
+// of them a pass in memory.
+int DatabaseFilesOnTheWay(int from, int to)
+{
+  int files = 0;
+  const int step = to > from ? 1 : -1;
+  for (int g = from + step; g != to; g += step)
+    files += CHostbase::IsDatabaseGeneration(g) ? 1 : 0;
+  return files;
+}
+
+} // namespace
+
+TEST_F(MachineMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFilesWrite)
+{
+  struct Walk {
+    int from;
+    int to;
+    bool operatorKeys; // P5200 builds keyboards from them: its file carries them on
+  };
+  const Walk walks[] = {
+    {gen::kP4000, gen::kP6400, false}, {gen::kP6400, gen::kP4000, false}, {gen::kP4000, gen::kP5000, true},
+    {gen::kP5000, gen::kP4000, true},  {gen::kP4100, gen::kP6400, true},  {gen::k00400, gen::kP7700, false},
+    {gen::kP7700, gen::k00400, false}, {gen::kP5200, gen::kP7000, false}, {gen::kP7300, gen::kP5000, false},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "walk" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const std::string in = WriteWalkFile(name, walk.from, walk.operatorKeys);
+    const Outcome files = Convert(in, Path(name + ".files"), walk.to, false);
+    const Outcome memory = Convert(in, Path(name + ".memory"), walk.to, true);
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_EQ(files.stepped, 0);
+    if (!walk.operatorKeys)
+      EXPECT_EQ(memory.stepped, DatabaseFilesOnTheWay(walk.from, walk.to));
+    else
+      EXPECT_LT(memory.stepped, DatabaseFilesOnTheWay(walk.from, walk.to) + 1);
+    EXPECT_FALSE(files.bytes.empty());
+    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+    EXPECT_EQ(memory.messages, files.messages);
+    ExpectSameHeld(memory, files);
+  }
+}
+
+TEST_F(MachineMemoryWalk, AFileThatWouldCarryKeyboardsGoesThroughItsFile)
+{
+  // P5200 builds three fixed keyboards from P5000's operator keyboard: the
+  // rows alone are not its file, and every pass after it carries them.
+  const std::string in = WriteWalkFile("keys", gen::kP5000, true);
+  const Outcome memory = Convert(in, Path("keys.memory"), gen::kP6000, true);
+  const Outcome files = Convert(in, Path("keys.files"), gen::kP6000, false);
+  ASSERT_TRUE(memory.done) << memory.error;
+  ASSERT_TRUE(files.done) << files.error;
+  EXPECT_EQ(memory.stepped, 0);
+  EXPECT_EQ(memory.keyboards, 3u);
+  EXPECT_TRUE(memory.bytes == files.bytes);
+}
+
+TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
+{
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  struct Walk {
+    int from;
+    int to;
+  };
+  for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}, Walk{gen::kP5000, gen::kP7000},
+                          Walk{gen::kP7000, gen::kP5200}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const std::string in = WriteWalkFile(name, walk.from, false);
+    const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
+    const Outcome loaded = Convert(in, std::string(), walk.to, true);
+    ASSERT_TRUE(loaded.done) << loaded.error;
+    // Neither beside the file nor in the temporary folder.
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files), folderBefore);
+    EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
+
+    const Outcome files = Convert(in, Path(name + ".files"), walk.to, false);
+    ASSERT_TRUE(files.done) << files.error;
+    ExpectSameHeld(loaded, files);
+  }
+  if (tmpdir.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmpdir);
+}
