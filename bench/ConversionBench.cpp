@@ -4,6 +4,12 @@
 // block file) to the newest (P7700, XML) and back down, through the front
 // door, one generation per pass; "per_pass" is the time of one pass.
 //
+// BM_MachineLoad/<from>/<in memory>: a machine-data file of generation from
+// opened with the editors at P6400 (no out-name: the families keep the
+// data); from 23 is the file's own-generation open, the floor of the others.
+// From 15 (P4000) the passes between database generations go in memory (1)
+// or through a file each (0, the road before).
+//
 // BM_LayoutBlock / BM_LayoutRecord / BM_LayoutXml: N wizard records through
 // the generic codecs of the record layouts (block file written and read back,
 // binary records packed and unpacked in network order, an XML document
@@ -35,6 +41,8 @@
 #include "convert/layout/BlockCodec.h"
 #include "convert/layout/XmlCodec.h"
 #include "convert/layout/XmlItems.h"
+#include "convert/machine/MachineDatabaseFamily.h"
+#include "convert/machine/MachineRows.h"
 #include "convert/wizard/WizardFamily.h"
 #include "convert/wizard/WizardLayouts.h"
 #include "core/datafile/DCUFile.h"
@@ -432,5 +440,43 @@ void BM_FamilyLoad(benchmark::State& state)
   state.counters["ratio"] = own > 0 ? memory / own : 0;
 }
 BENCHMARK(BM_FamilyLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+constexpr int kMachineEditors = 23; // P6400
+
+// A machine-data file of generation index with every table full.
+std::string WriteMachineFile(const QTemporaryDir& dir, int index)
+{
+  const std::string path = dir.filePath(QStringLiteral("machine%1.dat").arg(index)).toStdString();
+  CFileConvert facade(std::string(), path, index, 0, 'N');
+  facade.SuppressDialogs(1);
+  facade.SaveBucketToFile('D', index, 0, [index](CConv_00001& converter) {
+    auto* machine = dynamic_cast<CMAC_P4000*>(converter.GetMachineBaseClass());
+    if (!machine)
+      return;
+    if (auto* later = dynamic_cast<CMAC_P4100*>(machine)) {
+      later->HotKeys().assign(255 * machine::kHotKeyBytes, 0);
+      for (std::size_t i = 0; i < later->HotKeys().size(); ++i)
+        later->HotKeys()[i] = static_cast<BYTE>(i);
+    } else {
+      machine->SetMachineValues(std::vector<UINT>(42, 1), machine::MachineValuesRead(index));
+    }
+    machine->DedicatedKeys().assign(200, machine::DEDICATED_KEY{1, 12345});
+    machine->CustomMenus().assign(28, 1);
+  });
+  return path;
+}
+
+void BM_MachineLoad(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  const std::string in = WriteMachineFile(dir, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CFileConvert facade(in, std::string(), kMachineEditors, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.SetStepInMemory(state.range(1) != 0);
+    if (facade.Create(1, "D") != 1)
+      state.SkipWithError(("load failed: " + std::to_string(facade.GetLastError())).c_str());
+  }
+}
+BENCHMARK(BM_MachineLoad)->Args({kMachineEditors, 1})->Args({15, 1})->Args({15, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
