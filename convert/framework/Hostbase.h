@@ -120,6 +120,7 @@ struct QSeriesBlock {
 // it and its load reads it: the passes between database generations hand
 // these on in memory instead of through the file.
 struct TableRow {
+  std::string table;      // the database table the row is in
   short command = 0;      // the host table
   short cvn = 0;
   char endian = '\0';     // the row's byte order; NUL: none given
@@ -206,7 +207,7 @@ public:
   // unchanged and writes its file as usual).
   virtual bool StepInMemory(CHostbase& before, bool convert);
   // The step between database generations for the families whose database
-  // file is one table of rows: the rows before's save would write
+  // file is tables of rows: the rows before's save would write
   // (RowsToSave), taken as this family's load takes them (LoadRows), with
   // the byte order the load's first row gives the converter. False, before
   // unchanged, when before writes no database file, its file would carry
@@ -221,6 +222,9 @@ public:
   // (convert: of the generation before): 0, or the load's error with
   // nothing changed (base: kHostMissing).
   virtual int LoadRows(const std::vector<TableRow>& rows, bool convert);
+  // Tells the user what the save of the rows taken would have told (base:
+  // nothing).
+  virtual void TellRowsSaved() {}
 
   // The in-memory step of a family whose database and XML generations are
   // written and read whole through the frames below, under the converter's

@@ -151,5 +151,8 @@ bool CHostbase::StepDatabaseRows(CHostbase& before, bool convert)
   // As OpenTableRead: the data's byte order is that of the first row.
   if (!rows.empty() && rows.front().endian != '\0' && m_owner != nullptr)
     m_owner->SetByteOrder(rows.front().endian);
-  return LoadRows(rows, convert) == 0;
+  if (LoadRows(rows, convert) != 0)
+    return false;
+  before.TellRowsSaved();
+  return true;
 }

@@ -169,6 +169,7 @@ std::vector<TableRow> CMAC_P4000::MachineRowsToSave(machine::MACHINE_DATA& data,
     }
     if (const auto payload = machine::MachineRowPayload(tableId, data, write)) {
       TableRow row;
+      row.table = MachineFileStr;
       row.command = static_cast<short>(tableId);
       row.cvn = static_cast<short>(machine::TableCVN(tableId, write.writtenGeneration, false));
       row.endian = write.order;
@@ -294,7 +295,7 @@ int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
     OpenTableRead(table, MachineFileStr);
     for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
       const std::span<const BYTE> bytes = row.DataBytes();
-      rows.push_back({row.m_nCommand, row.m_nCVN, row.m_strEndian.empty() ? '\0' : row.m_strEndian[0],
+      rows.push_back({MachineFileStr, row.m_nCommand, row.m_nCVN, row.m_strEndian.empty() ? '\0' : row.m_strEndian[0],
                       std::vector<BYTE>(bytes.begin(), bytes.end())});
     }
   }

@@ -15,6 +15,7 @@
 #include "platform/dao/DaoTableDef.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -154,17 +155,18 @@ void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
   const CConv_00001* owner = GetOwner();
   const int flags = (owner ? owner->GetDataKindFlags() : CConv_00001::kDataKindSystem) & 0xFF;
   using T = sysdata::SystemTable;
-  const auto ownTable = [&](int flag, T kind) {
-    if ((flags & flag) == 0)
+  const std::vector<T> own = SystemTablesSaved();
+  const auto ownTable = [&](T kind) {
+    if (std::find(own.begin(), own.end(), kind) == own.end())
       return;
     OpenNewTable(table, sysdata::TableName(kind), false);
     WriteTableRows(kind);
   };
   // The tables in the order a scale is sent them: the file's table order is
   // the order of a send.
-  ownTable(CConv_00001::kDataKindSystem, T::System);
-  ownTable(CConv_00001::kDataKindCarcass, T::Carcass);
-  ownTable(CConv_00001::kDataKindNutri, T::Nutri);
+  ownTable(T::System);
+  ownTable(T::Carcass);
+  ownTable(T::Nutri);
   if (owner != nullptr) {
     if ((flags & CConv_00001::kDataKindPLU) != 0)
       if (auto* plu = dynamic_cast<CPLU_00001*>(owner->GetPLUBaseClass())) {
@@ -182,9 +184,7 @@ void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
         formats->SaveLBLDataToFile(Row(), GetOutputEndian());
       }
   }
-  // Files of the generations before P5000 have no e-mail table.
-  if (GetWriteGeneration() >= gen::kP5000)
-    ownTable(CConv_00001::kDataKindEmailAlerts, T::Email);
+  ownTable(T::Email);
   if ((flags & CConv_00001::kDataKindKeyboards) != 0 && GetWriteGeneration() >= gen::kP5200 && owner != nullptr)
     if (auto* keyboards = dynamic_cast<CKEY_P5200*>(owner->GetKeyboardBaseClass());
         keyboards != nullptr && !keyboards->Bucket().empty()) {
@@ -194,15 +194,34 @@ void CSIS_P4000::SaveSISDataToFile(CDaoTableDef& table)
     }
 }
 
-void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
+std::vector<sysdata::SystemTable> CSIS_P4000::SystemTablesSaved() const
+{
+  const CConv_00001* owner = GetOwner();
+  const int flags = (owner ? owner->GetDataKindFlags() : CConv_00001::kDataKindSystem) & 0xFF;
+  using T = sysdata::SystemTable;
+  std::vector<T> tables;
+  if ((flags & CConv_00001::kDataKindSystem) != 0)
+    tables.push_back(T::System);
+  if ((flags & CConv_00001::kDataKindCarcass) != 0)
+    tables.push_back(T::Carcass);
+  if ((flags & CConv_00001::kDataKindNutri) != 0)
+    tables.push_back(T::Nutri);
+  // Files of the generations before P5000 have no e-mail table.
+  if ((flags & CConv_00001::kDataKindEmailAlerts) != 0 && GetWriteGeneration() >= gen::kP5000)
+    tables.push_back(T::Email);
+  return tables;
+}
+
+std::vector<TableRow> CSIS_P4000::TableRowsOf(sysdata::SystemTable table)
 {
   Data().rows.weightUnitChoice = ReadStepContext(false).weightUnits;
   sysdata::SystemNotes& notes = SaveNotes();
-  const sysdata::RowContext context = RowContextFor(GetWriteGeneration(), static_cast<char>(GetOutputEndian()), notes);
+  const char order = static_cast<char>(GetOutputEndian());
+  const sysdata::RowContext context = RowContextFor(GetWriteGeneration(), order, notes);
   if (table == sysdata::SystemTable::System && !Data().securityLog.empty())
     notes.push_back(std::to_string(Data().securityLog.size()) +
                     " security log entries have no place in a database file and were left out.");
-  CFCRecordset& row = Row();
+  std::vector<TableRow> out;
   for (const sysdata::RowKind* kind : sysdata::RowKindsOf(table, GetDataGeneration())) {
     sysdata::SystemRows rows;
     kind->write(Data(), context, rows);
@@ -210,17 +229,26 @@ void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
       if (const std::optional<WORD> version =
             sysdata::RowVersionOf(written.tableId, GetDataGeneration(), GetDowngrade() != 0))
         written.cvn = *version;
-      row.AddNew();
-      row.SetRecordHeader(static_cast<short>(written.tableId), static_cast<short>(written.cvn),
-                          static_cast<char>(GetOutputEndian()), 0);
-      row.m_Data = std::move(written.data);
-      row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
-      row.SetFieldDirty(&row.m_Data);
-      row.SetFieldNull(&row.m_Data, FALSE);
-      row.Update();
-      QueryUserQuit();
+      out.push_back({sysdata::TableName(table), static_cast<short>(written.tableId), static_cast<short>(written.cvn),
+                     order, std::move(written.data)});
     }
     UpdateProgressBar();
+  }
+  return out;
+}
+
+void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
+{
+  CFCRecordset& row = Row();
+  for (TableRow& written : TableRowsOf(table)) {
+    row.AddNew();
+    row.SetRecordHeader(written.command, written.cvn, written.endian, 0);
+    row.m_Data = std::move(written.data);
+    row.m_lDataSize = static_cast<LONG>(row.m_Data.size());
+    row.SetFieldDirty(&row.m_Data);
+    row.SetFieldNull(&row.m_Data, FALSE);
+    row.Update();
+    QueryUserQuit();
   }
 }
 
@@ -228,23 +256,101 @@ void CSIS_P4000::WriteTableRows(sysdata::SystemTable table)
 
 bool CSIS_P4000::ReadTableRows()
 {
+  std::vector<TableRow> rows;
+  for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
+    // Only the bytes both the column and its size give are the row's.
+    const std::size_t length =
+      std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
+    rows.push_back({std::string(), row.m_nCommand, row.m_nCVN, OrderOf(row),
+                    std::vector<BYTE>(row.m_Data.begin(), row.m_Data.begin() + static_cast<std::ptrdiff_t>(length))});
+  }
+  return ReadTableRows(rows);
+}
+
+bool CSIS_P4000::ReadTableRows(const std::vector<TableRow>& rows)
+{
   // Tares and barcode formats move between the weight units of P4100 and P5000.
   Data().rows.weightUnitChoice = ReadStepContext(false).weightUnits;
-  CFCRecordset& row = Row();
-  for (; !row.IsEOF(); row.MoveNext()) {
-    const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.m_nCommand), GetDataGeneration());
+  for (const TableRow& row : rows) {
+    const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.command), GetDataGeneration());
     if (kind != nullptr) {
-      // Only the bytes both the column and its size give are the row's.
-      const std::size_t length =
-        std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
-      const sysdata::RowContext context = RowContextFor(RowReadGeneration(), OrderOf(row), LoadNotes());
-      if (!kind->read(Data(), context, row.m_Data.data(), length))
+      const sysdata::RowContext context = RowContextFor(RowReadGeneration(), row.endian, LoadNotes());
+      if (!kind->read(Data(), context, row.data.data(), row.data.size()))
         return false;
     }
     ProcessMessage();
     QueryUserQuit();
   }
   return true;
+}
+
+// ---- Passes in memory ----------------------------------------------------------------
+
+bool CSIS_P4000::CanStepInMemory(BYTE letter, int written) const
+{
+  // Rows of the family's own generation or of the one below, both in
+  // database files.
+  const int own = GetDataGeneration();
+  return letter == 'S' && IsDatabaseGeneration(written) && IsDatabaseGeneration(own) &&
+         (own == written || own == written + 1);
+}
+
+bool CSIS_P4000::StepInMemory(CHostbase& before, bool convert)
+{
+  auto* source = dynamic_cast<CSIS_P4000*>(&before);
+  return source != nullptr && CanStepInMemory('S', source->GetWriteGeneration()) &&
+         source->CanStepInMemory('S', source->GetWriteGeneration()) && StepDatabaseRows(*source, convert);
+}
+
+bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)
+{
+  // The file carries the other families' tables the flags choose: only
+  // without their data are the system tables the whole file.
+  const CConv_00001* owner = GetOwner();
+  const int flags = (owner ? owner->GetDataKindFlags() : CConv_00001::kDataKindSystem) & 0xFF;
+  if (owner != nullptr) {
+    auto* plu = dynamic_cast<CPLU_00001*>(owner->GetPLUBaseClass());
+    const auto* logos = dynamic_cast<const CLGO_00001*>(owner->GetLogoBaseClass());
+    auto* formats = dynamic_cast<CFMT_00001*>(owner->GetFormatBaseClass());
+    const auto* keyboards = dynamic_cast<const CKEY_P5200*>(owner->GetKeyboardBaseClass());
+    const auto holdsFormats = [](FormatBucket* bucket) {
+      return bucket != nullptr &&
+             std::any_of(bucket->begin(), bucket->end(), [](const auto& entry) { return entry.second != nullptr; });
+    };
+    if (((flags & CConv_00001::kDataKindPLU) != 0 && plu != nullptr && !plu->GetPLUBucket()->empty()) ||
+        ((flags & CConv_00001::kDataKindLogos) != 0 && logos != nullptr && !logos->GetLogoMap().empty()) ||
+        ((flags & CConv_00001::kDataKindFormats) != 0 && formats != nullptr && holdsFormats(formats->GetFormatBucket())) ||
+        ((flags & CConv_00001::kDataKindKeyboards) != 0 && keyboards != nullptr && !keyboards->Bucket().empty()))
+      return false;
+  }
+  ResetSaveReport();
+  rows.clear();
+  for (const sysdata::SystemTable table : SystemTablesSaved()) {
+    std::vector<TableRow> written = TableRowsOf(table);
+    rows.insert(rows.end(), std::make_move_iterator(written.begin()), std::make_move_iterator(written.end()));
+  }
+  return true;
+}
+
+int CSIS_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  // Table by table, as the load reads the file's tables.
+  std::vector<TableRow> table;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    table.push_back(rows[i]);
+    if (i + 1 < rows.size() && rows[i + 1].table == rows[i].table)
+      continue;
+    if (!ReadTableRows(table))
+      return kLoadDataError;
+    table.clear();
+  }
+  return 0;
+}
+
+void CSIS_P4000::TellRowsSaved()
+{
+  TellSaveReport(1);
 }
 
 std::vector<std::string> CSIS_P4000::UserTableNames(CFileSystem& fs)

@@ -52,6 +52,16 @@ public:
   // for any other name or when the converter has none.
   CHostbase* FamilyOfTable(const std::string& tableName) const;
 
+  // ---- Passes in memory ----
+  // Passes between database generations of a system file hand the rows of
+  // the system tables on without their file, unless the file would carry
+  // another family's data too.
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  void TellRowsSaved() override;
+
   // ---- Host link (SystemHostLink.cpp) ----
   // Receives every kind the data-kind flags choose into the open file (the
   // system tables, then the PLU family's), one row per record.
@@ -83,12 +93,18 @@ protected:
   int SaveDatabase(const char* path, CGradProgressCtrl* progress, int downgrade, BYTE letter,
                    const sysdata::SystemTable* only);
   void WriteTableRows(sysdata::SystemTable table);
+  // The rows of one table the save writes, in order.
+  std::vector<TableRow> TableRowsOf(sysdata::SystemTable table);
   // The rows of one table of a file; a cancel gives kCancelled, or with
   // cancelCode the cancel's own code (-105 for the user's).
   int LoadOneTable(const char* path, CGradProgressCtrl* progress, int downgrade, const char* tableName,
                    bool cancelCode);
   // The rows of the open table; false for a row no reader can take.
   bool ReadTableRows();
+  // The same for rows of a system table given.
+  bool ReadTableRows(const std::vector<TableRow>& rows);
+  // The tables of the system file the data-kind flags choose, in the file's order.
+  std::vector<sysdata::SystemTable> SystemTablesSaved() const;
 
   // ---- Host link helpers ----
 public:

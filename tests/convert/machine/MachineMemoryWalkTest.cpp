@@ -3,8 +3,8 @@
 // of the road that writes and reads a file at every pass, whatever the
 // storages the walk goes through; a file that would carry keyboards goes
 // through its file. A load for another generation writes no file.
-#include "convert/framework/FileConvert.h"
 #include "convert/keyboard/KeyboardFamily.h"
+#include "tests/convert/MemoryWalkSupport.h"
 #include "tests/convert/machine/MachineTestSupport.h"
 #include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
@@ -13,24 +13,12 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <ctime>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace tztest;
-
-std::tm WalkHeaderTime()
-{
-  std::tm time{};
-  time.tm_year = 126;
-  time.tm_mon = 5;
-  time.tm_mday = 1;
-  time.tm_hour = 9;
-  return time;
-}
 
 // Machine data of every table a database generation holds: the value array
 // (P4000) or the record, keys, operator entries (withOperatorKeys: P5200
@@ -60,7 +48,7 @@ void FillWalkData(CMAC_00002& machine, bool withOperatorKeys)
 
 class MachineMemoryWalk : public DataFileTest {
 protected:
-  void SetUp() override { CDCUFile::SetHeaderClock(&WalkHeaderTime); }
+  void SetUp() override { CDCUFile::SetHeaderClock(&FixedWalkClock); }
   void TearDown() override { CDCUFile::SetHeaderClock(nullptr); }
 
   std::string WriteWalkFile(const std::string& name, int index, bool withOperatorKeys)
@@ -75,12 +63,7 @@ protected:
     return Path(name);
   }
 
-  struct Outcome {
-    bool done = false;
-    int error = 0;
-    int stepped = 0;
-    std::string bytes;
-    std::vector<std::string> messages;
+  struct Outcome : WalkOutcome {
     // What the last converter holds for its callers.
     machine::MACHINE_DATA held;
     std::size_t keyboards = 0;
@@ -88,23 +71,13 @@ protected:
 
   Outcome Convert(const std::string& in, const std::string& out, int target, bool inMemory)
   {
-    const std::size_t before = m_prompt.Calls().size();
-    CFileConvert facade(in, out, target, 0, 'N');
-    facade.SuppressDialogs(1);
-    facade.DisableBackups();
-    facade.SetStepInMemory(inMemory);
     Outcome outcome;
-    outcome.done = facade.Create(0, "D") == 1;
-    outcome.error = facade.GetLastError();
-    outcome.stepped = facade.PassesStepped();
-    if (!out.empty() && QFile::exists(QString::fromStdString(out)))
-      outcome.bytes = ReadRaw(out);
-    for (std::size_t i = before; i < m_prompt.Calls().size(); ++i)
-      outcome.messages.push_back(m_prompt.Calls()[i].text);
-    if (auto* machine = dynamic_cast<CMAC_P4000*>(facade.GetFamily(FamilySlot::Machine)))
-      outcome.held = machine->HeldTables();
-    if (auto* keyboards = dynamic_cast<CKEY_P5200*>(facade.GetFamily(FamilySlot::Keyboards)))
-      outcome.keyboards = keyboards->Bucket().size();
+    static_cast<WalkOutcome&>(outcome) = ConvertOnRoad(in, out, target, inMemory, "D", m_prompt, [&](CFileConvert& facade) {
+      if (auto* machine = dynamic_cast<CMAC_P4000*>(facade.GetFamily(FamilySlot::Machine)))
+        outcome.held = machine->HeldTables();
+      if (auto* keyboards = dynamic_cast<CKEY_P5200*>(facade.GetFamily(FamilySlot::Keyboards)))
+        outcome.keyboards = keyboards->Bucket().size();
+    });
     return outcome;
   }
 
@@ -132,16 +105,10 @@ protected:
   RecordingPrompt m_prompt;
 };
 
-// The database files between the passes of a walk from one generation to
-// another (the first pass reads the file, the last writes the result), each
-// of them a pass in memory.
+// Every database file a walk writes between its passes goes in memory.
 int DatabaseFilesOnTheWay(int from, int to)
 {
-  int files = 0;
-  const int step = to > from ? 1 : -1;
-  for (int g = from + step; g != to; g += step)
-    files += CHostbase::IsDatabaseGeneration(g) ? 1 : 0;
-  return files;
+  return FilesSteppedOver(from, to, [](int written) { return CHostbase::IsDatabaseGeneration(written); });
 }
 
 } // namespace
