@@ -12,6 +12,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/plu/PluPackedExtras.h"
+#include "convert/plu/PluRecordPool.h"
 #include "convert/plu/PluValues.h"
 
 #include <cstddef>
@@ -29,6 +30,11 @@ public:
   // without its department.
   explicit CPLUItem(int generation);
   CPLUItem(int generation, ULONGLONG pluNumber);
+
+  // Records come from the record pool: a file's many thousands of them at
+  // once.
+  static void* operator new(std::size_t bytes) { return plu::PoolAllocate(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept { plu::PoolFree(p, bytes); }
 
   int Generation() const { return m_generation; }
 
@@ -94,8 +100,11 @@ private:
   int m_modified = 0;
 };
 
-// A PLU bucket: records by their 64-bit PLU number. The bucket owns them.
-using PLUBucket = std::unordered_map<ULONGLONG, std::unique_ptr<CPLUItem>>;
+// A PLU bucket: records by their 64-bit PLU number. The bucket owns them;
+// its nodes come from the record pool as the records do.
+using PLUBucket =
+  std::unordered_map<ULONGLONG, std::unique_ptr<CPLUItem>, std::hash<ULONGLONG>, std::equal_to<ULONGLONG>,
+                     plu::PoolAllocator<std::pair<const ULONGLONG, std::unique_ptr<CPLUItem>>>>;
 
 // The numbers of the records a bucket holds, ascending: the order every
 // writer follows, so the same records give the same bytes.

@@ -1,6 +1,7 @@
 #include "convert/plu/PluPackedExtras.h"
 
 #include "convert/plu/PluLayouts.h"
+#include "convert/plu/PluRecordPool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,9 +47,12 @@ std::size_t LengthSize(std::size_t length)
   return length < kLongText ? 1 : 1 + sizeof(std::uint32_t);
 }
 
-bool SameNutrient(const NUTRIENT_VALUES& a, const NUTRIENT_VALUES& b)
+// Both amounts at once: a panel's nutrients are compared in their fifties
+// for every record read.
+inline bool SameNutrient(const NUTRIENT_VALUES& a, const NUTRIENT_VALUES& b)
 {
-  return a.PerServing == b.PerServing && a.PerStandardMeasure == b.PerStandardMeasure;
+  static_assert(sizeof(NUTRIENT_VALUES) == 2 * sizeof(WORD));
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool SameHead(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
@@ -66,6 +70,27 @@ std::size_t KeptNutrients(const FLEX_NUTRI_DETAILS& panel)
     if (!SameNutrient(panel.Nutrients[n], initial.Nutrients[n]))
       ++kept;
   return kept;
+}
+
+// The size of an allocation, read from its header and texts.
+std::size_t BytesAt(const BYTE* data)
+{
+  const BYTE* at = data;
+  const auto count = pk::Take<std::uint16_t>(at);
+  const BYTE flags = pk::Take<BYTE>(at);
+  const BYTE nutrients = pk::Take<BYTE>(at);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    at += length;
+  }
+  std::size_t bytes = static_cast<std::size_t>(at - data);
+  if (flags & pk::kHasNutri)
+    bytes += sizeof(NUTRI_DETAILS);
+  if (flags & pk::kHasPanel)
+    bytes += pk::kPanelHeadSize + nutrients * pk::kNutrientSize;
+  return bytes;
 }
 
 } // namespace pk
@@ -93,7 +118,7 @@ struct PackedExtras::Parts {
 PackedExtras::PackedExtras(const PackedExtras& other)
 {
   if (const std::size_t bytes = other.Bytes()) {
-    m_data = std::make_unique_for_overwrite<BYTE[]>(bytes);
+    m_data = Allocate(bytes);
     std::memcpy(m_data.get(), other.m_data.get(), bytes);
   }
 }
@@ -174,7 +199,7 @@ void PackedExtras::Pack(const Parts& parts)
     return;
   }
 
-  auto data = std::make_unique_for_overwrite<BYTE[]>(bytes);
+  Data data = Allocate(bytes);
   BYTE* at = data.get();
   pk::Put(at, static_cast<std::uint16_t>(parts.texts.size()));
   pk::Put(at, static_cast<BYTE>((parts.hasNutri ? pk::kHasNutri : 0) | (parts.hasPanel ? pk::kHasPanel : 0)));
@@ -266,7 +291,8 @@ void PackedExtras::SetTextCount(std::size_t count)
   if (!m_data && count != 0 && count <= std::numeric_limits<std::uint16_t>::max()) {
     // A new record's empty texts, as Pack would lay them out: the header, then
     // a zero length for each.
-    auto data = std::make_unique<BYTE[]>(pk::kHeaderSize + count);
+    Data data = Allocate(pk::kHeaderSize + count);
+    std::memset(data.get(), 0, pk::kHeaderSize + count);
     BYTE* at = data.get();
     pk::Put(at, static_cast<std::uint16_t>(count));
     m_data = std::move(data);
@@ -341,24 +367,18 @@ void PackedExtras::SetPanel(const FLEX_NUTRI_DETAILS& panel)
 
 std::size_t PackedExtras::Bytes() const
 {
-  if (!m_data)
-    return 0;
-  const BYTE* at = m_data.get();
-  const auto count = pk::Take<std::uint16_t>(at);
-  const BYTE flags = pk::Take<BYTE>(at);
-  const BYTE nutrients = pk::Take<BYTE>(at);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
-    at += length;
-  }
-  std::size_t bytes = static_cast<std::size_t>(at - m_data.get());
-  if (flags & pk::kHasNutri)
-    bytes += sizeof(NUTRI_DETAILS);
-  if (flags & pk::kHasPanel)
-    bytes += pk::kPanelHeadSize + nutrients * pk::kNutrientSize;
-  return bytes;
+  return m_data ? pk::BytesAt(m_data.get()) : 0;
+}
+
+PackedExtras::Data PackedExtras::Allocate(std::size_t bytes)
+{
+  return Data(static_cast<BYTE*>(PoolAllocate(bytes)));
+}
+
+void PackedExtras::Release::operator()(BYTE* data) const noexcept
+{
+  if (data)
+    PoolFree(data, pk::BytesAt(data));
 }
 
 } // namespace plu

@@ -57,7 +57,14 @@ private:
   const BYTE* ReadTexts(std::vector<std::string_view>& into) const;
   void Pack(const Parts& parts);
 
-  std::unique_ptr<BYTE[]> m_data;
+  // The allocation, from the record pool; its size is what Bytes() gives.
+  struct Release {
+    void operator()(BYTE* data) const noexcept;
+  };
+  using Data = std::unique_ptr<BYTE[], Release>;
+  static Data Allocate(std::size_t bytes);
+
+  Data m_data;
 };
 
 // The panel a record has until one is set.

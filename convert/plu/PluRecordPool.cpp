@@ -1,0 +1,358 @@
+#include "convert/plu/PluRecordPool.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TZ_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TZ_POOL_ASAN 1
+#endif
+#endif
+#if defined(TZ_POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+#define TZ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TZ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TZ_POISON(p, n) ((void)(p), (void)(n))
+#define TZ_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace plu {
+
+namespace {
+
+// Regions of the pool are huge pages where the kernel offers them: made
+// resident a page at a time, a file's records cost more in page faults than
+// in reading. A region is cut into chunks of cells of one size; a chunk is
+// aligned to its size, so that a cell finds its chunk by its address.
+constexpr std::size_t kRegionBytes = std::size_t{1} << 21;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+constexpr std::size_t kChunksPerRegion = kRegionBytes / kChunkBytes;
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargestCell = 1024;
+constexpr std::size_t kClasses = kLargestCell / kStep;
+
+struct FreeCell {
+  FreeCell* next;
+};
+
+struct Region;
+
+struct Chunk {
+  Region* region = nullptr;
+  Chunk* prev = nullptr; // in its class's list of chunks with a free cell
+  Chunk* next = nullptr;
+  FreeCell* free = nullptr;
+  std::size_t cellBytes = 0;
+  std::size_t live = 0;     // cells in use
+  std::size_t fresh = 0;    // cells never handed out yet start here
+  std::size_t capacity = 0; // cells in the chunk
+  bool listed = false;
+};
+
+struct FreeChunk {
+  FreeChunk* next;
+};
+
+struct Region {
+  std::byte* base = nullptr;
+  Region* prev = nullptr; // in the list of regions with a free chunk
+  Region* next = nullptr;
+  FreeChunk* free = nullptr;
+  std::size_t used = 0;  // chunks in use
+  std::size_t fresh = 0; // chunks never handed out yet start here
+  bool listed = false;
+};
+
+constexpr std::size_t kCellsAt = (sizeof(Chunk) + kStep - 1) / kStep * kStep;
+
+std::byte* CellsOf(Chunk* chunk)
+{
+  return reinterpret_cast<std::byte*>(chunk) + kCellsAt;
+}
+
+Chunk* ChunkOf(void* cell)
+{
+  return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(cell) & ~(kChunkBytes - 1));
+}
+
+#if defined(__linux__) && !defined(TZ_POOL_ASAN)
+std::byte* MapRegion()
+{
+  // Twice the size, then cut to an aligned region.
+  void* mapped = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED)
+    throw std::bad_alloc();
+  const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (at + kRegionBytes - 1) & ~(kRegionBytes - 1);
+  if (aligned > at)
+    munmap(mapped, aligned - at);
+  if (const std::uintptr_t tail = at + 2 * kRegionBytes - (aligned + kRegionBytes))
+    munmap(reinterpret_cast<void*>(aligned + kRegionBytes), tail);
+  auto* region = reinterpret_cast<std::byte*>(aligned);
+  madvise(region, kRegionBytes, MADV_HUGEPAGE);
+  return region;
+}
+
+void UnmapRegion(std::byte* region)
+{
+  munmap(region, kRegionBytes);
+}
+#else
+// From the heap, where the leak checker sees what the records point to.
+std::byte* MapRegion()
+{
+  void* memory = std::aligned_alloc(kRegionBytes, kRegionBytes);
+  if (!memory)
+    throw std::bad_alloc();
+  return static_cast<std::byte*>(memory);
+}
+
+void UnmapRegion(std::byte* region)
+{
+  TZ_UNPOISON(region, kRegionBytes);
+  std::free(region);
+}
+#endif
+
+// Links an item with prev, next and listed at the head of a list.
+template <class T>
+void Link(T*& head, T* item)
+{
+  item->prev = nullptr;
+  item->next = head;
+  if (item->next)
+    item->next->prev = item;
+  head = item;
+  item->listed = true;
+}
+
+template <class T>
+void Unlink(T*& head, T* item)
+{
+  if (item->prev)
+    item->prev->next = item->next;
+  else
+    head = item->next;
+  if (item->next)
+    item->next->prev = item->prev;
+  item->prev = item->next = nullptr;
+  item->listed = false;
+}
+
+} // namespace
+
+struct RecordPool::State {
+  void* Allocate(std::size_t bytes)
+  {
+    const std::size_t index = (bytes + kStep - 1) / kStep - 1;
+    const std::lock_guard lock(m_mutex);
+    Chunk* chunk = m_open[index];
+    if (!chunk)
+      chunk = NewChunk(index);
+    void* cell;
+    if (chunk->free) {
+      cell = chunk->free;
+      TZ_UNPOISON(cell, chunk->cellBytes);
+      chunk->free = chunk->free->next;
+    } else {
+      cell = CellsOf(chunk) + chunk->fresh++ * chunk->cellBytes;
+      TZ_UNPOISON(cell, chunk->cellBytes);
+    }
+    if (++chunk->live == chunk->capacity)
+      Unlink(m_open[index], chunk);
+    return cell;
+  }
+
+  void Free(void* cell) noexcept
+  {
+    Chunk* chunk = ChunkOf(cell);
+    const std::lock_guard lock(m_mutex);
+    const std::size_t index = chunk->cellBytes / kStep - 1;
+    if (--chunk->live == 0) {
+      if (chunk->listed)
+        Unlink(m_open[index], chunk);
+      FreeChunkOf(chunk);
+      return;
+    }
+    auto* freed = static_cast<FreeCell*>(cell);
+    freed->next = chunk->free;
+    chunk->free = freed;
+    TZ_POISON(cell, chunk->cellBytes);
+    if (!chunk->listed)
+      Link(m_open[index], chunk);
+  }
+
+  std::size_t Chunks()
+  {
+    const std::lock_guard lock(m_mutex);
+    return m_chunks;
+  }
+
+  std::size_t Regions()
+  {
+    const std::lock_guard lock(m_mutex);
+    return m_regions;
+  }
+
+  // The regions left: none but the one kept when every block went back.
+  ~State()
+  {
+    while (m_roomy)
+      Release(m_roomy);
+  }
+
+  Chunk* NewChunk(std::size_t index)
+  {
+    Region* region = m_roomy ? m_roomy : NewRegion();
+    std::byte* memory;
+    if (region->free) {
+      memory = reinterpret_cast<std::byte*>(region->free);
+      region->free = region->free->next;
+    } else {
+      memory = region->base + region->fresh++ * kChunkBytes;
+    }
+    if (region == m_spare)
+      m_spare = nullptr;
+    if (++region->used == kChunksPerRegion)
+      Unlink(m_roomy, region);
+    TZ_UNPOISON(memory, kChunkBytes);
+    auto* chunk = new (memory) Chunk;
+    chunk->region = region;
+    chunk->cellBytes = (index + 1) * kStep;
+    chunk->capacity = (kChunkBytes - kCellsAt) / chunk->cellBytes;
+    TZ_POISON(CellsOf(chunk), kChunkBytes - kCellsAt);
+    ++m_chunks;
+    Link(m_open[index], chunk);
+    return chunk;
+  }
+
+  void FreeChunkOf(Chunk* chunk)
+  {
+    Region* region = chunk->region;
+    --m_chunks;
+    auto* freed = reinterpret_cast<FreeChunk*>(chunk);
+    freed->next = region->free;
+    region->free = freed;
+    TZ_POISON(reinterpret_cast<std::byte*>(freed) + sizeof(FreeChunk), kChunkBytes - sizeof(FreeChunk));
+    if (!region->listed)
+      Link(m_roomy, region);
+    // One empty region stays, the last to empty: blocks made and dropped
+    // over and over, or while a bucket grows, map nothing.
+    if (--region->used == 0) {
+      if (m_spare)
+        Release(m_spare);
+      m_spare = region;
+    }
+  }
+
+  void Release(Region* region)
+  {
+    Unlink(m_roomy, region);
+    UnmapRegion(region->base);
+    delete region;
+    --m_regions;
+  }
+
+  Region* NewRegion()
+  {
+    auto* region = new Region;
+    try {
+      region->base = MapRegion();
+    } catch (...) {
+      delete region;
+      throw;
+    }
+    TZ_POISON(region->base, kRegionBytes);
+    ++m_regions;
+    Link(m_roomy, region);
+    return region;
+  }
+
+  std::mutex m_mutex;
+  std::array<Chunk*, kClasses> m_open{}; // per cell size, the chunks with a free cell
+  Region* m_roomy = nullptr;             // the regions with a free chunk
+  Region* m_spare = nullptr;             // the empty one kept
+  std::size_t m_chunks = 0;
+  std::size_t m_regions = 0;
+};
+
+RecordPool::RecordPool() : m_state(std::make_unique<State>()) {}
+
+RecordPool::~RecordPool() = default;
+
+void* RecordPool::Allocate(std::size_t bytes)
+{
+  if (bytes == 0)
+    bytes = 1;
+  if (bytes > kLargestCell)
+    return ::operator new(bytes);
+  return m_state->Allocate(bytes);
+}
+
+void RecordPool::Free(void* p, std::size_t bytes) noexcept
+{
+  if (!p)
+    return;
+  if (bytes == 0)
+    bytes = 1;
+  if (bytes > kLargestCell) {
+    ::operator delete(p, bytes);
+    return;
+  }
+  m_state->Free(p);
+}
+
+std::size_t RecordPool::Chunks() const
+{
+  return m_state->Chunks();
+}
+
+std::size_t RecordPool::Regions() const
+{
+  return m_state->Regions();
+}
+
+#if !defined(TZ_POOL_ASAN)
+namespace {
+
+// Never destroyed: records held by objects of static duration go after it.
+RecordPool& ThePool()
+{
+  static RecordPool* const pool = new RecordPool;
+  return *pool;
+}
+
+} // namespace
+#endif
+
+void* PoolAllocate(std::size_t bytes)
+{
+#if defined(TZ_POOL_ASAN)
+  return ::operator new(bytes == 0 ? 1 : bytes);
+#else
+  return ThePool().Allocate(bytes);
+#endif
+}
+
+void PoolFree(void* p, std::size_t bytes) noexcept
+{
+#if defined(TZ_POOL_ASAN)
+  ::operator delete(p, bytes == 0 ? 1 : bytes);
+#else
+  ThePool().Free(p, bytes);
+#endif
+}
+
+} // namespace plu
+
+#undef TZ_POISON
+#undef TZ_UNPOISON
