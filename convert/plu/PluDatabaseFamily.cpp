@@ -202,6 +202,7 @@ int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
     QueryUserQuit();
   }
   // A later row of a number replaces the earlier one.
+  GetPLUBucket()->reserve(GetPLUBucket()->size() + read.size());
   for (auto& record : read)
     Store(std::move(record));
   return 0;

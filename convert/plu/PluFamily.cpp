@@ -370,9 +370,21 @@ std::unique_ptr<CPLUItem> CPLU_00001::CopyFromEditor(const CPLUItem& editorRecor
 void CPLU_00001::MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const
 {
   to.AssignContent(from);
+  StepToGeneration(from.Generation(), to, phase);
+}
+
+void CPLU_00001::TakeToGeneration(CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const
+{
+  to.values = from.values;
+  to.TakeExtras(from);
+  StepToGeneration(from.Generation(), to, phase);
+}
+
+void CPLU_00001::StepToGeneration(int fromGeneration, CPLUItem& to, gensteps::Phase phase) const
+{
   gensteps::StepContext context;
   context.phase = phase;
-  context.from = from.Generation();
+  context.from = fromGeneration;
   context.to = to.Generation();
   context.limits = GetOwner() ? &GetOwner()->Limits() : nullptr;
   context.subject = &to;
@@ -382,7 +394,7 @@ void CPLU_00001::MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::
   const plu::TextForm& form = plu::TextFormOf(to.Generation());
   to.SetTextCount(form.texts);
   if (form.nutrition == plu::NutritionForm::None ||
-      plu::TextFormOf(from.Generation()).nutrition == plu::NutritionForm::None)
+      plu::TextFormOf(fromGeneration).nutrition == plu::NutritionForm::None)
     to.SetNutri(NUTRI_DETAILS{});
   if (form.nutrition != plu::NutritionForm::Flexible) {
     FLEX_NUTRI_DETAILS initial{};
@@ -406,8 +418,11 @@ void CPLU_00001::MovePLUEditBucket(PLUBucket& editorBucket)
   m_lastRecord = nullptr;
   editorBucket.reserve(editorBucket.size() + m_bucket.size());
   for (auto entry = m_bucket.begin(); entry != m_bucket.end(); entry = m_bucket.erase(entry)) {
-    if (entry->first != 0 && entry->second)
-      editorBucket[entry->first] = CopyToEditor(*entry->second);
+    if (entry->first != 0 && entry->second) {
+      auto editor = std::make_unique<CPLUItem>(plu::kEditorGeneration);
+      TakeToGeneration(*entry->second, *editor, gensteps::Phase::Read);
+      editorBucket[entry->first] = std::move(editor);
+    }
     ProcessMessage();
     UpdateProgressBar();
   }

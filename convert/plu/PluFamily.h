@@ -92,6 +92,10 @@ public:
   ULONGLONG FailedRecordOnSave() const { return m_failedRecord; }
   const std::string& PendingText() const { return m_pendingText; }
 
+private:
+  // The steps from fromGeneration on to, which holds the content already.
+  void StepToGeneration(int fromGeneration, CPLUItem& to, gensteps::Phase phase) const;
+
 protected:
   // A record block of the generation read (the family's, or the one before).
   bool ReadRecordBlock(const BYTE* data, std::size_t length, bool convert);
@@ -104,6 +108,9 @@ protected:
   // to, a new record of another generation, from a record: the steps of the
   // move (to the editor: read; from it: write), then what to's generation holds.
   void MoveToGeneration(const CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const;
+  // The same, taking from's texts and nutrition rather than copying them
+  // (from is left without).
+  void TakeToGeneration(CPLUItem& from, CPLUItem& to, gensteps::Phase phase) const;
 
   // The records of from in ascending number, each handed to take with its
   // number (take owns it from then on, so a pass in memory holds about one

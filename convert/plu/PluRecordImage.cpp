@@ -141,16 +141,18 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
     record.SetPanel(panel);
     at += kPanelImageSize;
   }
-  // Taken together: the record packs its texts once.
-  std::vector<std::string> read = record.Texts();
+  // Taken together, as views into the row: the record packs its texts once.
+  std::vector<std::string_view> read;
+  record.ViewTexts(read);
   const std::size_t texts = std::min<std::size_t>(TextFormOf(generation).texts, read.size());
+  const auto* chars = reinterpret_cast<const char*>(image.data());
   for (std::size_t i = 0; i < texts && at < image.size(); ++i) {
     const auto begin = image.begin() + static_cast<std::ptrdiff_t>(at);
     const auto nul = std::find(begin, image.end(), BYTE{0});
-    read[i].assign(begin, nul);
+    read[i] = std::string_view(chars + at, static_cast<std::size_t>(nul - begin));
     at = static_cast<std::size_t>(nul - image.begin()) + 1;
   }
-  record.SetTexts(read);
+  record.SetTextViews(read);
   return true;
 }
 
