@@ -285,6 +285,21 @@ struct RecordPool::State {
   std::size_t m_regions = 0;
 };
 
+namespace {
+
+// Sized where the compiler offers it: the address sanitizer then reports a
+// block given back with another size than it was taken with.
+void HeapFree(void* p, [[maybe_unused]] std::size_t bytes) noexcept
+{
+#if defined(__cpp_sized_deallocation)
+  ::operator delete(p, bytes);
+#else
+  ::operator delete(p);
+#endif
+}
+
+} // namespace
+
 RecordPool::RecordPool() : m_state(std::make_unique<State>()) {}
 
 RecordPool::~RecordPool() = default;
@@ -305,7 +320,7 @@ void RecordPool::Free(void* p, std::size_t bytes) noexcept
   if (bytes == 0)
     bytes = 1;
   if (bytes > kLargestCell) {
-    ::operator delete(p, bytes);
+    HeapFree(p, bytes);
     return;
   }
   m_state->Free(p);
@@ -346,7 +361,7 @@ void* PoolAllocate(std::size_t bytes)
 void PoolFree(void* p, std::size_t bytes) noexcept
 {
 #if defined(TZ_POOL_ASAN)
-  ::operator delete(p, bytes == 0 ? 1 : bytes);
+  HeapFree(p, bytes == 0 ? 1 : bytes);
 #else
   ThePool().Free(p, bytes);
 #endif
