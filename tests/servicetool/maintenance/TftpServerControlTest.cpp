@@ -182,6 +182,11 @@ protected:
         usePort(fakescale::test::FreeUdpPort());
       }
     }
+    // The start's probe is answered by a child of the server, which can
+    // outlive its answer by a moment on a busy machine.
+    if (control->isRunning()) {
+      EXPECT_TRUE(WaitFor([this] { return tscServingPids(served()).size() == 1; }, 10000));
+    }
     return *control;
   }
 
