@@ -233,7 +233,7 @@ TEST_P(TryTheDataRoad, OpenEditSaveSendReceiveAndCompare)
         ClickFile(dialog, back);
         dialog->accept();
       })});
-  EXPECT_EQ(m_product->GetFileName(), back.toStdString());
+  EXPECT_EQ(m_product->GetFileName(), back.toStdString()) << testing::PrintToString(Messages());
   EXPECT_TRUE(producttest::SameRecords(m_product->GetRecords(), saved));
   Settle();
   EXPECT_TRUE(Picture(*m_frame, "8-received"));
