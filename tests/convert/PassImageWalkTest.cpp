@@ -10,29 +10,18 @@
 #include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/label/LabelTestSupport.h"
 #include "tests/convert/logo/LogoTestSupport.h"
+#include "tests/convert/MemoryWalkSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace tztest;
-
-std::tm PassImageHeaderTime()
-{
-  std::tm time{};
-  time.tm_year = 126;
-  time.tm_mon = 5;
-  time.tm_mday = 1;
-  time.tm_hour = 9;
-  return time;
-}
 
 // Labels that reach what the storages keep: texts the XML must escape, all
 // 50 fields, the highest number a database holds and one beyond it.
@@ -90,7 +79,7 @@ protected:
   void SetUp() override
   {
     CodecFiles::SetUp();
-    CDCUFile::SetHeaderClock(&PassImageHeaderTime);
+    CDCUFile::SetHeaderClock(&FixedWalkClock);
   }
   void TearDown() override { CDCUFile::SetHeaderClock(nullptr); }
 
@@ -104,38 +93,25 @@ protected:
     return path;
   }
 
-  struct Outcome {
-    bool done = false;
-    int error = 0;
-    int stepped = 0;
-    std::string bytes;
-    std::vector<std::string> messages;
-    // The last converter's family saved in the generation it holds.
+  // The walk's outcome, and for a load the last converter's family saved in
+  // the generation it holds.
+  struct Outcome : WalkOutcome {
     std::string held;
   };
 
   // out empty: a load for target.
   Outcome Convert(const FamilyCase& family, const std::string& in, const std::string& out, int target, bool inMemory)
   {
-    const std::size_t before = m_prompt.Calls().size();
-    CFileConvert facade(in, out, target, 0, 'N');
-    facade.SuppressDialogs(1);
-    facade.DisableBackups();
-    facade.SetStepInMemory(inMemory);
     Outcome outcome;
-    outcome.done = facade.Create(0, family.letter) == 1;
-    outcome.error = facade.GetLastError();
-    outcome.stepped = facade.PassesStepped();
-    if (!out.empty() && QFile::exists(QString::fromStdString(out)))
-      outcome.bytes = ReadAll(out);
-    for (std::size_t i = before; i < m_prompt.Calls().size(); ++i)
-      outcome.messages.push_back(m_prompt.Calls()[i].text);
-    if (out.empty()) {
-      CHostbase* held = facade.GetFamily(family.slot);
-      const std::string saved = Path(("held" + std::to_string(++m_saves)).c_str());
-      if (held != nullptr && held->OpenFileToSaveTo(saved.c_str(), nullptr, held->GetDowngrade()) == 1)
-        outcome.held = ReadAll(saved);
-    }
+    static_cast<WalkOutcome&>(outcome) =
+      ConvertOnRoad(in, out, target, inMemory, family.letter, m_prompt, [&](CFileConvert& facade) {
+        if (!out.empty())
+          return;
+        CHostbase* held = facade.GetFamily(family.slot);
+        const std::string saved = Path(("held" + std::to_string(++m_saves)).c_str());
+        if (held != nullptr && held->OpenFileToSaveTo(saved.c_str(), nullptr, held->GetDowngrade()) == 1)
+          outcome.held = ReadAll(saved);
+      });
     return outcome;
   }
 

@@ -3,16 +3,15 @@
 // at every pass, through block, database and XML generations; records only
 // the bytes can carry send a pass back to them. A load writes no file.
 #include "convert/framework/FileConvert.h"
+#include "tests/convert/MemoryWalkSupport.h"
 #include "tests/convert/plu/PluTestSupport.h"
 #include "tests/support/DataFileTest.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -21,16 +20,6 @@
 namespace {
 
 using namespace tztest;
-
-std::tm FixedHeaderTime()
-{
-  std::tm time{};
-  time.tm_year = 126;
-  time.tm_mon = 5;
-  time.tm_mday = 1;
-  time.tm_hour = 9;
-  return time;
-}
 
 // Every byte a text can carry through a file: all but NUL and the framing's.
 std::string EveryTextByte()
@@ -79,7 +68,7 @@ protected:
   void SetUp() override
   {
     PluFixture::SetUp();
-    CDCUFile::SetHeaderClock(&FixedHeaderTime);
+    CDCUFile::SetHeaderClock(&FixedWalkClock);
   }
   void TearDown() override
   {
@@ -195,34 +184,20 @@ protected:
     return pair;
   }
 
-  struct Outcome {
-    bool done = false;
-    int error = 0;
-    int stepped = 0;
-    std::string bytes;
-    std::vector<std::string> messages;
-    // What the last converter holds for its callers, by number.
+  // The walk's outcome and what the last converter holds for its callers,
+  // by number.
+  struct Outcome : WalkOutcome {
     PLUBucket bucket;
   };
 
   Outcome Convert(const std::string& in, const std::string& out, int target, bool inMemory)
   {
-    const std::size_t before = m_prompt.Calls().size();
-    CFileConvert facade(in, out, target, 0, 'N');
-    facade.SuppressDialogs(1);
-    facade.DisableBackups();
-    facade.SetStepInMemory(inMemory);
     Outcome outcome;
-    outcome.done = facade.Create(0, "P") == 1;
-    outcome.error = facade.GetLastError();
-    outcome.stepped = facade.PassesStepped();
-    if (QFile::exists(QString::fromStdString(out)))
-      outcome.bytes = ReadAll(out);
-    for (std::size_t i = before; i < m_prompt.Calls().size(); ++i)
-      outcome.messages.push_back(m_prompt.Calls()[i].text);
-    if (auto* plu = dynamic_cast<CPLU_00001*>(facade.GetFamily(FamilySlot::PLU)))
-      for (const auto& [number, record] : *plu->GetPLUBucket())
-        outcome.bucket[number] = std::make_unique<CPLUItem>(*record);
+    static_cast<WalkOutcome&>(outcome) = ConvertOnRoad(in, out, target, inMemory, "P", m_prompt, [&](CFileConvert& facade) {
+      if (auto* plu = dynamic_cast<CPLU_00001*>(facade.GetFamily(FamilySlot::PLU)))
+        for (const auto& [number, record] : *plu->GetPLUBucket())
+          outcome.bucket[number] = std::make_unique<CPLUItem>(*record);
+    });
     return outcome;
   }
 
