@@ -164,8 +164,9 @@ TEST_F(StartupTest, ACancelledLogonEndsWithoutAWindowOrAMessage)
     }
   });
   poll.start(20);
-  // A bound, so a dialog that is never found cannot hang the test.
-  QTimer::singleShot(10000, [] {
+  // A bound, so a dialog that is never found cannot hang the test; tied to
+  // the poll, so it cannot fire into a later test's windows.
+  QTimer::singleShot(10000, &poll, [] {
     if (QWidget* modal = QApplication::activeModalWidget())
       modal->close();
   });

@@ -296,7 +296,7 @@ TEST_F(FirmwarePageTest, BrowseStartsInTheUsersFolderNotTheWorkingOne)
       }
     });
     poll.start(10);
-    QTimer::singleShot(20000, [&] { poll.stop(); });
+    QTimer::singleShot(20000, &poll, [&poll] { poll.stop(); });
     page->findChild<QPushButton*>(DialogControlName(button))->click();
     EXPECT_EQ(opened.toStdString(), userFolder.toStdString());
   }
