@@ -71,9 +71,11 @@ function(tz_apply_test_driver_options target)
   # The undefined-behaviour checks stay on the code under test (libraries,
   # programs, simulated scale); in the drivers themselves they cost a third
   # of their compile time and would only check the assertions. The address
-  # checks stay on everywhere.
+  # checks stay on everywhere, but for the scopes of the drivers' own
+  # temporaries: every assertion makes several, and watching them cost a
+  # fifth of a suite's compile time.
   if(TZ_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
 endfunction()
 
