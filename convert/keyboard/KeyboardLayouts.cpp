@@ -141,6 +141,9 @@ std::vector<BYTE> PackKeyboardRecord(const KEYBOARDKEY& key, const KEYBOARD_TEMP
                                      std::span<const KEYSTRUC> buttons, char order)
 {
   std::vector<BYTE> record(kHeaderSize, 0);
+  // A keyboard may hold tens of thousands of buttons: grown button by button
+  // the record would be copied over and over.
+  record.reserve(KeyboardRecordSize(buttons.size()));
   AppendRecord(record, kKeyLayout, key, kLayoutGeneration, order);
   AppendRecord(record, kTemplateLayout, head, kLayoutGeneration, order);
   for (const KEYSTRUC& button : buttons)
