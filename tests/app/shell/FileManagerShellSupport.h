@@ -42,11 +42,13 @@ protected:
   // The third byte of the scales' addresses.
   virtual int ScaleNet() const { return 44; }
 
-  void SetUp() override
+  // The scales on 127.<second>.<net>.<host>: false, with none left running,
+  // when an address's ports are taken.
+  bool StartScales(int second)
   {
-    // The process picks the second byte, so shards and suites that run at
-    // once never meet on a scale's fixed port.
-    const int second = 20 + static_cast<int>(::getpid() % 70);
+    m_scales.clear();
+    m_addresses.clear();
+    m_discoveryPort = 0;
     for (const int host : ScaleHosts()) {
       const std::string address = "127." + std::to_string(second) + "." + std::to_string(ScaleNet()) + "." + std::to_string(host);
       auto& scale = m_scales.emplace_back(QHostAddress(QString::fromStdString(address)));
@@ -54,14 +56,30 @@ protected:
       reply.scalePort = 28700;
       reply.assetId = m_scales.size() == 1 ? "Deli" : "Bakery";
       scale.SetDiscoveryReply(reply);
-      ASSERT_TRUE(scale.StartDiscovery(m_discoveryPort));
+      if (!scale.StartDiscovery(m_discoveryPort) || !scale.StartBlockLink(CFileManagerComms::kLinkPort)) {
+        m_scales.clear();
+        m_addresses.clear();
+        return false;
+      }
       m_discoveryPort = scale.DiscoveryPort();
-      ASSERT_TRUE(scale.StartBlockLink(CFileManagerComms::kLinkPort)) << address;
       fakescale::versionreply::ScaleInfo info;
       info.protocol = "P0400";
       scale.SetVersionReply(fakescale::versionreply::Reply("Veldra Q 0400", fakescale::versionreply::Record(info)));
       m_addresses.emplace_back(address);
     }
+    return true;
+  }
+
+  void SetUp() override
+  {
+    // The process picks the second byte, so shards and suites that run at
+    // once seldom meet on a scale's fixed port; where one already holds it,
+    // the next byte is tried.
+    const int first = static_cast<int>(::getpid() % 70);
+    bool started = false;
+    for (int attempt = 0; attempt < 70 && !started; ++attempt)
+      started = StartScales(20 + (first + attempt) % 70);
+    ASSERT_TRUE(started) << "no loopback network free for the scales";
     TryOutTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     // After the shell's own, which keeps other tests' scans off every scale.
