@@ -9,6 +9,7 @@
 #include "tests/app/road/RoadTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
+#include "tests/support/OwnLoopbackByte.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -27,7 +28,7 @@ inline QHostAddress NextScaleAddress(int thirdByte)
   static std::atomic<int> next{0};
   const int n = next++;
   return QHostAddress(
-    QStringLiteral("127.%1.%2.%3").arg(100 + static_cast<int>(::getpid() % 150)).arg(thirdByte).arg(n % 200 + 2));
+    QStringLiteral("127.%1.%2.%3").arg(tztest::OwnLoopbackByte(100, 150)).arg(thirdByte).arg(n % 200 + 2));
 }
 
 // A scale answering the version query as generation protocol on the

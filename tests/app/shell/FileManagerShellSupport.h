@@ -16,6 +16,7 @@
 #include "tests/app/shell/TryOutSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
+#include "tests/support/OwnLoopbackByte.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -75,7 +76,7 @@ protected:
     // The process picks the second byte, so shards and suites that run at
     // once seldom meet on a scale's fixed port; where one already holds it,
     // the next byte is tried.
-    const int first = static_cast<int>(::getpid() % 70);
+    const int first = OwnLoopbackByte(20, 70) - 20;
     bool started = false;
     for (int attempt = 0; attempt < 70 && !started; ++attempt)
       started = StartScales(20 + (first + attempt) % 70);

@@ -11,6 +11,7 @@
 #include "tests/convert/WizardTestSupport.h"
 #include "tests/fakescale/FakeScale.h"
 #include "tests/fakescale/VersionReply.h"
+#include "tests/support/OwnLoopbackByte.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ inline QHostAddress ProgressLoopbackAddress()
 {
   static std::atomic<int> next{0};
   const int n = next++;
-  return QHostAddress(QStringLiteral("127.%1.77.%2").arg(100 + static_cast<int>(::getpid() % 150)).arg(n % 200 + 2));
+  return QHostAddress(QStringLiteral("127.%1.77.%2").arg(tztest::OwnLoopbackByte(100, 150)).arg(n % 200 + 2));
 }
 
 inline constexpr int kWizardTable = 17;

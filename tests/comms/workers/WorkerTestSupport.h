@@ -8,6 +8,7 @@
 #include "platform/messages/CopyData.h"
 #include "platform/settings/Profile.h"
 #include "tests/fakescale/FakeScale.h"
+#include "tests/support/OwnLoopbackByte.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ inline QHostAddress OwnLoopbackAddress()
 {
   static std::atomic<int> next{0};
   const int n = next++;
-  const int second = 100 + static_cast<int>(::getpid() % 150);
+  const int second = tztest::OwnLoopbackByte(100, 150);
   return QHostAddress(QStringLiteral("127.%1.%2.%3").arg(second).arg(n / 200).arg(n % 200 + 2));
 }
 

@@ -24,6 +24,7 @@
 #include "tests/keyboard/filemanager/FileManagerFakes.h"
 #include "tests/keyboard/filemanager/QuietDiscovery.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/OwnLoopbackByte.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/WaitUntil.h"
 
@@ -59,7 +60,7 @@ constexpr int kHostRecords = 40;
 // shards running at once never meet on the fixed ports.
 struct FleetScale {
   FleetScale(int net, int n, const QByteArray& protocol, bool blockPort, bool hostPort)
-    : scale(QHostAddress(QStringLiteral("127.%1.%2.%3").arg(20 + ::getpid() % 70).arg(net).arg(n)))
+    : scale(QHostAddress(QStringLiteral("127.%1.%2.%3").arg(tztest::OwnLoopbackByte(20, 70)).arg(net).arg(n)))
   {
     if (blockPort) {
       EXPECT_TRUE(scale.StartBlockLink(CFileManagerComms::kLinkPort));
