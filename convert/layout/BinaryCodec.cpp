@@ -5,6 +5,8 @@
 #include "convert/layout/LayoutValue.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -315,7 +317,9 @@ bool UnpackFields(const ReadContext& c, const Layout& layout, std::size_t& at, v
 // to a NUL or to the end): its fields flattened once into the places they
 // take, nested records and all, for the many records of a table.
 struct FixedOp {
-  enum class Kind : BYTE { Number, Bits, Bytes };
+  // Copy: numbers whose member is as wide as their place, count of them side
+  // by side in both.
+  enum class Kind : BYTE { Number, Bits, Bytes, Copy };
   Kind kind = Kind::Number;
   ValueType type = ValueType::U8;
   ByteOrder order = ByteOrder::Record;
@@ -325,10 +329,12 @@ struct FixedOp {
   ValueRef ref;          // Bytes: the member element
   std::size_t pos = 0;   // in the record
   std::size_t width = 0;
+  std::size_t count = 1;
 };
 
 struct FixedPlan {
   bool fixed = true;
+  std::size_t size = 0; // RecordSize
   std::size_t end = 0;  // where the fields end
   std::size_t need = 0; // the bytes a read needs
   std::vector<FixedOp> ops;
@@ -402,15 +408,94 @@ bool FlattenFixed(const Layout& layout, int generation, std::size_t base, std::s
   return true;
 }
 
+// A number as wide as its member is its bytes in the record's order, so it
+// is copied (turned where that order is not the machine's); neighbours in
+// both the record and the values go as one run (an array, a table of
+// nested records).
+std::vector<FixedOp> CopiesJoined(const std::vector<FixedOp>& ops)
+{
+  std::vector<FixedOp> joined;
+  joined.reserve(ops.size());
+  for (FixedOp op : ops) {
+    if (op.kind == FixedOp::Kind::Number && op.width == NumberSize(op.type))
+      op.kind = FixedOp::Kind::Copy;
+    if (!joined.empty() && op.kind == FixedOp::Kind::Copy) {
+      FixedOp& last = joined.back();
+      const std::size_t span = last.width * last.count;
+      if (last.kind == FixedOp::Kind::Copy && last.width == op.width && last.order == op.order &&
+          last.pos + span == op.pos && last.value + span == op.value) {
+        ++last.count;
+        continue;
+      }
+    }
+    joined.push_back(op);
+  }
+  return joined;
+}
+
 FixedPlan MakeFixedPlan(const Layout& layout, int generation)
 {
   FixedPlan plan;
+  plan.size = RecordSize(layout, generation);
   std::size_t at = 0;
   plan.fixed = FlattenFixed(layout, generation, 0, at, plan);
   plan.end = at;
-  if (!plan.fixed)
+  if (plan.fixed)
+    plan.ops = CopiesJoined(plan.ops);
+  else
     plan.ops.clear();
   return plan;
+}
+
+template <class Unit, Unit (*Turn)(Unit)>
+void TurnUnits(BYTE* to, const BYTE* from, std::size_t count)
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    Unit unit;
+    std::memcpy(&unit, from + i * sizeof unit, sizeof unit);
+    unit = Turn(unit);
+    std::memcpy(to + i * sizeof unit, &unit, sizeof unit);
+  }
+}
+
+// Written out so that any compiler makes one instruction of each.
+std::uint16_t Turn16(std::uint16_t v)
+{
+  return static_cast<std::uint16_t>((v >> 8) | (v << 8));
+}
+std::uint32_t Turn32(std::uint32_t v)
+{
+  return ((v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) | (v >> 24);
+}
+std::uint64_t Turn64(std::uint64_t v)
+{
+  return (std::uint64_t{Turn32(static_cast<std::uint32_t>(v))} << 32) | Turn32(static_cast<std::uint32_t>(v >> 32));
+}
+
+// count numbers of width bytes from one side to the other; turn: each
+// number's bytes the other way round.
+void CopyUnits(BYTE* to, const BYTE* from, std::size_t width, std::size_t count, bool turn)
+{
+  if (!turn || width == 1) {
+    std::memcpy(to, from, width * count);
+    return;
+  }
+  switch (width) {
+  case 2: TurnUnits<std::uint16_t, Turn16>(to, from, count); break;
+  case 4: TurnUnits<std::uint32_t, Turn32>(to, from, count); break;
+  case 8: TurnUnits<std::uint64_t, Turn64>(to, from, count); break;
+  default:
+    for (std::size_t i = 0; i < count; ++i)
+      std::reverse_copy(from + i * width, from + (i + 1) * width, to + i * width);
+    break;
+  }
+}
+
+// Whether a number in the byte order big is the other way round from the
+// machine's own.
+bool Turned(bool big)
+{
+  return big != (std::endian::native == std::endian::big);
 }
 
 const FixedPlan& FixedPlanOf(const Layout& layout, int generation)
@@ -441,6 +526,9 @@ void UnpackFixed(const FixedPlan& plan, const BYTE* in, char order, void* values
     case FixedOp::Kind::Bytes:
       detail::TakeBytes(out + op.value, op.ref, in + op.pos, op.width);
       break;
+    case FixedOp::Kind::Copy:
+      CopyUnits(out + op.value, in + op.pos, op.width, op.count, Turned(big));
+      break;
     }
   }
 }
@@ -466,6 +554,9 @@ void PackFixed(const FixedPlan& plan, const void* values, char order, BYTE* out)
       detail::PlaceBytes(in + op.value, op.ref, out + op.pos, op.width,
                          op.type == ValueType::Text ? (op.width > 0 ? op.width - 1 : 0) : op.width);
       break;
+    case FixedOp::Kind::Copy:
+      CopyUnits(out + op.pos, in + op.value, op.width, op.count, Turned(big));
+      break;
     }
   }
 }
@@ -488,7 +579,7 @@ void AppendRecord(std::vector<BYTE>& out, const Layout& layout, const void* valu
   CheckValuesSize(layout, valuesSize);
   const std::size_t start = out.size();
   if (const FixedPlan& plan = FixedPlanOf(layout, generation); plan.fixed) {
-    out.resize(start + std::max(RecordSize(layout, generation), plan.end), 0);
+    out.resize(start + std::max(plan.size, plan.end), 0);
     PackFixed(plan, values, order, out.data() + start);
     return;
   }
@@ -513,10 +604,11 @@ std::vector<BYTE> PackRecord(const Layout& layout, const void* values, std::size
 bool RecordCursor::Read(const Layout& layout, void* values, std::size_t valuesSize, int generation)
 {
   CheckValuesSize(layout, valuesSize);
-  const std::size_t size = RecordSize(layout, generation);
+  const FixedPlan& plan = FixedPlanOf(layout, generation);
+  const std::size_t size = plan.size;
   if (Left() < size)
     return false;
-  if (const FixedPlan& plan = FixedPlanOf(layout, generation); plan.fixed) {
+  if (plan.fixed) {
     // Nothing is read from bytes that end first.
     if (Left() < plan.need)
       return false;

@@ -436,6 +436,47 @@ TEST(LayoutBinary, SignedNumbersInNarrowerPlacesAreSignExtended)
   EXPECT_EQ(v.bits, -3);
 }
 
+TEST(LayoutBinary, NumbersSideBySideTravelTogetherOnlyWhereTheyLieSoInTheValuesToo)
+{
+  // first and second follow each other in the record but not in the values;
+  // the array and neg do in both; fixed keeps its own byte order.
+  struct V {
+    WORD second;
+    WORD first;
+    WORD array[3];
+    std::int16_t neg;
+    DWORD fixed;
+  };
+  const FieldDef fields[] = {
+    Field("first", TZ_LAYOUT_VALUE(V, first)).Binary(BinaryBytes()),
+    Field("second", TZ_LAYOUT_VALUE(V, second)).Binary(BinaryBytes()),
+    Field("array", TZ_LAYOUT_VALUE(V, array)).Binary(BinaryBytes()),
+    Field("neg", TZ_LAYOUT_VALUE(V, neg)).Binary(BinaryBytes()),
+    Field("fixed", TZ_LAYOUT_VALUE(V, fixed)).Binary(BinaryBytes().Order(ByteOrder::Big)),
+  };
+  const Layout layout = MakeLayout<V>("side by side", fields);
+  const V values{0x0304, 0x0102, {0x1122, 0x3344, 0x5566}, -2, 0xA1B2C3D4};
+  const struct {
+    char order;
+    std::vector<BYTE> record;
+  } cases[] = {
+    {'N', Hex({0x01, 0x02, 0x03, 0x04, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0xFF, 0xFE, 0xA1, 0xB2, 0xC3, 0xD4})},
+    {'H', Hex({0x02, 0x01, 0x04, 0x03, 0x22, 0x11, 0x44, 0x33, 0x66, 0x55, 0xFE, 0xFF, 0xA1, 0xB2, 0xC3, 0xD4})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    EXPECT_EQ(PackRecord(layout, values, 0, c.order), c.record);
+    V v{};
+    ASSERT_TRUE(UnpackRecord(layout, c.record, v, 0, c.order));
+    EXPECT_EQ(v.first, 0x0102);
+    EXPECT_EQ(v.second, 0x0304);
+    EXPECT_EQ(v.array[0], 0x1122);
+    EXPECT_EQ(v.array[2], 0x5566);
+    EXPECT_EQ(v.neg, -2);
+    EXPECT_EQ(v.fixed, 0xA1B2C3D4u);
+  }
+}
+
 TEST(LayoutBinary, ReversingTheByteOrderTurnsOneFormIntoTheOther)
 {
   std::vector<BYTE> record = kGoldenLittle;
