@@ -355,14 +355,14 @@ void CPLU_00001::WriteRecord(const CPLUItem& record, int writeGeneration, int la
 
 std::unique_ptr<CPLUItem> CPLU_00001::CopyToEditor(const CPLUItem& record) const
 {
-  auto editor = std::make_unique<CPLUItem>(plu::kEditorGeneration);
+  auto editor = std::make_unique<CPLUItem>(plu::kEditorGeneration, CPLUItem::TakesExtras{});
   MoveToGeneration(record, *editor, gensteps::Phase::Read);
   return editor;
 }
 
 std::unique_ptr<CPLUItem> CPLU_00001::CopyFromEditor(const CPLUItem& editorRecord) const
 {
-  std::unique_ptr<CPLUItem> record = NewRecord();
+  auto record = std::make_unique<CPLUItem>(GetDataGeneration(), CPLUItem::TakesExtras{});
   MoveToGeneration(editorRecord, *record, gensteps::Phase::Write);
   return record;
 }
@@ -419,7 +419,7 @@ void CPLU_00001::MovePLUEditBucket(PLUBucket& editorBucket)
   editorBucket.reserve(editorBucket.size() + m_bucket.size());
   for (auto entry = m_bucket.begin(); entry != m_bucket.end(); entry = m_bucket.erase(entry)) {
     if (entry->first != 0 && entry->second) {
-      auto editor = std::make_unique<CPLUItem>(plu::kEditorGeneration);
+      auto editor = std::make_unique<CPLUItem>(plu::kEditorGeneration, CPLUItem::TakesExtras{});
       TakeToGeneration(*entry->second, *editor, gensteps::Phase::Read);
       editorBucket[entry->first] = std::move(editor);
     }

@@ -41,6 +41,11 @@ CPLUItem::CPLUItem(int generation) : m_generation(generation)
   m_extras.SetTextCount(blank.texts);
 }
 
+CPLUItem::CPLUItem(int generation, TakesExtras) : m_generation(generation)
+{
+  values = BlankOf(generation).values;
+}
+
 CPLUItem::CPLUItem(int generation, ULONGLONG pluNumber) : CPLUItem(generation)
 {
   values.PLUNumber = pluNumber;
@@ -127,6 +132,11 @@ const FLEX_NUTRI_DETAILS CPLUItem::Panel() const
 void CPLUItem::SetPanel(const FLEX_NUTRI_DETAILS& panel)
 {
   m_extras.SetPanel(panel);
+}
+
+void CPLUItem::SetPanelAndTexts(const FLEX_NUTRI_DETAILS& panel, std::span<const std::string_view> texts)
+{
+  m_extras.SetPanelAndTexts(panel, texts);
 }
 
 bool CPLUItem::HoldsNutri() const

@@ -30,6 +30,11 @@ public:
   // without its department.
   explicit CPLUItem(int generation);
   CPLUItem(int generation, ULONGLONG pluNumber);
+  // A record of generation with its initial values and no texts yet: one
+  // that takes its texts and nutrition from another next (TakeExtras,
+  // AssignContent), so that no blank texts are made only to be dropped.
+  struct TakesExtras {};
+  CPLUItem(int generation, TakesExtras);
 
   // Records come from the record pool: a file's many thousands of them at
   // once.
@@ -77,6 +82,9 @@ public:
   // The flexible panel: the panel's initial values until set.
   const FLEX_NUTRI_DETAILS Panel() const;
   void SetPanel(const FLEX_NUTRI_DETAILS& panel);
+  // The panel and every text at once, packed once (the views may point into
+  // this record's own texts): a record read whole.
+  void SetPanelAndTexts(const FLEX_NUTRI_DETAILS& panel, std::span<const std::string_view> texts);
   // Whether the record keeps a fixed block or a panel of its own, i.e. one
   // that differs from the initial values.
   bool HoldsNutri() const;

@@ -130,14 +130,14 @@ PackedExtras& PackedExtras::operator=(const PackedExtras& other)
   return *this;
 }
 
-PackedExtras::Parts PackedExtras::Unpack() const
+PackedExtras::Parts PackedExtras::Unpack(bool withTexts) const
 {
   Parts parts;
   if (!m_data)
     return parts;
   const BYTE flags = m_data[2];
   const BYTE nutrients = m_data[3];
-  const BYTE* at = ReadTexts(parts.texts);
+  const BYTE* at = withTexts ? ReadTexts(parts.texts) : SkipTexts();
   parts.hasNutri = (flags & pk::kHasNutri) != 0;
   if (parts.hasNutri)
     parts.nutri = pk::Take<NUTRI_DETAILS>(at);
@@ -158,6 +158,20 @@ PackedExtras::Parts PackedExtras::Unpack() const
     }
   }
   return parts;
+}
+
+const BYTE* PackedExtras::SkipTexts() const
+{
+  const BYTE* at = m_data.get();
+  const auto count = pk::Take<std::uint16_t>(at);
+  at = m_data.get() + pk::kHeaderSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    at += length;
+  }
+  return at;
 }
 
 const BYTE* PackedExtras::ReadTexts(std::vector<std::string_view>& into) const
@@ -181,11 +195,16 @@ const BYTE* PackedExtras::ReadTexts(std::vector<std::string_view>& into) const
 
 void PackedExtras::Pack(const Parts& parts)
 {
-  if (parts.texts.size() > std::numeric_limits<std::uint16_t>::max())
+  Pack(parts.texts, parts);
+}
+
+void PackedExtras::Pack(std::span<const std::string_view> texts, const Parts& parts)
+{
+  if (texts.size() > std::numeric_limits<std::uint16_t>::max())
     throw std::length_error("too many texts for a PLU record");
   const std::size_t nutrients = parts.hasPanel ? pk::KeptNutrients(parts.panel) : 0;
   std::size_t bytes = pk::kHeaderSize;
-  for (const std::string_view text : parts.texts) {
+  for (const std::string_view text : texts) {
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
       throw std::length_error("a PLU text is too long");
     bytes += pk::LengthSize(text.size()) + text.size();
@@ -194,17 +213,17 @@ void PackedExtras::Pack(const Parts& parts)
     bytes += sizeof(NUTRI_DETAILS);
   if (parts.hasPanel)
     bytes += pk::kPanelHeadSize + nutrients * pk::kNutrientSize;
-  if (bytes == pk::kHeaderSize && parts.texts.empty()) {
+  if (bytes == pk::kHeaderSize && texts.empty()) {
     m_data.reset();
     return;
   }
 
   Data data = Allocate(bytes);
   BYTE* at = data.get();
-  pk::Put(at, static_cast<std::uint16_t>(parts.texts.size()));
+  pk::Put(at, static_cast<std::uint16_t>(texts.size()));
   pk::Put(at, static_cast<BYTE>((parts.hasNutri ? pk::kHasNutri : 0) | (parts.hasPanel ? pk::kHasPanel : 0)));
   pk::Put(at, static_cast<BYTE>(nutrients));
-  for (const std::string_view text : parts.texts) {
+  for (const std::string_view text : texts) {
     if (text.size() < pk::kLongText) {
       pk::Put(at, static_cast<BYTE>(text.size()));
     } else {
@@ -298,9 +317,9 @@ void PackedExtras::SetTextCount(std::size_t count)
     m_data = std::move(data);
     return;
   }
-  Parts parts = Unpack();
-  if (parts.texts.size() == count)
+  if (TextCount() == count)
     return;
+  Parts parts = Unpack();
   parts.texts.resize(count);
   Pack(parts);
 }
@@ -333,7 +352,7 @@ bool PackedExtras::HoldsNutri() const
 
 NUTRI_DETAILS PackedExtras::Nutri() const
 {
-  return Unpack().nutri;
+  return HoldsNutri() ? Unpack(false).nutri : NUTRI_DETAILS{};
 }
 
 void PackedExtras::SetNutri(const NUTRI_DETAILS& nutri)
@@ -354,15 +373,27 @@ bool PackedExtras::HoldsPanel() const
 
 FLEX_NUTRI_DETAILS PackedExtras::Panel() const
 {
-  return Unpack().panel;
+  return HoldsPanel() ? Unpack(false).panel : InitialPanel();
+}
+
+void PackedExtras::PutPanel(Parts& parts, const FLEX_NUTRI_DETAILS& panel)
+{
+  parts.hasPanel = !pk::SameHead(panel, InitialPanel()) || pk::KeptNutrients(panel) != 0;
+  parts.panel = parts.hasPanel ? panel : InitialPanel();
 }
 
 void PackedExtras::SetPanel(const FLEX_NUTRI_DETAILS& panel)
 {
   Parts parts = Unpack();
-  parts.hasPanel = !pk::SameHead(panel, InitialPanel()) || pk::KeptNutrients(panel) != 0;
-  parts.panel = parts.hasPanel ? panel : InitialPanel();
+  PutPanel(parts, panel);
   Pack(parts);
+}
+
+void PackedExtras::SetPanelAndTexts(const FLEX_NUTRI_DETAILS& panel, std::span<const std::string_view> texts)
+{
+  Parts parts = Unpack(false);
+  PutPanel(parts, panel);
+  Pack(texts, parts);
 }
 
 std::size_t PackedExtras::Bytes() const

@@ -46,16 +46,23 @@ public:
   bool HoldsPanel() const;
   FLEX_NUTRI_DETAILS Panel() const;
   void SetPanel(const FLEX_NUTRI_DETAILS& panel);
+  // The panel and every text (views that may point into these texts) packed
+  // at once: a record read whole.
+  void SetPanelAndTexts(const FLEX_NUTRI_DETAILS& panel, std::span<const std::string_view> texts);
 
   // The size of the allocation, 0 when there is none.
   std::size_t Bytes() const;
 
 private:
   struct Parts;
-  Parts Unpack() const;
+  // Without texts: the nutrition alone, the texts' views left empty.
+  Parts Unpack(bool withTexts = true) const;
   // The texts' views from the header on; returns where the texts end.
   const BYTE* ReadTexts(std::vector<std::string_view>& into) const;
+  const BYTE* SkipTexts() const;
+  static void PutPanel(Parts& parts, const FLEX_NUTRI_DETAILS& panel);
   void Pack(const Parts& parts);
+  void Pack(std::span<const std::string_view> texts, const Parts& parts);
 
   // The allocation, from the record pool; its size is what Bytes() gives.
   struct Release {

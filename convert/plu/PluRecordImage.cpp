@@ -7,6 +7,7 @@
 #include "convert/plu/PluLayouts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -122,27 +123,40 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
   const std::size_t areaSize = RecordAreaSize(generation);
   if (areaSize == 0 || image.size() < kCommandAreaSize + areaSize)
     return false;
-  std::vector<BYTE> area(image.begin() + kCommandAreaSize, image.begin() + static_cast<std::ptrdiff_t>(
-                                                                             kCommandAreaSize + areaSize));
-  if (reclayout::IsBigEndianLetter(order))
-    FlagBytesFromScale(area, generation);
+  std::span<const BYTE> area = image.subspan(kCommandAreaSize, areaSize);
+  // The scale's flag bytes are turned in a copy: on the stack where the
+  // area fits (every generation's does).
+  std::array<BYTE, 128> local;
+  std::vector<BYTE> larger;
+  if (reclayout::IsBigEndianLetter(order)) {
+    std::span<BYTE> turned(local.data(), areaSize);
+    if (areaSize > local.size()) {
+      larger.resize(areaSize);
+      turned = larger;
+    }
+    std::copy(area.begin(), area.end(), turned.begin());
+    FlagBytesFromScale(turned, generation);
+    area = turned;
+  }
   if (!reclayout::UnpackRecord(PluRecordLayout(), area, record.values, generation, order))
     return false;
-  if (image.size() <= LeastRowSize(generation))
+  if (image.size() <= kCommandAreaSize + areaSize + TextFormOf(generation).texts + kSpareTextBytes)
     return true;
 
   std::size_t at = kCommandAreaSize + areaSize;
-  if (record.values.NutriPanel != 0) {
+  FLEX_NUTRI_DETAILS panel{};
+  const bool withPanel = record.values.NutriPanel != 0;
+  if (withPanel) {
     // A panel cut short: the rest of the row cannot be placed.
     if (image.size() - at < kPanelImageSize)
       return true;
-    FLEX_NUTRI_DETAILS panel = record.Panel();
+    panel = record.Panel();
     reclayout::UnpackRecord(FlexNutriLayout(), image.subspan(at, kPanelImageSize), panel, generation, order);
-    record.SetPanel(panel);
     at += kPanelImageSize;
   }
-  // Taken together, as views into the row: the record packs its texts once.
-  std::vector<std::string_view> read;
+  // Taken together, as views into the row: the record packs its texts (and
+  // panel) once. The views' room is the thread's own, kept from row to row.
+  thread_local std::vector<std::string_view> read;
   record.ViewTexts(read);
   const std::size_t texts = std::min<std::size_t>(TextFormOf(generation).texts, read.size());
   const auto* chars = reinterpret_cast<const char*>(image.data());
@@ -152,7 +166,10 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
     read[i] = std::string_view(chars + at, static_cast<std::size_t>(nul - begin));
     at = static_cast<std::size_t>(nul - image.begin()) + 1;
   }
-  record.SetTextViews(read);
+  if (withPanel)
+    record.SetPanelAndTexts(panel, read);
+  else
+    record.SetTextViews(read);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // it differs from the initial values: every value set reads back as it was,
 // whatever else changes after it, and a record without nutrition holds none.
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/layout/RecordLayout.h"
 #include "convert/plu/PluItem.h"
 #include "convert/plu/PluLayouts.h"
 
@@ -325,4 +326,62 @@ TEST(PluItem, ANewRecordsEmptyTextsAreThoseOfARecordWhoseTextsWereEmptied)
     grown.SetTextCount(fresh.TextCount() + 2);
     EXPECT_EQ(grown.Texts(), std::vector<std::string>(fresh.TextCount() + 2));
   }
+}
+
+TEST(PluItem, PanelAndTextsSetAtOnceMatchThemSetOneAfterTheOther)
+{
+  FLEX_NUTRI_DETAILS headOnly = InitialPanel();
+  headOnly.FormatNumber = 7;
+  const FLEX_NUTRI_DETAILS panels[] = {FilledPanel(), InitialPanel(), headOnly};
+  const std::vector<std::string> texts[] = {
+    {},
+    {"Pie", std::string(255, 'b'), std::string("a\0b", 3)},
+  };
+  for (const FLEX_NUTRI_DETAILS& panel : panels) {
+    for (const std::vector<std::string>& set : texts) {
+      SCOPED_TRACE(set.size());
+      // A record that holds a panel, a fixed block and texts already; the
+      // new texts come as views, some into its own texts.
+      CPLUItem oneByOne(gen::kP7700, 42);
+      oneByOne.SetTexts({"Old", std::string(300, 'o')});
+      oneByOne.SetPanel(headOnly);
+      oneByOne.SetNutri(FilledNutri());
+      CPLUItem atOnce(oneByOne);
+      std::vector<std::string_view> views(set.begin(), set.end());
+      std::vector<std::string_view> own;
+      atOnce.ViewTexts(own);
+      views.push_back(own[1]);
+      oneByOne.SetPanel(panel);
+      oneByOne.SetTextViews(views);
+      views.back() = own[1];
+      atOnce.SetPanelAndTexts(panel, views);
+
+      EXPECT_EQ(atOnce.Texts(), oneByOne.Texts());
+      EXPECT_EQ(atOnce.Texts().back(), std::string(300, 'o'));
+      EXPECT_TRUE(SamePanel(atOnce.Panel(), panel));
+      EXPECT_EQ(atOnce.HoldsPanel(), oneByOne.HoldsPanel());
+      EXPECT_TRUE(SameNutri(atOnce.Nutri(), FilledNutri()));
+      EXPECT_EQ(atOnce.HeldBytes(), oneByOne.HeldBytes());
+    }
+  }
+}
+
+TEST(PluItem, ARecordMadeToTakeExtrasHasTheInitialValuesAndNothingElse)
+{
+  const CPLUItem fresh(gen::kP7700);
+  CPLUItem taking(gen::kP7700, CPLUItem::TakesExtras{});
+  EXPECT_EQ(reclayout::DescribeValues(plu::PluRecordLayout(), taking.values, gen::kP7700),
+            reclayout::DescribeValues(plu::PluRecordLayout(), fresh.values, gen::kP7700));
+  EXPECT_EQ(taking.TextCount(), 0u);
+  EXPECT_EQ(taking.HeldBytes(), 0u);
+  EXPECT_EQ(taking.Generation(), gen::kP7700);
+
+  CPLUItem from(gen::kP7700, 42);
+  from.SetText(1, "Apple pie");
+  from.SetPanel(FilledPanel());
+  const CPLUItem before(from);
+  taking.TakeExtras(from);
+  EXPECT_EQ(taking.Texts(), before.Texts());
+  EXPECT_TRUE(SamePanel(taking.Panel(), FilledPanel()));
+  EXPECT_EQ(taking.HeldBytes(), before.HeldBytes());
 }
