@@ -30,16 +30,21 @@ void ReadFieldValue(const CDaoStatement& statement, int column, const CDaoFieldI
     return;
   }
   switch (field.m_nType) {
-  case dbInteger:
-    if (storage != SQLITE_INTEGER || !Fits<short>(statement.ColumnInt64(column)))
+  case dbInteger: {
+    // Each call into the engine takes its lock: the number is read once.
+    const sqlite3_int64 number = storage == SQLITE_INTEGER ? statement.ColumnInt64(column) : 0;
+    if (storage != SQLITE_INTEGER || !Fits<short>(number))
       Mismatch(field);
-    value = COleVariant(static_cast<short>(statement.ColumnInt64(column)));
+    value = COleVariant(static_cast<short>(number));
     return;
-  case dbLong:
-    if (storage != SQLITE_INTEGER || !Fits<LONG>(statement.ColumnInt64(column)))
+  }
+  case dbLong: {
+    const sqlite3_int64 number = storage == SQLITE_INTEGER ? statement.ColumnInt64(column) : 0;
+    if (storage != SQLITE_INTEGER || !Fits<LONG>(number))
       Mismatch(field);
-    value = COleVariant(static_cast<LONG>(statement.ColumnInt64(column)));
+    value = COleVariant(static_cast<LONG>(number));
     return;
+  }
   case dbText:
     value.SetText(statement.ColumnTextView(column));
     return;
@@ -48,9 +53,10 @@ void ReadFieldValue(const CDaoStatement& statement, int column, const CDaoFieldI
     return;
   default: // a type of a table we did not make: by what the file holds
     if (storage == SQLITE_INTEGER) {
-      if (!Fits<LONG>(statement.ColumnInt64(column)))
+      const sqlite3_int64 number = statement.ColumnInt64(column);
+      if (!Fits<LONG>(number))
         Mismatch(field);
-      value = COleVariant(static_cast<LONG>(statement.ColumnInt64(column)));
+      value = COleVariant(static_cast<LONG>(number));
     } else if (storage == SQLITE_BLOB) {
       value.SetBytes(statement.ColumnBytesView(column));
     } else {

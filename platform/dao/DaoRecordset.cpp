@@ -272,11 +272,12 @@ void CDaoRecordset::LoadRow()
   if (!held())
     AfxThrowDaoException(CDaoException::kNoCurrentRecord, "The record no longer exists.");
   const long at = m_lPos - m_lBatchFirst;
-  // Copied value by value: the current row keeps the room it holds.
+  // A taken row is never read from the batch again: its values change places
+  // with the current row's, whose room the batch then fills anew.
   const std::size_t fields = m_fields.size();
   const auto row = m_batch.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * fields);
   m_row.resize(fields);
-  std::copy(row, row + static_cast<std::ptrdiff_t>(fields), m_row.begin());
+  std::swap_ranges(row, row + static_cast<std::ptrdiff_t>(fields), m_row.begin());
   m_batchTaken[static_cast<std::size_t>(at)] = 1;
   for (CDaoFieldBinding& binding : m_bindings) {
     const COleVariant& value = m_row[static_cast<std::size_t>(binding.m_nColumn)];

@@ -179,8 +179,9 @@ private:
   std::unique_ptr<CDaoStatement> m_readBatch;
   // Rows read ahead: those from position m_lBatchFirst on, one key each and
   // the values of a row after the other, good while the database's count of
-  // changes is m_nBatchChanges. A row is taken once. The values are set
-  // over again by the next batch, which so reuses the room they hold.
+  // changes is m_nBatchChanges. A row is taken once: its values change
+  // places with the current row's. The values are set over again by the
+  // next batch, which so reuses the room they hold.
   std::vector<COleVariant> m_batch;
   std::vector<std::int64_t> m_batchKeys;
   std::vector<char> m_batchTaken;
