@@ -508,16 +508,53 @@ void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize
 
 namespace {
 
+// The bytes SetFieldInitial writes for some rows: where they lie and what
+// they hold once set, worked out once, so that each record takes them in a
+// copy.
+struct InitialBytes {
+  std::vector<BYTE> blank;
+  std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, bytes
+};
+
+InitialBytes InitialBytesOf(const Layout& layout, const std::vector<const FieldDef*>& fields)
+{
+  InitialBytes initial;
+  initial.blank.assign(layout.valuesSize, 0);
+  for (const FieldDef* field : fields) {
+    if (field->IsGap())
+      continue;
+    // Rows set in order: where two share bytes, the later one's stay.
+    SetFieldInitial(*field, initial.blank.data());
+    const std::size_t width = IsNumber(field->value.type) ? NumberSize(field->value.type) : field->value.size;
+    for (std::size_t i = 0; i < field->value.count; ++i) {
+      const std::size_t at = field->value.offset + i * field->value.size;
+      if (!initial.spans.empty() && initial.spans.back().first + initial.spans.back().second == at)
+        initial.spans.back().second += width;
+      else
+        initial.spans.emplace_back(at, width);
+    }
+  }
+  return initial;
+}
+
+void SetInitialBytes(const std::vector<BYTE>& blank, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                     void* values)
+{
+  auto* out = static_cast<BYTE*>(values);
+  for (const auto& [at, bytes] : spans)
+    std::memcpy(out + at, blank.data() + at, bytes);
+}
+
 // The rows SetAddedFieldsInitial sets, worked out once per layout and pair
 // of generations, as loads call it for every record they convert.
-using AddedPlan = std::vector<const FieldDef*>;
+using AddedPlan = InitialBytes;
 
 // A pair of generations as the one number a kept plan is known by.
 constexpr int kGenerationPairBase = 1 << 12;
 
 AddedPlan AddedFields(const Layout& layout, int fromGeneration, int toGeneration)
 {
-  AddedPlan plan;
+  std::vector<const FieldDef*> plan;
   for (const FieldDef& field : layout.fields) {
     if (!field.Has(toGeneration) || field.Has(fromGeneration))
       continue;
@@ -529,7 +566,7 @@ AddedPlan AddedFields(const Layout& layout, int fromGeneration, int toGeneration
     if (!carried)
       plan.push_back(&field);
   }
-  return plan;
+  return InitialBytesOf(layout, plan);
 }
 
 AddedPlan MakeAddedPlan(const Layout& layout, int pair)
@@ -555,8 +592,8 @@ void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t value
                            int toGeneration)
 {
   CheckValuesSize(layout, valuesSize);
-  for (const FieldDef* field : AddedPlanOf(layout, fromGeneration, toGeneration))
-    SetFieldInitial(*field, values);
+  const AddedPlan& plan = AddedPlanOf(layout, fromGeneration, toGeneration);
+  SetInitialBytes(plan.blank, plan.spans, values);
 }
 
 ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits)
@@ -571,12 +608,13 @@ namespace {
 // and generation, as families call it for every record they convert.
 struct HeldPlan {
   std::vector<const FieldDef*> masked;
-  std::vector<const FieldDef*> reset;
+  InitialBytes reset;
 };
 
 HeldPlan MakeHeldPlan(const Layout& layout, int generation)
 {
   HeldPlan plan;
+  std::vector<const FieldDef*> reset;
   for (const FieldDef& field : layout.fields) {
     if (field.IsGap())
       continue;
@@ -588,8 +626,9 @@ HeldPlan MakeHeldPlan(const Layout& layout, int generation)
     const bool held = std::any_of(layout.fields.begin(), layout.fields.end(),
                                   [&](const FieldDef& row) { return row.Has(generation) && SameMember(row, field); });
     if (!held)
-      plan.reset.push_back(&field);
+      reset.push_back(&field);
   }
+  plan.reset = InitialBytesOf(layout, reset);
   return plan;
 }
 
@@ -609,8 +648,7 @@ void KeepHeld(const HeldPlan& plan, void* values)
       BYTE* at = ElementAt(values, field->value, i);
       StoreNumber(at, field->value.type, HeldNumber(*field, LoadNumber(at, field->value.type)));
     }
-  for (const FieldDef* field : plan.reset)
-    SetFieldInitial(*field, values);
+  SetInitialBytes(plan.reset.blank, plan.reset.spans, values);
 }
 
 } // namespace
@@ -622,16 +660,17 @@ void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, 
 }
 
 GenerationMove::GenerationMove(const Layout& layout, int fromGeneration, int toGeneration)
-  : m_layout(&layout), m_added(AddedPlanOf(layout, fromGeneration, toGeneration)),
-    m_held(&HeldPlanOf(layout, toGeneration))
+  : m_layout(&layout), m_held(&HeldPlanOf(layout, toGeneration))
 {
+  const AddedPlan& added = AddedPlanOf(layout, fromGeneration, toGeneration);
+  m_addedBlank = added.blank;
+  m_addedSpans = added.spans;
 }
 
 void GenerationMove::SetAddedFieldsInitial(void* values, std::size_t valuesSize) const
 {
   CheckValuesSize(*m_layout, valuesSize);
-  for (const FieldDef* field : m_added)
-    SetFieldInitial(*field, values);
+  SetInitialBytes(m_addedBlank, m_addedSpans, values);
 }
 
 void GenerationMove::KeepHeldValues(void* values, std::size_t valuesSize) const

@@ -55,6 +55,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace reclayout {
@@ -614,7 +615,10 @@ public:
 
 private:
   const Layout* m_layout;
-  std::vector<const FieldDef*> m_added;
+  // What SetAddedFieldsInitial writes: the values' bytes of blank at spans
+  // (offset, bytes).
+  std::vector<BYTE> m_addedBlank;
+  std::vector<std::pair<std::size_t, std::size_t>> m_addedSpans;
   const void* m_held; // the generation's plan of KeepHeldValues
 };
 

@@ -376,3 +376,55 @@ TEST(LayoutHeldValues, BitFieldsKeepTheirBitsAndUnheldMembersGoBack)
   ASSERT_TRUE(ReadBlock(kHeldLayout, reinterpret_cast<const BYTE*>(data.data()), data.size(), read, 1));
   EXPECT_EQ(read.m_nFlag, 7);
 }
+
+TEST(LayoutHeldValues, MembersSetBackOrAddedTouchTheirOwnBytesOnly)
+{
+  // Elements 1 and 2 of an array, a text and a number that only generation 1
+  // holds, beside members that every generation holds; generation 2 adds
+  // one of its own.
+  struct V {
+    BYTE lead;
+    WORD array[4];
+    char text[3];
+    WORD number;
+    BYTE tail;
+    WORD added;
+  };
+  const FieldDef fields[] = {
+    Field("lead", TZ_LAYOUT_VALUE(V, lead)).Block(BlockDecimal(3)),
+    Field("array", TZ_LAYOUT_ELEMENTS(V, array, 1, 2)).In(0, 1).Initial(7).Block(BlockDecimal(5)),
+    Field("text", TZ_LAYOUT_VALUE(V, text)).In(0, 1).Block(BlockRaw(3)),
+    Field("number", TZ_LAYOUT_VALUE(V, number)).In(0, 1).Initial(0x1234).Block(BlockDecimal(5)),
+    Field("tail", TZ_LAYOUT_VALUE(V, tail)).Block(BlockDecimal(3)),
+    Field("added", TZ_LAYOUT_VALUE(V, added)).Since(2).Initial(9).Block(BlockDecimal(5)),
+  };
+  const Layout layout = MakeLayout<V>("own bytes", fields);
+  ASSERT_TRUE(CheckLayout(layout).empty());
+  // Filled byte for byte, padding and all: no byte but the members' may change.
+  const auto fill = [](V& v) { std::memset(&v, 0xEE, sizeof v); };
+  V held;
+  fill(held);
+  KeepHeldValues(layout, held, 2);
+  V added;
+  fill(added);
+  SetAddedFieldsInitial(layout, added, 1, 2);
+  V moved;
+  fill(moved);
+  const GenerationMove move(layout, 1, 2);
+  move.SetAddedFieldsInitial(moved);
+  move.KeepHeldValues(moved);
+
+  V want;
+  fill(want);
+  want.array[1] = 7;
+  want.array[2] = 7;
+  std::memset(want.text, 0, sizeof want.text);
+  want.number = 0x1234;
+  EXPECT_EQ(std::memcmp(&held, &want, sizeof want), 0) << DescribeValues(layout, held, 1);
+  want.added = 9;
+  EXPECT_EQ(std::memcmp(&moved, &want, sizeof want), 0) << DescribeValues(layout, moved, 1);
+  V onlyAdded;
+  fill(onlyAdded);
+  onlyAdded.added = 9;
+  EXPECT_EQ(std::memcmp(&added, &onlyAdded, sizeof onlyAdded), 0) << DescribeValues(layout, added, 2);
+}
