@@ -375,10 +375,6 @@ void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, con
   }
   if (!IsNumber(type))
     return;
-  if (const auto code = PassedCode(reader, field)) {
-    StoreNumber(value, type, *code);
-    return;
-  }
   const detail::XmlNumberBounds b = detail::XmlBoundsOf(field, limits);
   if (x.form == XmlForm::Character) {
     char c = 0;
@@ -386,40 +382,53 @@ void ReadValue(const CXmlReader& reader, const FieldDef& field, BYTE* value, con
     StoreNumber(value, type, static_cast<BYTE>(c));
     return;
   }
+  // A value within the bounds is the value whether or not it is also a code
+  // passed past them: the codes are looked for only when it was not taken.
+  const auto store = [&](bool taken, ULONGLONG bits) {
+    if (!taken)
+      if (const auto code = PassedCode(reader, field))
+        bits = *code;
+    StoreNumber(value, type, bits);
+  };
   switch (type) {
   case ValueType::U8: {
     BYTE v = 0;
-    reader.Attribute(x.attribute, v, Narrow<BYTE>(b.def), Narrow<BYTE>(b.min), Narrow<BYTE>(b.max));
-    StoreNumber(value, type, v);
+    const bool taken = reader.Attribute(x.attribute, v, Narrow<BYTE>(b.def), Narrow<BYTE>(b.min), Narrow<BYTE>(b.max));
+    store(taken, v);
     break;
   }
   case ValueType::U16: {
     WORD v = 0;
-    reader.Attribute(x.attribute, v, Narrow<WORD>(b.def), Narrow<WORD>(b.min), Narrow<WORD>(b.max));
-    StoreNumber(value, type, v);
+    const bool taken = reader.Attribute(x.attribute, v, Narrow<WORD>(b.def), Narrow<WORD>(b.min), Narrow<WORD>(b.max));
+    store(taken, v);
     break;
   }
   case ValueType::U32: {
     DWORD v = 0;
-    reader.Attribute(x.attribute, v, Narrow<DWORD>(b.def), Narrow<DWORD>(b.min), Narrow<DWORD>(b.max));
-    StoreNumber(value, type, v);
+    const bool taken = reader.Attribute(x.attribute, v, Narrow<DWORD>(b.def), Narrow<DWORD>(b.min), Narrow<DWORD>(b.max));
+    store(taken, v);
     break;
   }
   case ValueType::U64: {
     ULONGLONG v = 0;
-    reader.Attribute(x.attribute, v, b.def, b.min, b.max);
-    StoreNumber(value, type, v);
+    const bool taken = reader.Attribute(x.attribute, v, b.def, b.min, b.max);
+    store(taken, v);
     break;
   }
   case ValueType::S8:
   case ValueType::S16:
   case ValueType::S32: {
     LONG v = 0;
-    reader.Attribute(x.attribute, v, Narrow<LONG>(b.def), Narrow<LONG>(b.min), Narrow<LONG>(b.max));
-    StoreNumber(value, type, static_cast<ULONGLONG>(static_cast<LONGLONG>(v)));
+    const bool taken =
+      reader.Attribute(x.attribute, v, Narrow<LONG>(b.def), Narrow<LONG>(b.min), Narrow<LONG>(b.max));
+    store(taken, static_cast<ULONGLONG>(static_cast<LONGLONG>(v)));
     break;
   }
   case ValueType::S64:
+    if (const auto code = PassedCode(reader, field)) {
+      StoreNumber(value, type, *code);
+      break;
+    }
     StoreNumber(value, type,
                 static_cast<ULONGLONG>(ReadSigned64(reader, x.attribute, static_cast<LONGLONG>(b.def),
                                                     static_cast<LONGLONG>(b.min), static_cast<LONGLONG>(b.max))));
@@ -506,8 +515,7 @@ public:
     const int depth = m_reader.GetDepth();
     const XmlPlan::Element* child = nullptr;
     m_step();
-    while (m_reader.GetDepth() > depth) {
-      const int at = m_reader.GetDepth();
+    for (int at; (at = m_reader.GetDepth()) > depth;) {
       if (at == depth + 1) {
         const std::string_view name = m_reader.ElementName();
         if (!name.empty()) {

@@ -79,8 +79,8 @@ void ReadXmlItems(CXmlReader& reader, const Collection& c, const ItemStore& item
   const int depth = reader.GetDepth();
   LONGLONG position = 0;
   step();
-  while (reader.GetDepth() > depth) {
-    if (reader.GetDepth() == depth + 1 && c.xmlItem && reader.GetValidElementName() == c.xmlItem &&
+  for (int at; (at = reader.GetDepth()) > depth;) {
+    if (at == depth + 1 && c.xmlItem && reader.ElementName() == c.xmlItem &&
         pending.Size() < most) {
       std::optional<LONGLONG> number = c.first + position++;
       if (c.key != KeyRule::Field && c.xmlKey)

@@ -191,9 +191,9 @@ bool CProductXmlSection::Read(PLUBucket& into, bool convert)
   CXmlReader& reader = m_family.Reader();
   const int depth = reader.GetDepth();
   Step();
-  while (reader.GetDepth() > depth) {
+  for (int at; (at = reader.GetDepth()) > depth;) {
     // Products count only inside a department.
-    if (reader.GetDepth() == depth + 1 && reader.ElementName() == xmlDepartmentStr &&
+    if (at == depth + 1 && reader.ElementName() == xmlDepartmentStr &&
         !ReadDepartment(into, convert))
       return false;
     Step();
@@ -210,8 +210,8 @@ bool CProductXmlSection::ReadDepartment(PLUBucket& into, bool convert)
                   std::to_string(kHighestDepartment));
   const int depth = reader.GetDepth();
   Step();
-  while (reader.GetDepth() > depth) {
-    if (reader.GetDepth() == depth + 1 && reader.ElementName() == xmlProductStr &&
+  for (int at; (at = reader.GetDepth()) > depth;) {
+    if (at == depth + 1 && reader.ElementName() == xmlProductStr &&
         !ReadProduct(into, department, convert))
       return false;
     Step();
@@ -240,8 +240,8 @@ bool CProductXmlSection::ReadProduct(PLUBucket& into, BYTE department, bool conv
   PLU_XML_PRODUCT read{record->values, 0, 0, 0};
   const int depth = reader.GetDepth();
   Step();
-  while (reader.GetDepth() > depth) {
-    const std::string_view name = reader.GetDepth() == depth + 1 ? reader.ElementName() : std::string_view();
+  for (int at; (at = reader.GetDepth()) > depth;) {
+    const std::string_view name = at == depth + 1 ? reader.ElementName() : std::string_view();
     const ChildOfProduct* child = name.empty() ? nullptr : FindChildOfProduct(name);
     if (child) {
       switch (child->part) {
@@ -287,10 +287,10 @@ void CProductXmlSection::ReadPromotions(PLU_VALUES& values, int generation)
   CXmlReader& reader = m_family.Reader();
   const int depth = reader.GetDepth();
   Step();
-  while (reader.GetDepth() > depth) {
+  for (int at; (at = reader.GetDepth()) > depth;) {
     // A later promotion replaces an earlier one; its type says which
     // children it has.
-    if (reader.GetDepth() == depth + 1 && reader.ElementName() == xmlPromotionStr) {
+    if (at == depth + 1 && reader.ElementName() == xmlPromotionStr) {
       BYTE type = 0;
       reader.Attribute(xmlTypeStr, type, BYTE{0}, BYTE{0}, BYTE{15});
       reclayout::ReadXmlSection(reader, PromotionLayout(type), &values, sizeof values, generation, m_named, m_step);

@@ -211,10 +211,12 @@ struct CXmlReader::Document {
   Batch out; // being filled
   int depth = 0; // of the next element's start
   // Text being gathered into one node: its kind (0 none), start in out.text
-  // and whether it is whitespace alone so far.
+  // and whether it is whitespace alone so far (then it is held in blanks,
+  // not yet in out.text).
   int pendingType = 0;
   std::size_t pendingStart = 0;
-  bool pendingBlank = true;
+  bool pendingBlank = false;
+  XmlChars blanks;
 
   // Names are the parser's, one copy of each: lengths are remembered by
   // address.
@@ -222,6 +224,7 @@ struct CXmlReader::Document {
     const void* key = nullptr;
     const char* name = nullptr;
     std::uint32_t length = 0;
+    bool plain = false; // asked for: no "xmlns" and no colon
   };
   static constexpr std::size_t kKnown = 256;
   std::array<Known, kKnown> lengths{};
@@ -259,13 +262,21 @@ struct CXmlReader::Document {
   std::size_t current = 0;
   bool started = false;
   bool failed = false;
+  const Node* at = nullptr; // the node the walk stands on; null when none
   bool parseEnded = false;  // the walk has the document's last batch
   bool parseFailed = false; // and the document broke off there
   // The messages of the batches taken and of the walk itself: the parser's
   // reach beyond the walk never shows.
   XmlNotes notes;
-  // Attribute names asked for, by the caller's address, as the parser's copy.
-  std::array<Known, kKnown> asked{};
+  // Attribute names asked for, by the caller's address, as the parser's copy
+  // (of an attribute without a prefix).
+  static constexpr unsigned kAskedBits = 10;
+  std::array<Known, std::size_t{1} << kAskedBits> asked{};
+  static std::size_t AskedSlot(const void* key)
+  {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - kAskedBits));
+  }
 
   ~Document() { Free(); }
   void Free()
@@ -276,6 +287,7 @@ struct CXmlReader::Document {
     ctxt = nullptr;
     file.reset();
     walk.Clear();
+    at = nullptr;
     out.Clear();
     queue.clear();
     spare.clear();
@@ -312,10 +324,13 @@ struct CXmlReader::Document {
   {
     notes.Note(why, true);
     failed = true;
+    at = nullptr;
   }
 
   bool HasNode() const { return started && !failed && current < walk.nodes.size(); }
-  const Node* At() const { return HasNode() ? &walk.nodes[current] : nullptr; }
+  const Node* At() const { return at; }
+  // The node the walk stands on, after any change of the walk's state.
+  void Settle() { at = HasNode() ? &walk.nodes[current] : nullptr; }
   const char* Text(std::uint32_t at) const { return walk.text.data() + at; }
 
   std::uint32_t Keep(const char* from, std::size_t length)
@@ -331,13 +346,16 @@ struct CXmlReader::Document {
   // between elements) is none.
   void FlushText()
   {
-    if (pendingType == 0)
-      return;
+    if (pendingType != 0)
+      EndText();
+  }
+  void EndText()
+  {
     const std::size_t length = out.text.size() - pendingStart;
     const int type = pendingType;
     pendingType = 0;
     if (type == kTextNode && pendingBlank) {
-      out.text.Cut(pendingStart);
+      blanks.Clear();
       return;
     }
     *out.text.Extend(1) = '\0';
@@ -355,14 +373,26 @@ struct CXmlReader::Document {
       FlushText();
       pendingType = type;
       pendingStart = out.text.size();
-      pendingBlank = true;
+      pendingBlank = type == kTextNode;
     }
     const char* from = reinterpret_cast<const char*>(chars);
-    if (pendingBlank)
-      for (int i = 0; i < length && pendingBlank; ++i)
-        pendingBlank = from[i] == ' ' || from[i] == '\n' || from[i] == '\t' || from[i] == '\r';
-    out.text.Append(from, static_cast<std::size_t>(length));
+    const auto n = static_cast<std::size_t>(length);
+    if (pendingBlank) {
+      // Whitespace alone waits aside: mostly it is indentation, no node.
+      std::size_t i = 0;
+      while (i < n && IsBlank(from[i]))
+        ++i;
+      if (i == n) {
+        blanks.Append(from, n);
+        return;
+      }
+      pendingBlank = false;
+      out.text.Append(blanks.data(), blanks.size());
+      blanks.Clear();
+    }
+    out.text.Append(from, n);
   }
+  static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
   // The parser's thread: chunk after chunk until the document ends, breaks
   // off or the walk stops it.
@@ -379,6 +409,7 @@ struct CXmlReader::Document {
   {
     walk.Clear();
     current = 0;
+    at = nullptr;
   }
   // Takes the parser's next batch after the nodes the walk holds.
   void TakeMore();
@@ -460,43 +491,80 @@ const char* C(const xmlChar* text)
   return reinterpret_cast<const char*>(text);
 }
 
-// Short names compare faster here than through a call.
-bool SameText(const char* a, const char* b)
-{
-  for (; *a == *b; ++a, ++b)
-    if (!*a)
-      return true;
-  return false;
-}
-
 CXmlReader::Document& DocOf(void* context)
 {
   return *static_cast<CXmlReader::Document*>(context);
 }
 
 // An attribute value as SAX2 gives it without entity substitution: a '&'
-// that a reference put there is still written "&#38;".
-std::uint32_t KeepValue(CXmlReader::Document& doc, const xmlChar* begin, const xmlChar* end)
+// that a reference put there is still written "&#38;". Written at to with its
+// NUL; gives the value's length.
+std::size_t CopyValue(const xmlChar* begin, const xmlChar* end, char* to)
 {
   const char* from = C(begin);
   const auto length = static_cast<std::size_t>(end - begin);
-  if (!std::memchr(from, '&', length))
-    return doc.Keep(from, length);
-  const auto at = static_cast<std::uint32_t>(doc.out.text.size());
-  char* const start = doc.out.text.Extend(length + 1);
-  char* to = start;
+  bool ampersand = false;
+  if (length <= 8) {
+    // Most values are a few digits: copied byte by byte, watching for '&'.
+    for (std::size_t i = 0; i < length; ++i) {
+      ampersand |= from[i] == '&';
+      to[i] = from[i];
+    }
+  } else {
+    std::memcpy(to, from, length);
+    ampersand = std::memchr(from, '&', length) != nullptr;
+  }
+  to[length] = '\0';
+  if (!ampersand)
+    return length;
   static constexpr std::string_view kAmpersand = "&#38;";
+  std::size_t n = 0;
   for (std::size_t i = 0; i < length;) {
     if (std::string_view(from + i, std::min(kAmpersand.size(), length - i)) == kAmpersand) {
-      *to++ = '&';
+      to[n++] = '&';
       i += kAmpersand.size();
     } else {
-      *to++ = from[i++];
+      to[n++] = from[i++];
     }
   }
-  *to++ = '\0';
-  doc.out.text.Cut(at + static_cast<std::size_t>(to - start));
-  return at;
+  to[n] = '\0';
+  return n;
+}
+
+// Every value and declaration of an element at once: one growth of the text
+// and of the attributes.
+void KeepAttributes(CXmlReader::Document& doc, int attributeCount, const xmlChar** attributes, int namespaceCount,
+                    const xmlChar** namespaces)
+{
+  std::size_t room = 0;
+  for (int i = 0; i < attributeCount; ++i)
+    room += static_cast<std::size_t>(attributes[5 * i + 4] - attributes[5 * i + 3]) + 1;
+  for (int i = 0; i < namespaceCount; ++i)
+    room += (namespaces[2 * i + 1] ? std::strlen(C(namespaces[2 * i + 1])) : 0) + 1;
+  const std::size_t textBase = doc.out.text.size();
+  char* const text = doc.out.text.Extend(room);
+  std::size_t used = 0;
+  std::vector<CXmlReader::Document::Attr>& attrs = doc.out.attrs;
+  const std::size_t needed = attrs.size() + static_cast<std::size_t>(attributeCount + namespaceCount);
+  if (needed > attrs.capacity())
+    attrs.reserve(std::max(needed, 2 * attrs.capacity()));
+  for (int i = 0; i < attributeCount; ++i) {
+    const xmlChar* const* a = attributes + 5 * i;
+    const std::size_t length = CopyValue(a[3], a[4], text + used);
+    attrs.push_back({C(a[0]), C(a[1]), static_cast<std::uint32_t>(textBase + used), static_cast<std::uint32_t>(length)});
+    used += length + 1;
+  }
+  for (int i = 0; i < namespaceCount; ++i) {
+    const char* href = C(namespaces[2 * i + 1]);
+    const std::size_t length = href ? std::strlen(href) : 0;
+    if (length)
+      std::memcpy(text + used, href, length);
+    text[used + length] = '\0';
+    attrs.push_back(
+      {C(namespaces[2 * i]), nullptr, static_cast<std::uint32_t>(textBase + used), static_cast<std::uint32_t>(length)});
+    used += length + 1;
+  }
+  doc.out.text.Cut(textBase + used);
 }
 
 void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlChar*, const xmlChar* uri,
@@ -529,19 +597,8 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   node.first = static_cast<std::uint32_t>(doc.out.attrs.size());
   node.length = static_cast<std::uint32_t>(attributeCount);
   node.namespaces = static_cast<std::uint16_t>(namespaceCount);
-  for (int i = 0; i < attributeCount; ++i) {
-    const xmlChar* const* a = attributes + 5 * i;
-    const std::size_t before = doc.out.text.size();
-    const std::uint32_t value = KeepValue(doc, a[3], a[4]);
-    const auto length = static_cast<std::uint32_t>(doc.out.text.size() - before - 1);
-    doc.out.attrs.push_back({C(a[0]), C(a[1]), value, length});
-  }
-  for (int i = 0; i < namespaceCount; ++i) {
-    const char* href = C(namespaces[2 * i + 1]);
-    const std::size_t length = href ? std::strlen(href) : 0;
-    const std::uint32_t value = doc.Keep(href ? href : "", length);
-    doc.out.attrs.push_back({C(namespaces[2 * i]), nullptr, value, static_cast<std::uint32_t>(length)});
-  }
+  if (attributeCount + namespaceCount > 0)
+    KeepAttributes(doc, attributeCount, attributes, namespaceCount, namespaces);
   doc.out.nodes.push_back(node);
 }
 
@@ -683,6 +740,7 @@ bool CXmlReader::Document::ParseChunk()
     if (pendingType != 0)
       out.text.Cut(pendingStart);
     pendingType = 0;
+    blanks.Clear();
     if (!refused && out.nodes.size() > before)
       out.nodes.pop_back();
     return false;
@@ -760,6 +818,7 @@ void CXmlReader::Document::TakeMore()
   else
     walk.Append(next); // the walk still stands on its nodes (reading an element's content)
   next.Clear();
+  Settle(); // the nodes may have moved
   hold.lock();
   spare.push_back(std::move(next));
 }
@@ -863,14 +922,18 @@ int CXmlReader::ReadNextNode()
   while (doc.current >= doc.walk.nodes.size()) {
     if (doc.parseFailed) {
       doc.failed = true;
+      doc.at = nullptr;
       return kReadError;
     }
-    if (doc.parseEnded)
+    if (doc.parseEnded) {
+      doc.at = nullptr;
       return kEndOfDocument;
+    }
     doc.Clear();
     doc.TakeMore();
   }
-  if (doc.walk.nodes[doc.current].type == kRefusedNode) {
+  doc.at = &doc.walk.nodes[doc.current];
+  if (doc.at->type == kRefusedNode) {
     doc.Fail(doc.refusal.c_str());
     return kReadError;
   }
@@ -997,16 +1060,19 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   const Document::Attr* const attrs = doc.walk.attrs.data() + node->first;
   // Attributes without a prefix, as the data files write them: the parser
   // keeps one copy of each name, so once a name has been met its address
-  // tells. (The same address of the caller's may hold another text by now.)
-  Document::Known& known = doc.asked[Document::Slot(name)];
-  if (known.key == name && SameText(known.name, name)) {
+  // tells, and an element without it has none of that name. (The same
+  // address of the caller's may hold another text by now.)
+  Document::Known& known = doc.asked[Document::AskedSlot(name)];
+  if (known.key == name && std::strcmp(known.name, name) == 0) {
     for (std::uint32_t i = 0; i < node->length; ++i)
       if (attrs[i].name == known.name && !attrs[i].prefix)
         return value(attrs[i]);
+    if (known.plain)
+      return std::nullopt;
   } else {
     for (std::uint32_t i = 0; i < node->length; ++i)
       if (!attrs[i].prefix && std::strcmp(attrs[i].name, name) == 0) {
-        known = {name, attrs[i].name, 0};
+        known = {name, attrs[i].name, 0, !std::strchr(name, ':') && std::strcmp(name, "xmlns") != 0};
         return value(attrs[i]);
       }
   }

@@ -233,6 +233,46 @@ TEST_F(XmlReaderTest, DepthWalksEndOnTheirOwnElementEmptyOrNot)
   EXPECT_THROW(++m_reader, CXmlException);
 }
 
+// Whitespace alone between elements is no node, but whitespace that opens a
+// text is part of it, also when the parser hands it over apart from the rest
+// (before a reference, before a carriage return).
+TEST_F(XmlReaderTest, TextKeepsTheBlanksItStartsWith)
+{
+  const auto path = WriteRaw("blanks.xml", "<R>\n  <A>   &amp; b</A>\n  <B> <![CDATA[x]]></B>\n  <C>  \r\n  z</C>\n"
+                                           "  <D>\t&#32;</D>\n  <E>  </E>\n</R>\n");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0));
+  std::vector<std::string> nodes;
+  while (m_reader.ReadNextNode() == CXmlReader::kNodeRead) {
+    if (m_reader.GetNodeType() == XML_READER_TYPE_ELEMENT)
+      nodes.push_back(std::string(m_reader.ElementName()));
+    else if (m_reader.GetNodeType() != XML_READER_TYPE_END_ELEMENT)
+      nodes.push_back(std::to_string(m_reader.GetNodeType()) + "[" + m_reader.GetConstValue() + "]");
+  }
+  EXPECT_EQ(nodes, (std::vector<std::string>{"R", "A", "3[   & b]", "B", "4[x]", "C", "3[  \n  z]", "D", "E"}));
+}
+
+// The reader remembers where it found an attribute's name; an element
+// without that attribute, or a name asked for through a reused buffer, must
+// not take another attribute's value.
+TEST_F(XmlReaderTest, AttributeNamesMetBeforeFindOnlyThemselves)
+{
+  const auto path = WriteRaw("names.xml", "<R><A Val=\"1\" Ref=\"2\"/><B Ref=\"3\"/><C Val=\"4\"/></R>");
+  ASSERT_TRUE(m_reader.Open(path.c_str(), nullptr, 0));
+  char name[8] = "Val";
+  std::vector<std::string> seen;
+  while (m_reader.ReadNextNode() == CXmlReader::kNodeRead) {
+    if (m_reader.GetNodeType() != XML_READER_TYPE_ELEMENT || m_reader.ElementName() == "R")
+      continue;
+    std::strcpy(name, "Val");
+    const auto val = m_reader.AttributeView(name);
+    std::strcpy(name, "Ref");
+    const auto ref = m_reader.AttributeView(name);
+    seen.push_back(std::string(m_reader.ElementName()) + ":" + std::string(val.value_or("-")) + "," +
+                   std::string(ref.value_or("-")));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:1,2", "B:-,3", "C:4,-"}));
+}
+
 TEST_F(XmlReaderTest, EmptyElementReportsItsEndNode)
 {
   const auto path = WriteRaw("empty.xml", "<R a=\"1\"/>");
