@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -508,53 +509,60 @@ void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize
 
 namespace {
 
-// The bytes SetFieldInitial writes for some rows: where they lie and what
-// they hold once set, worked out once, so that each record takes them in a
-// copy.
-struct InitialBytes {
-  std::vector<BYTE> blank;
-  std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, bytes
-};
-
-InitialBytes InitialBytesOf(const Layout& layout, const std::vector<const FieldDef*>& fields)
-{
-  InitialBytes initial;
-  initial.blank.assign(layout.valuesSize, 0);
-  for (const FieldDef* field : fields) {
-    if (field->IsGap())
-      continue;
-    // Rows set in order: where two share bytes, the later one's stay.
-    SetFieldInitial(*field, initial.blank.data());
-    const std::size_t width = IsNumber(field->value.type) ? NumberSize(field->value.type) : field->value.size;
-    for (std::size_t i = 0; i < field->value.count; ++i) {
-      const std::size_t at = field->value.offset + i * field->value.size;
-      if (!initial.spans.empty() && initial.spans.back().first + initial.spans.back().second == at)
-        initial.spans.back().second += width;
-      else
-        initial.spans.emplace_back(at, width);
+// What setting some rows to their initial values writes, as bytes: the rows
+// set once on values filled with zeros and once on values filled with ones;
+// the bytes that come out alike are those written, copied in runs. Setting
+// a row writes whole bytes whatever the values held.
+class InitialBytes {
+public:
+  InitialBytes() = default;
+  InitialBytes(const std::vector<const FieldDef*>& fields, std::size_t valuesSize) : m_image(valuesSize, 0)
+  {
+    std::vector<BYTE> ones(valuesSize, 0xFF);
+    for (const FieldDef* field : fields) {
+      SetFieldInitial(*field, m_image.data());
+      SetFieldInitial(*field, ones.data());
+    }
+    for (std::size_t at = 0; at < valuesSize;) {
+      if (m_image[at] != ones[at]) {
+        ++at;
+        continue;
+      }
+      const std::size_t begin = at;
+      while (at < valuesSize && m_image[at] == ones[at])
+        ++at;
+      m_runs.push_back({begin, at - begin});
     }
   }
-  return initial;
-}
 
-void SetInitialBytes(const std::vector<BYTE>& blank, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
-                     void* values)
-{
-  auto* out = static_cast<BYTE*>(values);
-  for (const auto& [at, bytes] : spans)
-    std::memcpy(out + at, blank.data() + at, bytes);
-}
+  void Apply(void* values) const
+  {
+    for (const Run& run : m_runs)
+      std::memcpy(static_cast<BYTE*>(values) + run.at, m_image.data() + run.at, run.size);
+  }
+
+private:
+  struct Run {
+    std::size_t at;
+    std::size_t size;
+  };
+  std::vector<BYTE> m_image;
+  std::vector<Run> m_runs;
+};
 
 // The rows SetAddedFieldsInitial sets, worked out once per layout and pair
 // of generations, as loads call it for every record they convert.
-using AddedPlan = InitialBytes;
+struct AddedPlan {
+  std::vector<const FieldDef*> fields;
+  InitialBytes bytes;
+};
 
 // A pair of generations as the one number a kept plan is known by.
 constexpr int kGenerationPairBase = 1 << 12;
 
 AddedPlan AddedFields(const Layout& layout, int fromGeneration, int toGeneration)
 {
-  std::vector<const FieldDef*> plan;
+  AddedPlan plan;
   for (const FieldDef& field : layout.fields) {
     if (!field.Has(toGeneration) || field.Has(fromGeneration))
       continue;
@@ -564,9 +572,10 @@ AddedPlan AddedFields(const Layout& layout, int fromGeneration, int toGeneration
       return row.Has(fromGeneration) && SameMember(row, field);
     });
     if (!carried)
-      plan.push_back(&field);
+      plan.fields.push_back(&field);
   }
-  return InitialBytesOf(layout, plan);
+  plan.bytes = InitialBytes(plan.fields, layout.valuesSize);
+  return plan;
 }
 
 AddedPlan MakeAddedPlan(const Layout& layout, int pair)
@@ -592,8 +601,7 @@ void SetAddedFieldsInitial(const Layout& layout, void* values, std::size_t value
                            int toGeneration)
 {
   CheckValuesSize(layout, valuesSize);
-  const AddedPlan& plan = AddedPlanOf(layout, fromGeneration, toGeneration);
-  SetInitialBytes(plan.blank, plan.spans, values);
+  AddedPlanOf(layout, fromGeneration, toGeneration).bytes.Apply(values);
 }
 
 ULONGLONG HeldNumber(const FieldDef& field, ULONGLONG bits)
@@ -608,13 +616,13 @@ namespace {
 // and generation, as families call it for every record they convert.
 struct HeldPlan {
   std::vector<const FieldDef*> masked;
-  InitialBytes reset;
+  std::vector<const FieldDef*> reset;
+  InitialBytes resetBytes;
 };
 
 HeldPlan MakeHeldPlan(const Layout& layout, int generation)
 {
   HeldPlan plan;
-  std::vector<const FieldDef*> reset;
   for (const FieldDef& field : layout.fields) {
     if (field.IsGap())
       continue;
@@ -626,9 +634,9 @@ HeldPlan MakeHeldPlan(const Layout& layout, int generation)
     const bool held = std::any_of(layout.fields.begin(), layout.fields.end(),
                                   [&](const FieldDef& row) { return row.Has(generation) && SameMember(row, field); });
     if (!held)
-      reset.push_back(&field);
+      plan.reset.push_back(&field);
   }
-  plan.reset = InitialBytesOf(layout, reset);
+  plan.resetBytes = InitialBytes(plan.reset, layout.valuesSize);
   return plan;
 }
 
@@ -648,7 +656,7 @@ void KeepHeld(const HeldPlan& plan, void* values)
       BYTE* at = ElementAt(values, field->value, i);
       StoreNumber(at, field->value.type, HeldNumber(*field, LoadNumber(at, field->value.type)));
     }
-  SetInitialBytes(plan.reset.blank, plan.reset.spans, values);
+  plan.resetBytes.Apply(values);
 }
 
 } // namespace
@@ -660,17 +668,15 @@ void KeepHeldValues(const Layout& layout, void* values, std::size_t valuesSize, 
 }
 
 GenerationMove::GenerationMove(const Layout& layout, int fromGeneration, int toGeneration)
-  : m_layout(&layout), m_held(&HeldPlanOf(layout, toGeneration))
+  : m_layout(&layout), m_added(std::make_shared<const InitialBytes>(AddedPlanOf(layout, fromGeneration, toGeneration).bytes)),
+    m_held(&HeldPlanOf(layout, toGeneration))
 {
-  const AddedPlan& added = AddedPlanOf(layout, fromGeneration, toGeneration);
-  m_addedBlank = added.blank;
-  m_addedSpans = added.spans;
 }
 
 void GenerationMove::SetAddedFieldsInitial(void* values, std::size_t valuesSize) const
 {
   CheckValuesSize(*m_layout, valuesSize);
-  SetInitialBytes(m_addedBlank, m_addedSpans, values);
+  static_cast<const InitialBytes*>(m_added.get())->Apply(values);
 }
 
 void GenerationMove::KeepHeldValues(void* values, std::size_t valuesSize) const

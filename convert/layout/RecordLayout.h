@@ -49,13 +49,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace reclayout {
@@ -615,11 +615,8 @@ public:
 
 private:
   const Layout* m_layout;
-  // What SetAddedFieldsInitial writes: the values' bytes of blank at spans
-  // (offset, bytes).
-  std::vector<BYTE> m_addedBlank;
-  std::vector<std::pair<std::size_t, std::size_t>> m_addedSpans;
-  const void* m_held; // the generation's plan of KeepHeldValues
+  std::shared_ptr<const void> m_added; // the bytes SetAddedFieldsInitial writes
+  const void* m_held;                  // the generation's plan of KeepHeldValues
 };
 
 // "name=value, ..." of the members of a generation (each once), secret ones as

@@ -86,8 +86,9 @@ struct XmlProjection::Plan {
   std::vector<Items> items;
   bool usable = true;
 
-  // The values compiled for the many records of a conversion: copies, and
-  // clamps of each width, each in a run of its own kind; the rest (codes,
+  // The values compiled for the many records of a conversion: copies,
+  // clamps of each width and unsigned numbers with codes of each width,
+  // each in a run of its own kind; the rest (signed numbers with codes,
   // characters, texts, Base64, and any value whose member another value
   // also reads back) as they come, after them.
   struct Span {
@@ -102,6 +103,9 @@ struct XmlProjection::Plan {
   static constexpr std::size_t kClampKinds = 9;
   std::vector<Span> copies;
   std::vector<Bound> clamps[kClampKinds];
+  // Unsigned numbers with codes, by their width: 1, 2, 4 and 8 bytes.
+  static constexpr std::size_t kCodedWidths = 4;
+  std::vector<Value> coded[kCodedWidths];
   std::vector<Value> rest;
 
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
@@ -327,6 +331,22 @@ void ClampElements(const Plan::Value& v, std::size_t offset, std::size_t stride,
     ClampMember<T>(from + at, to + at, v.low, v.high);
 }
 
+// count unsigned numbers with codes in a member type of T, stride bytes
+// apart: each as ProjectValue takes it back, the type looked at once.
+template <class T>
+void PassElements(const Plan::Value& v, std::size_t offset, std::size_t stride, std::size_t count, const BYTE* from,
+                  BYTE* to)
+{
+  for (std::size_t e = 0, at = offset; e < count; ++e, at += stride) {
+    T member;
+    std::memcpy(&member, from + at, sizeof member);
+    const ULONGLONG bits = member;
+    if ((bits < v.low || bits > v.high) && std::find(v.passed.begin(), v.passed.end(), bits) == v.passed.end())
+      member = static_cast<T>(std::clamp(bits, v.low, v.high));
+    std::memcpy(to + at, &member, sizeof member);
+  }
+}
+
 void ProjectElements(const Plan::Value& v, std::size_t offset, std::size_t stride, std::size_t count,
                      const BYTE* from, BYTE* to)
 {
@@ -351,8 +371,38 @@ void ProjectElements(const Plan::Value& v, std::size_t offset, std::size_t strid
       std::memcpy(to + at, from + at, v.size);
     return;
   }
+  if (v.kind == Plan::Value::Kind::Unsigned) {
+    switch (v.ref.type) {
+    case ValueType::U8: return PassElements<std::uint8_t>(v, offset, stride, count, from, to);
+    case ValueType::U16: return PassElements<std::uint16_t>(v, offset, stride, count, from, to);
+    case ValueType::U32: return PassElements<std::uint32_t>(v, offset, stride, count, from, to);
+    case ValueType::U64: return PassElements<std::uint64_t>(v, offset, stride, count, from, to);
+    default: break;
+    }
+  }
   for (std::size_t e = 0, at = offset; e < count; ++e, at += stride)
     ProjectValue(v, at, from, to);
+}
+
+template <class T>
+void PassAll(const std::vector<Plan::Value>& values, const BYTE* from, BYTE* to)
+{
+  for (const Plan::Value& v : values)
+    PassElements<T>(v, v.offset, 0, 1, from, to);
+}
+
+// The list of coded numbers of v's width; none for another kind or type.
+std::vector<Plan::Value>* CodedOf(Plan& plan, const Plan::Value& v)
+{
+  if (v.kind != Plan::Value::Kind::Unsigned || v.clamp != Plan::Value::Clamp::None)
+    return nullptr;
+  switch (v.ref.type) {
+  case ValueType::U8: return &plan.coded[0];
+  case ValueType::U16: return &plan.coded[1];
+  case ValueType::U32: return &plan.coded[2];
+  case ValueType::U64: return &plan.coded[3];
+  default: return nullptr;
+  }
 }
 
 // Whether a clamp of the member's type between low and high leaves every
@@ -539,6 +589,39 @@ void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limi
 // back by more than one.
 void XmlProjection::Plan::JoinCopies()
 {
+  for (Items& group : items)
+    if (group.nested) {
+      group.nested->JoinCopies();
+    } else if (ComesBackAsItIs(group.value)) {
+      group.value.size = group.value.ref.size;
+      group.value.kind = Value::Kind::Copy;
+      group.value.clamp = Value::Clamp::None;
+    }
+  // Nested items always written whole (no count member, no items of their
+  // own) whose bytes no other items share become values of their elements'
+  // own, after the record's: they are read back after them.
+  constexpr std::size_t kMostFlattened = 4096;
+  const auto bytesShared = [this](const Items& group) {
+    const std::size_t end = group.offset + group.ref.count * group.ref.size;
+    return std::any_of(items.begin(), items.end(), [&](const Items& other) {
+      return &other != &group && other.offset < end && group.offset < other.offset + other.ref.count * other.ref.size;
+    });
+  };
+  for (auto group = items.begin(); group != items.end();) {
+    const Plan* nested = group->nested.get();
+    if (!nested || group->countSource || !nested->items.empty() || !nested->usable ||
+        nested->values.size() * group->ref.count > kMostFlattened || bytesShared(*group)) {
+      ++group;
+      continue;
+    }
+    for (std::size_t e = 0; e < group->ref.count; ++e)
+      for (Value v : nested->values) {
+        v.offset += group->offset + e * group->ref.size;
+        values.push_back(v);
+      }
+    group = items.erase(group);
+  }
+
   std::vector<Value> joined;
   joined.reserve(values.size());
   for (Value v : values) {
@@ -555,14 +638,6 @@ void XmlProjection::Plan::JoinCopies()
     joined.push_back(v);
   }
   values = std::move(joined);
-  for (Items& group : items)
-    if (group.nested) {
-      group.nested->JoinCopies();
-    } else if (ComesBackAsItIs(group.value)) {
-      group.value.size = group.value.ref.size;
-      group.value.kind = Value::Kind::Copy;
-      group.value.clamp = Value::Clamp::None;
-    }
   Compile();
 }
 
@@ -570,6 +645,8 @@ void XmlProjection::Plan::Compile()
 {
   copies.clear();
   for (std::vector<Bound>& run : clamps)
+    run.clear();
+  for (std::vector<Value>& run : coded)
     run.clear();
   rest.clear();
   // The bytes each value writes; a value whose bytes another value writes
@@ -595,6 +672,8 @@ void XmlProjection::Plan::Compile()
       copies.push_back({v.offset, v.size});
     else if (v.clamp != Value::Clamp::None)
       clamps[static_cast<std::size_t>(v.clamp)].push_back({v.offset, v.low, v.high});
+    else if (std::vector<Value>* run = CodedOf(*this, v))
+      run->push_back(v);
     else
       rest.push_back(v);
   }
@@ -605,6 +684,10 @@ void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
   for (const Span& copy : copies)
     std::memcpy(to + copy.offset, from + copy.offset, copy.size);
   ClampRuns(clamps, from, to);
+  PassAll<std::uint8_t>(coded[0], from, to);
+  PassAll<std::uint16_t>(coded[1], from, to);
+  PassAll<std::uint32_t>(coded[2], from, to);
+  PassAll<std::uint64_t>(coded[3], from, to);
   for (const Value& v : rest)
     ProjectValue(v, v.offset, from, to);
   for (const Items& group : items) {

@@ -122,20 +122,39 @@ void CPLU_P4000::SetFileVersionAndTable(CDaoTableDef& table)
 
 void CPLU_P4000::AdjustRecordForRow(CPLUItem&, const gensteps::StepContext&) {}
 
-std::vector<BYTE> CPLU_P4000::RowImageOf(const CPLUItem& record)
+CPLU_P4000::RowWriting CPLU_P4000::PrepareRowWriting() const
 {
-  gensteps::StepContext context = WriteStepContext();
-  const int rowGeneration = RowWriteGeneration();
+  RowWriting writing;
+  writing.context = WriteStepContext();
+  writing.rowGeneration = RowWriteGeneration();
+  writing.order = static_cast<char>(GetOutputEndian());
   // Nothing to change in a save of the own generation without steps (the
   // adjustment is one between generations): the record is its row.
-  if (context.from == context.to && !gensteps::AnyStepRuns(plu::PluSteps(), context))
-    return plu::MakeRowImage(record, rowGeneration, static_cast<char>(GetOutputEndian()));
+  writing.asItIs =
+    writing.context.from == writing.context.to && !gensteps::AnyStepRuns(plu::PluSteps(), writing.context);
+  return writing;
+}
+
+std::vector<BYTE> CPLU_P4000::RowImageOf(const CPLUItem& record)
+{
+  RowWriting writing = PrepareRowWriting();
+  std::vector<BYTE> image;
+  RowImageOf(record, writing, image);
+  return image;
+}
+
+void CPLU_P4000::RowImageOf(const CPLUItem& record, RowWriting& writing, std::vector<BYTE>& image)
+{
+  if (writing.asItIs) {
+    plu::MakeRowImage(record, writing.rowGeneration, writing.order, image);
+    return;
+  }
   // The steps change a copy: saving never changes the bucket.
   CPLUItem written = record;
-  context.subject = &written;
-  gensteps::ApplySteps(plu::PluSteps(), context, written.values);
-  AdjustRecordForRow(written, context);
-  return plu::MakeRowImage(written, rowGeneration, static_cast<char>(GetOutputEndian()));
+  writing.context.subject = &written;
+  gensteps::ApplySteps(plu::PluSteps(), writing.context, written.values);
+  AdjustRecordForRow(written, writing.context);
+  plu::MakeRowImage(written, writing.rowGeneration, writing.order, image);
 }
 
 void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
@@ -146,11 +165,12 @@ void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
   PLUBucket& bucket = *GetPLUBucket();
   const std::vector<ULONGLONG> numbers = SortedPLUNumbers(bucket);
 
+  RowWriting writing = PrepareRowWriting();
   for (const ULONGLONG number : numbers) {
     rows.AddNew();
     rows.SetRecordHeader(static_cast<short>(plu::kPluTable), static_cast<short>(cvn), static_cast<char>(byteOrder),
                          0);
-    rows.m_Data = RowImageOf(*bucket.at(number));
+    RowImageOf(*bucket.at(number), writing, rows.m_Data);
     rows.MarkDataSet();
     rows.Update();
     ProcessMessage();
@@ -243,8 +263,10 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   std::vector<std::unique_ptr<CPLUItem>> read;
   read.reserve(from.size());
   RowReading reading = PrepareRowReading(convert);
+  RowWriting writing = source.PrepareRowWriting();
+  std::vector<BYTE> image;
   TakeRecordsInOrder(from, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
-    const std::vector<BYTE> image = source.RowImageOf(*held);
+    source.RowImageOf(*held, writing, image);
     held.reset();
     std::unique_ptr<CPLUItem> record = ReadRow(image, order, reading);
     if (!record)

@@ -132,6 +132,18 @@ public:
   // A row's Data as the writer makes it for a record of the bucket: the
   // steps of the generation written on a copy, then its image.
   std::vector<BYTE> RowImageOf(const CPLUItem& record);
+  // How the handler writes rows, worked out once for a whole table: the
+  // steps' context, the rows' generation and byte order, and whether a
+  // record is its row as it is (no steps, no change of generation).
+  struct RowWriting {
+    gensteps::StepContext context;
+    int rowGeneration = 0;
+    char order = 0;
+    bool asItIs = false;
+  };
+  RowWriting PrepareRowWriting() const;
+  // The same into image, whose memory is used again from row to row.
+  void RowImageOf(const CPLUItem& record, RowWriting& writing, std::vector<BYTE>& image);
 
 protected:
   // The database save: 1 written; 0 failed or cancelled, and the file at

@@ -23,6 +23,8 @@ constexpr std::size_t kTaxByte = 45;
 constexpr std::size_t kPromotionMessageByte = 46;
 constexpr std::size_t kPromotionTypeByte = 47;
 constexpr std::size_t kTraceByte = 48;
+// A record area as large as the generations make it, copied on the stack.
+constexpr std::size_t kCopiedArea = 128;
 
 BYTE SwapNibbles(BYTE b)
 {
@@ -100,7 +102,14 @@ void FlagBytesFromScale(std::span<BYTE> area, int generation)
 
 std::vector<BYTE> MakeRowImage(const CPLUItem& record, int generation, char order)
 {
-  std::vector<BYTE> image(kCommandAreaSize, 0);
+  std::vector<BYTE> image;
+  MakeRowImage(record, generation, order, image);
+  return image;
+}
+
+void MakeRowImage(const CPLUItem& record, int generation, char order, std::vector<BYTE>& image)
+{
+  image.assign(kCommandAreaSize, 0);
   reclayout::AppendRecord(image, PluRecordLayout(), record.values, generation, order);
   if (reclayout::IsBigEndianLetter(order))
     FlagBytesToScale(std::span<BYTE>(image).subspan(kCommandAreaSize), generation);
@@ -115,7 +124,6 @@ std::vector<BYTE> MakeRowImage(const CPLUItem& record, int generation, char orde
     image.push_back(0);
   }
   image.insert(image.end(), kSpareTextBytes, 0);
-  return image;
 }
 
 bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record)
@@ -126,7 +134,7 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
   std::span<const BYTE> area = image.subspan(kCommandAreaSize, areaSize);
   // The scale's flag bytes are turned in a copy: on the stack where the
   // area fits (every generation's does).
-  std::array<BYTE, 128> local;
+  std::array<BYTE, kCopiedArea> local;
   std::vector<BYTE> larger;
   if (reclayout::IsBigEndianLetter(order)) {
     std::span<BYTE> turned(local.data(), areaSize);

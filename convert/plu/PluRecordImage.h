@@ -52,6 +52,8 @@ TZ418CNV_EXPORT void FlagBytesFromScale(std::span<BYTE> area, int generation);
 // The row image of a record as a row of generation in byte order. Texts end
 // at their first NUL; the generation's form says how many there are.
 TZ418CNV_EXPORT std::vector<BYTE> MakeRowImage(const CPLUItem& record, int generation, char order);
+// The same into image, whose memory is used again from row to row.
+TZ418CNV_EXPORT void MakeRowImage(const CPLUItem& record, int generation, char order, std::vector<BYTE>& image);
 
 // Reads a row image of generation into record (a new record of its
 // handler's generation: fields the row's generation lacks keep theirs).

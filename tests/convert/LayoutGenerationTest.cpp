@@ -428,3 +428,62 @@ TEST(LayoutHeldValues, MembersSetBackOrAddedTouchTheirOwnBytesOnly)
   onlyAdded.added = 9;
   EXPECT_EQ(std::memcmp(&added, &onlyAdded, sizeof onlyAdded), 0) << DescribeValues(layout, added, 2);
 }
+
+namespace {
+
+// Members a generation adds or no longer holds beside members it keeps,
+// with padding between them and an element run that leaves out the ends.
+struct SET_VALUES {
+  BYTE m_nOld;
+  WORD m_nAdded;
+  char m_szAdded[5];
+  WORD m_nList[4];
+  BYTE m_nKept;
+};
+constexpr FieldDef kSetFields[] = {
+  Field("old", TZ_LAYOUT_VALUE(SET_VALUES, m_nOld)).In(0, 1).Initial(5),
+  Field("added", TZ_LAYOUT_VALUE(SET_VALUES, m_nAdded)).Since(2).Initial(700),
+  Field("added text", TZ_LAYOUT_VALUE(SET_VALUES, m_szAdded)).Since(2),
+  Field("list", TZ_LAYOUT_ELEMENTS(SET_VALUES, m_nList, 1, 2)).Since(2).Initial(9),
+  Field("kept", TZ_LAYOUT_VALUE(SET_VALUES, m_nKept)),
+};
+constexpr Layout kSetLayout = MakeLayout<SET_VALUES>("set", kSetFields);
+
+} // namespace
+
+TEST(LayoutHeldValues, StartingAndSettingBackWriteOnlyTheirMembers)
+{
+  ASSERT_TRUE(CheckLayout(kSetLayout).empty());
+  const auto filled = [] {
+    SET_VALUES v;
+    std::memset(&v, 0xA5, sizeof v);
+    return v;
+  };
+  const auto bytes = [](const SET_VALUES& v) {
+    return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+  };
+
+  // Up from 1 to 2: the added members start, padding and the rest stay.
+  SET_VALUES expected = filled();
+  expected.m_nAdded = 700;
+  std::memset(expected.m_szAdded, 0, sizeof expected.m_szAdded);
+  expected.m_nList[1] = expected.m_nList[2] = 9;
+  for (int round = 0; round < 2; ++round) {
+    SET_VALUES v = filled();
+    if (round == 0)
+      SetAddedFieldsInitial(kSetLayout, v, 1, 2);
+    else
+      GenerationMove(kSetLayout, 1, 2).SetAddedFieldsInitial(v);
+    EXPECT_EQ(bytes(v), bytes(expected)) << round;
+  }
+
+  // Held by 2: the member of 1 alone goes back.
+  expected = filled();
+  expected.m_nOld = 5;
+  SET_VALUES v = filled();
+  KeepHeldValues(kSetLayout, v, 2);
+  EXPECT_EQ(bytes(v), bytes(expected));
+  v = filled();
+  GenerationMove(kSetLayout, 1, 2).KeepHeldValues(v);
+  EXPECT_EQ(bytes(v), bytes(expected));
+}

@@ -1,9 +1,10 @@
 // What a section written in the XML form and read back leaves of a record,
 // worked out without the text: the same values as the codec's writer and
 // reader through a file, for numbers inside, at and beyond their bounds (the
-// reader's named limits among them), codes passed as written, scale
-// characters, texts of every byte in both encodings, Base64 bytes, counted,
-// keyed and nested items; and the PLU product tables of every XML
+// reader's named limits among them), codes passed as written (numbers of
+// every width, alone, as items and in nested items), scale characters,
+// texts of every byte in both encodings, Base64 bytes, counted, keyed and
+// nested items; and the PLU product tables of every XML
 // generation. Tables whose text reads back in ways the values cannot tell
 // are refused.
 #include "convert/layout/XmlCodec.h"
@@ -35,6 +36,7 @@ using namespace reclayout;
 struct XMLITEM {
   BYTE kind;
   WORD amount;
+  DWORD code;
 };
 
 struct XMLVALUES {
@@ -59,14 +61,18 @@ struct XMLVALUES {
   BYTE keyed[3];
   WORD single;
   XMLITEM items[3];
+  BYTE byteMarks[3];
+  ULONGLONG bigMarked;
 };
 
 constexpr ULONGLONG kXmlMarks[] = {65535, 65534};
 constexpr ULONGLONG kXmlSignedMarks[] = {static_cast<ULONGLONG>(-1), static_cast<ULONGLONG>(-2)};
+constexpr ULONGLONG kXmlByteMarks[] = {255, 254};
 
 constexpr FieldDef kXmlItemFields[] = {
   Field("kind", TZ_LAYOUT_VALUE(XMLITEM, kind)).Xml(XmlAttribute(nullptr, "Kind", 1).Bounds(1, 1, 5)),
   Field("amount", TZ_LAYOUT_VALUE(XMLITEM, amount)).Xml(XmlAttribute(nullptr, "Amount", 2)),
+  Field("code", TZ_LAYOUT_VALUE(XMLITEM, code)).Xml(XmlAttribute(nullptr, "Code", 3).Bounds(0, 0, 999).Pass(kXmlMarks)),
 };
 constexpr Layout kXmlItemLayout = MakeLayout<XMLITEM>("item", kXmlItemFields);
 
@@ -96,6 +102,10 @@ constexpr FieldDef kXmlFields[] = {
     .Xml(XmlAttribute("Keys", "Val", 7).Item("Key", "Ref", 1).ClampKey(1).Bounds(0, 0, 99)),
   Field("single", TZ_LAYOUT_VALUE(XMLVALUES, single)).Xml(XmlAttribute("Keys", "Val", 7).Item("Single", nullptr).Bounds(9, 0, 99)),
   Field("items", TZ_LAYOUT_VALUE(XMLVALUES, items)).Nested(kXmlItemLayout).Xml(XmlAttribute("Items", nullptr, 8).Item("Item", "Ref", 0)),
+  Field("byte marks", TZ_LAYOUT_NUMBERS(XMLVALUES, byteMarks))
+    .Xml(XmlAttribute("Flags", "Val", 9).Item("Flag", "Ref", 0).Bounds(0, 0, 99).Pass(kXmlByteMarks)),
+  Field("big marked", TZ_LAYOUT_VALUE(XMLVALUES, bigMarked))
+    .Xml(XmlAttribute("Marks", "B", 3).Bounds<ULONGLONG>(0, 0, 99999).Pass(kXmlMarks)),
 };
 constexpr Layout kXmlLayout = MakeLayout<XMLVALUES>("values", kXmlFields, {}, {"Section", "a section"});
 
@@ -188,8 +198,19 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
       any(w);
     for (BYTE& b : from.keyed)
       any(b);
+    // Codes among numbers of every width, alone, as items and in nested items.
+    const auto marked = [&](auto& member, const auto& marks) {
+      using T = std::remove_reference_t<decltype(member)>;
+      if (random() % 3 == 0)
+        member = static_cast<T>(marks[random() % 2]);
+      else
+        any(member);
+    };
     for (XMLITEM& item : from.items)
-      any(item.kind), any(item.amount);
+      any(item.kind), any(item.amount), marked(item.code, kXmlMarks);
+    for (BYTE& b : from.byteMarks)
+      marked(b, kXmlByteMarks);
+    marked(from.bigMarked, kXmlMarks);
 
     // What the reader starts from: a record of its own, not zero.
     XMLVALUES start{};
