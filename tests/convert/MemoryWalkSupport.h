@@ -1,5 +1,5 @@
-// What the tests of conversions stepping in memory share: a fixed header
-// clock (so two roads write the same bytes), one conversion through the
+// What the tests of conversions stepping in memory share: a folder of their
+// own for work files, one conversion through the
 // front door with what it left (result, passes stepped, the file, the
 // messages) and the count of the files a walk steps over.
 #pragma once
@@ -7,9 +7,10 @@
 #include "convert/framework/Hostbase.h"
 #include "tests/support/RecordingPrompt.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QTemporaryDir>
 
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,15 +19,28 @@
 
 namespace tztest {
 
-inline std::tm FixedWalkClock()
-{
-  std::tm time{};
-  time.tm_year = 126;
-  time.tm_mon = 5;
-  time.tm_mday = 1;
-  time.tm_hour = 9;
-  return time;
-}
+// Work files of the conversions made while one lives go into a folder of
+// its own (TMPDIR), so a test can see that a road in memory leaves none; the
+// folder the process had comes back however the test ends.
+class WorkFileFolder {
+public:
+  WorkFileFolder() : m_saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_folder.path().toLocal8Bit()); }
+  ~WorkFileFolder()
+  {
+    if (m_saved.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", m_saved);
+  }
+  WorkFileFolder(const WorkFileFolder&) = delete;
+  WorkFileFolder& operator=(const WorkFileFolder&) = delete;
+  bool IsValid() const { return m_folder.isValid(); }
+  QString Path() const { return m_folder.path(); }
+
+private:
+  QTemporaryDir m_folder;
+  QByteArray m_saved;
+};
 
 struct WalkOutcome {
   bool done = false;

@@ -11,6 +11,7 @@
 #include "tests/convert/label/LabelTestSupport.h"
 #include "tests/convert/logo/LogoTestSupport.h"
 #include "tests/convert/MemoryWalkSupport.h"
+#include "tests/support/FixedHeaderClock.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -76,12 +77,7 @@ std::vector<FamilyCase> Families()
 
 class PassImageWalk : public CodecFiles {
 protected:
-  void SetUp() override
-  {
-    CodecFiles::SetUp();
-    CDCUFile::SetHeaderClock(&FixedWalkClock);
-  }
-  void TearDown() override { CDCUFile::SetHeaderClock(nullptr); }
+  const FixedHeaderClock m_clock;
 
   std::string Start(const FamilyCase& family, int index, const std::string& name)
   {
@@ -142,10 +138,8 @@ TEST_F(PassImageWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThr
 
 TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
 {
-  QTemporaryDir temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const QByteArray tmpdir = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  const WorkFileFolder temporary;
+  ASSERT_TRUE(temporary.IsValid());
   for (const FamilyCase& family : Families())
     for (const auto& [from, to] : family.walks) {
       SCOPED_TRACE(std::string(family.name) + " " + std::to_string(from) + " to " + std::to_string(to));
@@ -156,7 +150,7 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       ASSERT_TRUE(loaded.done) << loaded.error;
       // Neither beside the file nor in the temporary folder; only the test's
       // own save of what the family holds.
-      EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+      EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
       QStringList folderAfter = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
       folderAfter.removeAll(QStringLiteral("held") + QString::number(m_saves));
       EXPECT_EQ(folderAfter, folderBefore);
@@ -169,8 +163,4 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       EXPECT_TRUE(loaded.held == files.held);
       EXPECT_EQ(loaded.messages, files.messages);
     }
-  if (tmpdir.isNull())
-    qunsetenv("TMPDIR");
-  else
-    qputenv("TMPDIR", tmpdir);
 }

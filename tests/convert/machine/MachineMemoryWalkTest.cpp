@@ -5,6 +5,7 @@
 // through its file. A load for another generation writes no file.
 #include "convert/keyboard/KeyboardFamily.h"
 #include "tests/convert/MemoryWalkSupport.h"
+#include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/machine/MachineTestSupport.h"
 #include "tests/support/DataFileTest.h"
 #include "tests/support/RecordingPrompt.h"
@@ -48,8 +49,7 @@ void FillWalkData(CMAC_00002& machine, bool withOperatorKeys)
 
 class MachineMemoryWalk : public DataFileTest {
 protected:
-  void SetUp() override { CDCUFile::SetHeaderClock(&FixedWalkClock); }
-  void TearDown() override { CDCUFile::SetHeaderClock(nullptr); }
+  const FixedHeaderClock m_clock;
 
   std::string WriteWalkFile(const std::string& name, int index, bool withOperatorKeys)
   {
@@ -161,10 +161,8 @@ TEST_F(MachineMemoryWalk, AFileThatWouldCarryKeyboardsGoesThroughItsFile)
 
 TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
 {
-  QTemporaryDir temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const QByteArray tmpdir = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  const WorkFileFolder temporary;
+  ASSERT_TRUE(temporary.IsValid());
   struct Walk {
     int from;
     int to;
@@ -178,7 +176,7 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
     const Outcome loaded = Convert(in, std::string(), walk.to, true);
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder.
-    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files), folderBefore);
     EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
 
@@ -186,8 +184,4 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
     ASSERT_TRUE(files.done) << files.error;
     ExpectSameHeld(loaded, files);
   }
-  if (tmpdir.isNull())
-    qunsetenv("TMPDIR");
-  else
-    qputenv("TMPDIR", tmpdir);
 }

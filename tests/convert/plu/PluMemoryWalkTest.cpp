@@ -4,6 +4,7 @@
 // the bytes can carry send a pass back to them. A load writes no file.
 #include "convert/framework/FileConvert.h"
 #include "tests/convert/MemoryWalkSupport.h"
+#include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/plu/PluTestSupport.h"
 #include "tests/support/DataFileTest.h"
 
@@ -65,16 +66,7 @@ std::string DifferenceOf(const std::string& a, const std::string& b)
 
 class PluMemoryWalk : public PluFixture {
 protected:
-  void SetUp() override
-  {
-    PluFixture::SetUp();
-    CDCUFile::SetHeaderClock(&FixedWalkClock);
-  }
-  void TearDown() override
-  {
-    CDCUFile::SetHeaderClock(nullptr);
-    PluFixture::TearDown();
-  }
+  const FixedHeaderClock m_clock;
 
   // Records that reach what a step can change: texts cut to their lengths
   // (with a NUL, every byte, several pieces), numbers at and beyond their
@@ -550,10 +542,8 @@ TEST_F(PluMemoryWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThr
 
 TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
 {
-  QTemporaryDir temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const QByteArray tmpdir = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  const WorkFileFolder temporary;
+  ASSERT_TRUE(temporary.IsValid());
   struct Walk {
     int from;
     int to;
@@ -567,7 +557,7 @@ TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
     const Outcome loaded = Convert(in, std::string(), walk.to, true);
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder.
-    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files), folderBefore);
     EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
 
@@ -579,8 +569,4 @@ TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       EXPECT_TRUE(Identical(*loaded.bucket.at(number), *record)) << number;
     }
   }
-  if (tmpdir.isNull())
-    qunsetenv("TMPDIR");
-  else
-    qputenv("TMPDIR", tmpdir);
 }

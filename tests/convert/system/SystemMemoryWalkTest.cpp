@@ -6,6 +6,7 @@
 // generation writes no file.
 #include "convert/plu/PluFamily.h"
 #include "tests/convert/MemoryWalkSupport.h"
+#include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/system/SystemTestSupport.h"
 
 #include <QDir>
@@ -19,16 +20,7 @@ using namespace tztest;
 
 class SystemMemoryWalk : public SystemFixture {
 protected:
-  void SetUp() override
-  {
-    SystemFixture::SetUp();
-    CDCUFile::SetHeaderClock(&FixedWalkClock);
-  }
-  void TearDown() override
-  {
-    CDCUFile::SetHeaderClock(nullptr);
-    SystemFixture::TearDown();
-  }
+  const FixedHeaderClock m_clock;
 
   // A system file of generation with every kind of system data and, with a
   // PLU, another family's table.
@@ -116,10 +108,8 @@ TEST_F(SystemMemoryWalk, AFileThatCarriesAnotherFamilysDataGoesThroughItsFile)
 
 TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
 {
-  QTemporaryDir temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const QByteArray tmpdir = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temporary.path().toLocal8Bit());
+  const WorkFileFolder temporary;
+  ASSERT_TRUE(temporary.IsValid());
   struct Walk {
     int from;
     int to;
@@ -133,7 +123,7 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder (the held file
     // each road writes afterwards aside).
-    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QStringList after = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
     after.removeAll(QString::fromStdString(name + "l.held"));
     EXPECT_EQ(after, folderBefore);
@@ -144,8 +134,4 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     EXPECT_FALSE(loaded.held.empty());
     EXPECT_TRUE(loaded.held == files.held);
   }
-  if (tmpdir.isNull())
-    qunsetenv("TMPDIR");
-  else
-    qputenv("TMPDIR", tmpdir);
 }
