@@ -22,12 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,36 +129,50 @@ std::string RandomXmlText(std::mt19937& random, std::size_t count)
 
 class LayoutXmlProjection : public ::testing::Test {
 protected:
-  // The section written from from and read back into to (what the reader
-  // starts from), through a file.
+  // The sections written from froms and read back into tos (what the reader
+  // starts from), one after the other in a document in memory: the same
+  // writer and reader a file goes through, without a disk sync or a parser
+  // per section.
   template <class Values>
-  void ThroughFile(const Layout& layout, const Values& from, Values& to, int generation, const Limits& limits)
+  void ThroughDocument(const Layout& layout, const std::vector<Values>& froms, std::vector<Values>& tos,
+                       int generation, const Limits& limits)
   {
-    const std::string path = m_dir.filePath(QStringLiteral("section.xml")).toStdString();
+    ASSERT_EQ(froms.size(), tos.size());
+    std::string document;
     {
       CXmlWriter writer;
-      ASSERT_TRUE(writer.Open(path.c_str()));
+      ASSERT_TRUE(writer.OpenMemory(document));
       writer.StartDocument(nullptr, "UTF-8", "no");
       writer.StartElement("Root");
-      WriteXmlSection(writer, layout, from, generation);
+      for (const Values& from : froms)
+        WriteXmlSection(writer, layout, from, generation);
       writer.EndElement();
       ASSERT_TRUE(writer.Close());
     }
     CXmlReader reader;
-    ASSERT_TRUE(reader.Open(path.c_str(), "UTF-8", 0));
+    ASSERT_TRUE(reader.OpenMemory(document, "sections.xml", "UTF-8", 0));
     const auto step = [&] {
       if (reader.ReadNextNode() != CXmlReader::kNodeRead)
         AfxThrowXmlException(CXmlException::kNoFurtherNode);
     };
     step();
-    step();
-    while (reader.ElementName().empty())
+    for (Values& to : tos) {
+      // Past the end node of the section before (or the root's start).
       step();
-    ASSERT_EQ(reader.ElementName(), std::string_view(layout.xml.element));
-    ReadXmlSection(reader, layout, &to, sizeof to, generation, limits, step);
+      while (reader.ElementName().empty())
+        step();
+      ASSERT_EQ(reader.ElementName(), std::string_view(layout.xml.element));
+      ReadXmlSection(reader, layout, &to, sizeof to, generation, limits, step);
+    }
   }
 
-  QTemporaryDir m_dir;
+  template <class Values>
+  void ThroughDocument(const Layout& layout, const Values& from, Values& to, int generation, const Limits& limits)
+  {
+    std::vector<Values> tos{to};
+    ThroughDocument(layout, std::vector<Values>{from}, tos, generation, limits);
+    to = tos.front();
+  }
 };
 
 } // namespace
@@ -217,7 +231,7 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
     std::memset(&start, 0x5A, sizeof start);
     const Limits limits = XmlNamedLimits(round % 2 ? 300 : 70000);
     XMLVALUES read = start;
-    ThroughFile(kXmlLayout, from, read, 0, limits);
+    ThroughDocument(kXmlLayout, from, read, 0, limits);
     XMLVALUES projected = start;
     const XmlProjection projection(kXmlLayout, 0, limits);
     ASSERT_TRUE(projection.Usable());
@@ -249,7 +263,7 @@ TEST_F(LayoutXmlProjection, AMemberReadBackTwiceKeepsItsLastReading)
       const SHARED from{whole, tail};
       SHARED read{7, 7};
       SHARED projected = read;
-      ThroughFile(kLayout, from, read, 0, {});
+      ThroughDocument(kLayout, from, read, 0, {});
       projection.Project(from, projected);
       EXPECT_EQ(projected.whole, read.whole);
       EXPECT_EQ(projected.tail, read.tail);
@@ -275,47 +289,45 @@ TEST_F(LayoutXmlProjection, ProductTablesOfEveryXmlGenerationGiveWhatTheCodecRea
         if (const Layout* layout = plu::ProductElementLayout(element.element);
             layout && plu::HasXmlRows(*layout, generation))
           layouts.push_back(layout);
-      for (int round = 0; round < 20; ++round) {
-        plu::PLU_XML_PRODUCT from{};
+      // Twenty random records through one document per table.
+      constexpr int kRounds = 20;
+      std::vector<plu::PLU_XML_PRODUCT> froms(kRounds);
+      std::vector<PLU_VALUES> fromValues;
+      std::vector<FLEX_NUTRI_DETAILS> panels(kRounds);
+      for (plu::PLU_XML_PRODUCT& from : froms) {
         fill(from);
         from.SalesMessageCount = static_cast<BYTE>(random() % 4);
         from.DateCount = static_cast<BYTE>(random() % 4);
         from.TaxCount = static_cast<BYTE>(random() % 4);
-        for (const Layout* layout : layouts) {
-          SCOPED_TRACE(layout->name);
-          plu::PLU_XML_PRODUCT read{};
-          fill(read);
-          plu::PLU_XML_PRODUCT projected = read;
-          ThroughFile(*layout, from, read, generation, named);
-          const XmlProjection projection(*layout, generation, named);
-          ASSERT_TRUE(projection.Usable());
-          projection.Project(from, projected);
-          EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0)
-            << DescribeValues(plu::PluRecordLayout(), projected.values, generation) << " | "
-            << DescribeValues(plu::PluRecordLayout(), read.values, generation);
-        }
-        for (const Layout* layout : plu::PromotionLayouts()) {
-          SCOPED_TRACE(layout->name);
-          PLU_VALUES read{};
-          fill(read);
-          PLU_VALUES projected = read;
-          ThroughFile(*layout, from.values, read, generation, named);
-          const XmlProjection projection(*layout, generation, named);
-          ASSERT_TRUE(projection.Usable());
-          projection.Project(from.values, projected);
-          EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0);
-        }
-        FLEX_NUTRI_DETAILS panel{};
-        fill(panel);
-        FLEX_NUTRI_DETAILS read{};
-        fill(read);
-        FLEX_NUTRI_DETAILS projected = read;
-        ThroughFile(plu::NutrientDetailsLayout(), panel, read, generation, named);
-        const XmlProjection projection(plu::NutrientDetailsLayout(), generation, named);
-        ASSERT_TRUE(projection.Usable());
-        projection.Project(panel, projected);
-        EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0);
+        fromValues.push_back(from.values);
       }
+      for (FLEX_NUTRI_DETAILS& panel : panels)
+        fill(panel);
+      // Each record read and projected onto a random start of its own.
+      const auto compare = [&](const Layout& layout, const auto& sources, const auto& describe) {
+        SCOPED_TRACE(layout.name);
+        auto read = sources;
+        for (auto& values : read)
+          fill(values);
+        auto projected = read;
+        ThroughDocument(layout, sources, read, generation, named);
+        const XmlProjection projection(layout, generation, named);
+        ASSERT_TRUE(projection.Usable());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+          SCOPED_TRACE(i);
+          projection.Project(sources[i], projected[i]);
+          EXPECT_EQ(std::memcmp(&projected[i], &read[i], sizeof read[i]), 0) << describe(projected[i], read[i]);
+        }
+      };
+      const auto noDescription = [](const auto&, const auto&) { return std::string(); };
+      for (const Layout* layout : layouts)
+        compare(*layout, froms, [&](const plu::PLU_XML_PRODUCT& projected, const plu::PLU_XML_PRODUCT& read) {
+          return DescribeValues(plu::PluRecordLayout(), projected.values, generation) + " | " +
+                 DescribeValues(plu::PluRecordLayout(), read.values, generation);
+        });
+      for (const Layout* layout : plu::PromotionLayouts())
+        compare(*layout, fromValues, noDescription);
+      compare(plu::NutrientDetailsLayout(), panels, noDescription);
     }
   }
 }
