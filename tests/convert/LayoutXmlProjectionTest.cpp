@@ -1,6 +1,6 @@
 // What a section written in the XML form and read back leaves of a record,
 // worked out without the text: the same values as the codec's writer and
-// reader through a file, for numbers inside, at and beyond their bounds (the
+// reader through a document, for numbers inside, at and beyond their bounds (the
 // reader's named limits among them), codes passed as written (numbers of
 // every width, alone, as items and in nested items), scale characters,
 // texts of every byte in both encodings, Base64 bytes, counted, keyed and
