@@ -7,6 +7,14 @@
 #include <QSettings>
 #include <cstdlib>
 
+namespace {
+// Every test starts from the defaults: a test that writes a setting (an
+// editors' generation, a password) must not change what the next one reads.
+class FreshSettings : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { tztest::ClearAllSettings(); }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
   // ctest's test discovery runs the binary outside the test environment.
@@ -19,5 +27,6 @@ int main(int argc, char** argv)
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
   return RUN_ALL_TESTS();
 }
