@@ -27,7 +27,9 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+# Most shards spend much of their time waiting on simulated scales, links
+# and timeouts rather than computing: two per core keep the cores busy.
+ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --timeout 300
 
 # The programs must start and leave cleanly.
 "$build/bin/TZ418" --exit-after-start
