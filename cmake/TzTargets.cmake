@@ -118,6 +118,10 @@ endfunction()
 # Qt), so each shard runs its share of the cases in one process. A failing
 # shard's output names the cases that failed.
 set(TZ_TEST_SHARDS 4 CACHE STRING "Processes each test executable is split into")
+# The suites whose shards compute longest: a run without earlier timings
+# starts them first, so that none of them is left running alone at the end.
+set(TZ_LONG_TEST_SUITES convert_tests app_road_tests app_designers_label_tests app_editors_product_tests
+    app_shell_tests app_editors_system_tests servicetool_tests)
 function(tz_add_test_suite name)
   cmake_parse_arguments(ARG "UNITY;WITHOUT_CORE" "" "SOURCES;LIBS;UNITY_ALONE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -140,6 +144,9 @@ function(tz_add_test_suite name)
     set_tests_properties(${name}.shard${index} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${TZ_TEST_SHARDS};GTEST_SHARD_INDEX=${index}"
       TIMEOUT 900)
+    if(name IN_LIST TZ_LONG_TEST_SUITES)
+      set_tests_properties(${name}.shard${index} PROPERTIES COST 100)
+    endif()
   endforeach()
 endfunction()
 
