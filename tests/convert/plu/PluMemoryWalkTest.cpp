@@ -531,7 +531,7 @@ TEST_F(PluMemoryWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThr
     {gen::kP4000, gen::kP6400}, {gen::kP6400, gen::kP4000}, {gen::k00350, gen::kP4100},
     {gen::kP4100, gen::k00350}, {gen::kP6000, gen::kP7300}, {gen::kP7300, gen::kP6000},
     {gen::kP7000, gen::kP7700}, {gen::kP7700, gen::kP7000}, {gen::kP7400, gen::kP7600},
-    {gen::kP6400, gen::kP7700}, {gen::kP7700, gen::k00400},
+    {gen::kP6400, gen::kP7700}, {gen::kP7700, gen::k00400}, {gen::k00400, gen::kP7700},
   };
   for (const Walk& walk : walks) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
