@@ -346,18 +346,21 @@ struct CXmlReader::Document {
   // between elements) is none.
   void FlushText()
   {
-    if (pendingType != 0)
-      EndText();
+    if (pendingType == 0)
+      return;
+    if (pendingType == kTextNode && pendingBlank) {
+      // Indentation, before nearly every element: dropped here.
+      pendingType = 0;
+      blanks.Clear();
+      return;
+    }
+    EndText();
   }
   void EndText()
   {
     const std::size_t length = out.text.size() - pendingStart;
     const int type = pendingType;
     pendingType = 0;
-    if (type == kTextNode && pendingBlank) {
-      blanks.Clear();
-      return;
-    }
     *out.text.Extend(1) = '\0';
     Node node{};
     node.type = static_cast<std::int8_t>(type);
@@ -379,10 +382,7 @@ struct CXmlReader::Document {
     const auto n = static_cast<std::size_t>(length);
     if (pendingBlank) {
       // Whitespace alone waits aside: mostly it is indentation, no node.
-      std::size_t i = 0;
-      while (i < n && IsBlank(from[i]))
-        ++i;
-      if (i == n) {
+      if (AllBlank(from, n)) {
         blanks.Append(from, n);
         return;
       }
@@ -393,6 +393,29 @@ struct CXmlReader::Document {
     out.text.Append(from, n);
   }
   static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+  // Eight bytes at a time: the parser hands over every run of indentation.
+  static bool AllBlank(const char* from, std::size_t n)
+  {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from + i, sizeof word);
+      const std::uint64_t blank = ZeroBytes(word ^ Bytes(' ')) | ZeroBytes(word ^ Bytes('\n')) |
+                                  ZeroBytes(word ^ Bytes('\t')) | ZeroBytes(word ^ Bytes('\r'));
+      if (blank != Bytes(0x80))
+        return false;
+    }
+    for (; i < n; ++i)
+      if (!IsBlank(from[i]))
+        return false;
+    return true;
+  }
+  static constexpr std::uint64_t Bytes(unsigned char c) { return 0x0101010101010101ull * c; }
+  // 0x80 in each byte of word that is zero, exactly (no borrow between bytes).
+  static constexpr std::uint64_t ZeroBytes(std::uint64_t word)
+  {
+    return ~(((word & Bytes(0x7f)) + Bytes(0x7f)) | word | Bytes(0x7f));
+  }
 
   // The parser's thread: chunk after chunk until the document ends, breaks
   // off or the walk stops it.
@@ -675,6 +698,16 @@ xmlSAXHandler MakeHandler()
   return sax;
 }
 
+// UTF-8 asked of a document whose first bytes gave the parser no other
+// encoding: libxml2 reads UTF-8 as it is (and refuses what is not), where a
+// converter from UTF-8 to UTF-8 would copy every byte of the file twice more.
+bool ReadsAsItComes(xmlParserCtxtPtr ctxt, const char* encoding)
+{
+  const bool utf8 = xmlStrcasecmp(reinterpret_cast<const xmlChar*>(encoding), BAD_CAST "UTF-8") == 0 ||
+                    xmlStrcasecmp(reinterpret_cast<const xmlChar*>(encoding), BAD_CAST "UTF8") == 0;
+  return utf8 && ctxt->input && ctxt->input->buf && !ctxt->input->buf->encoder;
+}
+
 bool DecodeBase64(std::string_view text, std::vector<BYTE>& out)
 {
   static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -889,7 +922,7 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
                                         whole ? static_cast<int>(sizeof start) : 0, path);
     if (doc->ctxt) {
       xmlCtxtUseOptions(doc->ctxt, safeOptions);
-      if (encoding)
+      if (encoding && !ReadsAsItComes(doc->ctxt, encoding))
         if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
           xmlSwitchToEncoding(doc->ctxt, handler);
     }

@@ -709,3 +709,94 @@ TEST_F(XmlReaderTest, ADocumentLeftInTheMiddleStopsItsParser)
     EXPECT_EQ(threads(), before);
   }
 }
+
+namespace {
+
+// Items whose values hold characters of one to four bytes, long enough that
+// the chunk boundaries fall inside characters of every size.
+struct UnicodeDocument {
+  std::string text;
+  std::vector<std::string> values;
+  std::string longText;
+};
+
+UnicodeDocument MakeUnicodeDocument()
+{
+  static const char* const kChars[] = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9d\x84\x9e"}; // a, e acute, euro, G clef
+  UnicodeDocument d;
+  d.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n";
+  for (int i = 0; i < 6000; ++i) {
+    std::string value;
+    for (int k = 0; k <= i % 13; ++k)
+      value += kChars[(i + k) % 4];
+    d.values.push_back(value);
+    d.text += "  <Item V=\"" + value + "\"/>\n";
+  }
+  for (int i = 0; i < 70000; ++i)
+    d.longText += kChars[i % 7 % 4];
+  d.text += "  <Long>" + d.longText + "</Long>\n</R>\n";
+  return d;
+}
+
+} // namespace
+
+TEST_F(XmlReaderTest, CharactersCutByChunkBoundariesReadWhole)
+{
+  const UnicodeDocument document = MakeUnicodeDocument();
+  ASSERT_GT(document.text.size(), 300000u);
+  const auto path = WriteRaw("unicode.xml", document.text);
+  ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+  std::size_t items = 0;
+  std::string longText;
+  bool inLong = false;
+  int result;
+  while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
+    if (m_reader.ElementName() == "Item") {
+      ASSERT_LT(items, document.values.size());
+      EXPECT_EQ(m_reader.Attribute("V", ""), document.values[items]) << items;
+      ++items;
+    }
+    if (m_reader.GetNodeType() == XML_READER_TYPE_ELEMENT)
+      inLong = m_reader.ElementName() == "Long";
+    if (m_reader.GetNodeType() == XML_READER_TYPE_TEXT && inLong)
+      longText += m_reader.GetConstValue();
+  }
+  EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+  EXPECT_EQ(items, document.values.size());
+  EXPECT_EQ(longText, document.longText);
+}
+
+TEST_F(XmlReaderTest, BytesThatAreNoUtf8FarIntoADocumentEndTheWalkThere)
+{
+  // The damage in an attribute, in a long text and in a character cut short
+  // just before the document's end; everything before it is walked.
+  const UnicodeDocument document = MakeUnicodeDocument();
+  const std::string& text = document.text;
+  const std::size_t lastItem = text.rfind("<Item");
+  const std::size_t longText = text.find("<Long>") + 6;
+  const struct {
+    const char* name;
+    std::size_t at;
+    std::string bytes;
+  } cases[] = {
+    {"attribute", text.find('"', lastItem) + 1, "\xff"},
+    {"long text", longText + 40000, "\xc3("},
+    {"cut character", text.rfind("</Long>"), "\xe2\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = text;
+    damaged.insert(c.at, c.bytes);
+    const auto path = WriteRaw("damaged.xml", damaged);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+    std::size_t items = 0;
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+      items += m_reader.ElementName() == "Item" ? 1 : 0;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(result, CXmlReader::kReadError);
+    EXPECT_GE(items, document.values.size() - 2);
+    EXPECT_NE(m_reader.GetLastError().find("UTF-8"), std::string::npos) << m_reader.GetLastError();
+  }
+}
