@@ -1,9 +1,11 @@
 // The XML reader over libxml2's push parser. The file is read through a
-// QFile (so paths work alike on every platform) in chunks; the SAX2 events of
+// QFile (so paths work alike on every platform) in chunks, on a thread of its
+// own a few chunks ahead of the parser; the SAX2 events of
 // a chunk become a batch of nodes that the walk takes one by one, and a batch
 // walked to its end is given back for the parser to fill again. The parser
 // runs on a thread of its own, a few batches ahead of the walk.
 #include "platform/xml/XmlReader.h"
+#include "platform/xml/ReadAhead.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlNumber.h"
@@ -52,6 +54,8 @@ constexpr int kRefusedNode = -100;
 constexpr qint64 kChunkBytes = 64 * 1024;
 // Chunks whose nodes go over to the walk as one batch: fewer hand-overs.
 constexpr int kChunksPerBatch = 4;
+// Chunks the file is read ahead of the parser.
+constexpr std::size_t kChunksReadAhead = 4;
 
 } // namespace
 
@@ -198,7 +202,7 @@ struct CXmlReader::Document {
 
   // ---- The parser's side ----
   xmlParserCtxtPtr ctxt = nullptr;
-  std::unique_ptr<QIODevice> file;
+  std::unique_ptr<ReadAhead> file;
   std::vector<char> chunk;
   std::string head; // bytes read before the parser was made, not yet parsed
   bool refused = false;
@@ -754,7 +758,7 @@ bool CXmlReader::Document::ParseChunk()
     result = xmlParseChunk(ctxt, head.data(), static_cast<int>(head.size()), 0);
     head.clear();
   } else {
-    const qint64 got = file->read(chunk.data(), kChunkBytes);
+    const long long got = file->Next(chunk);
     if (got < 0) {
       NoteParsed("the file could not be read", true);
       out.ended = out.failed = true;
@@ -930,7 +934,7 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
   doc->TakeOpeningNotes();
   if (!doc->ctxt)
     return false;
-  doc->file = std::move(file);
+  doc->file = std::make_unique<ReadAhead>(std::move(file), static_cast<std::size_t>(kChunkBytes), kChunksReadAhead);
   doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
   doc->StartParser();
   return true;

@@ -1,5 +1,6 @@
-// Reads an XML data file as a stream of nodes: libxml2's push parser reads
-// the file in chunks on a thread of its own and its SAX2 events become the
+// Reads an XML data file as a stream of nodes: libxml2's push parser parses
+// the file in chunks on a thread of its own (the file read ahead of it on
+// another) and its SAX2 events become the
 // nodes of the walk, kept only until the walk has passed them, so a file of
 // any size costs a few chunks of memory. The parser stays a few chunks ahead
 // of the walk; a damaged document shows (its message too) only where the

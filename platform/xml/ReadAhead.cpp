@@ -1,0 +1,67 @@
+#include "platform/xml/ReadAhead.h"
+
+#include <QIODevice>
+
+#include <utility>
+
+ReadAhead::ReadAhead(std::unique_ptr<QIODevice> device, std::size_t chunkBytes, std::size_t ahead)
+  : m_device(std::move(device)), m_chunkBytes(chunkBytes), m_ahead(ahead == 0 ? 1 : ahead)
+{
+  m_thread = std::thread([this] { Run(); });
+}
+
+ReadAhead::~ReadAhead()
+{
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_stop = true;
+  }
+  m_taken.notify_all();
+  m_thread.join();
+}
+
+long long ReadAhead::Next(std::vector<char>& chunk)
+{
+  std::unique_lock<std::mutex> hold(m_lock);
+  m_read.wait(hold, [this] { return !m_ready.empty() || m_ended; });
+  if (m_ready.empty())
+    return m_last;
+  Chunk next = std::move(m_ready.front());
+  m_ready.pop_front();
+  std::swap(chunk, next.bytes);
+  m_spare.push_back(std::move(next.bytes));
+  hold.unlock();
+  m_taken.notify_one();
+  return next.got;
+}
+
+void ReadAhead::Run()
+{
+  for (;;) {
+    Chunk chunk;
+    {
+      std::unique_lock<std::mutex> hold(m_lock);
+      m_taken.wait(hold, [this] { return m_stop || m_ready.size() < m_ahead; });
+      if (m_stop)
+        return;
+      if (!m_spare.empty()) {
+        chunk.bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+      }
+    }
+    chunk.bytes.resize(m_chunkBytes);
+    chunk.got = m_device->read(chunk.bytes.data(), static_cast<qint64>(m_chunkBytes));
+    const bool last = chunk.got <= 0;
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      if (last) {
+        m_last = chunk.got < 0 ? -1 : 0;
+        m_ended = true;
+      }
+      m_ready.push_back(std::move(chunk));
+    }
+    m_read.notify_one();
+    if (last)
+      return;
+  }
+}
