@@ -5,13 +5,16 @@
 #include <utility>
 
 ReadAhead::ReadAhead(std::unique_ptr<QIODevice> device, std::size_t chunkBytes, std::size_t ahead)
-  : m_device(std::move(device)), m_chunkBytes(chunkBytes), m_ahead(ahead == 0 ? 1 : ahead)
+  : m_device(std::move(device)), m_chunkBytes(chunkBytes), m_ahead(ahead), m_ownThread(ahead > 0)
 {
-  m_thread = std::thread([this] { Run(); });
+  if (m_ownThread)
+    m_thread = std::thread([this] { Run(); });
 }
 
 ReadAhead::~ReadAhead()
 {
+  if (!m_ownThread)
+    return;
   {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_stop = true;
@@ -22,6 +25,18 @@ ReadAhead::~ReadAhead()
 
 long long ReadAhead::Next(std::vector<char>& chunk)
 {
+  if (!m_ownThread) {
+    if (m_ended)
+      return m_last;
+    chunk.resize(m_chunkBytes);
+    const long long got = m_device->read(chunk.data(), static_cast<qint64>(m_chunkBytes));
+    if (got <= 0) {
+      m_last = got < 0 ? -1 : 0;
+      m_ended = true;
+      return m_last;
+    }
+    return got;
+  }
   std::unique_lock<std::mutex> hold(m_lock);
   m_read.wait(hold, [this] { return !m_ready.empty() || m_ended; });
   if (m_ready.empty())

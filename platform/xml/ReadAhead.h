@@ -1,7 +1,9 @@
 // Reads a device in chunks on a thread of its own, a few chunks ahead of the
 // one who takes them: the XML parser's thread, the slower side of an open,
 // then spends no time in the kernel copying the file. Letting go of the
-// object stops and joins the thread.
+// object stops and joins the thread. With no chunks ahead the taker reads
+// for itself and no thread is started: for bytes already in memory, or a
+// file so short that the thread would cost more than it saves.
 #pragma once
 
 #include <condition_variable>
@@ -17,7 +19,8 @@ class QIODevice;
 class ReadAhead {
 public:
   // Starts reading device (which no one else touches from now on) in
-  // chunks of chunkBytes, at most ahead chunks before the taker.
+  // chunks of chunkBytes, at most ahead chunks before the taker (0: none,
+  // each read made by the taker).
   ReadAhead(std::unique_ptr<QIODevice> device, std::size_t chunkBytes, std::size_t ahead);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -46,5 +49,6 @@ private:
   long long m_last = 0; // what the last read gave, once reading has ended
   bool m_ended = false;
   bool m_stop = false;
+  const bool m_ownThread;
   std::thread m_thread;
 };

@@ -934,7 +934,12 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
   doc->TakeOpeningNotes();
   if (!doc->ctxt)
     return false;
-  doc->file = std::make_unique<ReadAhead>(std::move(file), static_cast<std::size_t>(kChunkBytes), kChunksReadAhead);
+  // Bytes in memory, or a file within the chunks read ahead, are read by the
+  // parser itself: a thread would cost more than the copies it takes over.
+  const qint64 left = file->isSequential() ? -1 : file->size() - file->pos();
+  const bool readAhead = !file->inherits("QBuffer") && (left < 0 || left > kChunkBytes * qint64{kChunksReadAhead});
+  doc->file = std::make_unique<ReadAhead>(std::move(file), static_cast<std::size_t>(kChunkBytes),
+                                          readAhead ? kChunksReadAhead : 0);
   doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
   doc->StartParser();
   return true;

@@ -65,10 +65,12 @@ TEST(ReadAhead, ChunksComeInOrderThenTheEndOrTheFailureForGood)
     {"failing at once", 100, 0, -1},
     {"failing after some chunks", 1000, 300, -1},
   };
+  // Read on a thread of its own, or by the taker itself.
+  for (const std::size_t ahead : {3, 0})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (ahead == 0 ? ", read by the taker" : ", read ahead"));
     const QByteArray bytes = Counting(c.size);
-    ReadAhead reader(Device(bytes, c.failAt), 16, 3);
+    ReadAhead reader(Device(bytes, c.failAt), 16, ahead);
     QByteArray taken;
     std::vector<char> chunk;
     long long got;
