@@ -19,14 +19,18 @@
 // time must grow linearly with the number of records (ten times the records,
 // at most about ten times the time).
 //
-// BM_FamilyLoad/<family>/<direction>: a label-format (0), logo (1) or
-// keyboard (2) file, as large as the family's files get, loaded for the
-// editors of another generation (direction 0: the family's oldest database
-// generation loaded for P7700; 1: P7700 for the oldest) beside the same
-// file's load for its own generation, timed in turn in every iteration.
+// BM_FamilyLoad/<family>/<direction>: a label-format (0), logo (1),
+// keyboard (2), system-data (3), machine-data (4) or wizard (5) file, as
+// large as the family's files get, loaded for the editors of another
+// generation beside the same file's load for its own generation, timed in
+// turn in every iteration. Direction 0: the family's oldest database
+// generation loaded for P7700; 1: P7700 for the oldest database generation;
+// 2: the family's oldest generation (a block file) for P7700; 3: P7700 for
+// the oldest generation. The files are made at P7700 and converted down.
 // "own_ms" is the own-generation load, "memory_ms" the multi-pass load with
 // the passes stepping in memory, "files_ms" the same load with a file
 // between every two passes, "ratio" memory_ms over own_ms.
+#include "bench/SystemSample.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/keyboard/KeyboardBucketRoads.h"
@@ -43,6 +47,7 @@
 #include "convert/layout/XmlItems.h"
 #include "convert/machine/MachineDatabaseFamily.h"
 #include "convert/machine/MachineRows.h"
+#include "convert/system/SystemFamily.h"
 #include "convert/wizard/WizardFamily.h"
 #include "convert/wizard/WizardLayouts.h"
 #include "core/datafile/DCUFile.h"
@@ -378,16 +383,55 @@ int CreateKeyboardsFile(CFileConvert& facade, int index)
   return CreateKEYFile(facade, bucket, index, 0);
 }
 
+int CreateSystemFile(CFileConvert& facade, int index)
+{
+  return facade.SaveBucketToFile('S', index, 0, [](CConv_00001& converter) {
+    if (auto* system = dynamic_cast<CSIS_00002*>(converter.GetSystemBaseClass()))
+      tzbench::FillSystemSample(system->Data(), converter.Limits());
+  });
+}
+
+// Every table of a machine file full.
+void FillMachine(CConv_00001& converter, int index)
+{
+  auto* machine = dynamic_cast<CMAC_00002*>(converter.GetMachineBaseClass());
+  if (!machine)
+    return;
+  if (auto* later = dynamic_cast<CMAC_P4100*>(machine)) {
+    later->HotKeys().assign(255 * machine::kHotKeyBytes, 0);
+    for (std::size_t i = 0; i < later->HotKeys().size(); ++i)
+      later->HotKeys()[i] = static_cast<BYTE>(i);
+  } else {
+    machine->SetMachineValues(std::vector<UINT>(42, 1), machine::MachineValuesRead(index));
+  }
+  machine->DedicatedKeys().assign(200, machine::DEDICATED_KEY{1, 12345});
+  machine->CustomMenus().assign(28, 1);
+}
+
+int CreateMachineFile(CFileConvert& facade, int index)
+{
+  return facade.SaveBucketToFile('D', index, 0, [index](CConv_00001& converter) { FillMachine(converter, index); });
+}
+
+int CreateWizardFile(CFileConvert& facade, int index)
+{
+  return facade.SaveBucketToFile('A', index, 0, [](CConv_00001& converter) {
+    if (auto* family = dynamic_cast<CWIZ_00003*>(converter.GetFamily(FamilySlot::Wizard)))
+      family->Values() = SampleValues(7);
+  });
+}
+
 struct FamilyFile {
   const char* letters;
-  int oldest; // the family's oldest database generation
+  int oldestDatabase; // the family's oldest database generation
+  int oldest;         // its oldest generation
   int (*create)(CFileConvert& facade, int index);
 };
 
 const FamilyFile kFamilyFiles[] = {
-  {"F", gen::kP4000, CreateFormatsFile},
-  {"L", gen::kP4000, CreateLogosFile},
-  {"G", gen::kP5200, CreateKeyboardsFile},
+  {"F", gen::kP4000, gen::k00001Last, CreateFormatsFile}, {"L", gen::kP4000, gen::k00001Last, CreateLogosFile},
+  {"G", gen::kP5200, gen::kP5200, CreateKeyboardsFile},    {"S", gen::kP4000, gen::k00002, CreateSystemFile},
+  {"D", gen::kP4000, gen::k00002, CreateMachineFile},      {"A", gen::kP4000, gen::k00003, CreateWizardFile},
 };
 
 // Seconds a load of in for the editors of target takes; negative when it failed.
@@ -405,18 +449,34 @@ double TimedLoad(const std::string& in, int target, const char* letters, bool in
 void BM_FamilyLoad(benchmark::State& state)
 {
   const FamilyFile& family = kFamilyFiles[state.range(0)];
-  const bool down = state.range(1) != 0;
-  const int from = down ? kNewest : family.oldest;
-  const int to = down ? family.oldest : kNewest;
+  const int direction = static_cast<int>(state.range(1));
+  const bool down = direction % 2 != 0;
+  const int oldest = direction < 2 ? family.oldestDatabase : family.oldest;
+  const int from = down ? kNewest : oldest;
+  const int to = down ? oldest : kNewest;
   QTemporaryDir dir;
-  const std::string path = dir.filePath("family.dat").toStdString();
+  const std::string newest = dir.filePath("newest.dat").toStdString();
+  const std::string path = from == kNewest ? newest : dir.filePath("family.dat").toStdString();
   {
-    CFileConvert facade(std::string(), path, from, 0, 'N');
+    CFileConvert facade(std::string(), newest, kNewest, 0, 'N');
     facade.SuppressDialogs(1);
-    if (family.create(facade, from) != 1 || GetFileVersionIndex(path, family.letters, nullptr, nullptr) != from) {
+    if (family.create(facade, kNewest) != 1) {
       state.SkipWithError("the file could not be made");
       return;
     }
+  }
+  if (path != newest) {
+    CFileConvert facade(newest, path, from, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    if (facade.Create(0, family.letters) != 1) {
+      state.SkipWithError("the file could not be converted");
+      return;
+    }
+  }
+  if (GetFileVersionIndex(path, family.letters, nullptr, nullptr) != from) {
+    state.SkipWithError("the file is not of its generation");
+    return;
   }
   double own = 0;
   double memory = 0;
@@ -439,7 +499,11 @@ void BM_FamilyLoad(benchmark::State& state)
   state.counters["files_ms"] = 1000 * files / n;
   state.counters["ratio"] = own > 0 ? memory / own : 0;
 }
-BENCHMARK(BM_FamilyLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyLoad)
+  ->ArgsProduct({{0, 1, 3, 4, 5}, {0, 1, 2, 3}})
+  ->Args({2, 0})
+  ->Args({2, 1})
+  ->Unit(benchmark::kMillisecond);
 constexpr int kMachineEditors = 23; // P6400
 
 // A machine-data file of generation index with every table full.
@@ -448,20 +512,7 @@ std::string WriteMachineFile(const QTemporaryDir& dir, int index)
   const std::string path = dir.filePath(QStringLiteral("machine%1.dat").arg(index)).toStdString();
   CFileConvert facade(std::string(), path, index, 0, 'N');
   facade.SuppressDialogs(1);
-  facade.SaveBucketToFile('D', index, 0, [index](CConv_00001& converter) {
-    auto* machine = dynamic_cast<CMAC_P4000*>(converter.GetMachineBaseClass());
-    if (!machine)
-      return;
-    if (auto* later = dynamic_cast<CMAC_P4100*>(machine)) {
-      later->HotKeys().assign(255 * machine::kHotKeyBytes, 0);
-      for (std::size_t i = 0; i < later->HotKeys().size(); ++i)
-        later->HotKeys()[i] = static_cast<BYTE>(i);
-    } else {
-      machine->SetMachineValues(std::vector<UINT>(42, 1), machine::MachineValuesRead(index));
-    }
-    machine->DedicatedKeys().assign(200, machine::DEDICATED_KEY{1, 12345});
-    machine->CustomMenus().assign(28, 1);
-  });
+  facade.SaveBucketToFile('D', index, 0, [index](CConv_00001& converter) { FillMachine(converter, index); });
   return path;
 }
 
