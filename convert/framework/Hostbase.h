@@ -390,6 +390,7 @@ private:
   // Set while a save or load of StepThroughImage runs: the frames use it in
   // place of the file at their path.
   PassImage* m_passImage = nullptr;
+  class PassImageOn;
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
 };

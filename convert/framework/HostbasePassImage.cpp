@@ -11,6 +11,7 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,29 @@ namespace {
 constexpr const char* kPassImageName = "conversion pass (in memory)";
 
 } // namespace
+
+// Every family of a converter meets the image in place of the file while it
+// lives: a system or machine file's save has other families write their
+// tables or sections into it, and its load has the keyboards read it after
+// the family's own load.
+class CHostbase::PassImageOn {
+public:
+  PassImageOn(const CConv_00001& converter, PassImage& image) : m_families(converter.Families())
+  {
+    for (CHostbase* family : m_families)
+      family->m_passImage = &image;
+  }
+  ~PassImageOn()
+  {
+    for (CHostbase* family : m_families)
+      family->m_passImage = nullptr;
+  }
+  PassImageOn(const PassImageOn&) = delete;
+  PassImageOn& operator=(const PassImageOn&) = delete;
+
+private:
+  const std::vector<CHostbase*>& m_families;
+};
 
 bool CHostbase::CanStepThroughImage(BYTE letter, BYTE ownLetter, int written) const
 {
@@ -43,26 +67,24 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
   PassImage image;
   CGradProgressCtrl* progress = before.GetProgress();
   int saved = 0;
-  before.m_passImage = &image;
   try {
+    const PassImageOn on(*from, image);
     saved = from->OpenFileToSaveTo(kPassImageName, letter, progress, before.GetDowngrade());
   } catch (const std::exception&) {
     saved = 0;
   }
-  before.m_passImage = nullptr;
   if (saved == 0)
     return false;
 
   int result = kLoadDataError;
-  m_passImage = &image;
   try {
+    const PassImageOn on(*to, image);
     result = to->OpenFileToLoadFrom(kPassImageName, letter, progress, convert ? 0 : 1);
   } catch (const CCancelException& e) {
     result = e.m_cause == CCancelException::badData ? kLoadDataError : kCancelled;
   } catch (const std::exception&) {
     result = kLoadDataError;
   }
-  m_passImage = nullptr;
   if (result == kCancelled)
     throw CCancelException(CCancelException::userCancelled);
   if (result != 0)

@@ -321,18 +321,20 @@ int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
 
 bool CMAC_P4000::CanStepInMemory(BYTE letter, int written) const
 {
-  // The family writes or reads rows of its own generation or of the one
+  // A database or XML file of the family's own generation or of the one
   // below it (P7000's: of P6400).
-  const int own = GetDataGeneration();
-  return letter == machine::kFileTypeLetter && IsDatabaseGeneration(written) && (own == written || own == written + 1);
+  return CanStepThroughImage(letter, machine::kFileTypeLetter, written);
 }
 
 bool CMAC_P4000::StepInMemory(CHostbase& before, bool convert)
 {
   auto* source = dynamic_cast<CMAC_P4000*>(&before);
-  return source != nullptr && CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()) &&
-         source->CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()) &&
-         StepDatabaseRows(*source, convert);
+  if (source == nullptr || !CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()) ||
+      !source->CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()))
+    return false;
+  // The rows alone when they are the whole file; a file that carries
+  // keyboards, and the XML generations, through the file's image in memory.
+  return StepDatabaseRows(*source, convert) || StepThroughImage(*source, convert);
 }
 
 bool CMAC_P4000::RowsToSave(std::vector<TableRow>& rows)

@@ -60,7 +60,8 @@ public:
   virtual void SaveMACDataToFile(CDaoTableDef& table);
   // ---- Passes in memory ----------------------------------------------------
   // Passes between database generations hand the rows of "Machine Data" on
-  // without their file, unless the file would carry keyboards too.
+  // without their file; a file that would carry keyboards too, and the XML
+  // generations, go through the file's image in memory.
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   bool RowsToSave(std::vector<TableRow>& rows) override;

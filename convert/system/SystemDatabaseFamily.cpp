@@ -288,18 +288,20 @@ bool CSIS_P4000::ReadTableRows(const std::vector<TableRow>& rows)
 
 bool CSIS_P4000::CanStepInMemory(BYTE letter, int written) const
 {
-  // Rows of the family's own generation or of the one below, both in
-  // database files.
-  const int own = GetDataGeneration();
-  return letter == 'S' && IsDatabaseGeneration(written) && IsDatabaseGeneration(own) &&
-         (own == written || own == written + 1);
+  // A database or XML file of the family's own generation or of the one below.
+  return CanStepThroughImage(letter, 'S', written);
 }
 
 bool CSIS_P4000::StepInMemory(CHostbase& before, bool convert)
 {
   auto* source = dynamic_cast<CSIS_P4000*>(&before);
-  return source != nullptr && CanStepInMemory('S', source->GetWriteGeneration()) &&
-         source->CanStepInMemory('S', source->GetWriteGeneration()) && StepDatabaseRows(*source, convert);
+  if (source == nullptr || !CanStepInMemory('S', source->GetWriteGeneration()) ||
+      !source->CanStepInMemory('S', source->GetWriteGeneration()))
+    return false;
+  // Between objects that both hold the rows' forms the rows go on alone;
+  // otherwise, or when the file would carry more than them, the file's image.
+  const bool rows = IsDatabaseGeneration(GetDataGeneration()) && IsDatabaseGeneration(source->GetDataGeneration());
+  return (rows && StepDatabaseRows(*source, convert)) || StepThroughImage(*source, convert);
 }
 
 bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)

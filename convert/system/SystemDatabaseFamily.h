@@ -54,8 +54,9 @@ public:
 
   // ---- Passes in memory ----
   // Passes between database generations of a system file hand the rows of
-  // the system tables on without their file, unless the file would carry
-  // another family's data too.
+  // the system tables on without their file; a file that would carry
+  // another family's data too, and the XML generations, go through the
+  // file's image in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   bool RowsToSave(std::vector<TableRow>& rows) override;

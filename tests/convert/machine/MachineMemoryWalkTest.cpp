@@ -1,9 +1,11 @@
-// Conversions whose passes between database generations hand the machine
-// data's rows on in memory write, byte for byte, the file and the messages
-// of the road that writes and reads a file at every pass, whatever the
-// storages the walk goes through; a file that would carry keyboards goes
-// through its file. A load for another generation writes no file.
+// Conversions whose passes between database and XML generations go on in
+// memory (the machine data's rows, or the file's image when it carries
+// keyboards or is an XML document) write, byte for byte, the file and the
+// messages of the road that writes and reads a file at every pass, whatever
+// the storages the walk goes through. A load for another generation writes
+// no file.
 #include "convert/keyboard/KeyboardFamily.h"
+#include "platform/vertz418/VersionTables.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/machine/MachineTestSupport.h"
@@ -105,10 +107,10 @@ protected:
   RecordingPrompt m_prompt;
 };
 
-// Every database file a walk writes between its passes goes in memory.
-int DatabaseFilesOnTheWay(int from, int to)
+// Every database or XML file a walk writes between its passes goes in memory.
+int FilesOnTheWay(int from, int to)
 {
-  return FilesSteppedOver(from, to, [](int written) { return CHostbase::IsDatabaseGeneration(written); });
+  return FilesSteppedOver(from, to, [](int written) { return DCUHostCommsSupport(written) != 0; });
 }
 
 } // namespace
@@ -124,6 +126,7 @@ TEST_F(MachineMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFiles
     {gen::kP4000, gen::kP6400, false}, {gen::kP6400, gen::kP4000, false}, {gen::kP4000, gen::kP5000, true},
     {gen::kP5000, gen::kP4000, true},  {gen::kP4100, gen::kP6400, true},  {gen::k00400, gen::kP7700, false},
     {gen::kP7700, gen::k00400, false}, {gen::kP5200, gen::kP7000, false}, {gen::kP7300, gen::kP5000, false},
+    {gen::kP5000, gen::kP7700, true},
   };
   for (const Walk& walk : walks) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
@@ -134,10 +137,7 @@ TEST_F(MachineMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFiles
     ASSERT_TRUE(files.done) << files.error;
     ASSERT_TRUE(memory.done) << memory.error;
     EXPECT_EQ(files.stepped, 0);
-    if (!walk.operatorKeys)
-      EXPECT_EQ(memory.stepped, DatabaseFilesOnTheWay(walk.from, walk.to));
-    else
-      EXPECT_LT(memory.stepped, DatabaseFilesOnTheWay(walk.from, walk.to) + 1);
+    EXPECT_EQ(memory.stepped, FilesOnTheWay(walk.from, walk.to));
     EXPECT_FALSE(files.bytes.empty());
     EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
     EXPECT_EQ(memory.messages, files.messages);
@@ -145,18 +145,21 @@ TEST_F(MachineMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFiles
   }
 }
 
-TEST_F(MachineMemoryWalk, AFileThatWouldCarryKeyboardsGoesThroughItsFile)
+TEST_F(MachineMemoryWalk, AFileThatCarriesKeyboardsStepsThroughItsImage)
 {
   // P5200 builds three fixed keyboards from P5000's operator keyboard: the
-  // rows alone are not its file, and every pass after it carries them.
+  // rows alone are not its file, and every pass after it carries them (its
+  // converters load them after the machine data, from the same image).
   const std::string in = WriteWalkFile("keys", gen::kP5000, true);
   const Outcome memory = Convert(in, Path("keys.memory"), gen::kP6000, true);
   const Outcome files = Convert(in, Path("keys.files"), gen::kP6000, false);
   ASSERT_TRUE(memory.done) << memory.error;
   ASSERT_TRUE(files.done) << files.error;
-  EXPECT_EQ(memory.stepped, 0);
+  EXPECT_EQ(memory.stepped, 2);
   EXPECT_EQ(memory.keyboards, 3u);
   EXPECT_TRUE(memory.bytes == files.bytes);
+  EXPECT_EQ(memory.messages, files.messages);
+  ExpectSameHeld(memory, files);
 }
 
 TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
@@ -168,7 +171,7 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
     int to;
   };
   for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}, Walk{gen::kP5000, gen::kP7000},
-                          Walk{gen::kP7000, gen::kP5200}}) {
+                          Walk{gen::kP7000, gen::kP5200}, Walk{gen::kP6400, gen::kP7700}, Walk{gen::kP7700, gen::kP7000}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const std::string in = WriteWalkFile(name, walk.from, false);

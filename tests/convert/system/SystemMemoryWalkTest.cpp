@@ -1,10 +1,13 @@
-// Conversions of system files whose passes between database generations
-// hand the system tables' rows on in memory write, byte for byte, the file
-// and the messages of the road that writes and reads a file at every pass,
-// whatever the storages the walk goes through; a file that would carry
-// another family's data goes through its file. A load for another
-// generation writes no file.
+// Conversions of system files whose passes between database and XML
+// generations go on in memory (the system tables' rows, or the file's image
+// when it carries other families' data or is an XML document) write, byte
+// for byte, the file and the messages of the road that writes and reads a
+// file at every pass, whatever the storages the walk goes through. A load
+// for another generation writes no file.
+#include "convert/keyboard/KeyboardFamily.h"
 #include "convert/plu/PluFamily.h"
+#include "core/text/FixedText.h"
+#include "platform/vertz418/VersionTables.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/system/SystemTestSupport.h"
@@ -22,16 +25,28 @@ class SystemMemoryWalk : public SystemFixture {
 protected:
   const FixedHeaderClock m_clock;
 
-  // A system file of generation with every kind of system data and, with a
-  // PLU, another family's table.
-  std::string WriteSystemFile(const std::string& name, int generation, bool withPlu = false)
+  // A system file of generation with every kind of system data and, with
+  // others, another family's tables: a PLU and (from P5200) a keyboard.
+  std::string WriteSystemFile(const std::string& name, int generation, bool withOthers = false)
   {
     CSIS_00002& system = System(generation, 0, CConv_00001::kAllDataKinds);
     system.Data() = generation >= gen::kP5000 ? SampleDatabaseSystem() : SampleSystem(gen::k00400);
-    if (withPlu) {
+    if (withOthers) {
       auto& plu = dynamic_cast<CPLU_00001&>(*system.GetOwner()->GetPLUBaseClass());
       auto record = std::make_unique<CPLUItem>(generation, 1234);
       plu.GetPLUBucket()->emplace(1234, std::move(record));
+      if (auto* keyboards = dynamic_cast<CKEY_P5200*>(system.GetOwner()->GetKeyboardBaseClass())) {
+        auto keys = std::make_unique<keyboard::COMBINED>();
+        keys->Template.ID = 3;
+        CopyFixedText(keys->Template.Description, "Deli");
+        keys->Template.Type = 1;
+        keys->Template.NumberOfButtons = 1;
+        keys->Buttons.assign(2, keyboard::KEYSTRUC{});
+        keys->Buttons[1].Type = 1;
+        keys->Buttons[1].Val = 1234;
+        const ULONGLONG key = keyboard::KeyboardBucketKey(keys->Template);
+        (*keyboards->GetKEYBucket())[key] = std::move(keys);
+      }
     }
     return Save(system, name);
   }
@@ -57,12 +72,10 @@ protected:
   RecordingPrompt m_prompt;
 };
 
-// The files a database generation writes for the next one to read go in memory.
-int DatabaseFilesBetween(int from, int to)
+// The database and XML files a pass writes for the next one to read go in memory.
+int FilesBetween(int from, int to)
 {
-  return FilesSteppedOver(from, to, [](int written) {
-    return CHostbase::IsDatabaseGeneration(written) && CHostbase::IsDatabaseGeneration(written + 1);
-  });
+  return FilesSteppedOver(from, to, [](int written) { return DCUHostCommsSupport(written) != 0; });
 }
 
 } // namespace
@@ -86,7 +99,7 @@ TEST_F(SystemMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFilesW
     ASSERT_TRUE(files.done) << files.error;
     ASSERT_TRUE(memory.done) << memory.error;
     EXPECT_EQ(files.stepped, 0);
-    EXPECT_EQ(memory.stepped, DatabaseFilesBetween(walk.from, walk.to));
+    EXPECT_EQ(memory.stepped, FilesBetween(walk.from, walk.to));
     EXPECT_FALSE(files.bytes.empty());
     EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
     EXPECT_EQ(memory.messages, files.messages);
@@ -94,16 +107,32 @@ TEST_F(SystemMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFilesW
   }
 }
 
-TEST_F(SystemMemoryWalk, AFileThatCarriesAnotherFamilysDataGoesThroughItsFile)
+TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
 {
-  const std::string in = WriteSystemFile("plu", gen::kP5000, true);
-  const Outcome memory = Convert(in, Path("plu.memory"), gen::kP6000, true, "plum");
-  const Outcome files = Convert(in, Path("plu.files"), gen::kP6000, false, "pluf");
-  ASSERT_TRUE(memory.done) << memory.error;
-  ASSERT_TRUE(files.done) << files.error;
-  EXPECT_EQ(memory.stepped, 0);
-  EXPECT_TRUE(memory.bytes == files.bytes);
-  EXPECT_NE(files.bytes.find("PLU Data"), std::string::npos);
+  // The keyboards a system file carries are loaded after the system's own
+  // load, from the same image.
+  struct Walk {
+    int from;
+    int to;
+  };
+  for (const Walk walk : {Walk{gen::kP5000, gen::kP6000}, Walk{gen::kP5200, gen::kP7700}, Walk{gen::kP7700, gen::kP5200}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "others" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const std::string in = WriteSystemFile(name, walk.from, true);
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true, name + "m");
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false, name + "f");
+    ASSERT_TRUE(memory.done) << memory.error;
+    ASSERT_TRUE(files.done) << files.error;
+    EXPECT_EQ(memory.stepped, FilesBetween(walk.from, walk.to));
+    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+    EXPECT_EQ(memory.messages, files.messages);
+    EXPECT_TRUE(memory.held == files.held);
+    const bool xml = walk.to >= gen::kP7000;
+    EXPECT_NE(files.bytes.find(xml ? "ProductFile" : "PLU Data"), std::string::npos);
+    if (walk.from >= gen::kP5200) {
+      EXPECT_NE(files.bytes.find(xml ? "KeyboardFile" : "Keyboard Data"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
@@ -114,7 +143,8 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     int from;
     int to;
   };
-  for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}}) {
+  for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}, Walk{gen::kP6400, gen::kP7700},
+                          Walk{gen::kP7700, gen::kP6000}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const std::string in = WriteSystemFile(name, walk.from);
@@ -127,7 +157,7 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     QStringList after = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
     after.removeAll(QString::fromStdString(name + "l.held"));
     EXPECT_EQ(after, folderBefore);
-    EXPECT_EQ(loaded.stepped, DatabaseFilesBetween(walk.from, walk.to));
+    EXPECT_EQ(loaded.stepped, FilesBetween(walk.from, walk.to));
 
     const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false, name + "f");
     ASSERT_TRUE(files.done) << files.error;
