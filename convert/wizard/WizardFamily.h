@@ -101,6 +101,10 @@ public:
 
   // With the downgrade flag a block file of 00400, else the database file.
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
+  // Passes between the database and XML generations hand the record on
+  // through the file's image in memory (CHostbase::StepThroughImage).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
   // Reads the first row (LoadWizFile with the flag, ConvertWizFile without);
   // a table without rows changes nothing. 0, or 6 for a record too short for
   // its generation (nothing changed).

@@ -46,6 +46,16 @@ int CWIZ_P4000::GetWizardDataCVN()
   return reclayout::RecordCVN(wizard::WizardLayout(), GetWriteGeneration());
 }
 
+bool CWIZ_P4000::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughImage(letter, wizard::kFileTypeLetter, written);
+}
+
+bool CWIZ_P4000::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughImage(before, convert);
+}
+
 int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
   // P4000 steps down to the block files.

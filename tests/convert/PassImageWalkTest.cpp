@@ -1,4 +1,4 @@
-// Label-format, logo and keyboard files converted with the passes between
+// Label-format, logo, keyboard and wizard files converted with the passes between
 // their database and XML generations in memory write, byte for byte, the
 // file and the messages of the road that writes and reads a file at every
 // pass; a load for another generation writes no file and holds what the
@@ -7,6 +7,7 @@
 #include "convert/keyboard/KeyboardBucketRoads.h"
 #include "convert/label/LabelBucketRoads.h"
 #include "convert/logo/LogoBucketRoads.h"
+#include "convert/wizard/WizardFamily.h"
 #include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/label/LabelTestSupport.h"
 #include "tests/convert/logo/LogoTestSupport.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,6 +54,24 @@ int CreateKeyboardFile(CFileConvert& facade, int index)
   return CreateKEYFile(facade, bucket, index, 0);
 }
 
+// A wizard record with texts the XML must escape and numbers of every width.
+int CreateWizardFile(CFileConvert& facade, int index)
+{
+  return facade.SaveBucketToFile('A', index, 0, [](CConv_00001& converter) {
+    auto* wizard = dynamic_cast<CWIZ_00003*>(converter.GetFamily(FamilySlot::Wizard));
+    if (wizard == nullptr)
+      return;
+    WIZARD_VALUES& v = wizard->Values();
+    std::snprintf(v.m_szModemInit, sizeof v.m_szModemInit, "%s", "ATZ&K0<S0=1>");
+    std::snprintf(v.m_szModemUser, sizeof v.m_szModemUser, "%s", "deli \"one\"");
+    v.m_nPrinterMode = 3;
+    v.m_nMotorSteps[0] = 0x0102030405060708ull;
+    v.m_nMotorSteps[1] = 77;
+    v.m_nTransactionNumber = 123456;
+    v.m_nConsecutiveSSCC = 99;
+  });
+}
+
 struct FamilyCase {
   const char* name;
   const char* letter;
@@ -72,6 +92,8 @@ std::vector<FamilyCase> Families()
      {{gen::kP4000, gen::kP7700}, {gen::kP7700, gen::kP4000}, {gen::k00400, gen::kP5200}, {gen::kP5200, gen::k00400}}},
     {"keyboards", "G", FamilySlot::Keyboards, CreateKeyboardFile,
      {{gen::kP5200, gen::kP7700}, {gen::kP7700, gen::kP5200}}},
+    {"wizard", "A", FamilySlot::Wizard, CreateWizardFile,
+     {{gen::kP4000, gen::kP7700}, {gen::kP7700, gen::kP4000}, {gen::k00400, gen::kP5200}, {gen::kP5200, gen::k00400}}},
   };
 }
 
