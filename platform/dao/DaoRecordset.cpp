@@ -229,6 +229,8 @@ void CDaoRecordset::Close()
   if (!m_bOpen)
     return;
   m_readBatch.reset();
+  m_write.reset();
+  m_writeSql.clear();
   DropBatch();
   m_batch.clear();
   m_bAllKeys = false;

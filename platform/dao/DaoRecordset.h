@@ -154,6 +154,8 @@ private:
   void RequireCurrent() const;
   void RequireOpen() const;
   void EndEdit(); // the edit ends; the members show the current row again
+  // The statement for sql, prepared anew only when the last write's differs.
+  CDaoStatement& WriteStatement(const std::string& sql);
   int ColumnOf(const char* name) const;
   int ColumnOf(int index) const;
   CDaoFieldBinding* BindingOf(void* pv);
@@ -177,6 +179,9 @@ private:
   std::vector<COleVariant> m_row;   // the current row's values
   std::map<int, COleVariant> m_pending; // values of unbound fields set during an edit
   std::unique_ptr<CDaoStatement> m_readBatch;
+  // The last write's statement and its text: rows of one shape reuse it.
+  std::unique_ptr<CDaoStatement> m_write;
+  std::string m_writeSql;
   // Rows read ahead: those from position m_lBatchFirst on, one key each and
   // the values of a row after the other, good while the database's count of
   // changes is m_nBatchChanges. A row is taken once: its values change

@@ -43,6 +43,22 @@ void CDaoRecordset::Edit()
   m_nEditMode = dbEditInProgress;
 }
 
+// Preparing the statement took longer than writing the row; a table's rows
+// mostly share one shape. A reused statement is reset first, whatever its
+// last step gave.
+CDaoStatement& CDaoRecordset::WriteStatement(const std::string& sql)
+{
+  if (m_write && m_writeSql == sql) {
+    m_write->Reset();
+    return *m_write;
+  }
+  m_write.reset();
+  m_writeSql.clear();
+  m_write = std::make_unique<CDaoStatement>(m_pDatabase->Handle(), sql);
+  m_writeSql = sql;
+  return *m_write;
+}
+
 void CDaoRecordset::Update()
 {
   RequireOpen();
@@ -80,10 +96,11 @@ void CDaoRecordset::Update()
                               : "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
     // The new row joins the end of the keys, which must all be known first.
     EnsureAllKeys();
-    CDaoStatement insert(handle, sql);
+    CDaoStatement& insert = WriteStatement(sql);
     for (std::size_t i = 0; i < values.size(); ++i)
       insert.Bind(static_cast<int>(i + 1), values[i].second);
     insert.Step();
+    insert.Reset();
     // A recordset standing at EOF stays there.
     const bool atEnd = m_lPos >= static_cast<long>(m_keys.size());
     m_keys.push_back(sqlite3_last_insert_rowid(handle));
@@ -94,12 +111,13 @@ void CDaoRecordset::Update()
     for (std::size_t i = 0; i < values.size(); ++i)
       assignments += (i ? ", " : "") + QuoteIdentifier(m_fields[static_cast<std::size_t>(values[i].first)].m_strName) +
                      " = ?" + std::to_string(i + 1);
-    CDaoStatement update(handle, "UPDATE " + table + " SET " + assignments + " WHERE rowid = ?" +
-                                   std::to_string(values.size() + 1));
+    CDaoStatement& update =
+      WriteStatement("UPDATE " + table + " SET " + assignments + " WHERE rowid = ?" + std::to_string(values.size() + 1));
     for (std::size_t i = 0; i < values.size(); ++i)
       update.Bind(static_cast<int>(i + 1), values[i].second);
     update.BindInt64(static_cast<int>(values.size() + 1), m_keys[static_cast<std::size_t>(m_lPos)]);
     update.Step();
+    update.Reset();
   }
   EndEdit();
 }

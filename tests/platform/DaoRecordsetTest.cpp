@@ -188,6 +188,47 @@ TEST_F(DaoRecordsetTest, ValuesThatDoNotFitTheirFieldAreRefusedBeforeWriting)
   EXPECT_EQ(ErrorOf([&] { rs.Update(); }), CDaoException::kInvalidOperation);
 }
 
+TEST_F(DaoRecordsetTest, RowsOfShapesInTurnEachKeepOnlyTheirOwnValues)
+{
+  // Rows of one shape share a prepared statement; a row of another shape in
+  // between, or an edit, must not carry a value from one row to the next.
+  {
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "PLU Data");
+    const auto add = [&rs](short command, const Bytes* data) {
+      rs.AddNew();
+      rs.SetFieldValue("Command", COleVariant(command));
+      if (data)
+        rs.SetFieldValue("Data", COleVariant(*data));
+      rs.Update();
+    };
+    const Bytes first = {1, 2, 3};
+    const Bytes third = {9};
+    add(1, &first);
+    add(2, nullptr);
+    add(3, &third);
+    rs.MoveFirst();
+    rs.Edit();
+    rs.SetFieldValue("Endian", "B");
+    rs.Update();
+    add(4, nullptr);
+  }
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenSnapshot, "PLU Data");
+  ASSERT_EQ(Commands(rs), (std::vector<short>{1, 2, 3, 4}));
+  rs.MoveFirst();
+  EXPECT_EQ(rs.GetFieldValue("Data").GetBytes(), (Bytes{1, 2, 3}));
+  EXPECT_EQ(rs.GetFieldValue("Endian"), COleVariant("B"));
+  rs.MoveNext();
+  EXPECT_TRUE(rs.GetFieldValue("Data").IsNull());
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldValue("Data").GetBytes(), (Bytes{9}));
+  EXPECT_TRUE(rs.GetFieldValue("Endian").IsNull());
+  rs.MoveNext();
+  EXPECT_TRUE(rs.GetFieldValue("Data").IsNull());
+  EXPECT_TRUE(rs.GetFieldValue("Endian").IsNull());
+}
+
 TEST_F(DaoRecordsetTest, BoundMembersFollowTheCurrentRowAndWriteWhatChanged)
 {
   const Bytes record = {0x00, 'A', 0x00};
