@@ -1,6 +1,6 @@
 // The XML reader over libxml2's push parser. The file is read through a
-// QFile (so paths work alike on every platform) in chunks, on a thread of its
-// own a few chunks ahead of the parser; the SAX2 events of
+// QFile (so paths work alike on every platform) in chunks, a file longer than
+// the chunks read ahead on a thread of its own; the SAX2 events of
 // a chunk become a batch of nodes that the walk takes one by one, and a batch
 // walked to its end is given back for the parser to fill again. The parser
 // runs on a thread of its own, a few batches ahead of the walk.

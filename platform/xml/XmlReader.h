@@ -1,5 +1,5 @@
 // Reads an XML data file as a stream of nodes: libxml2's push parser parses
-// the file in chunks on a thread of its own (the file read ahead of it on
+// the file in chunks on a thread of its own (a long file read ahead of it on
 // another) and its SAX2 events become the
 // nodes of the walk, kept only until the walk has passed them, so a file of
 // any size costs a few chunks of memory. The parser stays a few chunks ahead

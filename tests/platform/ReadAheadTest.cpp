@@ -66,21 +66,22 @@ TEST(ReadAhead, ChunksComeInOrderThenTheEndOrTheFailureForGood)
     {"failing after some chunks", 1000, 300, -1},
   };
   // Read on a thread of its own, or by the taker itself.
-  for (const std::size_t ahead : {3, 0})
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (ahead == 0 ? ", read by the taker" : ", read ahead"));
-    const QByteArray bytes = Counting(c.size);
-    ReadAhead reader(Device(bytes, c.failAt), 16, ahead);
-    QByteArray taken;
-    std::vector<char> chunk;
-    long long got;
-    while ((got = reader.Next(chunk)) > 0) {
-      ASSERT_LE(got, 16);
-      taken.append(chunk.data(), static_cast<qsizetype>(got));
+  for (const std::size_t ahead : {3, 0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (ahead == 0 ? ", read by the taker" : ", read ahead"));
+      const QByteArray bytes = Counting(c.size);
+      ReadAhead reader(Device(bytes, c.failAt), 16, ahead);
+      QByteArray taken;
+      std::vector<char> chunk;
+      long long got;
+      while ((got = reader.Next(chunk)) > 0) {
+        ASSERT_LE(got, 16);
+        taken.append(chunk.data(), static_cast<qsizetype>(got));
+      }
+      EXPECT_EQ(got, c.last);
+      EXPECT_EQ(reader.Next(chunk), c.last);
+      EXPECT_EQ(taken, c.failAt < 0 ? bytes : bytes.left(static_cast<qsizetype>(c.failAt)));
     }
-    EXPECT_EQ(got, c.last);
-    EXPECT_EQ(reader.Next(chunk), c.last);
-    EXPECT_EQ(taken, c.failAt < 0 ? bytes : bytes.left(static_cast<qsizetype>(c.failAt)));
   }
 }
 
