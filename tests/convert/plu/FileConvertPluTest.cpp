@@ -8,6 +8,7 @@
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/plu/PluTestSupport.h"
 #include "tests/support/DataFileTest.h"
+#include "tests/support/FixedHeaderClock.h"
 
 #include <QFile>
 
@@ -21,6 +22,9 @@ using namespace tztest;
 
 class FileConvertPlu : public PluFixture {
 protected:
+  // A walk compares files written minutes apart under load: one header time.
+  const FixedHeaderClock m_clock;
+
   // The records of a sample file of index: two products, one of them in a
   // department (for generations that keep it through the walk).
   static std::vector<std::unique_ptr<CPLUItem>> Samples(int index)
