@@ -348,8 +348,7 @@ TEST(DCUTcpTailTest, ALinkLetGoInItsTailWaitsForTheDC4AtMostItsBound)
     scale.SetBlockEndPause(c.endPauseMs);
     tztest::MessageRecorder owner;
     auto link = std::make_unique<CDCUTcp>(&socket, &owner);
-    // Far above the late DC4's pause: a loaded machine delays the scale too.
-    link->SetTailTimeout(1000);
+    link->SetTailTimeout(400);
     ASSERT_NE(link->OpenDCUFileWrite(files.Path()), 0);
     ASSERT_EQ(link->SendRemoteDCUMessage(1, 0), 1);
     ASSERT_TRUE(tztest::ProcessEventsUntil([&] { return !EndStepsOf(owner).empty(); }));
@@ -357,7 +356,10 @@ TEST(DCUTcpTailTest, ALinkLetGoInItsTailWaitsForTheDC4AtMostItsBound)
     const auto start = std::chrono::steady_clock::now();
     link.reset();
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::milliseconds(3000));
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    // The answer is on its way when the link is gone; the scale counts it
+    // once its side has read it.
+    tztest::ProcessEventsUntil([&] { return scale.BlockAcks() >= c.acks; });
     EXPECT_EQ(scale.BlockAcks(), c.acks);
     EXPECT_EQ(files.Read(), file);
   }
