@@ -11,11 +11,16 @@
 
 namespace reclayout::detail {
 
-// A table by where it and its rows are: tables live as long as the program.
+// A table by where it and its rows are, its name and the size of its
+// values. The program's tables live as long as it does; a short-lived table
+// made where another stood before (a test's, on the stack) is told apart
+// from it by its name or its values.
 struct PlanKey {
   const Layout* layout;
   const FieldDef* rows;
   std::size_t count;
+  const char* name;
+  std::size_t valuesSize;
   int generation;
   bool operator==(const PlanKey&) const = default;
 };
@@ -34,7 +39,7 @@ struct PlanKeyHash {
 template <class Plan, class Make>
 const Plan& KeptPlan(const Layout& layout, int generation, Make make)
 {
-  const PlanKey key{&layout, layout.fields.data(), layout.fields.size(), generation};
+  const PlanKey key{&layout, layout.fields.data(), layout.fields.size(), layout.name, layout.valuesSize, generation};
   thread_local std::unordered_map<PlanKey, const Plan*, PlanKeyHash> known;
   if (const auto found = known.find(key); found != known.end())
     return *found->second;
