@@ -615,20 +615,32 @@ namespace {
 // whose numbers it masks and those it sets back. Worked out once per layout
 // and generation, as families call it for every record they convert.
 struct HeldPlan {
-  std::vector<const FieldDef*> masked;
   std::vector<const FieldDef*> reset;
   InitialBytes resetBytes;
+  // Masking a number to its low bits leaves each of its bytes ANDed with
+  // the mask's byte: the masks of every row as one image, applied where a
+  // byte loses bits.
+  std::vector<BYTE> masks;
+  struct Run {
+    std::size_t at;
+    std::size_t size;
+  };
+  std::vector<Run> maskRuns;
 };
 
 HeldPlan MakeHeldPlan(const Layout& layout, int generation)
 {
   HeldPlan plan;
+  plan.masks.assign(layout.valuesSize, 0xFF);
   for (const FieldDef& field : layout.fields) {
     if (field.IsGap())
       continue;
     if (field.Has(generation)) {
       if (field.heldBits != 0 && IsNumber(field.value.type))
-        plan.masked.push_back(&field);
+        for (std::size_t i = 0; i < field.value.count; ++i) {
+          BYTE* at = ElementAt(plan.masks.data(), field.value, i);
+          StoreNumber(at, field.value.type, HeldNumber(field, LoadNumber(at, field.value.type)));
+        }
       continue;
     }
     const bool held = std::any_of(layout.fields.begin(), layout.fields.end(),
@@ -637,6 +649,16 @@ HeldPlan MakeHeldPlan(const Layout& layout, int generation)
       plan.reset.push_back(&field);
   }
   plan.resetBytes = InitialBytes(plan.reset, layout.valuesSize);
+  for (std::size_t at = 0; at < plan.masks.size();) {
+    if (plan.masks[at] == 0xFF) {
+      ++at;
+      continue;
+    }
+    const std::size_t begin = at;
+    while (at < plan.masks.size() && plan.masks[at] != 0xFF)
+      ++at;
+    plan.maskRuns.push_back({begin, at - begin});
+  }
   return plan;
 }
 
@@ -651,11 +673,10 @@ namespace {
 
 void KeepHeld(const HeldPlan& plan, void* values)
 {
-  for (const FieldDef* field : plan.masked)
-    for (std::size_t i = 0; i < field->value.count; ++i) {
-      BYTE* at = ElementAt(values, field->value, i);
-      StoreNumber(at, field->value.type, HeldNumber(*field, LoadNumber(at, field->value.type)));
-    }
+  auto* bytes = static_cast<BYTE*>(values);
+  for (const HeldPlan::Run& run : plan.maskRuns)
+    for (std::size_t i = run.at; i < run.at + run.size; ++i)
+      bytes[i] &= plan.masks[i];
   plan.resetBytes.Apply(values);
 }
 

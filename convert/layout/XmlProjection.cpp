@@ -7,6 +7,7 @@
 #include "platform/xml/XmlTextCodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -30,7 +31,26 @@ using detail::SameXmlName;
 
 bool PrintableAscii(std::string_view text)
 {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  // Eight bytes at a time: whether any byte is below 0x20 or above 0x7E,
+  // each test exact for a whole word (no byte's borrow or carry can set
+  // another's top bit falsely once a lower one is outside).
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + at, sizeof x);
+    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kTops;
+    const std::uint64_t above = ((x + kOnes * (127 - 0x7E)) | x) & kTops;
+    if ((below | above) != 0)
+      return false;
+  }
+  for (; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || c > 0x7E)
+      return false;
+  }
+  return true;
 }
 
 std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label)
@@ -106,6 +126,13 @@ struct XmlProjection::Plan {
   // Unsigned numbers with codes, by their width: 1, 2, 4 and 8 bytes.
   static constexpr std::size_t kCodedWidths = 4;
   std::vector<Value> coded[kCodedWidths];
+  // The coded numbers of a width side by side with the same bounds and
+  // codes (a table's column of amounts): count of them from value's offset.
+  struct CodedRun {
+    Value value;
+    std::size_t count = 0;
+  };
+  std::vector<CodedRun> codedRuns[kCodedWidths];
   std::vector<Value> rest;
 
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
@@ -384,11 +411,28 @@ void ProjectElements(const Plan::Value& v, std::size_t offset, std::size_t strid
     ProjectValue(v, at, from, to);
 }
 
+// A run of coded numbers mostly all lies within its bounds: then it comes
+// back as it is, looked at in one sweep.
 template <class T>
-void PassAll(const std::vector<Plan::Value>& values, const BYTE* from, BYTE* to)
+void PassRuns(const std::vector<Plan::CodedRun>& runs, const BYTE* from, BYTE* to)
 {
-  for (const Plan::Value& v : values)
-    PassElements<T>(v, v.offset, 0, 1, from, to);
+  for (const Plan::CodedRun& run : runs) {
+    const Plan::Value& v = run.value;
+    const BYTE* source = from + v.offset;
+    // The smallest and largest, without a branch per member.
+    T smallest = std::numeric_limits<T>::max();
+    T largest = 0;
+    for (std::size_t e = 0; e < run.count; ++e) {
+      T member;
+      std::memcpy(&member, source + e * sizeof member, sizeof member);
+      smallest = std::min(smallest, member);
+      largest = std::max(largest, member);
+    }
+    if (run.count != 0 && smallest >= v.low && largest <= v.high)
+      std::memcpy(to + v.offset, source, run.count * sizeof(T));
+    else
+      PassElements<T>(v, v.offset, sizeof(T), run.count, from, to);
+  }
 }
 
 // The list of coded numbers of v's width; none for another kind or type.
@@ -648,6 +692,8 @@ void XmlProjection::Plan::Compile()
     run.clear();
   for (std::vector<Value>& run : coded)
     run.clear();
+  for (std::vector<CodedRun>& runs : codedRuns)
+    runs.clear();
   rest.clear();
   // The bytes each value writes; a value whose bytes another value writes
   // too keeps its place among the rest, as the last one written wins.
@@ -677,6 +723,23 @@ void XmlProjection::Plan::Compile()
     else
       rest.push_back(v);
   }
+  for (std::size_t w = 0; w < kCodedWidths; ++w) {
+    std::vector<Value> byOffset = coded[w];
+    std::sort(byOffset.begin(), byOffset.end(), [](const Value& a, const Value& b) { return a.offset < b.offset; });
+    for (const Value& v : byOffset) {
+      const std::size_t width = std::size_t{1} << w;
+      if (!codedRuns[w].empty()) {
+        CodedRun& last = codedRuns[w].back();
+        const Value& head = last.value;
+        if (head.offset + last.count * width == v.offset && head.low == v.low && head.high == v.high &&
+            head.passed.data() == v.passed.data() && head.passed.size() == v.passed.size()) {
+          ++last.count;
+          continue;
+        }
+      }
+      codedRuns[w].push_back({v, 1});
+    }
+  }
 }
 
 void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
@@ -684,10 +747,10 @@ void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
   for (const Span& copy : copies)
     std::memcpy(to + copy.offset, from + copy.offset, copy.size);
   ClampRuns(clamps, from, to);
-  PassAll<std::uint8_t>(coded[0], from, to);
-  PassAll<std::uint16_t>(coded[1], from, to);
-  PassAll<std::uint32_t>(coded[2], from, to);
-  PassAll<std::uint64_t>(coded[3], from, to);
+  PassRuns<std::uint8_t>(codedRuns[0], from, to);
+  PassRuns<std::uint16_t>(codedRuns[1], from, to);
+  PassRuns<std::uint32_t>(codedRuns[2], from, to);
+  PassRuns<std::uint64_t>(codedRuns[3], from, to);
   for (const Value& v : rest)
     ProjectValue(v, v.offset, from, to);
   for (const Items& group : items) {

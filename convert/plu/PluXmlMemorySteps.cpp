@@ -33,6 +33,12 @@
 
 namespace {
 
+// Kept from record to record, so that reading one allocates nothing more.
+struct Scratch {
+  std::vector<std::string_view> views;
+  std::vector<std::string> texts;
+};
+
 // The product section of one generation as a writer with its limits writes
 // it and a reader with its limits reads it back, worked out once.
 class ProductRoundTrip {
@@ -79,9 +85,10 @@ public:
   }
 
   // record: a new record of the reader's generation, with the number the
-  // product is read under. written (given up by the caller) keeps its texts
+  // product is read under, and no texts yet (it takes written's or gets
+  // textCount of its own). written (given up by the caller) keeps its texts
   // and panel when they go into record as they are.
-  void Read(CPLUItem& written, CPLUItem& record, std::vector<std::string>& texts) const
+  void Read(CPLUItem& written, CPLUItem& record, std::size_t textCount, Scratch& scratch) const
   {
     plu::PLU_XML_PRODUCT from{written.values, 0, 0, 0};
     plu::SetXmlListCounts(from, m_writer);
@@ -91,22 +98,31 @@ public:
       if (const reclayout::XmlProjection* promotion = ReadPromotionLayout(written.values, *layout))
         promotion->Project(written.values, to.values);
 
-    // The panel read back (the new record's when none is written) and the texts.
+    // The panel read back (the new record's, the initial one, when none is
+    // written) and the texts. A record holding no panel has the initial
+    // one: only a written or held panel needs unpacking.
     const bool panelWritten = written.values.NutriPanel != 0;
-    FLEX_NUTRI_DETAILS panel = record.Panel();
-    const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
-    if (panelWritten) {
-      m_panel->Project(writtenPanel, panel);
-      if (!m_panelFormatGiven)
-        panel.FormatNumber = plu::DefaultNutriFormat(m_reader);
+    std::optional<FLEX_NUTRI_DETAILS> panel;
+    bool samePanel = true;
+    if (panelWritten || written.HoldsPanel()) {
+      panel = plu::InitialPanel();
+      const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
+      if (panelWritten) {
+        m_panel->Project(writtenPanel, *panel);
+        if (!m_panelFormatGiven)
+          panel->FormatNumber = plu::DefaultNutriFormat(m_reader);
+      }
+      samePanel = SamePanel(*panel, writtenPanel);
     }
-    const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
-    if (TextsComeBackAsTheyAre(written, record, count) && SamePanel(panel, writtenPanel) && !written.HoldsNutri()) {
+    written.ViewTexts(scratch.views);
+    const std::size_t count = std::min(scratch.views.size(), plu::XmlTextCount(m_writer));
+    if (samePanel && !written.HoldsNutri() && TextsComeBackAsTheyAre(scratch.views, count, textCount)) {
       record.TakeExtras(written);
     } else {
+      record.SetTextCount(textCount);
       if (panelWritten)
-        record.SetPanel(panel);
-      ReadTexts(written, record, count, texts);
+        record.SetPanel(*panel);
+      ReadTexts(scratch.views, record, count, scratch.texts);
     }
     record.values = to.values;
   }
@@ -126,19 +142,18 @@ private:
     return found == m_promotions.end() ? nullptr : &found->second;
   }
 
-  // Whether the texts read back are written's, count of them written into
-  // a record of as many texts: none cut, none of a byte its encoding or the
-  // parser would change.
-  static bool TextsComeBackAsTheyAre(const CPLUItem& written, const CPLUItem& record, std::size_t count)
+  // Whether the texts read back are written's (its views), count of them
+  // written into a record of as many texts: none cut, none of a byte its
+  // encoding or the parser would change.
+  static bool TextsComeBackAsTheyAre(const std::vector<std::string_view>& written, std::size_t count,
+                                     std::size_t recordTexts)
   {
-    if (count != written.TextCount() || count != record.TextCount())
+    if (count != written.size() || count != recordTexts)
       return false;
     const std::size_t kept = plu::ProductTextsXml().text.maxChars;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view text = written.Text(i);
+    for (const std::string_view text : written)
       if (text.size() > kept || !reclayout::PrintableAscii(text))
         return false;
-    }
     return true;
   }
 
@@ -150,14 +165,15 @@ private:
            std::memcmp(a.Nutrients, b.Nutrients, sizeof a.Nutrients) == 0;
   }
 
-  void ReadTexts(const CPLUItem& written, CPLUItem& record, std::size_t count, std::vector<std::string>& texts) const
+  void ReadTexts(const std::vector<std::string_view>& written, CPLUItem& record, std::size_t count,
+                 std::vector<std::string>& texts) const
   {
     if (count == 0)
       return;
     texts.assign(record.TextCount(), std::string());
     const std::size_t kept = plu::ProductTextsXml().text.maxChars;
     for (std::size_t i = 0; i < count && i < texts.size(); ++i) {
-      const std::string_view text = written.Text(i);
+      const std::string_view text = written[i];
       texts[i] = reclayout::XmlTextThroughFile(text.substr(0, std::min(text.size(), kept)), kept,
                                                plu::ProductTextsXml().xmlLabel);
     }
@@ -256,7 +272,8 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
 
   InitCommsCounters(0);
   int leftOut = 0;
-  std::vector<std::string> texts;
+  Scratch scratch;
+  const std::size_t textCount = plu::TextFormOf(GetDataGeneration()).texts;
   // The record read back from what is written of held: a new one of this
   // handler's generation, which takes over what it can of held's.
   const auto readBack = [&](ULONGLONG number, CPLUItem& held) -> std::optional<CPLUItem> {
@@ -265,8 +282,10 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
       ++leftOut;
       return std::nullopt;
     }
-    CPLUItem record(GetDataGeneration(), readNumber(number, *image));
-    roundTrip.Read(*image, record, texts);
+    CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
+    record.values.PLUNumber = readNumber(number, *image);
+    record.values.BarcodeNumber = plu::ProductOf(record.values.PLUNumber);
+    roundTrip.Read(*image, record, textCount, scratch);
     plu::XmlStepSubject subject{&record};
     in.subject = &subject;
     gensteps::ApplySteps(plu::PluXmlSteps(), in, record.values);

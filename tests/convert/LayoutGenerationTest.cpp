@@ -377,6 +377,53 @@ TEST(LayoutHeldValues, BitFieldsKeepTheirBitsAndUnheldMembersGoBack)
   EXPECT_EQ(read.m_nFlag, 7);
 }
 
+TEST(LayoutHeldValues, BitFieldsOfEveryWidthAndSignKeepTheirLowBitsOnly)
+{
+  // Signed and unsigned members, a bit field over an array, and two rows
+  // of different widths on one member in the same generation.
+  struct V {
+    std::int8_t s8;
+    std::int16_t s16;
+    DWORD array[3];
+    ULONGLONG wide;
+    WORD shared;
+  };
+  const FieldDef fields[] = {
+    Field("s8", TZ_LAYOUT_VALUE(V, s8)).Bits(3).Held(),
+    Field("s16", TZ_LAYOUT_VALUE(V, s16)).Bits(12).Held(),
+    Field("array", TZ_LAYOUT_ELEMENTS(V, array, 0, 3)).Bits(20).Held(),
+    Field("wide", TZ_LAYOUT_VALUE(V, wide)).Bits(40).Held(),
+    Field("shared", TZ_LAYOUT_VALUE(V, shared)).Bits(10).Held(),
+    Field("shared low", ValueRef{ValueType::U8, offsetof(V, shared), 1, 1}).Bits(6).Held(),
+  };
+  const Layout layout = MakeLayout<V>("bit fields", fields);
+  for (const ULONGLONG fill : {0xFFFFFFFFFFFFFFFFULL, 0x8421A5C3F00F1234ULL, 0ULL}) {
+    SCOPED_TRACE(fill);
+    V v;
+    std::memset(&v, 0, sizeof v);
+    v.s8 = static_cast<std::int8_t>(fill);
+    v.s16 = static_cast<std::int16_t>(fill >> 8);
+    for (DWORD& element : v.array)
+      element = static_cast<DWORD>(fill >> 16);
+    v.wide = fill;
+    v.shared = static_cast<WORD>(fill >> 4);
+    V want = v;
+    want.s8 = static_cast<std::int8_t>(want.s8 & 0x07);
+    want.s16 = static_cast<std::int16_t>(want.s16 & 0x0FFF);
+    for (DWORD& element : want.array)
+      element &= 0xFFFFF;
+    want.wide &= 0xFFFFFFFFFFULL;
+    want.shared &= 0x03FF & 0xFF3F;
+    KeepHeldValues(layout, v, 0);
+    EXPECT_EQ(v.s8, want.s8);
+    EXPECT_EQ(v.s16, want.s16);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(v.array[i], want.array[i]) << i;
+    EXPECT_EQ(v.wide, want.wide);
+    EXPECT_EQ(v.shared, want.shared);
+  }
+}
+
 TEST(LayoutHeldValues, MembersSetBackOrAddedTouchTheirOwnBytesOnly)
 {
   // Elements 1 and 2 of an array, a text and a number that only generation 1

@@ -301,8 +301,21 @@ TEST_F(LayoutXmlProjection, ProductTablesOfEveryXmlGenerationGiveWhatTheCodecRea
         from.TaxCount = static_cast<BYTE>(random() % 4);
         fromValues.push_back(from.values);
       }
-      for (FLEX_NUTRI_DETAILS& panel : panels)
+      // Panels of random bytes, and panels whose amounts lie within their
+      // bounds but for none or one (a whole column read back as it is, or
+      // one amount cut or passed as a code).
+      for (std::size_t p = 0; p < panels.size(); ++p) {
+        FLEX_NUTRI_DETAILS& panel = panels[p];
         fill(panel);
+        if (p % 2 == 0)
+          continue;
+        for (NUTRIENT_VALUES& amounts : panel.Nutrients) {
+          amounts.PerServing = static_cast<WORD>(random() % 100);
+          amounts.PerStandardMeasure = static_cast<WORD>(random() % 100);
+        }
+        if (p % 4 == 3)
+          panel.Nutrients[random() % std::size(panel.Nutrients)].PerStandardMeasure = static_cast<WORD>(random());
+      }
       // Each record read and projected onto a random start of its own.
       const auto compare = [&](const Layout& layout, const auto& sources, const auto& describe) {
         SCOPED_TRACE(layout.name);
@@ -370,4 +383,23 @@ TEST(LayoutXmlProjectionRefusal, TablesWhoseTextTheValuesCannotTellAreNotProject
     SCOPED_TRACE(layout.name);
     EXPECT_FALSE(XmlProjection(layout, 0, {}).Usable());
   }
+}
+
+TEST(LayoutXmlPrintableAscii, EveryByteAnywhereInAWordOrTheTail)
+{
+  // Lengths around the eight bytes looked at together; the other bytes the
+  // printable extremes, which lie next to the bytes that are not.
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 21u})
+    for (std::size_t at = 0; at < length; ++at)
+      for (int b = 0; b < 256; ++b) {
+        std::string text(length, ' ');
+        for (std::size_t i = 0; i < length; i += 2)
+          text[i] = '~';
+        text[at] = static_cast<char>(b);
+        ASSERT_EQ(PrintableAscii(text), b >= 0x20 && b <= 0x7E) << "byte " << b << " at " << at << " of " << length;
+      }
+  EXPECT_TRUE(PrintableAscii(""));
+  // Bytes outside on either side of a word's carries.
+  EXPECT_FALSE(PrintableAscii(std::string("\xFF\x1F" "abcdef", 8)));
+  EXPECT_FALSE(PrintableAscii(std::string("abcdef\x7F\xFF", 8)));
 }
