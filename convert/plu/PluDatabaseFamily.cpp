@@ -188,10 +188,11 @@ CPLU_P4000::RowReading CPLU_P4000::PrepareRowReading(bool convert)
   return RowReading{context, rowGeneration, reclayout::GenerationMove(plu::PluRecordLayout(), context.from, context.to)};
 }
 
-std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char order, RowReading& reading)
+std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char order, RowReading& reading,
+                                              CPLUItem* donor)
 {
   std::unique_ptr<CPLUItem> record = NewRecord();
-  if (!plu::ReadRowImage(data, reading.rowGeneration, order, *record))
+  if (!plu::ReadRowImage(data, reading.rowGeneration, order, *record, donor))
     return nullptr;
   if (reading.context.from != reading.context.to)
     reading.move.SetAddedFieldsInitial(record->values);
@@ -267,8 +268,9 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   std::vector<BYTE> image;
   TakeRecordsInOrder(from, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
     source.RowImageOf(*held, writing, image);
+    // The record read back mostly has held's texts and panel: it takes them.
+    std::unique_ptr<CPLUItem> record = ReadRow(image, order, reading, held.get());
     held.reset();
-    std::unique_ptr<CPLUItem> record = ReadRow(image, order, reading);
     if (!record)
       throw CCancelException(CCancelException::badData);
     read.push_back(std::move(record));

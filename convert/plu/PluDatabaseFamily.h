@@ -165,7 +165,9 @@ protected:
   RowReading PrepareRowReading(bool convert);
   // A row's Data (of byte order order) read into a new record of the
   // handler's generation; null when it is shorter than its record.
-  std::unique_ptr<CPLUItem> ReadRow(std::span<const BYTE> data, char order, RowReading& reading);
+  // donor: a record going away whose texts and panel the row may carry.
+  std::unique_ptr<CPLUItem> ReadRow(std::span<const BYTE> data, char order, RowReading& reading,
+                                    CPLUItem* donor = nullptr);
   // A pass between database generations without its file: the rows source's
   // save would write (in ascending PLU number), read as this handler reads
   // them. False, with source as it was, when the handlers do not make such

@@ -161,6 +161,15 @@ void CPLUItem::TakeExtras(CPLUItem& from)
     m_extras = std::exchange(from.m_extras, plu::PackedExtras());
 }
 
+bool CPLUItem::TakeExtrasHolding(CPLUItem& from, std::span<const std::string_view> texts,
+                                 const FLEX_NUTRI_DETAILS* panel)
+{
+  if (&from == this || !from.m_extras.HoldsJust(texts, panel))
+    return false;
+  TakeExtras(from);
+  return true;
+}
+
 std::size_t CPLUItem::HeldBytes() const
 {
   return m_extras.Bytes();

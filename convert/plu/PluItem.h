@@ -96,6 +96,10 @@ public:
   // Takes from's texts and nutrition as they are, without packing them again;
   // from is left with none. For a record built from one that is going away.
   void TakeExtras(CPLUItem& from);
+  // TakeExtras when from holds exactly these texts and this panel (null:
+  // none) and no fixed block, which SetPanelAndTexts or SetTextViews would
+  // otherwise pack again; false, and nothing changed, when it does not.
+  bool TakeExtrasHolding(CPLUItem& from, std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel);
 
   // The bytes the record holds besides its own object.
   std::size_t HeldBytes() const;

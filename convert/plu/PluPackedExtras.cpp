@@ -366,6 +366,35 @@ void PackedExtras::SetNutri(const NUTRI_DETAILS& nutri)
   Pack(parts);
 }
 
+bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel) const
+{
+  if (!m_data || HoldsNutri() || TextCount() != texts.size())
+    return false;
+  const BYTE* at = m_data.get() + pk::kHeaderSize;
+  for (const std::string_view text : texts) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    if (text != std::string_view(reinterpret_cast<const char*>(at), length))
+      return false;
+    at += length;
+  }
+  // A panel of the initial values is kept as none (PutPanel).
+  const bool panelKept =
+    panel != nullptr && (!pk::SameHead(*panel, InitialPanel()) || pk::KeptNutrients(*panel) != 0);
+  if (panelKept != HoldsPanel())
+    return false;
+  if (!panelKept)
+    return true;
+  const FLEX_NUTRI_DETAILS held = Unpack(false).panel;
+  if (!pk::SameHead(held, *panel))
+    return false;
+  for (std::size_t n = 0; n < pk::kNutrients; ++n)
+    if (!pk::SameNutrient(held.Nutrients[n], panel->Nutrients[n]))
+      return false;
+  return true;
+}
+
 bool PackedExtras::HoldsPanel() const
 {
   return m_data && (m_data[2] & pk::kHasPanel) != 0;

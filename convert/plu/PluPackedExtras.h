@@ -50,6 +50,11 @@ public:
   // at once: a record read whole.
   void SetPanelAndTexts(const FLEX_NUTRI_DETAILS& panel, std::span<const std::string_view> texts);
 
+  // Whether these are exactly the texts and the panel (null: none) that
+  // setting them on a record without nutrition gives, so that such a record
+  // may take these as they are instead of packing them again.
+  bool HoldsJust(std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel) const;
+
   // The size of the allocation, 0 when there is none.
   std::size_t Bytes() const;
 

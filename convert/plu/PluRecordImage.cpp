@@ -126,7 +126,7 @@ void MakeRowImage(const CPLUItem& record, int generation, char order, std::vecto
   image.insert(image.end(), kSpareTextBytes, 0);
 }
 
-bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record)
+bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record, CPLUItem* donor)
 {
   const std::size_t areaSize = RecordAreaSize(generation);
   if (areaSize == 0 || image.size() < kCommandAreaSize + areaSize)
@@ -174,6 +174,11 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
     read[i] = std::string_view(chars + at, static_cast<std::size_t>(nul - begin));
     at = static_cast<std::size_t>(nul - image.begin()) + 1;
   }
+  // Setting them keeps the record's own fixed block, and its panel when the
+  // row has none: only a record without either can take the donor's.
+  if (donor != nullptr && !record.HoldsNutri() && !record.HoldsPanel() &&
+      record.TakeExtrasHolding(*donor, read, withPanel ? &panel : nullptr))
+    return true;
   if (withPanel)
     record.SetPanelAndTexts(panel, read);
   else

@@ -60,7 +60,9 @@ TZ418CNV_EXPORT void MakeRowImage(const CPLUItem& record, int generation, char o
 // False, and the record as it was, when the image is shorter than its
 // record area. A row no longer than LeastRowSize gives the record alone; a
 // panel cut short leaves the panel and the texts as they were; a last text
-// without its NUL ends with the image.
-TZ418CNV_EXPORT bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record);
+// without its NUL ends with the image. A donor (a record going away) whose
+// texts and panel are the row's gives them to record as they are.
+TZ418CNV_EXPORT bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record,
+                                  CPLUItem* donor = nullptr);
 
 } // namespace plu

@@ -310,6 +310,61 @@ TEST(PluItem, TakenExtrasMoveWholeAndLeaveTheOtherRecordWithout)
   EXPECT_EQ(to.Texts(), before.Texts()) << "taken from itself";
 }
 
+TEST(PluItem, ExtrasAreTakenOnlyWhenTheyAreExactlyTheTextsAndPanelToSet)
+{
+  const std::vector<std::string> texts = {"Pie", std::string(300, 'p'), ""};
+  const std::vector<std::string_view> same(texts.begin(), texts.end());
+  FLEX_NUTRI_DETAILS otherNutrient = FilledPanel();
+  otherNutrient.Nutrients[50].PerStandardMeasure ^= 1;
+  FLEX_NUTRI_DETAILS otherHead = FilledPanel();
+  otherHead.ServingsPerContainer ^= 1;
+  const FLEX_NUTRI_DETAILS filled = FilledPanel();
+  const FLEX_NUTRI_DETAILS initial = InitialPanel();
+  const std::vector<std::string_view> oneDiffers = {"Pie", std::string_view(texts[1]).substr(1), ""};
+  const std::vector<std::string_view> fewer = {"Pie", texts[1]};
+  const struct {
+    const char* name;
+    bool donorPanel;
+    bool donorNutri;
+    std::vector<std::string_view> texts;
+    const FLEX_NUTRI_DETAILS* panel;
+    bool taken;
+  } cases[] = {
+    {"same texts, neither has a panel", false, false, same, nullptr, true},
+    {"same texts and panel", true, false, same, &filled, true},
+    {"a panel of the initial values is none", false, false, same, &initial, true},
+    {"a text differs", false, false, oneDiffers, nullptr, false},
+    {"fewer texts", false, false, fewer, nullptr, false},
+    {"a nutrient differs", true, false, same, &otherNutrient, false},
+    {"the head differs", true, false, same, &otherHead, false},
+    {"the donor's panel would be lost", true, false, same, nullptr, false},
+    {"a panel the donor lacks", false, false, same, &filled, false},
+    {"the donor's fixed block would be lost", false, true, same, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPLUItem donor(gen::kP6400, 42);
+    donor.SetTexts(texts);
+    if (c.donorPanel)
+      donor.SetPanel(FilledPanel());
+    if (c.donorNutri)
+      donor.SetNutri(FilledNutri());
+    const CPLUItem before(donor);
+    CPLUItem record(gen::kP6400, CPLUItem::TakesExtras{});
+    EXPECT_EQ(record.TakeExtrasHolding(donor, c.texts, c.panel), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(record.Texts(), before.Texts());
+      EXPECT_TRUE(SamePanel(record.Panel(), before.Panel()));
+      EXPECT_EQ(donor.TextCount(), 0u);
+    } else {
+      EXPECT_EQ(record.TextCount(), 0u);
+      EXPECT_EQ(donor.Texts(), before.Texts()) << "nothing changed";
+      EXPECT_EQ(donor.HoldsPanel(), c.donorPanel);
+      EXPECT_EQ(donor.HoldsNutri(), c.donorNutri);
+    }
+  }
+}
+
 TEST(PluItem, ANewRecordsEmptyTextsAreThoseOfARecordWhoseTextsWereEmptied)
 {
   for (const int generation : {gen::k00001Last, gen::k00310, gen::k00400, gen::kP7700}) {
