@@ -5,9 +5,11 @@
 #include "convert/layout/LayoutValue.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -561,7 +563,173 @@ void PackFixed(const FixedPlan& plan, const void* values, char order, BYTE* out)
   }
 }
 
+// Whether a record packed from some values reads back as they are, worked
+// out once for a layout and generation: the numbers narrower than their
+// members and the bit fields to look at, and the members a read sets.
+// Usable only where every field has a fixed place of its own, in the record
+// and in the values, and holds a number.
+struct ComeBackPlan {
+  bool usable = false;
+  std::vector<FixedOp> checks;
+  std::vector<std::pair<std::size_t, std::size_t>> members; // offset, size; joined where side by side
+};
+
+ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
+{
+  ComeBackPlan plan;
+  const FixedPlan& fixed = FixedPlanOf(layout, generation);
+  if (!fixed.fixed)
+    return plan;
+  // Places in the record: whole bytes, or the bits of a unit.
+  struct Place {
+    std::size_t pos;
+    std::size_t width;
+    ULONGLONG bits; // 0: the whole bytes
+  };
+  std::vector<Place> places;
+  std::vector<std::pair<std::size_t, std::size_t>> members;
+  for (const FixedOp& op : fixed.ops) {
+    switch (op.kind) {
+    case FixedOp::Kind::Bytes:
+      return plan;
+    case FixedOp::Kind::Copy:
+      places.push_back({op.pos, op.width * op.count, 0});
+      members.emplace_back(op.value, op.width * op.count);
+      break;
+    case FixedOp::Kind::Number:
+      if (op.width > sizeof(ULONGLONG))
+        return plan;
+      places.push_back({op.pos, op.width, 0});
+      members.emplace_back(op.value, NumberSize(op.type));
+      // A place as wide as the member or wider holds any of its numbers.
+      if (op.width < NumberSize(op.type))
+        plan.checks.push_back(op);
+      break;
+    case FixedOp::Kind::Bits:
+      if (op.width > sizeof(ULONGLONG) || op.bits == 0 || op.shift + op.bits > 8 * op.width)
+        return plan;
+      places.push_back({op.pos, op.width, BitMask(op.bits) << op.shift});
+      members.emplace_back(op.value, NumberSize(op.type));
+      plan.checks.push_back(op);
+      break;
+    }
+  }
+  // No two fields may share a byte of the record (bit fields: a bit of the
+  // same unit) or of the values.
+  for (std::size_t i = 0; i < places.size(); ++i)
+    for (std::size_t j = i + 1; j < places.size(); ++j) {
+      const Place& a = places[i];
+      const Place& b = places[j];
+      if (a.pos >= b.pos + b.width || b.pos >= a.pos + a.width)
+        continue;
+      if (a.bits == 0 || b.bits == 0 || a.pos != b.pos || a.width != b.width || (a.bits & b.bits) != 0)
+        return plan;
+    }
+  std::sort(members.begin(), members.end());
+  for (std::size_t i = 1; i < members.size(); ++i)
+    if (members[i - 1].first + members[i - 1].second > members[i].first)
+      return plan;
+  for (const auto& [offset, size] : members) {
+    if (!plan.members.empty() && plan.members.back().first + plan.members.back().second == offset)
+      plan.members.back().second += size;
+    else
+      plan.members.emplace_back(offset, size);
+  }
+  plan.usable = true;
+  return plan;
+}
+
+const ComeBackPlan& ComeBackPlanOf(const Layout& layout, int generation)
+{
+  return detail::KeptPlan<ComeBackPlan>(layout, generation, MakeComeBackPlan);
+}
+
 } // namespace
+
+bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  const ComeBackPlan& plan = ComeBackPlanOf(layout, generation);
+  if (!plan.usable)
+    return false;
+  const auto* in = static_cast<const BYTE*>(values);
+  for (const FixedOp& op : plan.checks) {
+    // A number (zero- or sign-extended from its member) comes back when its
+    // place's low bits, extended as a read extends them, are all of it.
+    const ULONGLONG number = LoadNumber(in + op.value, op.type);
+    const unsigned bits = op.kind == FixedOp::Kind::Bits ? op.bits : static_cast<unsigned>(op.width * 8);
+    ULONGLONG read = number & BitMask(bits);
+    if (IsSigned(op.type))
+      read = detail::SignExtend(read, bits);
+    if (read != number)
+      return false;
+  }
+  return true;
+}
+
+bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  const ComeBackPlan& plan = ComeBackPlanOf(layout, generation);
+  if (!plan.usable)
+    return false;
+  for (const auto& [offset, size] : plan.members)
+    std::memcpy(static_cast<BYTE*>(to) + offset, static_cast<const BYTE*>(from) + offset, size);
+  return true;
+}
+
+struct RecordBytes::Part {
+  std::size_t from = 0; // where in the record the part starts
+  std::size_t size = 0;
+  FixedPlan plan; // its places from the part's start
+};
+
+RecordBytes::RecordBytes(const Layout& layout, int generation, std::size_t pos, std::size_t count)
+  : m_layout(&layout), m_pos(pos), m_count(count)
+{
+  const FixedPlan& plan = FixedPlanOf(layout, generation);
+  const std::size_t size = std::max(plan.size, plan.end);
+  if (!plan.fixed || pos > size || count > size - pos)
+    return;
+  // Only the fields that reach into the bytes, placed from the first byte
+  // any of them takes.
+  auto part = std::make_shared<Part>();
+  std::size_t from = pos;
+  std::size_t end = pos + count;
+  for (const FixedOp& op : plan.ops) {
+    const std::size_t span = op.kind == FixedOp::Kind::Copy ? op.width * op.count : op.width;
+    if (op.pos < pos + count && pos < op.pos + span) {
+      part->plan.ops.push_back(op);
+      from = std::min(from, op.pos);
+      end = std::max(end, op.pos + span);
+    }
+  }
+  for (FixedOp& op : part->plan.ops)
+    op.pos -= from;
+  part->from = from;
+  part->size = end - from;
+  m_part = std::move(part);
+}
+
+bool RecordBytes::Pack(const void* values, std::size_t valuesSize, char order, std::span<BYTE> out) const
+{
+  CheckValuesSize(*m_layout, valuesSize);
+  if (!m_part || out.size() != m_count)
+    return false;
+  // Packed into zeros, as AppendRecord starts from.
+  constexpr std::size_t kOnStack = 64;
+  std::array<BYTE, kOnStack> local;
+  std::vector<BYTE> larger;
+  BYTE* bytes = local.data();
+  if (m_part->size > kOnStack) {
+    larger.resize(m_part->size);
+    bytes = larger.data();
+  }
+  std::fill_n(bytes, m_part->size, BYTE{0});
+  PackFixed(m_part->plan, values, order, bytes);
+  std::copy_n(bytes + (m_pos - m_part->from), m_count, out.begin());
+  return true;
+}
 
 bool PackRecord(const Layout& layout, const void* values, std::size_t valuesSize, int generation, char order,
                 std::span<BYTE> out)

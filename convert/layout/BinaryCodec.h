@@ -8,6 +8,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/layout/RecordLayout.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -68,6 +69,42 @@ private:
 // records are accepted (the rest is not looked at).
 TZ418CNV_EXPORT bool UnpackRecord(const Layout& layout, std::span<const BYTE> in, void* values,
                                   std::size_t valuesSize, int generation, char order);
+// Whether a record packed from values in a generation's binary form reads
+// back into every member the form holds as it is: each number fits its
+// place, each bit field its bits. False as well where the values alone do
+// not tell: a form without a fixed place for every field, with bytes or
+// texts, or with fields that share a byte of the record or of the values.
+TZ418CNV_EXPORT bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize,
+                                     int generation);
+// Copies from from to to the members a generation's binary form reads, which
+// is what reading a record packed from from does to to where RecordComesBack
+// holds. False, nothing copied, where RecordComesBack never holds.
+TZ418CNV_EXPORT bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize,
+                                       int generation);
+// Bytes pos to pos + count of the record AppendRecord makes of some values,
+// without making the rest: the fields that reach into them, worked out
+// once for the many records of a table.
+class TZ418CNV_EXPORT RecordBytes {
+public:
+  RecordBytes(const Layout& layout, int generation, std::size_t pos, std::size_t count);
+  // False where the form has no fixed places or the bytes lie beyond the record.
+  bool Usable() const { return m_part != nullptr; }
+  // False, out untouched, when not usable or out is not count bytes.
+  bool Pack(const void* values, std::size_t valuesSize, char order, std::span<BYTE> out) const;
+  template <class Values>
+  bool Pack(const Values& values, char order, std::span<BYTE> out) const
+  {
+    return Pack(&values, sizeof values, order, out);
+  }
+
+private:
+  struct Part;
+  const Layout* m_layout;
+  std::size_t m_pos;
+  std::size_t m_count;
+  std::shared_ptr<const Part> m_part;
+};
+
 // Reverses, in place, the byte order of every multi-byte number that follows
 // the record's order (each storage unit once): turns a record between 'N' and
 // little-endian. from is the record's present order, which only a record

@@ -143,18 +143,23 @@ std::vector<BYTE> CPLU_P4000::RowImageOf(const CPLUItem& record)
   return image;
 }
 
+const CPLUItem& CPLU_P4000::WrittenRecordOf(const CPLUItem& record, RowWriting& writing,
+                                            std::optional<CPLUItem>& copy)
+{
+  if (writing.asItIs)
+    return record;
+  // The steps change a copy: saving never changes the bucket.
+  copy.emplace(record);
+  writing.context.subject = &*copy;
+  gensteps::ApplySteps(plu::PluSteps(), writing.context, copy->values);
+  AdjustRecordForRow(*copy, writing.context);
+  return *copy;
+}
+
 void CPLU_P4000::RowImageOf(const CPLUItem& record, RowWriting& writing, std::vector<BYTE>& image)
 {
-  if (writing.asItIs) {
-    plu::MakeRowImage(record, writing.rowGeneration, writing.order, image);
-    return;
-  }
-  // The steps change a copy: saving never changes the bucket.
-  CPLUItem written = record;
-  writing.context.subject = &written;
-  gensteps::ApplySteps(plu::PluSteps(), writing.context, written.values);
-  AdjustRecordForRow(written, writing.context);
-  plu::MakeRowImage(written, writing.rowGeneration, writing.order, image);
+  std::optional<CPLUItem> copy;
+  plu::MakeRowImage(WrittenRecordOf(record, writing, copy), writing.rowGeneration, writing.order, image);
 }
 
 void CPLU_P4000::SavePLUDataToFile(CFCRecordset& rows, BYTE byteOrder)
@@ -194,12 +199,17 @@ std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char o
   std::unique_ptr<CPLUItem> record = NewRecord();
   if (!plu::ReadRowImage(data, reading.rowGeneration, order, *record, donor))
     return nullptr;
-  if (reading.context.from != reading.context.to)
-    reading.move.SetAddedFieldsInitial(record->values);
-  reading.context.subject = record.get();
-  gensteps::ApplySteps(plu::PluSteps(), reading.context, record->values);
-  reading.move.KeepHeldValues(record->values);
+  FinishRow(*record, reading);
   return record;
+}
+
+void CPLU_P4000::FinishRow(CPLUItem& record, RowReading& reading)
+{
+  if (reading.context.from != reading.context.to)
+    reading.move.SetAddedFieldsInitial(record.values);
+  reading.context.subject = &record;
+  gensteps::ApplySteps(plu::PluSteps(), reading.context, record.values);
+  reading.move.KeepHeldValues(record.values);
 }
 
 int CPLU_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)
@@ -267,9 +277,20 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   RowWriting writing = source.PrepareRowWriting();
   std::vector<BYTE> image;
   TakeRecordsInOrder(from, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
-    source.RowImageOf(*held, writing, image);
-    // The record read back mostly has held's texts and panel: it takes them.
-    std::unique_ptr<CPLUItem> record = ReadRow(image, order, reading, held.get());
+    std::optional<CPLUItem> copy;
+    const CPLUItem& written = source.WrittenRecordOf(*held, writing, copy);
+    // The record that gives its texts and panel to the one read back, where
+    // the row carries them unchanged.
+    CPLUItem& giver = copy ? *copy : *held;
+    // A row that gives back what it was written from needs no bytes.
+    std::unique_ptr<CPLUItem> record = NewRecord();
+    if (reading.rowGeneration == writing.rowGeneration &&
+        plu::TakeRowAsWritten(giver, writing.rowGeneration, order, *record)) {
+      FinishRow(*record, reading);
+    } else {
+      plu::MakeRowImage(written, writing.rowGeneration, writing.order, image);
+      record = ReadRow(image, order, reading, &giver);
+    }
     held.reset();
     if (!record)
       throw CCancelException(CCancelException::badData);

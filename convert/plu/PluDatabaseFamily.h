@@ -16,6 +16,7 @@
 #include "convert/plu/PluFamily.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -144,6 +145,9 @@ public:
   RowWriting PrepareRowWriting() const;
   // The same into image, whose memory is used again from row to row.
   void RowImageOf(const CPLUItem& record, RowWriting& writing, std::vector<BYTE>& image);
+  // What the row of record is made from: record itself, or copy with the
+  // steps of the generation written run on it.
+  const CPLUItem& WrittenRecordOf(const CPLUItem& record, RowWriting& writing, std::optional<CPLUItem>& copy);
 
 protected:
   // The database save: 1 written; 0 failed or cancelled, and the file at
@@ -168,6 +172,8 @@ protected:
   // donor: a record going away whose texts and panel the row may carry.
   std::unique_ptr<CPLUItem> ReadRow(std::span<const BYTE> data, char order, RowReading& reading,
                                     CPLUItem* donor = nullptr);
+  // A record read (its row's members set) brought to the handler's generation.
+  void FinishRow(CPLUItem& record, RowReading& reading);
   // A pass between database generations without its file: the rows source's
   // save would write (in ascending PLU number), read as this handler reads
   // them. False, with source as it was, when the handlers do not make such

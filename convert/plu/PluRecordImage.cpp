@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,6 +184,71 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
     record.SetPanelAndTexts(panel, read);
   else
     record.SetTextViews(read);
+  return true;
+}
+
+bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& record)
+{
+  const std::size_t areaSize = RecordAreaSize(generation);
+  if (areaSize == 0 || &written == &record || written.HoldsNutri() || record.HoldsNutri() || record.HoldsPanel())
+    return false;
+  const reclayout::Layout& layout = PluRecordLayout();
+  if (!reclayout::RecordComesBack(layout, &written.values, sizeof written.values, generation))
+    return false;
+  // The row turns the flag bytes for the scale and the read turns them
+  // back. Each byte turns on its own, so whether every bit a field reads
+  // comes back is known once per generation, from every value of each byte.
+  if (reclayout::IsBigEndianLetter(order)) {
+    if (areaSize <= kTraceByte || generation < reclayout::kFirstGeneration ||
+        generation > reclayout::kLastGeneration)
+      return false;
+    thread_local std::array<std::optional<bool>, reclayout::kLastGeneration + 1> turnBack;
+    std::optional<bool>& known = turnBack[static_cast<std::size_t>(generation)];
+    if (!known) {
+      // The bits the fields read: those of a record of every bit set.
+      constexpr std::size_t kFlagBytes = kTraceByte + 1 - kStatusByte;
+      std::array<BYTE, kFlagBytes> read{};
+      PLU_VALUES ones;
+      std::memset(&ones, 0xFF, sizeof ones);
+      known = reclayout::RecordBytes(layout, generation, kStatusByte, kFlagBytes).Pack(ones, order, read);
+      for (std::size_t i = 0; i < kFlagBytes && *known; ++i)
+        for (int value = 0; value < 256 && *known; ++value) {
+          std::array<BYTE, kTraceByte + 1> area{};
+          area[kStatusByte + i] = static_cast<BYTE>(value);
+          FlagBytesToScale(area, generation);
+          FlagBytesFromScale(area, generation);
+          known = ((area[kStatusByte + i] ^ value) & read[i]) == 0;
+        }
+    }
+    if (!*known)
+      return false;
+  }
+
+  // The row's texts are written's first ones up to a NUL; the rest of the
+  // record's stay its own, which a new record has empty.
+  thread_local std::vector<std::string_view> own;
+  thread_local std::vector<std::string_view> texts;
+  record.ViewTexts(own);
+  written.ViewTexts(texts);
+  if (texts.size() != own.size())
+    return false;
+  const std::size_t rowTexts = TextFormOf(generation).texts;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (!own[i].empty() || texts[i].find('\0') != std::string_view::npos || (i >= rowTexts && !texts[i].empty()))
+      return false;
+
+  FLEX_NUTRI_DETAILS panel = record.Panel();
+  const bool withPanel = written.values.NutriPanel != 0;
+  if (withPanel) {
+    const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
+    if (reclayout::RecordSize(FlexNutriLayout(), generation) != kPanelImageSize ||
+        !reclayout::RecordComesBack(FlexNutriLayout(), &writtenPanel, sizeof writtenPanel, generation) ||
+        !reclayout::CopyRecordMembers(FlexNutriLayout(), &writtenPanel, &panel, sizeof panel, generation))
+      return false;
+  }
+  if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr))
+    return false;
+  reclayout::CopyRecordMembers(layout, &written.values, &record.values, sizeof record.values, generation);
   return true;
 }
 

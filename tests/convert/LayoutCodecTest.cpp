@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -695,4 +696,108 @@ TEST_F(LayoutXmlTest, EmptyBase64EmptiesTheBytesAndBrokenBase64EndsTheDocument)
   ++reader;
   SAMPLE_VALUES values = Sample();
   EXPECT_THROW(ReadXmlSections(reader, kSampleLayout, values, kNew, XmlLimits{}, [&] { ++reader; }), CXmlException);
+}
+
+namespace {
+
+// Narrow numbers of both signs, bit fields of both signs sharing a unit of
+// two bytes, a copied array and a nested record, one member the form leaves
+// out; and a table with a text, which no values alone can answer for.
+struct BACK_ITEM {
+  WORD amount;
+  std::int8_t small;
+};
+struct BACK_VALUES {
+  DWORD narrow;
+  std::int32_t signedNarrow;
+  WORD flags;
+  std::int16_t signedFlags;
+  WORD array[3];
+  BACK_ITEM items[2];
+  DWORD notInForm;
+  ULONGLONG wide;
+};
+constexpr FieldDef kBackItemFields[] = {
+  Field("amount", TZ_LAYOUT_VALUE(BACK_ITEM, amount)).Binary(BinaryBytes()),
+  Field("small", TZ_LAYOUT_VALUE(BACK_ITEM, small)).Binary(BinaryBytes()),
+};
+constexpr Layout kBackItemLayout = MakeLayout<BACK_ITEM>("come back item", kBackItemFields);
+constexpr FieldDef kBackFields[] = {
+  Field("narrow", TZ_LAYOUT_VALUE(BACK_VALUES, narrow)).Binary(BinaryBytes(2)),
+  Field("signed narrow", TZ_LAYOUT_VALUE(BACK_VALUES, signedNarrow)).Binary(BinaryBytes(1)),
+  Field("flags", TZ_LAYOUT_VALUE(BACK_VALUES, flags)).Binary(BinaryBits(2, 0, 5)),
+  Field("signed flags", TZ_LAYOUT_VALUE(BACK_VALUES, signedFlags)).Binary(BinaryBits(2, 5, 3)),
+  Field("array", TZ_LAYOUT_VALUE(BACK_VALUES, array)).Binary(BinaryBytes()),
+  Field("items", TZ_LAYOUT_VALUE(BACK_VALUES, items)).Nested(kBackItemLayout).Binary(BinaryBytes()),
+  Field("not in form", TZ_LAYOUT_VALUE(BACK_VALUES, notInForm)),
+  Field("wide", TZ_LAYOUT_VALUE(BACK_VALUES, wide)).Binary(BinaryBytes(4)),
+};
+constexpr Layout kBackLayout = MakeLayout<BACK_VALUES>("come back", kBackFields);
+
+} // namespace
+
+TEST(LayoutBinary, ValuesComeBackExactlyWhenTheRecordReadsBackAsThem)
+{
+  const std::vector<std::string> errors = CheckLayout(kBackLayout);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  std::mt19937 random(4100);
+  int cameBack = 0;
+  int changed = 0;
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    BACK_VALUES v;
+    auto* bytes = reinterpret_cast<BYTE*>(&v);
+    for (std::size_t i = 0; i < sizeof v; ++i)
+      bytes[i] = static_cast<BYTE>(random());
+    // Mostly values that fit, now and then one that does not.
+    v.narrow &= random() % 8 ? 0xFFFFu : 0xFFFFFFFFu;
+    v.signedNarrow = random() % 8 ? static_cast<std::int8_t>(v.signedNarrow) : v.signedNarrow;
+    v.flags &= random() % 8 ? 0x1Fu : 0xFFFFu;
+    v.signedFlags = static_cast<std::int16_t>(random() % 8 ? (v.signedFlags % 4) : v.signedFlags);
+    v.wide &= random() % 8 ? 0xFFFFFFFFULL : ~0ULL;
+    for (const char order : {'N', 'H'}) {
+      BACK_VALUES start;
+      std::memset(&start, 0x5A, sizeof start);
+      BACK_VALUES read = start;
+      ASSERT_TRUE(UnpackRecord(kBackLayout, PackRecord(kBackLayout, v, 0, order), read, 0, order));
+      BACK_VALUES copied = start;
+      ASSERT_TRUE(CopyRecordMembers(kBackLayout, &v, &copied, sizeof v, 0));
+      const bool comesBack = RecordComesBack(kBackLayout, &v, sizeof v, 0);
+      EXPECT_EQ(std::memcmp(&copied, &read, sizeof read) == 0, comesBack) << DescribeValues(kBackLayout, v, 0);
+      (comesBack ? cameBack : changed)++;
+      // Any run of the record's bytes, packed alone.
+      const std::vector<BYTE> record = PackRecord(kBackLayout, v, 0, order);
+      const std::size_t pos = random() % record.size();
+      std::vector<BYTE> part(random() % (record.size() - pos + 1));
+      const RecordBytes bytes(kBackLayout, 0, pos, part.size());
+      ASSERT_TRUE(bytes.Pack(v, order, part));
+      EXPECT_EQ(part, std::vector<BYTE>(record.begin() + static_cast<std::ptrdiff_t>(pos),
+                                        record.begin() + static_cast<std::ptrdiff_t>(pos + part.size())));
+    }
+  }
+  EXPECT_GT(cameBack, 1000);
+  EXPECT_GT(changed, 1000);
+
+  // A text's place is not a number's: not answered from the values.
+  struct T {
+    BYTE code;
+    char tag[4];
+  };
+  static constexpr FieldDef kTextFields[] = {
+    Field("code", TZ_LAYOUT_VALUE(T, code)).Binary(BinaryBytes()),
+    Field("tag", TZ_LAYOUT_VALUE(T, tag)).Binary(BinaryBytes()),
+  };
+  static constexpr Layout kTextLayout = MakeLayout<T>("come back text", kTextFields);
+  const T t{1, "ab"};
+  T to{};
+  EXPECT_FALSE(RecordComesBack(kTextLayout, &t, sizeof t, 0));
+  EXPECT_FALSE(CopyRecordMembers(kTextLayout, &t, &to, sizeof t, 0));
+  EXPECT_EQ(to.code, 0);
+  // Bytes beyond the record.
+  const BACK_VALUES none{};
+  std::vector<BYTE> tail(2, 7);
+  const RecordBytes beyond(kBackLayout, 0, RecordSize(kBackLayout, 0) - 1, tail.size());
+  EXPECT_FALSE(beyond.Usable());
+  EXPECT_FALSE(beyond.Pack(none, 'N', tail));
+  EXPECT_EQ(tail, std::vector<BYTE>(2, 7));
 }

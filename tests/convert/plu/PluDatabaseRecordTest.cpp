@@ -276,3 +276,76 @@ TEST(PluDatabaseRecord, RelativeNutrientsBecomeAbsolute)
   plu::NutriRelativeToAbsolute(panel, {});
   EXPECT_EQ(std::memcmp(&panel, &unchanged, sizeof panel), 0);
 }
+
+TEST(PluDatabaseRecord, ARowThatGivesItsRecordBackIsTakenWithoutItsBytes)
+{
+  struct Case {
+    const char* what;
+    int row;    // the generation the row is written and read in
+    int reader; // the new record's
+    char order;
+    std::function<void(CPLUItem&)> change;
+    bool taken;
+  };
+  const auto none = [](CPLUItem&) {};
+  const Case cases[] = {
+    {"a record of its own generation", gen::kP5200, gen::kP5200, 'N', none, true},
+    {"little-endian", gen::kP5200, gen::kP5200, 'H', none, true},
+    {"read into the next generation", gen::kP5000, gen::kP5200, 'N', none, true},
+    {"with a panel", gen::kP5200, gen::kP5200, 'N',
+     [](CPLUItem& r) {
+       r.values.NutriPanel = 2;
+       FLEX_NUTRI_DETAILS panel = r.Panel();
+       panel.ServingSize = 0x0102;
+       panel.Nutrients[50] = {0x0304, 0x0506};
+       r.SetPanel(panel);
+     },
+     true},
+    {"a panel of the initial values", gen::kP5200, gen::kP5200, 'N', [](CPLUItem& r) { r.values.NutriPanel = 2; },
+     true},
+    // The scale's byte comes back with bit 4 set, which no field reads.
+    {"a promotion type of the flag bytes", gen::kP5000, gen::kP5000, 'N',
+     [](CPLUItem& r) { r.values.PromotionType = 5; }, true},
+    {"a promotion message beyond its seven bits", gen::kP5200, gen::kP5200, 'N',
+     [](CPLUItem& r) { r.values.PromotionMessage = 200; }, false},
+    {"the same little-endian", gen::kP5200, gen::kP5200, 'H', [](CPLUItem& r) { r.values.PromotionMessage = 200; },
+     false},
+    {"a NUL inside a text", gen::kP5200, gen::kP5200, 'N',
+     [](CPLUItem& r) { r.SetText(1, std::string("ab\0c", 4)); }, false},
+    {"a text beyond the row's", gen::kP5000, gen::kP5200, 'N', [](CPLUItem& r) { r.SetText(6, "Kent"); }, false},
+    {"a fixed block the row does not carry", gen::kP5200, gen::kP5200, 'N',
+     [](CPLUItem& r) {
+       NUTRI_DETAILS nutri{};
+       nutri.Format = 1;
+       r.SetNutri(nutri);
+     },
+     false},
+  };
+  for (const Case& c : cases) {
+    for (const bool changed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (changed ? "" : ", unchanged"));
+      // A record of the reader's texts, its values those of the row's generation.
+      CPLUItem written(c.reader, 123456);
+      written.values = GoldenRecord(c.row)->values;
+      written.SetText(0, "Pie");
+      written.SetText(2, "Fresh");
+      if (changed)
+        c.change(written);
+      const CPLUItem before(written);
+      CPLUItem expected(c.reader);
+      ASSERT_TRUE(plu::ReadRowImage(plu::MakeRowImage(written, c.row, c.order), c.row, c.order, expected));
+
+      CPLUItem record(c.reader);
+      const bool taken = plu::TakeRowAsWritten(written, c.row, c.order, record);
+      EXPECT_EQ(taken, changed ? c.taken : true);
+      if (taken) {
+        EXPECT_TRUE(SameRecord(record, expected));
+        EXPECT_EQ(std::memcmp(&record.values, &expected.values, sizeof expected.values), 0);
+        EXPECT_EQ(record.HeldBytes(), expected.HeldBytes());
+      } else {
+        EXPECT_TRUE(SameRecord(record, CPLUItem(c.reader))) << "the new record as it was";
+        EXPECT_TRUE(SameRecord(written, before)) << "the written record as it was";
+      }
+    }
+  }
+}
