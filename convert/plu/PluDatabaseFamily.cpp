@@ -282,8 +282,9 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
     // The record that gives its texts and panel to the one read back, where
     // the row carries them unchanged.
     CPLUItem& giver = copy ? *copy : *held;
-    // A row that gives back what it was written from needs no bytes.
-    std::unique_ptr<CPLUItem> record = NewRecord();
+    // A row that gives back what it was written from needs no bytes, and
+    // the new record none of its own texts.
+    auto record = std::make_unique<CPLUItem>(GetDataGeneration(), CPLUItem::TakesExtras{});
     if (reading.rowGeneration == writing.rowGeneration &&
         plu::TakeRowAsWritten(giver, writing.rowGeneration, order, *record)) {
       FinishRow(*record, reading);

@@ -190,7 +190,7 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
 bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& record)
 {
   const std::size_t areaSize = RecordAreaSize(generation);
-  if (areaSize == 0 || &written == &record || written.HoldsNutri() || record.HoldsNutri() || record.HoldsPanel())
+  if (areaSize == 0 || &written == &record || written.HoldsNutri() || record.HeldBytes() != 0)
     return false;
   const reclayout::Layout& layout = PluRecordLayout();
   if (!reclayout::RecordComesBack(layout, &written.values, sizeof written.values, generation))
@@ -224,17 +224,15 @@ bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& r
       return false;
   }
 
-  // The row's texts are written's first ones up to a NUL; the rest of the
-  // record's stay its own, which a new record has empty.
-  thread_local std::vector<std::string_view> own;
+  // The row's texts are written's first ones up to a NUL; the rest of a new
+  // record's stay empty.
   thread_local std::vector<std::string_view> texts;
-  record.ViewTexts(own);
   written.ViewTexts(texts);
-  if (texts.size() != own.size())
+  if (texts.size() != TextFormOf(record.Generation()).texts)
     return false;
   const std::size_t rowTexts = TextFormOf(generation).texts;
   for (std::size_t i = 0; i < texts.size(); ++i)
-    if (!own[i].empty() || texts[i].find('\0') != std::string_view::npos || (i >= rowTexts && !texts[i].empty()))
+    if (texts[i].find('\0') != std::string_view::npos || (i >= rowTexts && !texts[i].empty()))
       return false;
 
   FLEX_NUTRI_DETAILS panel = record.Panel();

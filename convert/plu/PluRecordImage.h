@@ -65,13 +65,14 @@ TZ418CNV_EXPORT void MakeRowImage(const CPLUItem& record, int generation, char o
 TZ418CNV_EXPORT bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUItem& record,
                                   CPLUItem* donor = nullptr);
 
-// What ReadRowImage reads into record from MakeRowImage(written, generation,
-// order), without the row, where the row gives written back as it is: every
-// number of the record area fits its place, the scale's flag bytes turn back
-// as they were, the texts hold no NUL and none lies beyond the row's, the
-// panel comes back, and neither record (a new one) nor written has a fixed
-// block. record then takes written's texts and panel. False, and neither
-// changed, otherwise.
+// What ReadRowImage reads into a new record of record's generation from
+// MakeRowImage(written, generation, order), without the row, where the row
+// gives written back as it is: every number of the record area fits its
+// place, the scale's flag bytes turn back every bit a field reads, the texts
+// hold no NUL and none lies beyond the row's, the panel comes back, and
+// written has no fixed block. record, a record made to take its texts
+// (CPLUItem::TakesExtras), then takes written's texts and panel. False, and
+// neither changed, otherwise.
 TZ418CNV_EXPORT bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& record);
 
 } // namespace plu

@@ -335,7 +335,7 @@ TEST(PluDatabaseRecord, ARowThatGivesItsRecordBackIsTakenWithoutItsBytes)
       CPLUItem expected(c.reader);
       ASSERT_TRUE(plu::ReadRowImage(plu::MakeRowImage(written, c.row, c.order), c.row, c.order, expected));
 
-      CPLUItem record(c.reader);
+      CPLUItem record(c.reader, CPLUItem::TakesExtras{});
       const bool taken = plu::TakeRowAsWritten(written, c.row, c.order, record);
       EXPECT_EQ(taken, changed ? c.taken : true);
       if (taken) {
@@ -343,9 +343,15 @@ TEST(PluDatabaseRecord, ARowThatGivesItsRecordBackIsTakenWithoutItsBytes)
         EXPECT_EQ(std::memcmp(&record.values, &expected.values, sizeof expected.values), 0);
         EXPECT_EQ(record.HeldBytes(), expected.HeldBytes());
       } else {
-        EXPECT_TRUE(SameRecord(record, CPLUItem(c.reader))) << "the new record as it was";
+        EXPECT_TRUE(SameRecord(record, CPLUItem(c.reader, CPLUItem::TakesExtras{}))) << "the new record as it was";
+        EXPECT_EQ(record.HeldBytes(), 0u);
         EXPECT_TRUE(SameRecord(written, before)) << "the written record as it was";
       }
     }
   }
+  // Only a record without texts of its own takes them.
+  CPLUItem written(gen::kP5200, 42);
+  CPLUItem holding(gen::kP5200);
+  EXPECT_FALSE(plu::TakeRowAsWritten(written, gen::kP5200, 'N', holding));
+  EXPECT_EQ(written.TextCount(), holding.TextCount());
 }
