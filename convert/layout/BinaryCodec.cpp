@@ -5,11 +5,9 @@
 #include "convert/layout/LayoutValue.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -675,59 +673,6 @@ bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::si
     return false;
   for (const auto& [offset, size] : plan.members)
     std::memcpy(static_cast<BYTE*>(to) + offset, static_cast<const BYTE*>(from) + offset, size);
-  return true;
-}
-
-struct RecordBytes::Part {
-  std::size_t from = 0; // where in the record the part starts
-  std::size_t size = 0;
-  FixedPlan plan; // its places from the part's start
-};
-
-RecordBytes::RecordBytes(const Layout& layout, int generation, std::size_t pos, std::size_t count)
-  : m_layout(&layout), m_pos(pos), m_count(count)
-{
-  const FixedPlan& plan = FixedPlanOf(layout, generation);
-  const std::size_t size = std::max(plan.size, plan.end);
-  if (!plan.fixed || pos > size || count > size - pos)
-    return;
-  // Only the fields that reach into the bytes, placed from the first byte
-  // any of them takes.
-  auto part = std::make_shared<Part>();
-  std::size_t from = pos;
-  std::size_t end = pos + count;
-  for (const FixedOp& op : plan.ops) {
-    const std::size_t span = op.kind == FixedOp::Kind::Copy ? op.width * op.count : op.width;
-    if (op.pos < pos + count && pos < op.pos + span) {
-      part->plan.ops.push_back(op);
-      from = std::min(from, op.pos);
-      end = std::max(end, op.pos + span);
-    }
-  }
-  for (FixedOp& op : part->plan.ops)
-    op.pos -= from;
-  part->from = from;
-  part->size = end - from;
-  m_part = std::move(part);
-}
-
-bool RecordBytes::Pack(const void* values, std::size_t valuesSize, char order, std::span<BYTE> out) const
-{
-  CheckValuesSize(*m_layout, valuesSize);
-  if (!m_part || out.size() != m_count)
-    return false;
-  // Packed into zeros, as AppendRecord starts from.
-  constexpr std::size_t kOnStack = 64;
-  std::array<BYTE, kOnStack> local;
-  std::vector<BYTE> larger;
-  BYTE* bytes = local.data();
-  if (m_part->size > kOnStack) {
-    larger.resize(m_part->size);
-    bytes = larger.data();
-  }
-  std::fill_n(bytes, m_part->size, BYTE{0});
-  PackFixed(m_part->plan, values, order, bytes);
-  std::copy_n(bytes + (m_pos - m_part->from), m_count, out.begin());
   return true;
 }
 

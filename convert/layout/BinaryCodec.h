@@ -8,7 +8,6 @@
 #include "TZ418CNV_export.h"
 #include "convert/layout/RecordLayout.h"
 
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -81,30 +80,6 @@ TZ418CNV_EXPORT bool RecordComesBack(const Layout& layout, const void* values, s
 // holds. False, nothing copied, where RecordComesBack never holds.
 TZ418CNV_EXPORT bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize,
                                        int generation);
-// Bytes pos to pos + count of the record AppendRecord makes of some values,
-// without making the rest: the fields that reach into them, worked out
-// once for the many records of a table.
-class TZ418CNV_EXPORT RecordBytes {
-public:
-  RecordBytes(const Layout& layout, int generation, std::size_t pos, std::size_t count);
-  // False where the form has no fixed places or the bytes lie beyond the record.
-  bool Usable() const { return m_part != nullptr; }
-  // False, out untouched, when not usable or out is not count bytes.
-  bool Pack(const void* values, std::size_t valuesSize, char order, std::span<BYTE> out) const;
-  template <class Values>
-  bool Pack(const Values& values, char order, std::span<BYTE> out) const
-  {
-    return Pack(&values, sizeof values, order, out);
-  }
-
-private:
-  struct Part;
-  const Layout* m_layout;
-  std::size_t m_pos;
-  std::size_t m_count;
-  std::shared_ptr<const Part> m_part;
-};
-
 // Reverses, in place, the byte order of every multi-byte number that follows
 // the record's order (each storage unit once): turns a record between 'N' and
 // little-endian. from is the record's present order, which only a record

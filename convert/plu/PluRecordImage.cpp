@@ -206,18 +206,17 @@ bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& r
     std::optional<bool>& known = turnBack[static_cast<std::size_t>(generation)];
     if (!known) {
       // The bits the fields read: those of a record of every bit set.
-      constexpr std::size_t kFlagBytes = kTraceByte + 1 - kStatusByte;
-      std::array<BYTE, kFlagBytes> read{};
       PLU_VALUES ones;
       std::memset(&ones, 0xFF, sizeof ones);
-      known = reclayout::RecordBytes(layout, generation, kStatusByte, kFlagBytes).Pack(ones, order, read);
-      for (std::size_t i = 0; i < kFlagBytes && *known; ++i)
+      const std::vector<BYTE> read = reclayout::PackRecord(layout, ones, generation, order);
+      known = read.size() > kTraceByte;
+      for (std::size_t at = kStatusByte; at <= kTraceByte && *known; ++at)
         for (int value = 0; value < 256 && *known; ++value) {
           std::array<BYTE, kTraceByte + 1> area{};
-          area[kStatusByte + i] = static_cast<BYTE>(value);
+          area[at] = static_cast<BYTE>(value);
           FlagBytesToScale(area, generation);
           FlagBytesFromScale(area, generation);
-          known = ((area[kStatusByte + i] ^ value) & read[i]) == 0;
+          known = ((area[at] ^ value) & read[at]) == 0;
         }
     }
     if (!*known)

@@ -765,14 +765,6 @@ TEST(LayoutBinary, ValuesComeBackExactlyWhenTheRecordReadsBackAsThem)
       const bool comesBack = RecordComesBack(kBackLayout, &v, sizeof v, 0);
       EXPECT_EQ(std::memcmp(&copied, &read, sizeof read) == 0, comesBack) << DescribeValues(kBackLayout, v, 0);
       (comesBack ? cameBack : changed)++;
-      // Any run of the record's bytes, packed alone.
-      const std::vector<BYTE> record = PackRecord(kBackLayout, v, 0, order);
-      const std::size_t pos = random() % record.size();
-      std::vector<BYTE> part(random() % (record.size() - pos + 1));
-      const RecordBytes bytes(kBackLayout, 0, pos, part.size());
-      ASSERT_TRUE(bytes.Pack(v, order, part));
-      EXPECT_EQ(part, std::vector<BYTE>(record.begin() + static_cast<std::ptrdiff_t>(pos),
-                                        record.begin() + static_cast<std::ptrdiff_t>(pos + part.size())));
     }
   }
   EXPECT_GT(cameBack, 1000);
@@ -793,11 +785,4 @@ TEST(LayoutBinary, ValuesComeBackExactlyWhenTheRecordReadsBackAsThem)
   EXPECT_FALSE(RecordComesBack(kTextLayout, &t, sizeof t, 0));
   EXPECT_FALSE(CopyRecordMembers(kTextLayout, &t, &to, sizeof t, 0));
   EXPECT_EQ(to.code, 0);
-  // Bytes beyond the record.
-  const BACK_VALUES none{};
-  std::vector<BYTE> tail(2, 7);
-  const RecordBytes beyond(kBackLayout, 0, RecordSize(kBackLayout, 0) - 1, tail.size());
-  EXPECT_FALSE(beyond.Usable());
-  EXPECT_FALSE(beyond.Pack(none, 'N', tail));
-  EXPECT_EQ(tail, std::vector<BYTE>(2, 7));
 }
