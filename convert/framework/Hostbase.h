@@ -16,8 +16,10 @@
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
+#include <any>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +139,10 @@ struct StepContext;
 struct PassImage {
   std::vector<BYTE> database;
   std::string xml;
+  // What a family's writer hands its reader beside the document, under the
+  // family's own names, where the document's text would only give the same
+  // back after a costly write and parse. The reader takes each out once.
+  std::map<std::string, std::any> aside;
 };
 
 class TZ418CNV_EXPORT CHostbase : public CDCUFile {
@@ -238,6 +244,8 @@ public:
   // the save failed (the file's save then says why); a load that fails
   // throws CCancelException (bad data, or the user's cancel).
   bool StepThroughImage(CHostbase& before, bool convert);
+  // The image a save or load of StepThroughImage goes through; null for a file.
+  PassImage* PassImageInUse() const { return m_passImage; }
 
   // Host plug-ins of the system and totals families (base: -106 / nothing).
   virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);

@@ -2,13 +2,17 @@
 // traceability records and AI tables.
 #include "convert/systemxml/SystemXmlTraceability.h"
 
+#include "convert/framework/Hostbase.h"
+#include "convert/layout/XmlProjection.h"
 #include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <algorithm>
+#include <any>
 #include <cstddef>
+#include <string>
 
 namespace sysxml {
 
@@ -254,6 +258,117 @@ std::vector<CARCASS_REF>* TableOfRef(const CXmlReader& reader, SYSTEM_DATA& data
   return TraceTableOfType(data, type);
 }
 
+// A pass in memory hands the carcass lists, the bulk of a system file, to
+// the next generation beside the document: each entry as the reader would
+// take it from the file (number within the table, text through its form),
+// in the document's order. Every generation writes the lists alike.
+std::string TableAsideName(int type)
+{
+  return "system carcass list " + std::to_string(type);
+}
+
+void WriteTableAside(CSystemXmlContext& context, PassImage& image, int type, const std::vector<CARCASS_REF>& list,
+                     std::size_t count)
+{
+  std::any& slot = image.aside[TableAsideName(type)];
+  if (!slot.has_value())
+    slot = std::vector<CARCASS_REF>();
+  auto& entries = std::any_cast<std::vector<CARCASS_REF>&>(slot);
+  entries.reserve(entries.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const CARCASS_REF& entry = list[i];
+    if (entry.name.empty())
+      continue;
+    const WORD number = std::min(entry.number, kMaxTableEntry);
+    entries.push_back({number, RefName(reclayout::XmlTextThroughFile(entry.name, kCarcassNameChars, xmlKwUnicodeLabel))});
+    context.Written();
+  }
+}
+
+// The lists the pass before put aside, each entry at its number as LoadTable puts it.
+void TakeTablesAside(CSystemXmlContext& context, SYSTEM_DATA& data)
+{
+  PassImage* image = context.Family().PassImageInUse();
+  if (image == nullptr)
+    return;
+  for (int type = 0; type < kCarcassTypes; ++type) {
+    const auto found = image->aside.find(TableAsideName(type));
+    if (found == image->aside.end())
+      continue;
+    auto* entries = std::any_cast<std::vector<CARCASS_REF>>(&found->second);
+    std::vector<CARCASS_REF>* list = TraceTableOfType(data, type);
+    if (entries != nullptr && list != nullptr) {
+      if (list->empty())
+        list->reserve(std::size_t{kMaxTableEntry} + 1);
+      for (CARCASS_REF& entry : *entries) {
+        if (entry.number >= list->size())
+          list->resize(std::size_t{entry.number} + 1);
+        (*list)[entry.number] = std::move(entry);
+      }
+    }
+    image->aside.erase(found);
+  }
+}
+
+// The traceability records go beside the document likewise, each as
+// LoadRecord would build it from what WriteRecord writes.
+constexpr const char* kRecordsAside = "system traceability records";
+
+VELDRA_DATE DateAsRead(const VELDRA_DATE& date)
+{
+  return {std::min(date.day, WORD{31}), std::min(date.month, WORD{12}), date.year};
+}
+
+template <std::size_t N>
+void ScaleFieldAsRead(char (&to)[N], const char (&from)[N])
+{
+  CopyText(to, reclayout::XmlTextThroughFile(FieldText(from), N - 1, xmlKwUnicodeLabel));
+}
+
+void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,
+                       WORD highest)
+{
+  std::any& slot = image.aside[kRecordsAside];
+  if (!slot.has_value())
+    slot = std::vector<TRACE_RECORD_WITH_REF>();
+  auto& entries = std::any_cast<std::vector<TRACE_RECORD_WITH_REF>&>(slot);
+  entries.reserve(entries.size() + records.size());
+  for (const TRACE_RECORD_WITH_REF& entry : records) {
+    if (entry.panel > highest && entry.panel != kNoPanel)
+      continue;
+    TRACE_RECORD_WITH_REF& read = entries.emplace_back();
+    read.panel = entry.panel;
+    const TRACE_RECORD& from = entry.record;
+    TRACE_RECORD& to = read.record;
+    ScaleFieldAsRead(to.lot, from.lot);
+    to.gtin = std::min(from.gtin, kMaxGtin);
+    to.weight = std::clamp(from.weight, LONG{0}, kMaxWeight);
+    to.slaughter = DateAsRead(from.slaughter);
+    to.scheme = std::clamp(from.scheme, BYTE{1}, kMaxRecordScheme);
+    to.wastage = from.wastage;
+    to.expiry = DateAsRead(from.expiry);
+    ScaleFieldAsRead(to.text, from.text);
+    context.Written();
+  }
+}
+
+void TakeRecordsAside(CSystemXmlContext& context, std::vector<TRACE_RECORD_WITH_REF>& records)
+{
+  PassImage* image = context.Family().PassImageInUse();
+  if (image == nullptr)
+    return;
+  const auto found = image->aside.find(kRecordsAside);
+  if (found == image->aside.end())
+    return;
+  if (auto* entries = std::any_cast<std::vector<TRACE_RECORD_WITH_REF>>(&found->second)) {
+    if (records.empty())
+      records = std::move(*entries);
+    else
+      records.insert(records.end(), entries->begin(), entries->end());
+  }
+  image->aside.erase(found);
+}
+
 void LoadTable(CSystemXmlContext& context, SYSTEM_DATA& data)
 {
   CXmlReader& reader = context.Reader();
@@ -362,8 +477,12 @@ void WriteTraceTablesStart(CSystemXmlContext& context)
 
 void WriteTraceTable(CSystemXmlContext& context, int type, const std::vector<CARCASS_REF>& list)
 {
-  CXmlWriter& writer = context.Writer();
   const std::size_t count = std::min<std::size_t>(list.size(), kMaxTableEntry + 1);
+  if (PassImage* image = context.Family().PassImageInUse()) {
+    WriteTableAside(context, *image, type, list, count);
+    return;
+  }
+  CXmlWriter& writer = context.Writer();
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& text = list[i].name;
     if (text.empty())
@@ -411,6 +530,11 @@ void WriteTraceRecords(CSystemXmlContext& context, const SYSTEM_DATA& data)
   CXmlWriter& writer = context.Writer();
   writer.StartElement(xmlRecordsStr);
   const WORD highest = context.HighestPanelNumber();
+  if (PassImage* image = context.Family().PassImageInUse()) {
+    WriteRecordsAside(context, *image, records, highest);
+    writer.EndElement();
+    return;
+  }
   for (const TRACE_RECORD_WITH_REF& entry : records) {
     if (entry.panel > highest && entry.panel != kNoPanel)
       continue;
@@ -464,6 +588,7 @@ void LoadTraceTables(CSystemXmlContext& context, SYSTEM_DATA& data)
     if (name == xmlTableStr)
       LoadTable(context, data);
   });
+  TakeTablesAside(context, data);
 }
 
 void LoadTraceDataNames(CSystemXmlContext& context, SYSTEM_DATA& data)
@@ -491,6 +616,7 @@ void LoadTraceRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
     if (name == xmlRecordStr)
       LoadRecord(context, data.traceability);
   });
+  TakeRecordsAside(context, records);
 }
 
 void LoadAITables(CSystemXmlContext& context, SYSTEM_DATA& data)

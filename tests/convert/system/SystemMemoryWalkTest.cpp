@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,7 +80,6 @@ int FilesBetween(int from, int to)
   return FilesSteppedOver(from, to, [](int written) { return DCUHostCommsSupport(written) != 0; });
 }
 
-} // namespace
 
 TEST_F(SystemMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFilesWrite)
 {
@@ -105,6 +106,129 @@ TEST_F(SystemMemoryWalk, WalksThroughEveryStorageWriteWhatThePassesThroughFilesW
     EXPECT_EQ(memory.messages, files.messages);
     EXPECT_TRUE(memory.held == files.held);
   }
+}
+
+// Lists an XML file cuts: more entries than a table takes, numbers beyond
+// its last and repeated, entries without a name, names longer than the
+// field, bytes outside printable ASCII and a NUL inside; and records with
+// every number beyond its bounds, panels beyond the highest and texts to
+// the brim.
+sysdata::SYSTEM_DATA SystemWithRoughTraceability()
+{
+  sysdata::SYSTEM_DATA data = SampleDatabaseSystem();
+  data.carcassOrigins.clear();
+  for (WORD i = 0; i < 10006; ++i) {
+    std::string name;
+    switch (i % 6) {
+    case 0: name = "Origin " + std::to_string(i); break;
+    case 1: break;
+    case 2: name = std::string(45, static_cast<char>('a' + i % 26)); break;
+    case 3: name = "Caf\xE9 \x01<&\"'> " + std::to_string(i); break;
+    case 4: name = std::string("ab\0cd", 5); break;
+    default: name = "\x7F\xFF" + std::to_string(i); break;
+    }
+    data.carcassOrigins.push_back(sysdata::CARCASS_REF{static_cast<WORD>(i * 7 % 12000), name});
+  }
+  data.cuttingReferences.clear();
+  data.carcassSpecies = {sysdata::CARCASS_REF{3, "Cow"}, sysdata::CARCASS_REF{65535, "Far"}};
+  auto& records = data.traceability.records;
+  records.clear();
+  for (WORD panel : {WORD{1}, WORD{65535}, WORD{2}, WORD{60000}, WORD{0}}) {
+    sysdata::TRACE_RECORD_WITH_REF entry{};
+    entry.panel = panel;
+    sysdata::TRACE_RECORD& r = entry.record;
+    std::memset(r.lot, panel % 2 ? 'L' : '\xE9', sizeof r.lot);
+    std::memset(r.text, panel % 2 ? '\x01' : 't', sizeof r.text - 1);
+    r.gtin = panel % 2 ? ~0ULL : 123;
+    r.weight = panel % 2 ? -5 : 99999999;
+    r.slaughter = {40, 13, 2024};
+    r.expiry = {panel, panel, panel};
+    r.scheme = panel % 2 ? 0 : 200;
+    r.wastage = 65535;
+    records.push_back(entry);
+  }
+  return data;
+}
+
+std::vector<std::vector<sysdata::CARCASS_REF>> CarcassListsOf(const sysdata::SYSTEM_DATA& d)
+{
+  return {d.carcassOrigins, d.cuttingReferences, d.slaughterReferences, d.carcassCategories,
+          d.carcassBreeds,  d.carcassTypes,      d.carcassSpecies};
+}
+
+bool SameDate(const sysdata::VELDRA_DATE& a, const sysdata::VELDRA_DATE& b)
+{
+  return a.day == b.day && a.month == b.month && a.year == b.year;
+}
+
+bool SameRecord(const sysdata::TRACE_RECORD_WITH_REF& a, const sysdata::TRACE_RECORD_WITH_REF& b)
+{
+  const sysdata::TRACE_RECORD& x = a.record;
+  const sysdata::TRACE_RECORD& y = b.record;
+  return a.panel == b.panel && std::memcmp(x.lot, y.lot, sizeof x.lot) == 0 && x.gtin == y.gtin &&
+         x.weight == y.weight && SameDate(x.slaughter, y.slaughter) && x.scheme == y.scheme &&
+         x.wastage == y.wastage && SameDate(x.expiry, y.expiry) && std::memcmp(x.text, y.text, sizeof x.text) == 0;
+}
+
+bool SameTraceability(const sysdata::SYSTEM_DATA& a, const sysdata::SYSTEM_DATA& b)
+{
+  const auto& x = a.traceability.records;
+  const auto& y = b.traceability.records;
+  if (x.size() != y.size())
+    return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (!SameRecord(x[i], y[i]))
+      return false;
+  const auto lists = CarcassListsOf(a);
+  const auto others = CarcassListsOf(b);
+  for (std::size_t t = 0; t < lists.size(); ++t) {
+    if (lists[t].size() != others[t].size())
+      return false;
+    for (std::size_t i = 0; i < lists[t].size(); ++i)
+      if (lists[t][i].number != others[t][i].number || lists[t][i].name != others[t][i].name)
+        return false;
+  }
+  return true;
+}
+
+} // namespace
+
+TEST_F(SystemMemoryWalk, TraceabilityHandedOnBesideTheDocumentGivesWhatTheFileGives)
+{
+  // Data held in memory, between XML generations: what the next generation
+  // takes from the image is what it reads from the file.
+  struct Pass {
+    int from;
+    int to;
+  };
+  for (const Pass pass : {Pass{gen::kP7000, gen::kP7100}, Pass{gen::kP7600, gen::kP7700}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    CSIS_00002& before = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    before.Data() = SystemWithRoughTraceability();
+    CSIS_00002& stepped = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    CSIS_00002& read = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    const std::string file = Save(before, "lists" + std::to_string(pass.from));
+    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, 0), 0);
+    ASSERT_TRUE(stepped.StepThroughImage(before, true));
+    EXPECT_TRUE(SameTraceability(stepped.Data(), read.Data()));
+    EXPECT_EQ(read.Data().carcassOrigins.size(), 9999u + 1);
+    EXPECT_EQ(read.Data().carcassSpecies.size(), 9999u + 1);
+    EXPECT_EQ(read.Data().traceability.records.size(), 4u);
+  }
+
+  // The same data from a database generation, whose reading hands the first
+  // XML pass what the database held, through a whole walk.
+  CSIS_00002& system = System(gen::kP6400, 0, CConv_00001::kAllDataKinds);
+  system.Data() = SystemWithRoughTraceability();
+  const std::string in = Save(system, "rough6400");
+  const Outcome files = Convert(in, Path("rough6400.files"), gen::kP7700, false, "roughf");
+  const Outcome memory = Convert(in, Path("rough6400.memory"), gen::kP7700, true, "roughm");
+  ASSERT_TRUE(files.done) << files.error;
+  ASSERT_TRUE(memory.done) << memory.error;
+  EXPECT_EQ(memory.stepped, FilesBetween(gen::kP6400, gen::kP7700));
+  EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+  EXPECT_EQ(memory.messages, files.messages);
+  EXPECT_TRUE(memory.held == files.held);
 }
 
 TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
