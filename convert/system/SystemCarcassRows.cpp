@@ -184,6 +184,28 @@ void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext&, SystemRow
   }
 }
 
+namespace {
+
+// One entry of a row into its list.
+void TakeCarcassEntry(std::vector<CARCASS_REF>& list, const RowContext& context, WORD number, const std::string& name)
+{
+  // The number is the entry's place in its list: a number past the link's
+  // keys would only grow the list.
+  if (number > kMaxCarcassEntryNumber) {
+    Note(context, "The carcass entry \"" + name + "\" numbered " + std::to_string(number) + " is beyond number " +
+                    std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
+    return;
+  }
+  CARCASS_REF ref{};
+  ref.number = number;
+  ref.name = RefName(name);
+  if (name.size() > kTextRoom - 1)
+    NoteCut(context, "The carcass entry name", name, kTextRoom - 1);
+  InsertAt(list, number, ref);
+}
+
+} // namespace
+
 bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
   if (row == nullptr || length < kCarcassTableFixedLength)
@@ -191,21 +213,22 @@ bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYT
   const CarcassList list = ListOfType(row[kCarcassListTypeAt]);
   if (list == nullptr)
     return true;
-  CARCASS_REF ref{};
-  ref.number = GetBig16(row + kCarcassNumberAt);
-  const std::string name = TextAt(row, length, kCarcassNameAt);
-  // The number is the entry's place in its list: a number past the link's
-  // keys would only grow the list.
-  if (ref.number > kMaxCarcassEntryNumber) {
-    Note(context, "The carcass entry \"" + name + "\" numbered " + std::to_string(ref.number) +
-                      " is beyond number " + std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
-    return true;
-  }
-  ref.name = RefName(name);
-  if (name.size() > kTextRoom - 1)
-    NoteCut(context, "The carcass entry name", name, kTextRoom - 1);
-  InsertAt(data.*list, ref.number, ref);
+  TakeCarcassEntry(data.*list, context, GetBig16(row + kCarcassNumberAt), TextAt(row, length, kCarcassNameAt));
   return true;
+}
+
+void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context)
+{
+  // The rows WriteCarcassTableRows makes, in its order, each read as
+  // ReadCarcassTableRow reads it: the name up to its first NUL.
+  for (BYTE type = 0; type < kCarcassListTypes; ++type) {
+    const CarcassList list = ListOfType(type);
+    for (const CARCASS_REF& ref : from.*list) {
+      if (ref.name.empty())
+        continue;
+      TakeCarcassEntry(to.*list, context, ref.number, ref.name.substr(0, ref.name.find('\0')));
+    }
+  }
 }
 
 // ---- carcass format (49)

@@ -77,6 +77,9 @@ inline constexpr const char* kIgnoredAIMarker = "%%+";
 TZ418CNV_EXPORT void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
 TZ418CNV_EXPORT bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row,
                                          std::size_t length);
+// What reading every row WriteCarcassTableRows makes of from gives to, notes
+// included, without the rows.
+TZ418CNV_EXPORT void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context);
 
 TZ418CNV_EXPORT void WriteCarcassFormatRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
 TZ418CNV_EXPORT bool ReadCarcassFormatRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row,

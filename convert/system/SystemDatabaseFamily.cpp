@@ -223,6 +223,10 @@ std::vector<TableRow> CSIS_P4000::TableRowsOf(sysdata::SystemTable table)
                     " security log entries have no place in a database file and were left out.");
   std::vector<TableRow> out;
   for (const sysdata::RowKind* kind : sysdata::RowKindsOf(table, GetDataGeneration())) {
+    if (StepsWithPeer(*kind)) {
+      out.push_back({sysdata::TableName(table), static_cast<short>(kind->tableId), 0, order, {}});
+      continue;
+    }
     sysdata::SystemRows rows;
     kind->write(Data(), context, rows);
     for (sysdata::SystemRow& written : rows) {
@@ -275,7 +279,9 @@ bool CSIS_P4000::ReadTableRows(const std::vector<TableRow>& rows)
     const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.command), GetDataGeneration());
     if (kind != nullptr) {
       const sysdata::RowContext context = RowContextFor(RowReadGeneration(), row.endian, LoadNotes());
-      if (!kind->read(Data(), context, row.data.data(), row.data.size()))
+      if (row.data.empty() && StepsWithPeer(*kind))
+        kind->step(m_stepPeer->Data(), Data(), context);
+      else if (!kind->read(Data(), context, row.data.data(), row.data.size()))
         return false;
     }
     ProcessMessage();
@@ -292,16 +298,48 @@ bool CSIS_P4000::CanStepInMemory(BYTE letter, int written) const
   return CanStepThroughImage(letter, 'S', written);
 }
 
+// Pairs two objects for the rows of one pass.
+class CSIS_P4000::StepPeers {
+public:
+  StepPeers(CSIS_P4000& writer, CSIS_P4000& reader) : m_writer(writer), m_reader(reader)
+  {
+    m_writer.m_stepPeer = &m_reader;
+    m_reader.m_stepPeer = &m_writer;
+  }
+  ~StepPeers()
+  {
+    m_writer.m_stepPeer = nullptr;
+    m_reader.m_stepPeer = nullptr;
+  }
+  StepPeers(const StepPeers&) = delete;
+  StepPeers& operator=(const StepPeers&) = delete;
+
+private:
+  CSIS_P4000& m_writer;
+  CSIS_P4000& m_reader;
+};
+
+bool CSIS_P4000::StepsWithPeer(const sysdata::RowKind& kind) const
+{
+  return m_stepPeer != nullptr && kind.step != nullptr &&
+         sysdata::FindRowKind(kind.tableId, m_stepPeer->GetDataGeneration()) == &kind;
+}
+
 bool CSIS_P4000::StepInMemory(CHostbase& before, bool convert)
 {
   auto* source = dynamic_cast<CSIS_P4000*>(&before);
-  if (source == nullptr || !CanStepInMemory('S', source->GetWriteGeneration()) ||
+  if (source == nullptr || source == this || !CanStepInMemory('S', source->GetWriteGeneration()) ||
       !source->CanStepInMemory('S', source->GetWriteGeneration()))
     return false;
   // Between objects that both hold the rows' forms the rows go on alone;
   // otherwise, or when the file would carry more than them, the file's image.
   const bool rows = IsDatabaseGeneration(GetDataGeneration()) && IsDatabaseGeneration(source->GetDataGeneration());
-  return (rows && StepDatabaseRows(*source, convert)) || StepThroughImage(*source, convert);
+  if (rows) {
+    const StepPeers peers(*source, *this);
+    if (StepDatabaseRows(*source, convert))
+      return true;
+  }
+  return StepThroughImage(*source, convert);
 }
 
 bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)

@@ -117,6 +117,14 @@ public:
 
 private:
   long m_hostSeriesCap = 0;
+  // The other object of a pass of rows in memory, while it runs: a kind
+  // that both objects read with one entry holding a step goes between them
+  // as one empty row, which the reader answers with the step from the
+  // writer's data.
+  CSIS_P4000* m_stepPeer = nullptr;
+  class StepPeers;
+  // Whether the kind steps between this object and its peer.
+  bool StepsWithPeer(const sysdata::RowKind& kind) const;
 };
 
 // The second database generation: the kinds it holds in their row form

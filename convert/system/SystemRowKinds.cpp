@@ -120,7 +120,7 @@ constexpr RowKind kKinds[] = {
   // "Carcass Data".
   {111, T::Carcass, kP5000, kLast, &WriteTraceSchemes, &ReadTraceScheme},
   {118, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceRecordRows>, &ReadMember<kTrace, ReadTraceRecordRow>},
-  {109, T::Carcass, kP4000, kLast, &WriteCarcassTableRows, &ReadCarcassTableRow},
+  {109, T::Carcass, kP4000, kLast, &WriteCarcassTableRows, &ReadCarcassTableRow, &StepCarcassTableRows},
   {49, T::Carcass, kP4000, kP4100, &WriteCarcassFormatRows, &ReadCarcassFormatRow},
   {49, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceCarcassFormatRows>, &ReadCarcassFormatRow},
   {83, T::Carcass, kP4000, kP5300, &WriteCarcassCodeDataRows, &ReadCarcassCodeDataRow},

@@ -14,6 +14,9 @@ enum class SystemTable { System, Carcass, Nutri, Email };
 
 using RowWriter = void (*)(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
 using RowReader = bool (*)(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length);
+// What reading every row the writer makes of from gives to, the reader's
+// notes included, without the rows (the writer noting nothing).
+using RowStep = void (*)(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context);
 
 // A kind as the objects of some generations hold it (from P4100 several
 // kinds are held in their row form, with writers and readers of their own).
@@ -24,6 +27,9 @@ struct RowKind {
   int lastGeneration;
   RowWriter write;
   RowReader read;
+  // For a pass in memory between two objects of generations it spans; null
+  // where the rows go between them.
+  RowStep step = nullptr;
 };
 
 // The kinds of a table that an object of generation writes, in writing order.

@@ -6,6 +6,7 @@
 // for another generation writes no file.
 #include "convert/keyboard/KeyboardFamily.h"
 #include "convert/plu/PluFamily.h"
+#include "convert/system/SystemDatabaseFamily.h"
 #include "core/text/FixedText.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/MemoryWalkSupport.h"
@@ -131,6 +132,11 @@ sysdata::SYSTEM_DATA SystemWithRoughTraceability()
   }
   data.cuttingReferences.clear();
   data.carcassSpecies = {sysdata::CARCASS_REF{3, "Cow"}, sysdata::CARCASS_REF{65535, "Far"}};
+  // Numbers out of order and repeated (a row of a database generation is
+  // inserted at its number), and a name beyond what a record keeps.
+  data.carcassBreeds = {sysdata::CARCASS_REF{5, "Angus"}, sysdata::CARCASS_REF{2, "Hereford"},
+                        sysdata::CARCASS_REF{2, "Limousin"}, sysdata::CARCASS_REF{0, std::string(600, 'x')},
+                        sysdata::CARCASS_REF{9, ""}, sysdata::CARCASS_REF{1, "Charolais"}};
   auto& records = data.traceability.records;
   records.clear();
   for (WORD panel : {WORD{1}, WORD{65535}, WORD{2}, WORD{60000}, WORD{0}}) {
@@ -193,7 +199,7 @@ bool SameTraceability(const sysdata::SYSTEM_DATA& a, const sysdata::SYSTEM_DATA&
 
 } // namespace
 
-TEST_F(SystemMemoryWalk, TraceabilityHandedOnBesideTheDocumentGivesWhatTheFileGives)
+TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFileGives)
 {
   // Data held in memory, between XML generations: what the next generation
   // takes from the image is what it reads from the file.
@@ -216,19 +222,39 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnBesideTheDocumentGivesWhatTheFileGi
     EXPECT_EQ(read.Data().traceability.records.size(), 4u);
   }
 
+  // Between database generations the carcass lists step from data to data
+  // without their rows: the same lists and notes as a file of the rows.
+  {
+    CSIS_00002& before = System(gen::kP5000, 0, CConv_00001::kAllDataKinds);
+    before.Data() = SystemWithRoughTraceability();
+    auto& stepped = dynamic_cast<CSIS_P4000&>(System(gen::kP5200, 0, CConv_00001::kAllDataKinds));
+    CSIS_00002& read = System(gen::kP5200, 0, CConv_00001::kAllDataKinds);
+    const std::string file = Save(before, "lists5000");
+    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, 0), 0);
+    ASSERT_TRUE(stepped.StepInMemory(before, true));
+    EXPECT_TRUE(SameTraceability(stepped.Data(), read.Data()));
+    EXPECT_EQ(stepped.Notes(), read.Notes());
+    EXPECT_EQ(read.Data().carcassBreeds.size(), 10u);
+  }
+
   // The same data from a database generation, whose reading hands the first
-  // XML pass what the database held, through a whole walk.
+  // XML pass what the database held, through a whole walk, and down through
+  // the database generations.
   CSIS_00002& system = System(gen::kP6400, 0, CConv_00001::kAllDataKinds);
   system.Data() = SystemWithRoughTraceability();
   const std::string in = Save(system, "rough6400");
-  const Outcome files = Convert(in, Path("rough6400.files"), gen::kP7700, false, "roughf");
-  const Outcome memory = Convert(in, Path("rough6400.memory"), gen::kP7700, true, "roughm");
-  ASSERT_TRUE(files.done) << files.error;
-  ASSERT_TRUE(memory.done) << memory.error;
-  EXPECT_EQ(memory.stepped, FilesBetween(gen::kP6400, gen::kP7700));
-  EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
-  EXPECT_EQ(memory.messages, files.messages);
-  EXPECT_TRUE(memory.held == files.held);
+  for (const int to : {gen::kP7700, gen::kP4000}) {
+    SCOPED_TRACE(to);
+    const std::string name = "rough" + std::to_string(to);
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), to, false, name + "f");
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), to, true, name + "m");
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_EQ(memory.stepped, FilesBetween(gen::kP6400, to));
+    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+    EXPECT_EQ(memory.messages, files.messages);
+    EXPECT_TRUE(memory.held == files.held);
+  }
 }
 
 TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
