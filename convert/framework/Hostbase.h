@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CConv_00001;
@@ -143,6 +144,29 @@ struct PassImage {
   // family's own names, where the document's text would only give the same
   // back after a costly write and parse. The reader takes each out once.
   std::map<std::string, std::any> aside;
+
+  // The list put aside under name, empty the first time.
+  template <class T>
+  std::vector<T>& AsideList(const std::string& name)
+  {
+    std::any& slot = aside[name];
+    if (!slot.has_value())
+      slot = std::vector<T>();
+    return std::any_cast<std::vector<T>&>(slot);
+  }
+  // The list put aside under name, out of the image; empty when none.
+  template <class T>
+  std::vector<T> TakeAsideList(const std::string& name)
+  {
+    std::vector<T> list;
+    const auto found = aside.find(name);
+    if (found == aside.end())
+      return list;
+    if (auto* held = std::any_cast<std::vector<T>>(&found->second))
+      list = std::move(*held);
+    aside.erase(found);
+    return list;
+  }
 };
 
 class TZ418CNV_EXPORT CHostbase : public CDCUFile {

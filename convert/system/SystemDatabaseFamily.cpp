@@ -223,12 +223,12 @@ std::vector<TableRow> CSIS_P4000::TableRowsOf(sysdata::SystemTable table)
                     " security log entries have no place in a database file and were left out.");
   std::vector<TableRow> out;
   for (const sysdata::RowKind* kind : sysdata::RowKindsOf(table, GetDataGeneration())) {
-    if (StepsWithPeer(*kind)) {
-      out.push_back({sysdata::TableName(table), static_cast<short>(kind->tableId), 0, order, {}});
-      continue;
-    }
     sysdata::SystemRows rows;
-    kind->write(Data(), context, rows);
+    // One empty row, which the peer answers from this object's data.
+    if (StepsWithPeer(*kind))
+      rows.push_back({kind->tableId, 0, {}});
+    else
+      kind->write(Data(), context, rows);
     for (sysdata::SystemRow& written : rows) {
       if (const std::optional<WORD> version =
             sysdata::RowVersionOf(written.tableId, GetDataGeneration(), GetDowngrade() != 0))

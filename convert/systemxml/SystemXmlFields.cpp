@@ -28,8 +28,8 @@ void WriteDayMonthYear(CXmlWriter& writer, const char* element, WORD day, WORD m
 
 void ReadDayMonthYear(const CXmlReader& reader, WORD& day, WORD& month, WORD& year, WORD lowest)
 {
-  reader.Attribute(names::xmlDayStr, day, lowest, lowest, WORD{31});
-  reader.Attribute(names::xmlMonthStr, month, lowest, lowest, WORD{12});
+  reader.Attribute(names::xmlDayStr, day, lowest, lowest, kLastDay);
+  reader.Attribute(names::xmlMonthStr, month, lowest, lowest, kLastMonth);
   reader.Attribute(names::xmlYearStr, year, WORD{0}, WORD{0}, WORD{65535});
 }
 

@@ -26,10 +26,14 @@ void ReadScaleField(const CXmlReader& reader, const char* attribute, C (&field)[
   sysdata::CopyText(field, ReadScaleText(reader, attribute, maxChars != 0 ? maxChars : N - 1));
 }
 
+// The highest day and month a date's attributes read.
+inline constexpr WORD kLastDay = 31;
+inline constexpr WORD kLastMonth = 12;
+
 // An element with the attributes Day, Month and Year.
 TZ418CNV_EXPORT void WriteDayMonthYear(CXmlWriter& writer, const char* element, WORD day, WORD month, WORD year);
-// Its attributes: day lowest..31, month lowest..12 (lowest also the default
-// of both), year 0..65535 (default 0).
+// Its attributes: day lowest..kLastDay, month lowest..kLastMonth (lowest
+// also the default of both), year 0..65535 (default 0).
 TZ418CNV_EXPORT void ReadDayMonthYear(const CXmlReader& reader, WORD& day, WORD& month, WORD& year, WORD lowest);
 
 } // namespace sysxml

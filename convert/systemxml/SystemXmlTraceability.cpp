@@ -10,8 +10,8 @@
 #include "platform/xml/XmlWriter.h"
 
 #include <algorithm>
-#include <any>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace sysxml {
@@ -270,10 +270,7 @@ std::string TableAsideName(int type)
 void WriteTableAside(CSystemXmlContext& context, PassImage& image, int type, const std::vector<CARCASS_REF>& list,
                      std::size_t count)
 {
-  std::any& slot = image.aside[TableAsideName(type)];
-  if (!slot.has_value())
-    slot = std::vector<CARCASS_REF>();
-  auto& entries = std::any_cast<std::vector<CARCASS_REF>&>(slot);
+  auto& entries = image.AsideList<CARCASS_REF>(TableAsideName(type));
   entries.reserve(entries.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
     const CARCASS_REF& entry = list[i];
@@ -292,21 +289,17 @@ void TakeTablesAside(CSystemXmlContext& context, SYSTEM_DATA& data)
   if (image == nullptr)
     return;
   for (int type = 0; type < kCarcassTypes; ++type) {
-    const auto found = image->aside.find(TableAsideName(type));
-    if (found == image->aside.end())
-      continue;
-    auto* entries = std::any_cast<std::vector<CARCASS_REF>>(&found->second);
+    std::vector<CARCASS_REF> entries = image->TakeAsideList<CARCASS_REF>(TableAsideName(type));
     std::vector<CARCASS_REF>* list = TraceTableOfType(data, type);
-    if (entries != nullptr && list != nullptr) {
-      if (list->empty())
-        list->reserve(std::size_t{kMaxTableEntry} + 1);
-      for (CARCASS_REF& entry : *entries) {
-        if (entry.number >= list->size())
-          list->resize(std::size_t{entry.number} + 1);
-        (*list)[entry.number] = std::move(entry);
-      }
+    if (entries.empty() || list == nullptr)
+      continue;
+    if (list->empty())
+      list->reserve(std::size_t{kMaxTableEntry} + 1);
+    for (CARCASS_REF& entry : entries) {
+      if (entry.number >= list->size())
+        list->resize(std::size_t{entry.number} + 1);
+      (*list)[entry.number] = std::move(entry);
     }
-    image->aside.erase(found);
   }
 }
 
@@ -316,7 +309,7 @@ constexpr const char* kRecordsAside = "system traceability records";
 
 VELDRA_DATE DateAsRead(const VELDRA_DATE& date)
 {
-  return {std::min(date.day, WORD{31}), std::min(date.month, WORD{12}), date.year};
+  return {std::min(date.day, kLastDay), std::min(date.month, kLastMonth), date.year};
 }
 
 template <std::size_t N>
@@ -328,10 +321,7 @@ void ScaleFieldAsRead(char (&to)[N], const char (&from)[N])
 void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,
                        WORD highest)
 {
-  std::any& slot = image.aside[kRecordsAside];
-  if (!slot.has_value())
-    slot = std::vector<TRACE_RECORD_WITH_REF>();
-  auto& entries = std::any_cast<std::vector<TRACE_RECORD_WITH_REF>&>(slot);
+  auto& entries = image.AsideList<TRACE_RECORD_WITH_REF>(kRecordsAside);
   entries.reserve(entries.size() + records.size());
   for (const TRACE_RECORD_WITH_REF& entry : records) {
     if (entry.panel > highest && entry.panel != kNoPanel)
@@ -357,16 +347,11 @@ void TakeRecordsAside(CSystemXmlContext& context, std::vector<TRACE_RECORD_WITH_
   PassImage* image = context.Family().PassImageInUse();
   if (image == nullptr)
     return;
-  const auto found = image->aside.find(kRecordsAside);
-  if (found == image->aside.end())
-    return;
-  if (auto* entries = std::any_cast<std::vector<TRACE_RECORD_WITH_REF>>(&found->second)) {
-    if (records.empty())
-      records = std::move(*entries);
-    else
-      records.insert(records.end(), entries->begin(), entries->end());
-  }
-  image->aside.erase(found);
+  std::vector<TRACE_RECORD_WITH_REF> entries = image->TakeAsideList<TRACE_RECORD_WITH_REF>(kRecordsAside);
+  if (records.empty())
+    records = std::move(entries);
+  else
+    records.insert(records.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 void LoadTable(CSystemXmlContext& context, SYSTEM_DATA& data)
