@@ -54,15 +54,27 @@ void SetBlanks(char (&field)[N])
 } // namespace
 
 CDCUFile::CDCUFile()
-  : m_buffer(kBlockBufferSize, 0),
-    m_lastProgressUpdate(std::chrono::steady_clock::now()),
-    m_outputEndian(static_cast<BYTE>(RegGetFileOutputEndian()))
+  : m_lastProgressUpdate(std::chrono::steady_clock::now())
 {
   SetBlanks(m_verName);
   SetBlanks(m_prodName);
 }
 
 CDCUFile::~CDCUFile() = default;
+
+BYTE CDCUFile::GetOutputEndian() const
+{
+  if (!m_outputEndian)
+    m_outputEndian = static_cast<BYTE>(RegGetFileOutputEndian());
+  return *m_outputEndian;
+}
+
+char8_t* CDCUFile::BlockBuffer()
+{
+  if (m_buffer.empty())
+    m_buffer.assign(kBlockBufferSize, 0);
+  return m_buffer.data();
+}
 
 void CDCUFile::SetHeaderParams(BYTE fileType, int scaleType, int versionIndex)
 {

@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,8 @@ public:
   void SetDowngrade(int downgrade) { m_downgrade = downgrade; }
   int GetDowngrade() const { return m_downgrade; }
   void SetOutputEndian(BYTE endian) { m_outputEndian = endian; }
-  BYTE GetOutputEndian() const { return m_outputEndian; }
+  // Unless set, the byte order the settings give when first asked.
+  BYTE GetOutputEndian() const;
   void SetHostParams(QObject* hostWindow, int overwriteOption);
   const CAppMessageTarget& GetHostWindow() const { return m_hostWindow; }
   int GetOverwriteOption() const { return m_overwriteOption; }
@@ -164,7 +166,7 @@ public:
   // UploadFiles refused) or kCancelled.
   int LoadDCUFileFromDisk();
   // The block buffer: after a read, the header (first read only) and the block.
-  BYTE* GetBlockBuffer() { return reinterpret_cast<BYTE*>(m_buffer.data()); }
+  BYTE* GetBlockBuffer() { return reinterpret_cast<BYTE*>(BlockBuffer()); }
   // Bytes stored in the block buffer by the last read.
   std::size_t GetReceivedLength() const { return m_received; }
   // Bytes of the last read from data on, data pointing into the block buffer
@@ -210,6 +212,10 @@ private:
   // dcu::kLayerFailed, kLayerEndOfFile (the last block) or kLayerBlockDone.
   int LoadBlock();
 
+  // The block buffer, made when first used: a conversion builds every
+  // family of a generation, and most of them never read a block.
+  char8_t* BlockBuffer();
+
   // char8_t, not BYTE: the reader's stores into it cannot alias the file's
   // cursor, which then stays in registers.
   std::vector<char8_t> m_buffer;
@@ -241,6 +247,7 @@ private:
   QPointer<CGradProgressCtrl> m_progress;
   int m_downgrade = 0;
   int m_lastWriteFailure = kNoWriteFailure;
-  BYTE m_outputEndian;
+  // Read from the settings only when asked: most objects never write.
+  mutable std::optional<BYTE> m_outputEndian;
   CAutoResetEvent m_cancelEvent;
 };

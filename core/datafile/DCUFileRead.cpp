@@ -180,7 +180,7 @@ inline int ReadProtocolLayer(FramingRegisters& r, CFile* file, bool dleIsData)
 int CDCUFile::LoadBlock()
 {
   // Only what the last block filled needs clearing; the rest is still zero.
-  std::memset(m_buffer.data(), 0, m_received);
+  std::memset(BlockBuffer(), 0, m_received);
   m_received = 0;
   m_currentChar = 0;
 

@@ -424,6 +424,9 @@ struct CXmlReader::Document {
   // The parser's thread: chunk after chunk until the document ends, breaks
   // off or the walk stops it.
   void Parse();
+  // Parses up to the next batch and queues it; false once the document has
+  // ended or broken off, or the walk stopped the parser.
+  bool ParseBatch();
   // Parses the next chunk of the file into out; false once the document has
   // ended or broken off.
   bool ParseChunk();
@@ -816,7 +819,7 @@ bool CXmlReader::Document::HandOver()
   return true;
 }
 
-void CXmlReader::Document::Parse()
+bool CXmlReader::Document::ParseBatch()
 {
   int chunks = 0;
   for (;;) {
@@ -831,9 +834,13 @@ void CXmlReader::Document::Parse()
     // A chunk inside a long text may give no node yet.
     if (more && (++chunks < kChunksPerBatch || out.nodes.empty()))
       continue;
-    chunks = 0;
-    if (!HandOver() || !more)
-      return;
+    return HandOver() && more;
+  }
+}
+
+void CXmlReader::Document::Parse()
+{
+  while (ParseBatch()) {
   }
 }
 
@@ -841,6 +848,9 @@ void CXmlReader::Document::TakeMore()
 {
   if (parseEnded)
     return;
+  // Without a parser's thread the walk parses the next batch itself.
+  if (!parser.joinable())
+    ParseBatch();
   std::unique_lock<std::mutex> hold(lock);
   handed.wait(hold, [this] { return !queue.empty(); });
   Batch next = std::move(queue.front());
@@ -941,7 +951,11 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
   doc->file = std::make_unique<ReadAhead>(std::move(file), static_cast<std::size_t>(kChunkBytes),
                                           readAhead ? kChunksReadAhead : 0);
   doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
-  doc->StartParser();
+  // A document of one batch leaves the thread nothing to overlap with the
+  // walk: the walk parses it (a pass between two generations, a small file).
+  const bool oneBatch = left >= 0 && left <= kChunkBytes * qint64{kChunksPerBatch};
+  if (!oneBatch)
+    doc->StartParser();
   return true;
 }
 

@@ -710,6 +710,62 @@ TEST_F(XmlReaderTest, ADocumentLeftInTheMiddleStopsItsParser)
   }
 }
 
+TEST_F(XmlReaderTest, ADocumentOfOneBatchIsWalkedByItsReaderAcrossItsChunks)
+{
+  // About 200 KB: several of the reader's chunks, one batch of them. The
+  // walk parses it itself, no thread beside it, from a file or from memory,
+  // whole or cut.
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n";
+  std::vector<std::string> values;
+  while (text.size() < 200000) {
+    values.push_back("v" + std::to_string(values.size()) + std::string(values.size() % 41, 'y'));
+    text += "  <Item V=\"" + values.back() + "\">t" + std::to_string(values.size()) + "</Item>\n";
+  }
+  text += "</R>\n";
+  const auto threads = [] {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+  };
+  const auto whole = WriteRaw("batch.xml", text);
+  const qsizetype before = threads();
+  for (const bool fromMemory : {false, true}) {
+    SCOPED_TRACE(fromMemory);
+    ASSERT_TRUE(fromMemory ? m_reader.OpenMemory(text, "batch.xml", "UTF-8", 0)
+                           : m_reader.Open(whole.c_str(), "UTF-8", 0));
+    std::size_t items = 0;
+    std::size_t texts = 0;
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
+      EXPECT_EQ(threads(), before);
+      if (m_reader.GetNodeType() == XML_READER_TYPE_ELEMENT && m_reader.ElementName() == "Item") {
+        ASSERT_LT(items, values.size());
+        EXPECT_EQ(m_reader.Attribute("V", ""), values[items]) << items;
+        ++items;
+      } else if (m_reader.GetNodeType() == XML_READER_TYPE_TEXT) {
+        EXPECT_EQ(std::string(m_reader.GetConstValue()), "t" + std::to_string(++texts));
+      }
+    }
+    EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+    EXPECT_EQ(items, values.size());
+    EXPECT_EQ(texts, values.size());
+    m_reader.Close();
+  }
+  // Cut within its second chunk: what comes before is walked, then the
+  // parser's message ends the walk.
+  const std::string cut = text.substr(0, 70000);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(m_reader.OpenMemory(cut, "cut.xml", "UTF-8", 0));
+  std::size_t items = 0;
+  int result;
+  while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead)
+    if (m_reader.GetNodeType() == XML_READER_TYPE_ELEMENT && m_reader.ElementName() == "Item")
+      ++items;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(result, CXmlReader::kReadError);
+  EXPECT_FALSE(m_reader.GetLastError().empty());
+  EXPECT_GT(items, 1000u);
+  EXPECT_LT(items, values.size());
+}
+
 namespace {
 
 // Items whose values hold characters of one to four bytes, long enough that
