@@ -20,6 +20,11 @@ struct CXmlWriter::Document {
   // document stays.
   std::string* memory = nullptr;
   xmlTextWriterPtr writer = nullptr;
+  // The open element's attributes after its first, whose value the text
+  // writer stands in: their text as the writer would write it, from the
+  // first value on, waiting to go out in one write.
+  std::string attributes;
+  bool inAttribute = false;
   bool failed = false;
   bool committed = false;
 
@@ -56,13 +61,68 @@ const xmlChar* X(const char* text)
   return reinterpret_cast<const xmlChar*>(text);
 }
 
-template <typename T>
-std::string Decimal(T value)
+// Bytes whose attribute text is themselves or one of the writer's own
+// references; any other byte leaves the value to the writer.
+bool IsPlainAttributeText(std::string_view text)
 {
-  char buffer[24];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b >= 0x7F)
+      return false;
+  }
+  return true;
 }
+
+// The writer's reference for a byte of plain text; null for the byte itself.
+const char* AttributeReference(char c)
+{
+  switch (c) {
+  case '"':
+    return "&quot;";
+  case '<':
+    return "&lt;";
+  case '>':
+    return "&gt;";
+  case '&':
+    return "&amp;";
+  case '\n':
+    return "&#10;";
+  case '\r':
+    return "&#13;";
+  case '\t':
+    return "&#9;";
+  default:
+    return nullptr;
+  }
+}
+
+// Plain text as the writer escapes an attribute value.
+void AppendAttributeText(std::string& out, std::string_view text)
+{
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const char* reference = AttributeReference(text[i])) {
+      out.append(text.data() + run, i - run);
+      out += reference;
+      run = i + 1;
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+}
+
+// A number's decimal digits, held until the next number.
+class Decimal {
+public:
+  template <typename T>
+  explicit Decimal(T value) : m_end(std::to_chars(m_digits, m_digits + sizeof m_digits, value).ptr)
+  {
+  }
+  operator std::string_view() const { return std::string_view(m_digits, static_cast<std::size_t>(m_end - m_digits)); }
+
+private:
+  char m_digits[24];
+  const char* m_end;
+};
 
 } // namespace
 
@@ -119,7 +179,7 @@ bool CXmlWriter::Close()
   const std::shared_ptr<Document> doc = std::move(m_doc);
   if (!doc->writer)
     return doc->committed;
-  if (xmlTextWriterEndDocument(doc->writer) < 0 || xmlTextWriterFlush(doc->writer) < 0)
+  if (!FlushAttributes(*doc) || xmlTextWriterEndDocument(doc->writer) < 0 || xmlTextWriterFlush(doc->writer) < 0)
     doc->failed = true;
   xmlFreeTextWriter(doc->writer);
   doc->writer = nullptr;
@@ -164,7 +224,23 @@ xmlTextWriterPtr CXmlWriter::Writer() const
 {
   if (!IsOpen())
     AfxThrowXmlException(CXmlException::kWriteFailed);
+  if (!FlushAttributes(*m_doc)) {
+    m_doc->failed = true;
+    AfxThrowXmlException(CXmlException::kWriteFailed);
+  }
   return m_doc->writer;
+}
+
+bool CXmlWriter::FlushAttributes(Document& doc)
+{
+  if (!doc.inAttribute)
+    return true;
+  doc.inAttribute = false;
+  // Written even when empty, so that the writer sees the calls of any value.
+  const int written =
+    xmlTextWriterWriteRawLen(doc.writer, X(doc.attributes.c_str()), static_cast<int>(doc.attributes.size()));
+  doc.attributes.clear();
+  return written >= 0 && xmlTextWriterEndAttribute(doc.writer) >= 0;
 }
 
 // Every libxml2 write goes through here: a failure ends the save.
@@ -230,9 +306,26 @@ void CXmlWriter::Base64(const BYTE* data, int start, int length)
     TZ_XML_WRITE(xmlTextWriterWriteBase64(writer, reinterpret_cast<const char*>(data), start, length));
 }
 
-void CXmlWriter::WriteAttributeText(const char* name, const std::string& text)
+void CXmlWriter::WriteAttributeText(const char* name, std::string_view text)
 {
-  TZ_XML_WRITE(xmlTextWriterWriteAttribute(Writer(), X(name), X(text.c_str())));
+  if (!IsOpen())
+    AfxThrowXmlException(CXmlException::kWriteFailed);
+  Document& doc = *m_doc;
+  if (!IsPlainAttributeText(text)) {
+    TZ_XML_WRITE(xmlTextWriterWriteAttribute(Writer(), X(name), X(std::string(text).c_str())));
+    return;
+  }
+  // Each call of the text writer costs as much as many bytes: the element's
+  // attributes go out together, as its own calls would write them.
+  if (doc.inAttribute) {
+    doc.attributes += "\" ";
+    doc.attributes += name;
+    doc.attributes += "=\"";
+  } else {
+    TZ_XML_WRITE(xmlTextWriterStartAttribute(doc.writer, X(name)));
+    doc.inAttribute = true;
+  }
+  AppendAttributeText(doc.attributes, text);
 }
 
 void CXmlWriter::Attribute(const char* name, BYTE value)

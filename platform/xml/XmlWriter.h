@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct _xmlTextWriter;
 
@@ -87,8 +88,10 @@ public:
 
 private:
   bool Start(std::shared_ptr<Document> doc);
-  _xmlTextWriter* Writer() const; // throws when no document is open
-  void WriteAttributeText(const char* name, const std::string& text);
+  // Throws when no document is open; the attributes waiting go out first.
+  _xmlTextWriter* Writer() const;
+  static bool FlushAttributes(Document& doc);
+  void WriteAttributeText(const char* name, std::string_view text);
 
   std::shared_ptr<Document> m_doc;
 };

@@ -3,8 +3,11 @@
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlTextCodec.h"
 #include "platform/xml/XmlWriter.h"
 #include "tests/platform/XmlTestFiles.h"
+
+#include <libxml/xmlwriter.h>
 
 #include <QDir>
 
@@ -352,4 +355,136 @@ TEST_F(XmlWriterTest, ADocumentInMemoryIsTheFilesBytesAndReadsBackFromThere)
   while (read == CXmlReader::kNodeRead)
     read = m_reader.ReadNextNode();
   EXPECT_EQ(read, CXmlReader::kReadError);
+}
+
+namespace {
+
+// One document written twice: through the writer, and call by call through
+// libxml2's text writer as the reference of every byte.
+struct TwoWriters {
+  CXmlWriter ours;
+  std::string oursBytes;
+  xmlBufferPtr theirsBytes = xmlBufferCreate();
+  xmlTextWriterPtr theirs = xmlNewTextWriterMemory(theirsBytes, 0);
+
+  TwoWriters()
+  {
+    EXPECT_TRUE(ours.OpenMemory(oursBytes));
+    xmlTextWriterSetIndentString(theirs, reinterpret_cast<const xmlChar*>("  "));
+    ours.SetIndent(true);
+    xmlTextWriterSetIndent(theirs, 1);
+    ours.StartDocument(nullptr, "UTF-8", "no");
+    xmlTextWriterStartDocument(theirs, nullptr, "UTF-8", "no");
+  }
+  ~TwoWriters() { xmlBufferFree(theirsBytes); }
+  static const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+  void Start(const char* name)
+  {
+    ours.StartElement(name);
+    xmlTextWriterStartElement(theirs, X(name));
+  }
+  void StartNS(const char* prefix, const char* name, const char* uri)
+  {
+    ours.StartElementNS(prefix, name, uri);
+    xmlTextWriterStartElementNS(theirs, X(prefix), X(name), X(uri));
+  }
+  void End()
+  {
+    ours.EndElement();
+    xmlTextWriterEndElement(theirs);
+  }
+  void Text(const char* name, const std::string& value)
+  {
+    ours.Attribute(name, value.c_str(), nullptr);
+    xmlTextWriterWriteAttribute(theirs, X(name), X(CleanXmlText(value).c_str()));
+  }
+  void Number(const char* name, int value)
+  {
+    ours.Attribute(name, value);
+    xmlTextWriterWriteAttribute(theirs, X(name), X(std::to_string(value).c_str()));
+  }
+  void Comment(const char* text)
+  {
+    ours.Comment(text);
+    xmlTextWriterWriteComment(theirs, X(text));
+  }
+  void CData(const char* text)
+  {
+    ours.WriteCDATA(text);
+    xmlTextWriterWriteCDATA(theirs, X(text));
+  }
+  void Base64(const std::string& bytes)
+  {
+    ours.Base64(reinterpret_cast<const BYTE*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+    xmlTextWriterWriteBase64(theirs, bytes.data(), 0, static_cast<int>(bytes.size()));
+  }
+  void Finish()
+  {
+    ASSERT_TRUE(ours.Close());
+    xmlTextWriterEndDocument(theirs);
+    xmlFreeTextWriter(theirs);
+    theirs = nullptr;
+  }
+  std::string Theirs() const
+  {
+    return std::string(reinterpret_cast<const char*>(xmlBufferContent(theirsBytes)),
+                       static_cast<std::size_t>(xmlBufferLength(theirsBytes)));
+  }
+};
+
+} // namespace
+
+TEST(XmlWriterBytes, AttributesAndWhatFollowsThemAreTheTextWritersOwnBytes)
+{
+  TwoWriters w;
+  w.StartNS("d", "Root", "urn:data");
+  w.Number("Version", 7700);
+  w.Text("Name", "root");
+  // Every byte in a value, alone and between plain ones; UTF-8 of two to
+  // four bytes; values that need the writer's own escaping between plain ones.
+  for (int b = 1; b < 256; ++b) {
+    w.Start("B");
+    w.Number("Code", b);
+    w.Text("V", "x" + std::string(1, static_cast<char>(b)) + "y");
+    w.Text("Alone", std::string(1, static_cast<char>(b)));
+    w.Number("After", -b);
+    w.End();
+  }
+  w.Start("Mixed");
+  w.Text("a", "plain <&> \"quoted\"\t\n\r");
+  w.Text("b", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+  w.Text("c", "");
+  w.Text("d", "\x01\x1F");
+  w.Number("e", 0);
+  w.End();
+  // What may follow an element's attributes: nothing, children, a comment,
+  // CDATA, Base64; with empty values too.
+  w.Start("Empty");
+  w.Text("e", "");
+  w.Comment(" after an empty value ");
+  w.End();
+  w.Start("Parent");
+  w.Number("n", 1);
+  w.Start("Child");
+  w.Number("m", 2);
+  w.End();
+  w.Start("Leaf");
+  w.End();
+  w.End();
+  w.Start("Commented");
+  w.Number("n", 3);
+  w.Comment(" a note ");
+  w.End();
+  w.Start("Data");
+  w.Text("kind", "cdata");
+  w.CData("<raw & text>");
+  w.End();
+  w.Start("Picture");
+  w.Number("size", 5);
+  w.Base64(std::string("\x00\x01\x02\xFE\xFF", 5));
+  w.End();
+  w.End();
+  w.Finish();
+  EXPECT_EQ(w.oursBytes, w.Theirs());
 }
