@@ -230,7 +230,7 @@ void CDaoRecordset::Close()
     return;
   m_readBatch.reset();
   m_write.reset();
-  m_writeSql.clear();
+  m_writeColumns.clear();
   DropBatch();
   m_batch.clear();
   m_bAllKeys = false;

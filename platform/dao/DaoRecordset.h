@@ -154,8 +154,9 @@ private:
   void RequireCurrent() const;
   void RequireOpen() const;
   void EndEdit(); // the edit ends; the members show the current row again
-  // The statement for sql, prepared anew only when the last write's differs.
-  CDaoStatement& WriteStatement(const std::string& sql);
+  // The statement of an insert or an update of these columns, its text made
+  // and prepared anew only when the last write's columns differ.
+  CDaoStatement& WriteStatement(short mode, const std::vector<std::pair<int, COleVariant>>& values);
   int ColumnOf(const char* name) const;
   int ColumnOf(int index) const;
   CDaoFieldBinding* BindingOf(void* pv);
@@ -179,9 +180,11 @@ private:
   std::vector<COleVariant> m_row;   // the current row's values
   std::map<int, COleVariant> m_pending; // values of unbound fields set during an edit
   std::unique_ptr<CDaoStatement> m_readBatch;
-  // The last write's statement and its text: rows of one shape reuse it.
+  // The last write's statement, its edit mode and columns: rows of one
+  // shape reuse it.
   std::unique_ptr<CDaoStatement> m_write;
-  std::string m_writeSql;
+  short m_writeMode = dbEditNone;
+  std::vector<int> m_writeColumns;
   // Rows read ahead: those from position m_lBatchFirst on, one key each and
   // the values of a row after the other, good while the database's count of
   // changes is m_nBatchChanges. A row is taken once: its values change

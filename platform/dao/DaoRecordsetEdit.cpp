@@ -43,19 +43,49 @@ void CDaoRecordset::Edit()
   m_nEditMode = dbEditInProgress;
 }
 
-// Preparing the statement took longer than writing the row; a table's rows
-// mostly share one shape. A reused statement is reset first, whatever its
-// last step gave.
-CDaoStatement& CDaoRecordset::WriteStatement(const std::string& sql)
+// Preparing the statement, and even making its text, took longer than
+// writing the row; a table's rows mostly share one shape. A reused statement
+// is reset first, whatever its last step gave.
+CDaoStatement& CDaoRecordset::WriteStatement(short mode, const std::vector<std::pair<int, COleVariant>>& values)
 {
-  if (m_write && m_writeSql == sql) {
+  const auto sameColumns = [&] {
+    if (m_writeColumns.size() != values.size())
+      return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (m_writeColumns[i] != values[i].first)
+        return false;
+    return true;
+  };
+  if (m_write && m_writeMode == mode && sameColumns()) {
     m_write->Reset();
     return *m_write;
   }
   m_write.reset();
-  m_writeSql.clear();
+  m_writeColumns.clear();
+  const std::string table = QuoteIdentifier(m_strTable);
+  const auto name = [&](std::size_t i) {
+    return QuoteIdentifier(m_fields[static_cast<std::size_t>(values[i].first)].m_strName);
+  };
+  std::string sql;
+  if (mode == dbEditAdd) {
+    std::string names;
+    std::string parameters;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      names += (i ? ", " : "") + name(i);
+      parameters += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    sql = values.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                         : "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
+  } else {
+    std::string assignments;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      assignments += (i ? ", " : "") + name(i) + " = ?" + std::to_string(i + 1);
+    sql = "UPDATE " + table + " SET " + assignments + " WHERE rowid = ?" + std::to_string(values.size() + 1);
+  }
   m_write = std::make_unique<CDaoStatement>(m_pDatabase->Handle(), sql);
-  m_writeSql = sql;
+  m_writeMode = mode;
+  for (const auto& value : values)
+    m_writeColumns.push_back(value.first);
   return *m_write;
 }
 
@@ -83,20 +113,10 @@ void CDaoRecordset::Update()
     values.emplace_back(column, value);
 
   sqlite3* handle = m_pDatabase->Handle();
-  const std::string table = QuoteIdentifier(m_strTable);
   if (m_nEditMode == dbEditAdd) {
-    std::string names;
-    std::string parameters;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      names += (i ? ", " : "") + QuoteIdentifier(m_fields[static_cast<std::size_t>(values[i].first)].m_strName);
-      parameters += (i ? ", ?" : "?") + std::to_string(i + 1);
-    }
-    const std::string sql = values.empty()
-                              ? "INSERT INTO " + table + " DEFAULT VALUES"
-                              : "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
     // The new row joins the end of the keys, which must all be known first.
     EnsureAllKeys();
-    CDaoStatement& insert = WriteStatement(sql);
+    CDaoStatement& insert = WriteStatement(dbEditAdd, values);
     for (std::size_t i = 0; i < values.size(); ++i)
       insert.Bind(static_cast<int>(i + 1), values[i].second);
     insert.Step();
@@ -107,12 +127,7 @@ void CDaoRecordset::Update()
     if (atEnd)
       m_lPos = static_cast<long>(m_keys.size());
   } else if (!values.empty()) {
-    std::string assignments;
-    for (std::size_t i = 0; i < values.size(); ++i)
-      assignments += (i ? ", " : "") + QuoteIdentifier(m_fields[static_cast<std::size_t>(values[i].first)].m_strName) +
-                     " = ?" + std::to_string(i + 1);
-    CDaoStatement& update =
-      WriteStatement("UPDATE " + table + " SET " + assignments + " WHERE rowid = ?" + std::to_string(values.size() + 1));
+    CDaoStatement& update = WriteStatement(dbEditInProgress, values);
     for (std::size_t i = 0; i < values.size(); ++i)
       update.Bind(static_cast<int>(i + 1), values[i].second);
     update.BindInt64(static_cast<int>(values.size() + 1), m_keys[static_cast<std::size_t>(m_lPos)]);

@@ -212,10 +212,15 @@ TEST_F(DaoRecordsetTest, RowsOfShapesInTurnEachKeepOnlyTheirOwnValues)
     rs.SetFieldValue("Endian", "B");
     rs.Update();
     add(4, nullptr);
+    // The columns of the insert before, changed in place.
+    rs.MoveLast();
+    rs.Edit();
+    rs.SetFieldValue("Command", COleVariant(short{5}));
+    rs.Update();
   }
   CDaoRecordset rs(&m_db);
   rs.Open(dbOpenSnapshot, "PLU Data");
-  ASSERT_EQ(Commands(rs), (std::vector<short>{1, 2, 3, 4}));
+  ASSERT_EQ(Commands(rs), (std::vector<short>{1, 2, 3, 5}));
   rs.MoveFirst();
   EXPECT_EQ(rs.GetFieldValue("Data").GetBytes(), (Bytes{1, 2, 3}));
   EXPECT_EQ(rs.GetFieldValue("Endian"), COleVariant("B"));
