@@ -67,6 +67,22 @@ std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const ch
   return TruncateUtf8(CleanXmlText(text), keep);
 }
 
+void XmlFieldThroughFile(std::string_view text, std::size_t keep, const char* label, char* field, std::size_t size)
+{
+  if (size == 0)
+    return;
+  text = text.substr(0, std::min(text.find('\0'), text.size()));
+  // Printable ASCII, nearly every text, is copied without a string between.
+  std::string other;
+  if (!PrintableAscii(text)) {
+    other = XmlTextThroughFile(text, keep, label);
+    text = other;
+  }
+  const std::size_t length = std::min({text.size(), keep, size - 1});
+  std::memmove(field, text.data(), length);
+  std::memset(field + length, 0, size - length);
+}
+
 struct XmlProjection::Plan {
   // One attribute (or the element's Base64 content) read back into the
   // member element at offset.
@@ -310,10 +326,8 @@ void ProjectValue(const Plan::Value& v, std::size_t offset, const BYTE* from, BY
   case Plan::Value::Kind::Text: {
     const std::size_t size = v.ref.size;
     const std::size_t length = detail::TextLength(source, size);
-    const std::string text =
-      XmlTextThroughFile(std::string_view(reinterpret_cast<const char*>(source), length), v.keep, v.label);
-    std::memset(target, 0, size);
-    std::memcpy(target, text.data(), std::min(text.size(), size - 1));
+    XmlFieldThroughFile(std::string_view(reinterpret_cast<const char*>(source), length), v.keep, v.label,
+                        reinterpret_cast<char*>(target), size);
     detail::NormaliseText(target, size);
     return;
   }

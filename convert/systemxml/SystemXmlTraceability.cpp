@@ -315,7 +315,7 @@ VELDRA_DATE DateAsRead(const VELDRA_DATE& date)
 template <std::size_t N>
 void ScaleFieldAsRead(char (&to)[N], const char (&from)[N])
 {
-  CopyText(to, reclayout::XmlTextThroughFile(FieldText(from), N - 1, xmlKwUnicodeLabel));
+  reclayout::XmlFieldThroughFile(std::string_view(from, strnlen(from, N)), N - 1, xmlKwUnicodeLabel, to, N);
 }
 
 void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,

@@ -127,6 +127,16 @@ std::string RandomXmlText(std::mt19937& random, std::size_t count)
   return text;
 }
 
+// Printable ASCII alone, the text of nearly every field, which goes a road
+// of its own.
+std::string RandomPrintableText(std::mt19937& random, std::size_t count)
+{
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>(0x20 + random() % 95);
+  return text;
+}
+
 class LayoutXmlProjection : public ::testing::Test {
 protected:
   // The sections written from froms and read back into tos (what the reader
@@ -201,7 +211,8 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
     from.marked = round % 3 == 0 ? static_cast<WORD>(kXmlMarks[round % 2]) : static_cast<WORD>(random());
     from.signedMarked = round % 3 == 1 ? static_cast<std::int16_t>(-1 - round % 2) : static_cast<std::int16_t>(random());
     from.letter = static_cast<BYTE>(random());
-    const std::string scale = RandomXmlText(random, random() % 14);
+    const std::string scale =
+      round % 3 == 2 ? RandomPrintableText(random, random() % 14) : RandomXmlText(random, random() % 14);
     CopyFixedText(from.scaleText, scale.c_str());
     const std::string plain = round % 2 ? RandomXmlText(random, random() % 9) : std::string("a<&\"\t\n>");
     CopyFixedText(from.plainText, plain.c_str());
