@@ -333,13 +333,18 @@ bool CSIS_P4000::StepInMemory(CHostbase& before, bool convert)
     return false;
   // Between objects that both hold the rows' forms the rows go on alone;
   // otherwise, or when the file would carry more than them, the file's image.
-  const bool rows = IsDatabaseGeneration(GetDataGeneration()) && IsDatabaseGeneration(source->GetDataGeneration());
+  const bool rows = StepsAsRows() && source->StepsAsRows();
   if (rows) {
     const StepPeers peers(*source, *this);
     if (StepDatabaseRows(*source, convert))
       return true;
   }
   return StepThroughImage(*source, convert);
+}
+
+bool CSIS_P4000::StepsAsRows() const
+{
+  return IsDatabaseGeneration(GetDataGeneration());
 }
 
 bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)

@@ -59,6 +59,10 @@ public:
   // file's image in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
+  // Whether a pass in memory may hand this object's data on, or take them,
+  // as the rows of a database generation's system tables: those of a
+  // database generation (a generation that keeps other forms says so too).
+  virtual bool StepsAsRows() const;
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
   void TellRowsSaved() override;

@@ -47,12 +47,52 @@ int CSIS_P7000::OpenFileToLoadFrom(const char* path, CGradProgressCtrl* progress
   const int result = CSIS_P6400::OpenFileToLoadFrom(path, progress, downgrade);
   if (result != 0)
     return result;
-  sysxml::SetupFromDatabase(Data());
   try {
-    sysxml::SecurityFromDatabase(Data());
+    TakeDatabaseForms();
   } catch (const std::invalid_argument& e) {
     // A manager record too short for the states this generation keeps apart.
     TZ_LOG(std::string("System data load: ") + e.what());
+    return kLoadDataError;
+  }
+  return 0;
+}
+
+void CSIS_P7000::TakeDatabaseForms()
+{
+  sysxml::SetupFromDatabase(Data());
+  sysxml::SecurityFromDatabase(Data());
+}
+
+bool CSIS_P7000::StepsAsRows() const
+{
+  return GetDataGeneration() == gen::kP7000;
+}
+
+bool CSIS_P7000::RowsToSave(std::vector<TableRow>& rows)
+{
+  if (!StepsAsRows())
+    return false;
+  // The forms change the settings and the security levels only: a kind the
+  // reader steps from this object's own data reads the same.
+  try {
+    return InDatabaseForms([&] { return CSIS_P6400::RowsToSave(rows) ? 1 : 0; }) != 0;
+  } catch (const std::invalid_argument&) {
+    // The save through the file tells it.
+    return false;
+  }
+}
+
+int CSIS_P7000::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  if (!StepsAsRows())
+    return kHostMissing;
+  const int result = CSIS_P6400::LoadRows(rows, convert);
+  if (result != 0)
+    return result;
+  try {
+    TakeDatabaseForms();
+  } catch (const std::invalid_argument&) {
+    // The load through the file tells it.
     return kLoadDataError;
   }
   return 0;
@@ -114,6 +154,17 @@ int CSIS_P7000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, 
 
 int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
 {
+  try {
+    return InDatabaseForms(save);
+  } catch (const std::invalid_argument& e) {
+    // A manager list too short to take back the states kept apart: nothing is written.
+    TZ_LOG(std::string("System data save: ") + e.what());
+    return 0;
+  }
+}
+
+int CSIS_P7000::InDatabaseForms(const std::function<int()>& save)
+{
   // The rows are written from the data in the database generation's forms;
   // the object keeps its own.
   sysdata::SYSTEM_DATA own = Data();
@@ -122,10 +173,6 @@ int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
     sysxml::SetupToDatabase(Data());
     sysxml::SecurityToDatabase(Data());
     result = save();
-  } catch (const std::invalid_argument& e) {
-    // A manager list too short to take back the states kept apart: nothing is written.
-    TZ_LOG(std::string("System data save: ") + e.what());
-    result = 0;
   } catch (...) {
     Data() = std::move(own);
     throw;

@@ -73,12 +73,24 @@ public:
   int WriteForm() const;
   int ReadForm(bool sameGeneration) const;
 
+  // A P7000 object hands on and takes the rows of P6400 in its passes in
+  // memory, through the forms of P6400 as its database save and load do.
+  bool StepsAsRows() const override;
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+
 protected:
   // The document's sections into the data (kept only when read whole).
   int ReadDocument(bool sameGeneration);
   void WriteDocument(bool older);
   // The database file of P6400, from a copy in its forms.
   int SaveDatabaseForm(const std::function<int()>& save);
+  // What save gives of a copy of the data in the forms of P6400, the
+  // object's own kept; std::invalid_argument when the forms cannot be made.
+  int InDatabaseForms(const std::function<int()>& save);
+  // The forms of P6400 the rows left in the data into this generation's;
+  // std::invalid_argument when the security levels cannot be.
+  void TakeDatabaseForms();
 
 private:
   int ReceiveWithFlags(int dataKinds, CHComms* comms, const char* path);

@@ -315,3 +315,29 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     EXPECT_TRUE(loaded.held == files.held);
   }
 }
+
+TEST_F(SystemMemoryWalk, SecurityLevelsTheXmlFormsCannotTakeFailTheRowsInMemoryAsTheyFailTheFile)
+{
+  // Between P7000 and P6400 the rows go on in memory through the forms of
+  // P6400; a manager list too short for the states P7000 keeps apart (which
+  // only an XML file can hold) is refused there as the file's save refuses it.
+  struct Walk {
+    int from;
+    int to;
+  };
+  for (const Walk walk : {Walk{gen::kP7700, gen::kP6400}, Walk{gen::kP7700, gen::kP6000}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "short" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    CSIS_00002& system = System(walk.from, 0, CConv_00001::kAllDataKinds);
+    system.Data() = SampleDatabaseSystem();
+    system.Data().rows.managerSecurity.assign(20, 3);
+    const std::string in = Save(system, name);
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true, name + "m");
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false, name + "f");
+    EXPECT_FALSE(memory.done);
+    EXPECT_FALSE(files.done);
+    EXPECT_EQ(memory.error, files.error);
+    EXPECT_EQ(memory.messages, files.messages);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path((name + ".memory").c_str()))));
+  }
+}
