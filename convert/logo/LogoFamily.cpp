@@ -16,7 +16,7 @@
 
 TZ_IMPLEMENT_DYNCREATE(CLGO_00001, CHostbase)
 
-CLGO_00001::CLGO_00001() : m_workArea(std::make_unique<LOGOAREA>()) {}
+CLGO_00001::CLGO_00001() = default;
 
 CLGO_00001::~CLGO_00001()
 {
@@ -73,6 +73,9 @@ bool CLGO_00001::ReadLogoHeader(const BYTE* data, std::size_t length, bool conve
   if (!reclayout::ReadBlock(logo::LogoHeadLayout(), data, length, head, GetReadGeneration(convert)))
     return false;
   gensteps::ApplySteps(logo::LogoReadSteps(), ReadStepContext(convert), head);
+  // Made for the first logo read: most objects of a conversion read none.
+  if (!m_workArea)
+    m_workArea = std::make_unique<LOGOAREA>();
   // Nothing of the logo before stays in the new one's image.
   std::memset(m_workArea.get(), 0, sizeof(LOGOAREA));
   m_workArea->Head = head;

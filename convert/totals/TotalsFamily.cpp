@@ -272,9 +272,23 @@ std::size_t CTOT_P5000::PaymentKeyColumns() const
   return std::min(limit, totals::kPaymentKeyPlaces);
 }
 
+const totals::ValueFormat& CTOT_P5000::Format() const
+{
+  if (!m_format)
+    m_format.emplace();
+  return *m_format;
+}
+
+totals::ValueFormat& CTOT_P5000::Format()
+{
+  if (!m_format)
+    m_format.emplace();
+  return *m_format;
+}
+
 totals::SheetContext CTOT_P5000::Context() const
 {
-  return totals::SheetContext{m_labels, m_format, GetDataGeneration(), PaymentKeyColumns()};
+  return totals::SheetContext{m_labels, Format(), GetDataGeneration(), PaymentKeyColumns()};
 }
 
 std::span<const BYTE> CTOT_P5000::ReplyData()

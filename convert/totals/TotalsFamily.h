@@ -22,6 +22,7 @@
 #include "convert/totals/TotalsSheets.h"
 #include "convert/totals/TotalsValueFormat.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -128,8 +129,10 @@ public:
   // What a receive found out and writes with.
   const totals::TotalsLabels& Labels() const { return m_labels; }
   totals::TotalsLabels& Labels() { return m_labels; }
-  const totals::ValueFormat& Format() const { return m_format; }
-  totals::ValueFormat& Format() { return m_format; }
+  // The user's number and currency styles are read when first asked: a
+  // conversion makes a totals object for every generation it passes.
+  const totals::ValueFormat& Format() const;
+  totals::ValueFormat& Format();
   BYTE GetWeightUnit() const { return m_weightUnit; }
   // The payment-key columns of a sheet: the converter's limit, at most the record's places.
   std::size_t PaymentKeyColumns() const;
@@ -171,7 +174,7 @@ private:
   bool m_clearAfterRead = false;
   BYTE m_weightUnit = 0;
   totals::TotalsLabels m_labels;
-  totals::ValueFormat m_format;
+  mutable std::optional<totals::ValueFormat> m_format;
   totals::TotalsWorkbook* m_workbook = nullptr;
   WORD m_progress = 0;
   int m_readFailure = 0;

@@ -88,7 +88,7 @@ int CTOT_P5000::GetFormattingInfo()
   }
   m_weightUnit = values[0];
   const BYTE priceDecimals = values[2];
-  m_format.SetPriceDecimals(priceDecimals > kMostPriceDecimals ? kPriceDecimalsInstead : priceDecimals);
+  Format().SetPriceDecimals(priceDecimals > kMostPriceDecimals ? kPriceDecimalsInstead : priceDecimals);
   m_labels.currencySymbol = CurrencySymbol(values[4] * 10 + values[5]);
 
   if (m_weightUnit == kUnitFromCapacity) {
@@ -99,17 +99,17 @@ int CTOT_P5000::GetFormattingInfo()
     CAPACITY_REPLY capacity{};
     if (!ReplyParts(*this).Part(CapacityReplyLayout(), capacity).Whole())
       return kHostShortReply;
-    m_format.SetWeightDecimals(capacity.weightDecimals);
+    Format().SetWeightDecimals(capacity.weightDecimals);
     m_labels.weightSymbol.clear();
   } else if (m_weightUnit == kUnitOunces) {
     m_labels.weightSymbol = "oz";
-    m_format.SetWeightDecimals(0);
+    Format().SetWeightDecimals(0);
   } else if (m_weightUnit <= kUnitPoundsLast) {
     m_labels.weightSymbol = "lb";
-    m_format.SetWeightDecimals(2);
+    Format().SetWeightDecimals(2);
   } else {
     m_labels.weightSymbol = "kg";
-    m_format.SetWeightDecimals(m_weightUnit == 15 || m_weightUnit == 16 ? 2 : 3);
+    Format().SetWeightDecimals(m_weightUnit == 15 || m_weightUnit == 16 ? 2 : 3);
   }
   return 0;
 }
