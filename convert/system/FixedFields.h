@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sysdata {
@@ -43,13 +44,13 @@ void CopyText(C (&field)[N], const std::string& text)
 // Puts value at index: an index at or beyond the end grows the list (new
 // entries empty), one inside it moves the entries from there one place up.
 template <class T>
-void InsertAt(std::vector<T>& list, std::size_t index, const T& value, const T& empty = T{})
+void InsertAt(std::vector<T>& list, std::size_t index, T value, const T& empty = T{})
 {
   if (index >= list.size()) {
     list.resize(index, empty);
-    list.push_back(value);
+    list.push_back(std::move(value));
   } else {
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), value);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
   }
 }
 

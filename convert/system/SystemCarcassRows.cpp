@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -187,21 +188,21 @@ void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext&, SystemRow
 namespace {
 
 // One entry of a row into its list.
-void TakeCarcassEntry(std::vector<CARCASS_REF>& list, const RowContext& context, WORD number, const std::string& name)
+void TakeCarcassEntry(std::vector<CARCASS_REF>& list, const RowContext& context, WORD number, std::string_view name)
 {
   // The number is the entry's place in its list: a number past the link's
   // keys would only grow the list.
   if (number > kMaxCarcassEntryNumber) {
-    Note(context, "The carcass entry \"" + name + "\" numbered " + std::to_string(number) + " is beyond number " +
-                    std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
+    Note(context, "The carcass entry \"" + std::string(name) + "\" numbered " + std::to_string(number) +
+                    " is beyond number " + std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
     return;
   }
   CARCASS_REF ref{};
   ref.number = number;
   ref.name = RefName(name);
   if (name.size() > kTextRoom - 1)
-    NoteCut(context, "The carcass entry name", name, kTextRoom - 1);
-  InsertAt(list, number, ref);
+    NoteCut(context, "The carcass entry name", std::string(name), kTextRoom - 1);
+  InsertAt(list, number, std::move(ref));
 }
 
 } // namespace
@@ -223,10 +224,14 @@ void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowCon
   // ReadCarcassTableRow reads it: the name up to its first NUL.
   for (BYTE type = 0; type < kCarcassListTypes; ++type) {
     const CarcassList list = ListOfType(type);
+    // Room for them at once: the list would otherwise be moved as it grows.
+    if ((to.*list).empty())
+      (to.*list).reserve((from.*list).size());
     for (const CARCASS_REF& ref : from.*list) {
       if (ref.name.empty())
         continue;
-      TakeCarcassEntry(to.*list, context, ref.number, ref.name.substr(0, ref.name.find('\0')));
+      const std::string_view name(ref.name);
+      TakeCarcassEntry(to.*list, context, ref.number, name.substr(0, name.find('\0')));
     }
   }
 }
