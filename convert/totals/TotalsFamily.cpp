@@ -272,14 +272,7 @@ std::size_t CTOT_P5000::PaymentKeyColumns() const
   return std::min(limit, totals::kPaymentKeyPlaces);
 }
 
-const totals::ValueFormat& CTOT_P5000::Format() const
-{
-  if (!m_format)
-    m_format.emplace();
-  return *m_format;
-}
-
-totals::ValueFormat& CTOT_P5000::Format()
+totals::ValueFormat& CTOT_P5000::HeldFormat() const
 {
   if (!m_format)
     m_format.emplace();

@@ -131,8 +131,8 @@ public:
   totals::TotalsLabels& Labels() { return m_labels; }
   // The user's number and currency styles are read when first asked: a
   // conversion makes a totals object for every generation it passes.
-  const totals::ValueFormat& Format() const;
-  totals::ValueFormat& Format();
+  const totals::ValueFormat& Format() const { return HeldFormat(); }
+  totals::ValueFormat& Format() { return HeldFormat(); }
   BYTE GetWeightUnit() const { return m_weightUnit; }
   // The payment-key columns of a sheet: the converter's limit, at most the record's places.
   std::size_t PaymentKeyColumns() const;
@@ -175,6 +175,7 @@ private:
   BYTE m_weightUnit = 0;
   totals::TotalsLabels m_labels;
   mutable std::optional<totals::ValueFormat> m_format;
+  totals::ValueFormat& HeldFormat() const;
   totals::TotalsWorkbook* m_workbook = nullptr;
   WORD m_progress = 0;
   int m_readFailure = 0;

@@ -735,7 +735,8 @@ TEST_F(XmlReaderTest, ADocumentOfOneBatchIsWalkedByItsReaderAcrossItsChunks)
     std::size_t texts = 0;
     int result;
     while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
-      EXPECT_EQ(threads(), before);
+      // No thread of its own (one another test left may end meanwhile).
+      EXPECT_LE(threads(), before);
       if (m_reader.GetNodeType() == XML_READER_TYPE_ELEMENT && m_reader.ElementName() == "Item") {
         ASSERT_LT(items, values.size());
         EXPECT_EQ(m_reader.Attribute("V", ""), values[items]) << items;

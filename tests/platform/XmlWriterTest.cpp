@@ -376,7 +376,12 @@ struct TwoWriters {
     ours.StartDocument(nullptr, "UTF-8", "no");
     xmlTextWriterStartDocument(theirs, nullptr, "UTF-8", "no");
   }
-  ~TwoWriters() { xmlBufferFree(theirsBytes); }
+  ~TwoWriters()
+  {
+    if (theirs)
+      xmlFreeTextWriter(theirs);
+    xmlBufferFree(theirsBytes);
+  }
   static const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
   void Start(const char* name)
