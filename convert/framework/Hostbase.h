@@ -13,6 +13,7 @@
 #include "core/datafile/DCUFile.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
+#include "platform/xml/XmlNodeImage.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
@@ -139,7 +140,8 @@ struct StepContext;
 // instead of one.
 struct PassImage {
   std::vector<BYTE> database;
-  std::string xml;
+  // The XML document, kept as the nodes its reader walks where it can be.
+  CXmlNodeImage xml;
   // What a family's writer hands its reader beside the document, under the
   // family's own names, where the document's text would only give the same
   // back after a costly write and parse. The reader takes each out once.

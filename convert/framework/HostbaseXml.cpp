@@ -154,7 +154,7 @@ int CHostbase::XmlOpenFileToLoadFrom(const char* path, CGradProgressCtrl* progre
   SetProgress(progress);
   int result;
   try {
-    const bool opened = m_passImage != nullptr ? m_reader.OpenMemory(m_passImage->xml, path, "UTF-8", kLoadOptions)
+    const bool opened = m_passImage != nullptr ? m_reader.OpenImage(m_passImage->xml, path, kLoadOptions)
                                                : path != nullptr && m_reader.Open(path, "UTF-8", kLoadOptions);
     if (!opened)
       AfxThrowXmlException(CXmlException::kFileOpenFailed);
@@ -177,7 +177,7 @@ bool CHostbase::XmlOpenFileToSaveTo(const char* path, CGradProgressCtrl* progres
   SetProgress(progress);
   bool saved = false;
   try {
-    const bool opened = m_passImage != nullptr ? m_writer.OpenMemory(m_passImage->xml)
+    const bool opened = m_passImage != nullptr ? m_writer.OpenImage(m_passImage->xml)
                                                : path != nullptr && m_writer.Open(path);
     if (!opened)
       AfxThrowXmlException(CXmlException::kFileOpenFailed);

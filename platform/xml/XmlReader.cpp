@@ -8,6 +8,8 @@
 #include "platform/xml/ReadAhead.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
+#include "platform/xml/XmlNodeLog.h"
+#include "platform/xml/XmlNodes.h"
 #include "platform/xml/XmlNumber.h"
 #include "platform/xml/XmlShared.h"
 #include "platform/xml/XmlTextCodec.h"
@@ -40,15 +42,13 @@ using XmlErrorArg = xmlError*;
 
 namespace {
 
-// Node kinds, as libxml2's text reader numbers them.
-constexpr int kElementNode = 1;
-constexpr int kTextNode = 3;
-constexpr int kCDataNode = 4;
-constexpr int kInstructionNode = 7;
-constexpr int kCommentNode = 8;
-constexpr int kEndElementNode = 15;
-// Where the walk must stop: what stands there is refused.
-constexpr int kRefusedNode = -100;
+using tzxml::kCDataNode;
+using tzxml::kCommentNode;
+using tzxml::kElementNode;
+using tzxml::kEndElementNode;
+using tzxml::kInstructionNode;
+using tzxml::kRefusedNode;
+using tzxml::kTextNode;
 
 // Bytes parsed at a time.
 constexpr qint64 kChunkBytes = 64 * 1024;
@@ -67,74 +67,6 @@ struct ErrorSlots {
   void** genericContext = nullptr;
 };
 
-// Messages of libxml2 or of the reader. The first fatal one is the cause;
-// what follows it only echoes it.
-struct XmlNotes {
-  std::string message;
-  bool fatal = false;
-
-  void Note(std::string text, bool isFatal)
-  {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-      text.pop_back();
-    if (fatal)
-      return;
-    if (!text.empty())
-      message = std::move(text);
-    fatal = isFatal;
-  }
-  void Take(const XmlNotes& later)
-  {
-    if (!later.message.empty() || later.fatal)
-      Note(later.message, later.fatal);
-  }
-};
-
-// Bytes that only grow until cleared, written without the checks and
-// zero-filling of a string: the parser keeps every attribute value and text.
-class XmlChars {
-public:
-  XmlChars() = default;
-  XmlChars(XmlChars&& other) noexcept { *this = std::move(other); }
-  XmlChars& operator=(XmlChars&& other) noexcept
-  {
-    m_bytes = std::move(other.m_bytes);
-    m_size = std::exchange(other.m_size, 0);
-    m_capacity = std::exchange(other.m_capacity, 0);
-    return *this;
-  }
-  std::size_t size() const { return m_size; }
-  const char* data() const { return m_bytes.get(); }
-  // Room for n more bytes at the end, to be written.
-  char* Extend(std::size_t n)
-  {
-    if (m_size + n > m_capacity) {
-      const std::size_t capacity = std::max(m_capacity * 2, m_size + n);
-      auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-      if (m_size)
-        std::memcpy(bytes.get(), m_bytes.get(), m_size);
-      m_bytes = std::move(bytes);
-      m_capacity = capacity;
-    }
-    char* at = m_bytes.get() + m_size;
-    m_size += n;
-    return at;
-  }
-  void Append(const char* from, std::size_t n)
-  {
-    if (n)
-      std::memcpy(Extend(n), from, n);
-  }
-  // Drops the bytes from at on.
-  void Cut(std::size_t at) { m_size = std::min(m_size, at); }
-  void Clear() { m_size = 0; }
-
-private:
-  std::unique_ptr<char[]> m_bytes;
-  std::size_t m_size = 0;
-  std::size_t m_capacity = 0;
-};
-
 // The parser runs on a thread of its own, a chunk of the file ahead of the
 // walk: the nodes of each chunk it parses are handed over as one batch
 // through a short queue, and the walk takes them batch by batch. The parser
@@ -143,59 +75,9 @@ private:
 // the text it gathers) the walk never touches; the queue, the stop and the
 // messages are shared under the lock.
 struct CXmlReader::Document {
-  struct Attr {
-    const char* name;   // local name, in the parser's dictionary
-    const char* prefix; // null when none
-    std::uint32_t value; // into text
-    std::uint32_t length;
-  };
-  // Small, as the parser writes millions of them.
-  struct Node {
-    const char* name;         // elements: local name, in the parser's dictionary
-    std::uint32_t first;      // elements: first attribute in attrs; others: value, into text (NUL-terminated)
-    std::uint32_t length;     // elements: attributes (their namespace declarations follow them); others: value's
-    std::uint16_t nameLength; // libxml2 refuses longer names
-    std::uint16_t namespaces;
-    std::int16_t depth;
-    std::int8_t type;
-    bool dataNamespace;
-  };
-  static_assert(sizeof(Node) <= 24);
-  // Nodes of one or more chunks, with what they point into.
-  struct Batch {
-    std::vector<Node> nodes;
-    std::vector<Attr> attrs; // and the declarations: prefix (null: the default) and URI
-    XmlChars text;
-    bool ended = false;  // the last batch of the document
-    bool failed = false; // the document broke off where this batch ends
-    XmlNotes notes;      // what libxml2 said while parsing it
-
-    void Clear()
-    {
-      nodes.clear();
-      attrs.clear();
-      text.Clear();
-      ended = failed = false;
-      notes = {};
-    }
-    // Puts more after this batch's nodes.
-    void Append(const Batch& more)
-    {
-      const auto textBase = static_cast<std::uint32_t>(text.size());
-      const auto attrBase = static_cast<std::uint32_t>(attrs.size());
-      text.Append(more.text.data(), more.text.size());
-      for (Attr a : more.attrs) {
-        a.value += textBase;
-        attrs.push_back(a);
-      }
-      for (Node n : more.nodes) {
-        n.first += n.type == kElementNode ? attrBase : textBase;
-        nodes.push_back(n);
-      }
-      ended = more.ended;
-      failed = more.failed;
-    }
-  };
+  using Attr = tzxml::XmlAttr;
+  using Node = tzxml::XmlNode;
+  using Batch = tzxml::XmlBatch;
 
   // Batches the parser may be ahead of the walk.
   static constexpr std::size_t kQueuedBatches = 4;
@@ -220,7 +102,7 @@ struct CXmlReader::Document {
   int pendingType = 0;
   std::size_t pendingStart = 0;
   bool pendingBlank = false;
-  XmlChars blanks;
+  tzxml::XmlChars blanks;
 
   // Names are the parser's, one copy of each: lengths are remembered by
   // address.
@@ -261,6 +143,9 @@ struct CXmlReader::Document {
   bool stop = false;
   std::thread parser;
 
+  // A document kept as nodes: the names its nodes point into.
+  std::shared_ptr<const CXmlNodeImage::Content> image;
+
   // ---- The walk's side ----
   Batch walk;
   std::size_t current = 0;
@@ -271,7 +156,7 @@ struct CXmlReader::Document {
   bool parseFailed = false; // and the document broke off there
   // The messages of the batches taken and of the walk itself: the parser's
   // reach beyond the walk never shows.
-  XmlNotes notes;
+  tzxml::XmlNotes notes;
   // Attribute names asked for, by the caller's address, as the parser's copy
   // (of an attribute without a prefix).
   static constexpr unsigned kAskedBits = 10;
@@ -295,6 +180,7 @@ struct CXmlReader::Document {
     out.Clear();
     queue.clear();
     spare.clear();
+    image.reset();
   }
   void StartParser() { parser = std::thread([this] { Parse(); }); }
   void StopParser()
@@ -879,9 +765,10 @@ CXmlReader::~CXmlReader() = default;
 
 namespace {
 
+// A document being parsed, or kept as nodes.
 bool HasParser(const std::shared_ptr<CXmlReader::Document>& doc)
 {
-  return doc && doc->ctxt;
+  return doc && (doc->ctxt || doc->image);
 }
 
 } // namespace
@@ -911,6 +798,20 @@ bool CXmlReader::OpenMemory(std::string_view bytes, const char* name, const char
   if (!buffer->open(QIODevice::ReadOnly))
     return false;
   return Start(std::move(buffer), name != nullptr ? name : "", encoding, options);
+}
+
+bool CXmlReader::OpenImage(const CXmlNodeImage& image, const char* name, int options)
+{
+  if (!image.HoldsNodes())
+    return OpenMemory(image.Text(), name, "UTF-8", options);
+  Detach();
+  auto doc = std::make_shared<Document>();
+  doc->image = image.m_content;
+  // The walk's own copy: an image may be read more than once.
+  doc->walk.Append(image.m_content->nodes);
+  doc->parseEnded = true;
+  m_doc = std::move(doc);
+  return true;
 }
 
 bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const char* encoding, int options)

@@ -37,6 +37,7 @@
 #include <vector>
 
 class QIODevice;
+class CXmlNodeImage;
 
 // What the root header of an XML data file says (GetProgramInfo).
 struct XMLPROGRAMINFO {
@@ -69,6 +70,10 @@ public:
   // The same for a document held in memory (bytes kept by the caller while it
   // is open); name stands for the document in the parser's messages.
   bool OpenMemory(std::string_view bytes, const char* name, const char* encoding, int options);
+  // The same for a document a writer kept for this process (XmlNodeImage.h),
+  // read as UTF-8: its nodes are walked as they stand, a document held as
+  // text is parsed. The image must outlive the document.
+  bool OpenImage(const CXmlNodeImage& image, const char* name, int options);
   // Closes the document; objects attached to it lose it too.
   void Close();
   bool IsOpen() const;

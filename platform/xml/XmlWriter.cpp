@@ -3,6 +3,7 @@
 #include "platform/xml/XmlWriter.h"
 #include "platform/settings/Profile.h"
 #include "platform/xml/XmlException.h"
+#include "platform/xml/XmlNodeLog.h"
 #include "platform/xml/XmlShared.h"
 #include "platform/xml/XmlTextCodec.h"
 
@@ -20,6 +21,9 @@ struct CXmlWriter::Document {
   // document stays.
   std::string* memory = nullptr;
   xmlTextWriterPtr writer = nullptr;
+  // A document kept as an image instead: its calls, and what Close fills.
+  std::unique_ptr<tzxml::XmlNodeLog> log;
+  std::shared_ptr<CXmlNodeImage::Content> image;
   // The open element's attributes after its first, whose value the text
   // writer stands in: their text as the writer would write it, from the
   // first value on, waiting to go out in one write.
@@ -157,6 +161,73 @@ bool CXmlWriter::OpenMemory(std::string& into)
   return Start(std::move(doc));
 }
 
+bool CXmlWriter::OpenImage(CXmlNodeImage& into)
+{
+  Detach();
+  auto doc = std::make_shared<Document>(QString());
+  doc->image = std::make_shared<CXmlNodeImage::Content>();
+  doc->log = std::make_unique<tzxml::XmlNodeLog>(doc->image->names);
+  into.m_content = doc->image;
+  m_doc = std::move(doc);
+  return true;
+}
+
+tzxml::XmlNodeLog* CXmlWriter::Log() const
+{
+  return m_doc ? m_doc->log.get() : nullptr;
+}
+
+void CXmlWriter::Refused() const
+{
+  m_doc->failed = true;
+  AfxThrowXmlException(CXmlException::kWriteFailed);
+}
+
+bool CXmlWriter::WriteAsText(const tzxml::XmlNodeLog& log, std::string& into)
+{
+  using Op = tzxml::XmlNodeLog::Op;
+  CXmlWriter writer;
+  if (!writer.OpenMemory(into))
+    return false;
+  try {
+    for (const tzxml::XmlNodeLog::Call& call : log.Calls()) {
+      switch (call.op) {
+      case Op::kIndent:
+        writer.SetIndent(call.flag);
+        break;
+      case Op::kDocument:
+        writer.StartDocument(log.Text(call, 0), log.Text(call, 1), log.Text(call, 2));
+        break;
+      case Op::kElement:
+        writer.StartElement(call.name);
+        break;
+      case Op::kElementNS:
+        writer.StartElementNS(log.Text(call, 0), call.name, log.Text(call, 1));
+        break;
+      case Op::kEnd:
+        writer.EndElement();
+        break;
+      case Op::kComment:
+        writer.Comment(std::string(log.Bytes(call)).c_str());
+        break;
+      case Op::kCData:
+        writer.WriteCDATA(std::string(log.Bytes(call)).c_str());
+        break;
+      case Op::kBase64:
+        writer.Base64(reinterpret_cast<const BYTE*>(log.Bytes(call).data()), 0, static_cast<int>(call.length));
+        break;
+      case Op::kAttribute:
+        writer.WriteAttributeText(call.name, log.Bytes(call));
+        break;
+      }
+    }
+  } catch (const CXmlException&) {
+    writer.Discard();
+    return false;
+  }
+  return writer.Close();
+}
+
 bool CXmlWriter::Start(std::shared_ptr<Document> doc)
 {
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(WriteToFile, KeepFileOpen, doc.get(), nullptr);
@@ -177,6 +248,24 @@ bool CXmlWriter::Close()
   if (!m_doc)
     return false;
   const std::shared_ptr<Document> doc = std::move(m_doc);
+  if (doc->log) {
+    const std::unique_ptr<tzxml::XmlNodeLog> log = std::move(doc->log);
+    CXmlNodeImage::Content& image = *doc->image;
+    bool whole = !doc->failed;
+    if (whole && log->Plain()) {
+      log->MakeNodes(image.nodes);
+      image.holdsNodes = true;
+    } else if (whole) {
+      whole = WriteAsText(*log, image.text);
+    }
+    if (!whole) {
+      image.nodes.Clear();
+      image.text.clear();
+      image.holdsNodes = false;
+    }
+    doc->committed = whole;
+    return whole;
+  }
   if (!doc->writer)
     return doc->committed;
   if (!FlushAttributes(*doc) || xmlTextWriterEndDocument(doc->writer) < 0 || xmlTextWriterFlush(doc->writer) < 0)
@@ -203,6 +292,13 @@ void CXmlWriter::Discard()
   if (!m_doc)
     return;
   const std::shared_ptr<Document> doc = std::move(m_doc);
+  if (doc->log) {
+    doc->log.reset();
+    doc->image->nodes.Clear();
+    doc->image->text.clear();
+    doc->image->holdsNodes = false;
+    return;
+  }
   if (doc->writer) {
     xmlFreeTextWriter(doc->writer);
     doc->writer = nullptr;
@@ -217,7 +313,7 @@ void CXmlWriter::Discard()
 
 bool CXmlWriter::IsOpen() const
 {
-  return m_doc && m_doc->writer;
+  return m_doc && (m_doc->writer || m_doc->log);
 }
 
 xmlTextWriterPtr CXmlWriter::Writer() const
@@ -254,36 +350,68 @@ bool CXmlWriter::FlushAttributes(Document& doc)
 
 void CXmlWriter::SetIndent(bool indent)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    log->SetIndent(indent);
+    return;
+  }
   TZ_XML_WRITE(xmlTextWriterSetIndent(Writer(), indent ? 1 : 0));
 }
 
 void CXmlWriter::StartDocument(const char* version, const char* encoding, const char* standalone)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    if (!log->StartDocument(version, encoding, standalone))
+      Refused();
+    return;
+  }
   TZ_XML_WRITE(xmlTextWriterStartDocument(Writer(), version, encoding, standalone));
 }
 
 void CXmlWriter::StartElementNS(const char* prefix, const char* name, const char* namespaceUri)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    if (!log->StartElementNS(prefix, name, namespaceUri))
+      Refused();
+    return;
+  }
   TZ_XML_WRITE(xmlTextWriterStartElementNS(Writer(), X(prefix), X(name), X(namespaceUri)));
 }
 
 void CXmlWriter::StartElement(const char* name)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    if (!log->StartElement(name))
+      Refused();
+    return;
+  }
   TZ_XML_WRITE(xmlTextWriterStartElement(Writer(), X(name)));
 }
 
 void CXmlWriter::EndElement()
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    if (!log->EndElement())
+      Refused();
+    return;
+  }
   TZ_XML_WRITE(xmlTextWriterEndElement(Writer()));
 }
 
 void CXmlWriter::Comment(const char* text)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    log->Comment(text);
+    return;
+  }
   TZ_XML_WRITE(xmlTextWriterWriteComment(Writer(), X(CleanXmlText(text ? text : "").c_str())));
 }
 
 void CXmlWriter::WriteCDATA(const char* text)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    log->CData(text);
+    return;
+  }
   xmlTextWriterPtr writer = Writer();
   // "]]>" would end the section early: split it over two sections.
   const std::string clean = CleanXmlText(text ? text : "");
@@ -297,6 +425,13 @@ void CXmlWriter::WriteCDATA(const char* text)
 
 void CXmlWriter::Base64(const BYTE* data, int start, int length)
 {
+  if (tzxml::XmlNodeLog* log = Log()) {
+    if (start < 0 || length < 0 || (!data && length > 0))
+      Refused();
+    if (length > 0)
+      log->Base64(data + start, length);
+    return;
+  }
   xmlTextWriterPtr writer = Writer();
   if (start < 0 || length < 0 || (!data && length > 0)) {
     m_doc->failed = true;
@@ -310,6 +445,11 @@ void CXmlWriter::WriteAttributeText(const char* name, std::string_view text)
 {
   if (!IsOpen())
     AfxThrowXmlException(CXmlException::kWriteFailed);
+  if (tzxml::XmlNodeLog* log = Log()) {
+    if (!log->Attribute(name, text))
+      Refused();
+    return;
+  }
   Document& doc = *m_doc;
   if (!IsPlainAttributeText(text)) {
     TZ_XML_WRITE(xmlTextWriterWriteAttribute(Writer(), X(name), X(std::string(text).c_str())));

@@ -19,6 +19,10 @@
 #include <string_view>
 
 struct _xmlTextWriter;
+class CXmlNodeImage;
+namespace tzxml {
+class XmlNodeLog;
+}
 
 class TZ418L1_EXPORT CXmlWriter {
 public:
@@ -34,6 +38,10 @@ public:
   // Starts a document kept in memory: Close leaves it whole in into (which
   // must outlive the document); a failed or discarded one leaves into empty.
   bool OpenMemory(std::string& into);
+  // Starts a document kept for a reader in this process (XmlNodeImage.h):
+  // Close leaves it whole in into; a failed or discarded one leaves into
+  // empty. The calls are refused where a document's would be.
+  bool OpenImage(CXmlNodeImage& into);
   // Closes the open elements and the document and puts the file in place of
   // the target. False when anything failed (the target then stays as it was)
   // or nothing was open. Objects attached to the document lose it.
@@ -91,6 +99,12 @@ private:
   // Throws when no document is open; the attributes waiting go out first.
   _xmlTextWriter* Writer() const;
   static bool FlushAttributes(Document& doc);
+  // The calls of a document kept as an image; null for one written as text.
+  tzxml::XmlNodeLog* Log() const;
+  // Throws for a call the document refuses.
+  void Refused() const;
+  // Writes the calls of a document that is no plain image as its text.
+  static bool WriteAsText(const tzxml::XmlNodeLog& log, std::string& into);
   void WriteAttributeText(const char* name, std::string_view text);
 
   std::shared_ptr<Document> m_doc;
