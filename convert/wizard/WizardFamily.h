@@ -105,6 +105,9 @@ public:
   // through the file's image in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
+  // Between database generations the one row of the table goes on alone.
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
   // Reads the first row (LoadWizFile with the flag, ConvertWizFile without);
   // a table without rows changes nothing. 0, or 6 for a record too short for
   // its generation (nothing changed).
@@ -145,6 +148,10 @@ protected:
   // The database save: 1 written, 0 failed (the file at path as it was).
   int SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade);
   void WriteRecordToRow(int recordGeneration);
+  // The record of a generation, in the output byte order.
+  std::vector<BYTE> PackedRecord(int recordGeneration);
+  // Takes a row's record: false, and nothing changed, for one too short.
+  bool ReadRecord(std::span<const BYTE> record, char byteOrder, int recordGeneration, bool convert);
   bool ReadRecordFromRow(int recordGeneration, bool convert);
   // The reboot command after a good send, through the link directly; its
   // result is recorded and otherwise ignored.

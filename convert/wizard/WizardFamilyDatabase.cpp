@@ -53,7 +53,30 @@ bool CWIZ_P4000::CanStepInMemory(BYTE letter, int written) const
 
 bool CWIZ_P4000::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
+}
+
+bool CWIZ_P4000::RowsToSave(std::vector<TableRow>& rows)
+{
+  // The row SaveWIZDataToFile adds: both saves write the generation being written.
+  TableRow row;
+  row.table = WizardFileStr;
+  row.command = static_cast<short>(wizard::kWizardTable);
+  row.cvn = static_cast<short>(GetWizardDataCVN());
+  row.endian = static_cast<char>(GetOutputEndian());
+  row.data = PackedRecord(WriteLayoutGeneration());
+  rows.assign(1, std::move(row));
+  return true;
+}
+
+int CWIZ_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  // As BlobToInternalData: the table's first row; none changes nothing.
+  for (const TableRow& row : rows)
+    if (row.table == WizardFileStr)
+      return ReadRecord(row.data, row.endian, GetReadGeneration(convert), convert) ? 0 : kLoadDataError;
+  return 0;
 }
 
 int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
@@ -103,8 +126,13 @@ void CWIZ_P4000::SaveWIZDataToFile()
 
 void CWIZ_P4000::WriteRecordToRow(int recordGeneration)
 {
-  Row().m_Data = reclayout::PackRecord(wizard::WizardLayout(), ValuesToWrite(), recordGeneration,
-                                       static_cast<char>(GetOutputEndian()));
+  Row().m_Data = PackedRecord(recordGeneration);
+}
+
+std::vector<BYTE> CWIZ_P4000::PackedRecord(int recordGeneration)
+{
+  return reclayout::PackRecord(wizard::WizardLayout(), ValuesToWrite(), recordGeneration,
+                               static_cast<char>(GetOutputEndian()));
 }
 
 // Both write the generation being written: the family's own, or the one
@@ -122,9 +150,13 @@ void CWIZ_P4000::DowngradeSave()
 bool CWIZ_P4000::ReadRecordFromRow(int recordGeneration, bool convert)
 {
   const CFCRecordset& row = Row();
-  const char order = row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+  return ReadRecord(row.m_Data, row.m_strEndian.empty() ? '\0' : row.m_strEndian[0], recordGeneration, convert);
+}
+
+bool CWIZ_P4000::ReadRecord(std::span<const BYTE> record, char byteOrder, int recordGeneration, bool convert)
+{
   WIZARD_VALUES read = Values();
-  if (!reclayout::UnpackRecord(wizard::WizardLayout(), row.m_Data, read, recordGeneration, order))
+  if (!reclayout::UnpackRecord(wizard::WizardLayout(), record, read, recordGeneration, byteOrder))
     return false;
   FinishRead(read, recordGeneration, convert);
   Values() = read;
