@@ -10,7 +10,7 @@ TZ_IMPLEMENT_DYNAMIC(CConv_00001, CObject)
 
 CConv_00001::CConv_00001(const CRuntimeClass* formats, const CRuntimeClass* logos, const CRuntimeClass* machine,
                          const CRuntimeClass* plu, const CRuntimeClass* wizard, const CRuntimeClass* system)
-  : CConv_00001(kConv00001, ConvFamilyClasses{formats, logos, machine, plu, wizard, system, nullptr, nullptr})
+  : CConv_00001(kConv00001, ConvFamilyClasses{formats, logos, machine, plu, wizard, system, nullptr, nullptr, std::nullopt})
 {
 }
 
@@ -18,7 +18,10 @@ CConv_00001::CConv_00001(const ConvFamilyClasses& classes) : CConv_00001(kConv00
 
 CConv_00001::CConv_00001(int chainPosition, const ConvFamilyClasses& classes) : m_chainPosition(chainPosition)
 {
-  SetDefaultEditLimits(m_limits);
+  if (classes.setup)
+    SetDefaultEditLimits(m_limits, *classes.setup);
+  else
+    SetDefaultEditLimits(m_limits);
   ApplyOwnLimitChanges(kConv00001);
   CreateFamily(FamilySlot::Formats, classes.formats);
   CreateFamily(FamilySlot::Logos, classes.logos);
@@ -228,17 +231,17 @@ void CConv_00001::StopFileProcessingAll()
 
 #define TZ_IMPLEMENT_CONV_SIX(class_name)                                                              \
   class_name::class_name(TZ_CONV_SIX_CLASSES)                                                          \
-    : class_name(ConvFamilyClasses{TZ_CONV_SIX_ARGS, nullptr, nullptr})                                \
+    : class_name(ConvFamilyClasses{TZ_CONV_SIX_ARGS, nullptr, nullptr, std::nullopt})                  \
   {                                                                                                    \
   }
 #define TZ_IMPLEMENT_CONV_SEVEN(class_name)                                                            \
   class_name::class_name(TZ_CONV_SEVEN_CLASSES)                                                        \
-    : class_name(ConvFamilyClasses{TZ_CONV_SIX_ARGS, totals, nullptr})                                 \
+    : class_name(ConvFamilyClasses{TZ_CONV_SIX_ARGS, totals, nullptr, std::nullopt})                   \
   {                                                                                                    \
   }
 #define TZ_IMPLEMENT_CONV_EIGHT(class_name)                                                            \
   class_name::class_name(TZ_CONV_EIGHT_CLASSES)                                                        \
-    : class_name(ConvFamilyClasses{TZ_CONV_SIX_ARGS, totals, keyboards})                               \
+    : class_name(ConvFamilyClasses{TZ_CONV_SIX_ARGS, totals, keyboards, std::nullopt})                 \
   {                                                                                                    \
   }
 

@@ -364,13 +364,26 @@ void SetEditLimit(EDIT_LIMITS& limits, EditLimitField field, long value)
   *at = static_cast<edit_limits::u8>(value);
 }
 
+EditSetup ReadEditSetup()
+{
+  EditSetup setup;
+  setup.scaleType = RegGetScaleType();
+  setup.versionIndex = RegGetEditorVersionIndex(setup.scaleType);
+  return setup;
+}
+
 void SetDefaultEditLimits(EDIT_LIMITS& limits)
+{
+  SetDefaultEditLimits(limits, ReadEditSetup());
+}
+
+void SetDefaultEditLimits(EDIT_LIMITS& limits, const EditSetup& setup)
 {
   std::memset(&limits, 0, sizeof limits);
   for (const EditLimitDefault& row : kDefaults)
     SetEditLimit(limits, row.field, row.value);
-  limits.scaleType = RegGetScaleType();
-  limits.versionIndex = RegGetEditorVersionIndex(limits.scaleType);
+  limits.scaleType = setup.scaleType;
+  limits.versionIndex = setup.versionIndex;
   limits.labelWidth = static_cast<edit_limits::u16>(prResFactor1 * 6000 / prResFactor2);
 }
 

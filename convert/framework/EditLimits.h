@@ -177,9 +177,19 @@ struct EditLimitChange {
   long value;
 };
 
+// What the editors' set-up gives a converter's limits: the scale type and
+// the editors' generation (from the settings).
+struct EditSetup {
+  int scaleType = 0;
+  int versionIndex = 0;
+};
+TZ418CNV_EXPORT EditSetup ReadEditSetup();
+
 // Zeros, then the default of every field (labelWidth from the print
-// engine's resolution factors); versionIndex and scaleType from the registry.
+// engine's resolution factors); versionIndex and scaleType from the registry,
+// or from the set-up given.
 TZ418CNV_EXPORT void SetDefaultEditLimits(EDIT_LIMITS& limits);
+TZ418CNV_EXPORT void SetDefaultEditLimits(EDIT_LIMITS& limits, const EditSetup& setup);
 // The changes a generation's constructor makes (only its own position).
 TZ418CNV_EXPORT void ApplyGenerationLimitChanges(EDIT_LIMITS& limits, int chainPosition);
 // The overrides for HN-series output (actions 3, 4, 5, 8) or LK-series

@@ -112,9 +112,11 @@ void CFileConvert::Dispose()
 
 void CFileConvert::Init()
 {
-  m_scaleType = RegGetScaleType();
+  // Read once: every converter of the conversion takes the same set-up.
+  m_editSetup = ReadEditSetup();
+  m_scaleType = m_editSetup.scaleType;
   m_action = DefaultPerm(m_scaleType);
-  m_targetIndex = RegGetEditorVersionIndex(m_scaleType);
+  m_targetIndex = m_editSetup.versionIndex;
   m_file = std::make_unique<CFile>();
   SetHostParams(nullptr, RegGetUpdateOverwriteOption());
   SetOutputEndian('N');
@@ -368,7 +370,7 @@ void CFileConvert::DisplayVersion(const char* text)
 
 std::unique_ptr<CConv_00001> CFileConvert::MakeConverter(int versionIndex)
 {
-  return CreateConverter(versionIndex);
+  return CreateConverter(versionIndex, m_editSetup);
 }
 
 DWORD CFileConvert::AskWeightConversion()

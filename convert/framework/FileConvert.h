@@ -15,6 +15,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/ConversionRules.h"
+#include "convert/framework/EditLimits.h"
 #include "convert/framework/NetFileStat.h"
 #include "core/datafile/DCUError.h"
 #include "core/datafile/DCUFile.h"
@@ -329,6 +330,8 @@ private:
   DCUERROR m_errorToShow = 0;
   std::string m_versionFound;
   int m_targetIndex = 0;
+  // The editors' set-up, read when the conversion began.
+  EditSetup m_editSetup;
   std::string m_outName;
   std::string m_inName;
   std::unique_ptr<CProcessDialog> m_processDialog;

@@ -130,7 +130,7 @@ ConvFamilyClasses LookUpFamilyClasses(const GenerationRow& row)
 {
   return ConvFamilyClasses{ClassOf(row.formats), ClassOf(row.logos),  ClassOf(row.machine),
                            ClassOf(row.plu),     ClassOf(row.wizard), ClassOf(row.system),
-                           ClassOf(row.totals),  ClassOf(row.keyboards)};
+                           ClassOf(row.totals),  ClassOf(row.keyboards), std::nullopt};
 }
 
 std::unique_ptr<CConv_00001> CreateConverterAt(int chainPosition, const ConvFamilyClasses& classes)
@@ -140,9 +140,11 @@ std::unique_ptr<CConv_00001> CreateConverterAt(int chainPosition, const ConvFami
   return kFactories[chainPosition](classes);
 }
 
-std::unique_ptr<CConv_00001> CreateConverter(int versionIndex)
+std::unique_ptr<CConv_00001> CreateConverter(int versionIndex, std::optional<EditSetup> setup)
 {
   if (!IsIndex(versionIndex))
     return nullptr;
-  return CreateConverterAt(kPositionOfIndex[versionIndex], LookUpFamilyClasses(kGenerations[versionIndex]));
+  ConvFamilyClasses classes = LookUpFamilyClasses(kGenerations[versionIndex]);
+  classes.setup = setup;
+  return CreateConverterAt(kPositionOfIndex[versionIndex], classes);
 }

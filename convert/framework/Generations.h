@@ -3,8 +3,10 @@
 // by class name, so a family library that is not loaded gives no object.
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/framework/EditLimits.h"
 
 #include <memory>
+#include <optional>
 
 class CConv_00001;
 class CRuntimeClass;
@@ -81,12 +83,16 @@ struct ConvFamilyClasses {
   const CRuntimeClass* system = nullptr;
   const CRuntimeClass* totals = nullptr;
   const CRuntimeClass* keyboards = nullptr;
+  // The set-up a conversion read once for all its converters; none: each
+  // converter reads the settings.
+  std::optional<EditSetup> setup;
 };
 TZ418CNV_EXPORT ConvFamilyClasses LookUpFamilyClasses(const GenerationRow& row);
 
 // Builds the converter of the index with its families (classes by name);
 // nullptr outside 0..32.
-TZ418CNV_EXPORT std::unique_ptr<CConv_00001> CreateConverter(int versionIndex);
+TZ418CNV_EXPORT std::unique_ptr<CConv_00001> CreateConverter(int versionIndex,
+                                                             std::optional<EditSetup> setup = std::nullopt);
 // The converter of a chain position with the given family classes; nullptr
 // outside the chain. Tests build converters with families of their own.
 TZ418CNV_EXPORT std::unique_ptr<CConv_00001> CreateConverterAt(int chainPosition, const ConvFamilyClasses& classes);

@@ -107,7 +107,7 @@ ConvFamilyClasses AllTestFamilies()
   return ConvFamilyClasses{TZ_RUNTIME_CLASS(CTestConvFormats), TZ_RUNTIME_CLASS(CTestConvLogos),
                            TZ_RUNTIME_CLASS(CTestConvMachine), TZ_RUNTIME_CLASS(CTestConvPLU),
                            TZ_RUNTIME_CLASS(CTestConvWizard),  TZ_RUNTIME_CLASS(CTestConvSystem),
-                           TZ_RUNTIME_CLASS(CTestConvTotals),  TZ_RUNTIME_CLASS(CTestConvKeyboards)};
+                           TZ_RUNTIME_CLASS(CTestConvTotals),  TZ_RUNTIME_CLASS(CTestConvKeyboards), std::nullopt};
 }
 
 constexpr const char* none = "";

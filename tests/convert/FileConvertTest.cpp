@@ -239,7 +239,7 @@ protected:
     if (position < 0)
       return nullptr;
     const CRuntimeClass* probe = TZ_RUNTIME_CLASS(CFacadeProbe);
-    return CreateConverterAt(position, ConvFamilyClasses{probe, probe, probe, probe, probe, probe, probe, probe});
+    return CreateConverterAt(position, ConvFamilyClasses{probe, probe, probe, probe, probe, probe, probe, probe, std::nullopt});
   }
   DWORD AskWeightConversion() override
   {
