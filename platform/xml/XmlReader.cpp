@@ -601,34 +601,56 @@ bool ReadsAsItComes(xmlParserCtxtPtr ctxt, const char* encoding)
   return utf8 && ctxt->input && ctxt->input->buf && !ctxt->input->buf->encoder;
 }
 
+// Each byte's Base64 value; kSkip for whitespace, kPad for '=', kBad else.
+constexpr std::uint8_t kSkip = 0xFE;
+constexpr std::uint8_t kPad = 0xFD;
+constexpr std::uint8_t kBad = 0xFF;
+constexpr std::array<std::uint8_t, 256> MakeBase64Values()
+{
+  std::array<std::uint8_t, 256> values{};
+  for (auto& v : values)
+    v = kBad;
+  constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+  for (const char c : {' ', '\t', '\r', '\n'})
+    values[static_cast<unsigned char>(c)] = kSkip;
+  values['='] = kPad;
+  return values;
+}
+constexpr std::array<std::uint8_t, 256> kBase64Values = MakeBase64Values();
+
 bool DecodeBase64(std::string_view text, std::vector<BYTE>& out)
 {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out.clear();
-  out.reserve(text.size() / 4 * 3);
+  // Written through a pointer into room for the most the text can hold.
+  out.resize(text.size() / 4 * 3 + 3);
+  BYTE* to = out.data();
   std::uint32_t bits = 0;
   int bitCount = 0;
   int symbols = 0;
   int padding = 0;
   for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+    const std::uint8_t value = kBase64Values[static_cast<unsigned char>(c)];
+    if (value == kSkip)
       continue;
-    if (c == '=') {
+    if (value == kPad) {
       ++padding;
       continue;
     }
-    const auto pos = kAlphabet.find(c);
-    if (pos == std::string_view::npos || padding > 0)
+    if (value == kBad || padding > 0) {
+      out.clear();
       return false; // not Base64, or data after the padding
-    bits = (bits << 6) | static_cast<std::uint32_t>(pos);
+    }
+    bits = (bits << 6) | value;
     bitCount += 6;
     ++symbols;
     if (bitCount >= 8) {
       bitCount -= 8;
-      out.push_back(static_cast<BYTE>(bits >> bitCount));
+      *to++ = static_cast<BYTE>(bits >> bitCount);
       bits &= (1u << bitCount) - 1;
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   // A lone symbol in the last group holds no byte; padding must complete a group.
   if (symbols % 4 == 1 || padding > 2 || (padding > 0 && (symbols + padding) % 4 != 0))
     return false;

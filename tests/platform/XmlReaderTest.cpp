@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,48 @@ TEST_F(XmlReaderTest, Base64OfADocumentThatBreaksOffEndsTheWalk)
   }
 }
 
+
+TEST_F(XmlReaderTest, Base64ContentIsDecodedOrRefusedWhole)
+{
+  struct Case {
+    const char* content;
+    std::optional<std::string> bytes; // none: refused, and the walk ends
+  };
+  const Case cases[] = {
+    {"QUJD", "ABC"},
+    {" QU\nJD\r\n\tRA== ", "ABCD"},
+    {"QUI=", "AB"},
+    {"QUI", "AB"},
+    {"", ""},
+    {"Q", std::nullopt},
+    {"QU=D", std::nullopt},
+    {"QQ===", std::nullopt},
+    {"QUJ=D", std::nullopt},
+    {"QU*D", std::nullopt},
+    {"QUJD#", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    const auto path = WriteRaw("b64.xml", std::string("<R><I>") + c.content + "</I><A/></R>");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+    while (m_reader.ReadNextNode() == CXmlReader::kNodeRead && m_reader.GetValidElementName() != "I") {
+    }
+    ASSERT_EQ(m_reader.GetValidElementName(), "I");
+    const std::vector<BYTE> bytes = m_reader.Base64();
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
+    }
+    testing::internal::GetCapturedStderr();
+    if (c.bytes) {
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), *c.bytes);
+      EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+    } else {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(result, CXmlReader::kReadError);
+    }
+  }
+}
 TEST_F(XmlReaderTest, EntityBombIsNotExpanded)
 {
   std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE R [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";
