@@ -58,7 +58,43 @@ bool CFMT_P4000::CanStepInMemory(BYTE letter, int written) const
 
 bool CFMT_P4000::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
+}
+
+template <class Visit>
+void CFMT_P4000::ForEachSavedLabel(Visit visit) const
+{
+  for (const auto& entry : Formats()) {
+    const CLabel* label = entry.second.get();
+    if (label != nullptr && label->m_nNumber < labelfmt::kDatabaseNumbers)
+      visit(*label);
+  }
+}
+
+bool CFMT_P4000::RowsToSave(std::vector<TableRow>& rows)
+{
+  // The rows SaveLBLDataToFile adds: both saves write the record of the generation written.
+  const auto order = static_cast<char>(GetOutputEndian());
+  const auto cvn = static_cast<short>(GetLabelFormatCVN());
+  rows.clear();
+  ForEachSavedLabel([&](const CLabel& label) {
+    rows.push_back({LabelFormatFileStr, static_cast<short>(labelfmt::kFormatTable), cvn, order,
+                    LBLFileToBlob(label, order)});
+  });
+  return true;
+}
+
+int CFMT_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  // As BlobToInternalData: read whole before the bucket takes it.
+  FormatBucket pending;
+  for (const TableRow& row : rows)
+    if (row.table == LabelFormatFileStr && !ReadRecord(row.data, row.endian, pending))
+      return kLoadDataError;
+  for (auto& entry : pending)
+    Store(std::move(entry.second));
+  return 0;
 }
 
 // ---- The record ------------------------------------------------------------------------
@@ -159,28 +195,30 @@ void CFMT_P4000::SaveLBLDataToFile(CFCRecordset& rows, BYTE byteOrder)
 {
   SetOutputEndian(byteOrder);
   const auto cvn = static_cast<short>(GetLabelFormatCVN());
-  for (const auto& entry : Formats()) {
-    const CLabel* label = entry.second.get();
-    if (label == nullptr || label->m_nNumber >= labelfmt::kDatabaseNumbers)
-      continue;
+  ForEachSavedLabel([&](const CLabel& label) {
     rows.AddNew();
     rows.SetRecordHeader(static_cast<short>(labelfmt::kFormatTable), cvn, static_cast<char>(byteOrder), 0);
     if (GetDowngrade())
-      DowngradeSave(rows, *label);
+      DowngradeSave(rows, label);
     else
-      UpgradeSave(rows, *label);
+      UpgradeSave(rows, label);
     rows.MarkDataSet();
     rows.Update();
     ProcessMessage();
     UpdateProgressBar();
     QueryUserQuit();
-  }
+  });
 }
 
 bool CFMT_P4000::ReadRow(FormatBucket& pending)
 {
   const CFCRecordset& row = Row();
-  std::unique_ptr<CLabel> label = LabelFromRecord(row.DataBytes(), OrderOf(row));
+  return ReadRecord(row.DataBytes(), OrderOf(row), pending);
+}
+
+bool CFMT_P4000::ReadRecord(std::span<const BYTE> record, char byteOrder, FormatBucket& pending)
+{
+  std::unique_ptr<CLabel> label = LabelFromRecord(record, byteOrder);
   if (!label)
     return false;
   std::unique_ptr<CLabel>& held = pending[label->m_nNumber];

@@ -31,6 +31,9 @@ public:
   // the formats on in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
+  // Between database generations the table's rows go on alone.
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
 
   // With the downgrade flag the block file of 00400, else the database
   // file: 1 written, 0 not (the file at path then as it was).
@@ -88,6 +91,11 @@ protected:
   int SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade);
   // The current row's record into pending.
   bool ReadRow(FormatBucket& pending);
+  // A row's record into pending: false for one too short.
+  static bool ReadRecord(std::span<const BYTE> record, char byteOrder, FormatBucket& pending);
+  // The labels a database file holds, in ascending number.
+  template <class Visit>
+  void ForEachSavedLabel(Visit visit) const;
 };
 
 class TZ418CNV_EXPORT CFMT_P4100 : public CFMT_P4000 {

@@ -42,7 +42,7 @@ bool CLGO_P4000::CanStepInMemory(BYTE letter, int written) const
 
 bool CLGO_P4000::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
 }
 
 int CLGO_P4000::GetLabelLogoCVN()
@@ -157,21 +157,29 @@ void CLGO_P4000::AddRow(CFCRecordset& row, std::vector<BYTE> data)
 
 void CLGO_P4000::UpgradeSave(CFCRecordset& row)
 {
+  for (std::vector<BYTE>& record : RowRecords())
+    AddRow(row, std::move(record));
+}
+
+std::vector<std::vector<BYTE>> CLGO_P4000::RowRecords()
+{
+  std::vector<std::vector<BYTE>> records;
   if (!GetLogoMap().empty()) {
     for (const auto& [key, bmp] : GetLogoMap()) {
       if (bmp->GetLength() > logo::kAreaImageBytes) {
         NoteLeftOut();
         continue;
       }
-      AddRow(row, RecordOf(bmp->Head(), bmp->Contents()));
+      records.push_back(RecordOf(bmp->Head(), bmp->Contents()));
     }
-    return;
+    return records;
   }
   for (const auto& area : GetAreas()) {
     LOGO_HEAD head = area->Head;
     logo::NormaliseDescription(head);
-    AddRow(row, RecordOf(head, logo::AreaImage(*area)));
+    records.push_back(RecordOf(head, logo::AreaImage(*area)));
   }
+  return records;
 }
 
 // Saving down writes the same rows; their record version is the one of the
@@ -179,6 +187,43 @@ void CLGO_P4000::UpgradeSave(CFCRecordset& row)
 void CLGO_P4000::DowngradeSave(CFCRecordset& row)
 {
   UpgradeSave(row);
+}
+
+// ---- Passes between database generations ----
+
+bool CLGO_P4000::RowsToSave(std::vector<TableRow>& rows)
+{
+  // The rows SaveDatabaseFile writes, with its report started afresh.
+  ResetSaveReport();
+  const auto cvn = static_cast<short>(GetLabelLogoCVN());
+  const auto order = static_cast<char>(GetOutputEndian());
+  rows.clear();
+  for (std::vector<BYTE>& record : RowRecords())
+    rows.push_back({LogoFileStr, static_cast<short>(logo::kLogoTable), cvn, order, std::move(record)});
+  return true;
+}
+
+int CLGO_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  // As BlobToInternalData: the logos join the area array once every row was read.
+  AreaArray read;
+  for (const TableRow& row : rows) {
+    if (row.table != LogoFileStr)
+      continue;
+    std::unique_ptr<LOGOAREA> area = AreaFromRecord(row.data);
+    if (!area)
+      return kLoadDataError;
+    read.push_back(std::move(area));
+  }
+  for (auto& area : read)
+    AddArea(std::move(area));
+  return 0;
+}
+
+void CLGO_P4000::TellRowsSaved()
+{
+  TellSaveReport(1);
 }
 
 // ---- Reading ----

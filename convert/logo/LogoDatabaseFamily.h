@@ -32,6 +32,11 @@ public:
   // the logos on in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
+  // Between database generations the table's rows go on alone, with the
+  // save's report.
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  void TellRowsSaved() override;
 
   // With the downgrade flag a block file of 00400, else the database file:
   // 1 saved, 0 not (the file at path then as it was).
@@ -96,6 +101,9 @@ protected:
 
 private:
   void AddRow(CFCRecordset& row, std::vector<BYTE> data);
+  // The records of the rows a database save writes, in order; a logo too
+  // large for an area is noted left out.
+  std::vector<std::vector<BYTE>> RowRecords();
   int m_nextSpecialKey = logo::kFirstSpecialKey;
 };
 

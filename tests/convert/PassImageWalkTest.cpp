@@ -186,3 +186,33 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       EXPECT_EQ(loaded.messages, files.messages);
     }
 }
+
+TEST_F(PassImageWalk, ALogoTooLargeForADatabaseIsLeftOutWithTheFileRoadsReport)
+{
+  // Only an XML file made elsewhere carries an image larger than an area: the
+  // first pass down (P7000 to the database generations) leaves it out and
+  // tells the user, in memory as through files.
+  const FamilyCase logos = Families()[1];
+  const std::string in = Start(logos, gen::kP7000, "large.xml");
+  const Bytes bytes = ReadAll(in);
+  std::string text(bytes.begin(), bytes.end());
+  const std::string open = "<Image encoding=\"base64Binary\">";
+  const std::size_t at = text.find(open);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = text.find("</Image>", at);
+  const std::vector<BYTE> large = MakeBitmap(448, 1200);
+  ASSERT_GT(large.size(), logo::kAreaImageBytes);
+  const QByteArray encoded =
+    QByteArray(reinterpret_cast<const char*>(large.data()), static_cast<qsizetype>(large.size())).toBase64();
+  text.replace(at + open.size(), end - at - open.size(), encoded.toStdString());
+  WriteAll(in, Bytes(text.begin(), text.end()));
+  const Outcome files = Convert(logos, in, Path("large.files"), gen::kP4000, false);
+  const Outcome memory = Convert(logos, in, Path("large.memory"), gen::kP4000, true);
+  ASSERT_TRUE(files.done) << files.error;
+  ASSERT_TRUE(memory.done) << memory.error;
+  EXPECT_GT(memory.stepped, 0);
+  EXPECT_TRUE(memory.bytes == files.bytes);
+  EXPECT_EQ(memory.messages, files.messages);
+  ASSERT_EQ(files.messages.size(), 1u);
+  EXPECT_NE(files.messages[0].find("1 logo was left out"), std::string::npos);
+}
