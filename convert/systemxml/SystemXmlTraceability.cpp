@@ -277,7 +277,13 @@ void WriteTableAside(CSystemXmlContext& context, PassImage& image, int type, con
     if (entry.name.empty())
       continue;
     const WORD number = std::min(entry.number, kMaxTableEntry);
-    entries.push_back({number, RefName(reclayout::XmlTextThroughFile(entry.name, kCarcassNameChars, xmlKwUnicodeLabel))});
+    // Printable ASCII within the attribute's room, nearly every name, comes
+    // back as it is: one copy, without the strings of the text's way.
+    if (entry.name.size() <= kCarcassNameChars && reclayout::PrintableAscii(entry.name))
+      entries.push_back({number, entry.name});
+    else
+      entries.push_back(
+        {number, RefName(reclayout::XmlTextThroughFile(entry.name, kCarcassNameChars, xmlKwUnicodeLabel))});
     context.Written();
   }
 }
