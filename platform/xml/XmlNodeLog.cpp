@@ -141,20 +141,35 @@ XmlNames::Name XmlNames::Intern(const char* name)
   return found->second;
 }
 
-XmlNodeLog::XmlNodeLog(XmlNames& names) : m_names(names)
+XmlNodeLog::XmlNodeLog(XmlNames& names, XmlBatch& nodes) : m_names(names), m_out(nodes)
 {
   // A pass's document is rarely smaller: fewer copies while it grows.
+  m_out.Clear();
   m_calls.reserve(4096);
-  m_bytes.reserve(64 * 1024);
+  m_out.nodes.reserve(4096);
+  m_out.attrs.reserve(8192);
 }
 
 std::uint32_t XmlNodeLog::Keep(std::string_view bytes)
 {
   const auto at = static_cast<std::uint32_t>(m_bytes.size());
-  // Beyond what the nodes can point into (with what Base64 adds): the text takes it.
+  // Beyond what the calls can point into: the text takes it.
   if (m_bytes.size() + bytes.size() > kMaxImageBytes)
     m_plain = false;
   m_bytes.append(bytes);
+  return at;
+}
+
+std::uint32_t XmlNodeLog::KeepNodeText(std::string_view bytes)
+{
+  // Beyond what the nodes can point into (with what Base64 adds): the text takes it.
+  if (m_out.text.size() + bytes.size() > kMaxImageBytes)
+    m_plain = false;
+  const auto at = static_cast<std::uint32_t>(m_out.text.size());
+  char* to = m_out.text.Extend(bytes.size() + 1);
+  if (!bytes.empty())
+    std::memcpy(to, bytes.data(), bytes.size());
+  to[bytes.size()] = '\0';
   return at;
 }
 
@@ -172,6 +187,43 @@ const char* XmlNodeLog::Text(const Call& call, int which) const
   return text ? text->c_str() : nullptr;
 }
 
+std::string_view XmlNodeLog::Bytes(const Call& call) const
+{
+  const char* base = call.op == Op::kAttribute ? m_out.text.data() : m_bytes.data();
+  return {base + call.at, call.length};
+}
+
+// ---- The nodes, as the parser gives them of the text the calls write ----
+
+void XmlNodeLog::CloseStartTag()
+{
+  if (!m_declared)
+    return;
+  m_out.attrs.push_back({nullptr, nullptr, KeepNodeText(m_declared), static_cast<std::uint32_t>(std::strlen(m_declared))});
+  m_declared = nullptr;
+}
+
+// The indentation the text writer writes joins a text node it touches: a
+// line end after an element's end or a comment before the text, the
+// indentation of an element or comment after it.
+void XmlNodeLog::EndText(bool indented)
+{
+  if (m_textStart < 0)
+    return;
+  if (indented && m_indent) {
+    const std::size_t spaces = 2 * m_open.size();
+    std::memset(m_out.text.Extend(spaces), ' ', spaces);
+  }
+  XmlNode node{};
+  node.type = kTextNode;
+  node.depth = static_cast<std::int16_t>(m_open.size());
+  node.first = static_cast<std::uint32_t>(m_textStart);
+  node.length = static_cast<std::uint32_t>(m_out.text.size() - static_cast<std::size_t>(m_textStart));
+  *m_out.text.Extend(1) = '\0';
+  m_out.nodes.push_back(node);
+  m_textStart = -1;
+}
+
 void XmlNodeLog::TakeContent()
 {
   if (!m_open.empty())
@@ -182,6 +234,7 @@ void XmlNodeLog::TakeContent()
 
 void XmlNodeLog::SetIndent(bool indent)
 {
+  m_indent = indent;
   m_calls.push_back({Op::kIndent, indent, nullptr, 0, 0});
 }
 
@@ -213,9 +266,23 @@ bool XmlNodeLog::OpenElement(const char* name, Op op, std::uint32_t texts, const
   }
   if (m_open.size() >= xmlParserMaxDepth)
     m_plain = false;
+  CloseStartTag();
+  EndText(true);
   TakeContent();
   if (!declares)
     uri = m_open.empty() ? nullptr : m_open.back().uri;
+  XmlNode node{};
+  node.type = kElementNode;
+  node.depth = static_cast<std::int16_t>(m_open.size());
+  node.name = kept.text;
+  node.nameLength = static_cast<std::uint16_t>(std::strlen(kept.text));
+  node.dataNamespace = uri && std::strcmp(uri, xmlNameSpaceURIStr) == 0;
+  node.first = static_cast<std::uint32_t>(m_out.attrs.size());
+  node.namespaces = declares ? 1 : 0;
+  m_element = m_out.nodes.size();
+  m_out.nodes.push_back(node);
+  m_declared = declares ? uri : nullptr;
+  m_lineEnded = false;
   m_open.push_back({uri});
   m_started = true;
   m_calls.push_back({op, declares, kept.text, texts, 0});
@@ -233,8 +300,8 @@ bool XmlNodeLog::StartElementNS(const char* prefix, const char* name, const char
   if (prefix || (uri && !*uri))
     m_plain = false;
   const std::uint32_t texts = KeepTexts({prefix, uri});
-  // The call's texts are kept for the text; the node keeps the namespace.
-  const char* kept = m_texts[texts + 1] ? m_texts[texts + 1]->c_str() : nullptr;
+  // The node keeps the namespace as one copy of the image's.
+  const char* kept = uri ? m_names.Intern(uri).text : nullptr;
   return OpenElement(name, Op::kElementNS, texts, kept, kept != nullptr);
 }
 
@@ -242,7 +309,14 @@ bool XmlNodeLog::EndElement()
 {
   if (m_open.empty())
     return false;
+  CloseStartTag();
+  EndText(false);
   m_open.pop_back();
+  XmlNode node{};
+  node.type = kEndElementNode;
+  node.depth = static_cast<std::int16_t>(m_open.size());
+  m_out.nodes.push_back(node);
+  m_lineEnded = true;
   TakeContent();
   m_calls.push_back({Op::kEnd, false, nullptr, 0, 0});
   return true;
@@ -253,6 +327,15 @@ void XmlNodeLog::Comment(const char* text)
   const std::string clean = CleanXmlText(text ? text : "");
   if (m_open.empty() || !ComesBackAsComment(clean))
     m_plain = false;
+  CloseStartTag();
+  EndText(true);
+  XmlNode node{};
+  node.type = kCommentNode;
+  node.depth = static_cast<std::int16_t>(m_open.size());
+  node.length = static_cast<std::uint32_t>(clean.size());
+  node.first = KeepNodeText(clean);
+  m_out.nodes.push_back(node);
+  m_lineEnded = true;
   TakeContent();
   m_started = true;
   const std::string_view original(text ? text : "");
@@ -275,13 +358,21 @@ void XmlNodeLog::Base64(const BYTE* data, int length)
     return;
   if (m_open.empty())
     m_plain = false;
+  CloseStartTag();
+  if (m_textStart < 0) {
+    m_textStart = static_cast<std::int64_t>(m_out.text.size());
+    if (m_indent && m_lineEnded)
+      *m_out.text.Extend(1) = '\n';
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+  AppendBase64(m_out.text, bytes);
+  m_lineEnded = false;
   const std::size_t pending = m_pendingText;
   TakeContent();
   m_pendingText = pending + static_cast<std::size_t>(length) / 3 * 4 + 4;
-  if (m_pendingText > kMaxTextLength)
+  if (m_pendingText > kMaxTextLength || m_out.text.size() > kMaxImageBytes)
     m_plain = false;
   m_started = true;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
   m_calls.push_back({Op::kBase64, false, nullptr, Keep(bytes), static_cast<std::uint32_t>(length)});
 }
 
@@ -297,134 +388,26 @@ bool XmlNodeLog::Attribute(const char* name, std::string_view value)
     if (earlier == kept.text)
       m_plain = false;
   m_attributes.push_back(kept.text);
-  m_calls.push_back({Op::kAttribute, false, kept.text, Keep(value), static_cast<std::uint32_t>(value.size())});
+  const std::uint32_t at = KeepNodeText(value);
+  m_out.attrs.push_back({kept.text, nullptr, at, static_cast<std::uint32_t>(value.size())});
+  ++m_out.nodes[m_element].length;
+  m_calls.push_back({Op::kAttribute, false, kept.text, at, static_cast<std::uint32_t>(value.size())});
   return true;
 }
 
-void XmlNodeLog::MakeNodes(XmlBatch& out) const
+void XmlNodeLog::Finish()
 {
-  out.Clear();
-  out.nodes.reserve(m_calls.size());
-  std::vector<const char*> uris; // of the open elements
-  std::int16_t depth = 0;
-  std::size_t element = 0;   // the last element's node
-  const char* declared = nullptr; // its namespace, to follow its attributes
-  std::int64_t textStart = -1; // of the text node being gathered
-  const auto keep = [&](std::string_view bytes) {
-    const auto at = static_cast<std::uint32_t>(out.text.size());
-    char* to = out.text.Extend(bytes.size() + 1);
-    if (!bytes.empty())
-      std::memcpy(to, bytes.data(), bytes.size());
-    to[bytes.size()] = '\0';
-    return at;
-  };
-  const auto closeTag = [&] {
-    if (!declared)
-      return;
-    out.attrs.push_back({nullptr, nullptr, keep(declared), static_cast<std::uint32_t>(std::strlen(declared))});
-    declared = nullptr;
-  };
-  const auto flushText = [&] {
-    if (textStart < 0)
-      return;
-    XmlNode node{};
-    node.type = kTextNode;
-    node.depth = depth;
-    node.first = static_cast<std::uint32_t>(textStart);
-    node.length = static_cast<std::uint32_t>(out.text.size() - static_cast<std::size_t>(textStart));
-    *out.text.Extend(1) = '\0';
-    out.nodes.push_back(node);
-    textStart = -1;
-  };
-  const auto endNode = [&] {
+  // The writer's Close ends the open elements.
+  CloseStartTag();
+  EndText(false);
+  while (!m_open.empty()) {
+    m_open.pop_back();
     XmlNode node{};
     node.type = kEndElementNode;
-    node.depth = --depth;
-    out.nodes.push_back(node);
-    uris.pop_back();
-  };
-  // The indentation the text writer writes joins a text node it touches:
-  // a line end after an element's end or a comment before the text, the
-  // indentation of an element or comment after it.
-  bool indent = false;
-  bool lineEnded = false; // the last markup was an end tag or a comment
-  const auto indentAfterText = [&] {
-    if (textStart < 0 || !indent)
-      return;
-    const std::size_t spaces = 2 * uris.size();
-    std::memset(out.text.Extend(spaces), ' ', spaces);
-  };
-  for (const Call& call : m_calls) {
-    switch (call.op) {
-    case Op::kIndent:
-      indent = call.flag;
-      break;
-    case Op::kDocument:
-      break;
-    case Op::kElement:
-    case Op::kElementNS: {
-      closeTag();
-      indentAfterText();
-      flushText();
-      const char* uri = call.flag ? Text(call, 1) : (uris.empty() ? nullptr : uris.back());
-      XmlNode node{};
-      node.type = kElementNode;
-      node.depth = depth++;
-      node.name = call.name;
-      node.nameLength = static_cast<std::uint16_t>(std::strlen(call.name));
-      node.dataNamespace = uri && std::strcmp(uri, xmlNameSpaceURIStr) == 0;
-      node.first = static_cast<std::uint32_t>(out.attrs.size());
-      node.namespaces = call.flag ? 1 : 0;
-      element = out.nodes.size();
-      out.nodes.push_back(node);
-      uris.push_back(uri);
-      declared = call.flag ? uri : nullptr;
-      lineEnded = false;
-      break;
-    }
-    case Op::kAttribute:
-      out.attrs.push_back({call.name, nullptr, keep(Bytes(call)), call.length});
-      ++out.nodes[element].length;
-      break;
-    case Op::kEnd:
-      closeTag();
-      flushText();
-      endNode();
-      lineEnded = true;
-      break;
-    case Op::kComment: {
-      closeTag();
-      indentAfterText();
-      flushText();
-      const std::string clean = CleanXmlText(Bytes(call));
-      XmlNode node{};
-      node.type = kCommentNode;
-      node.depth = depth;
-      node.length = static_cast<std::uint32_t>(clean.size());
-      node.first = keep(clean);
-      out.nodes.push_back(node);
-      lineEnded = true;
-      break;
-    }
-    case Op::kBase64:
-      closeTag();
-      if (textStart < 0) {
-        textStart = static_cast<std::int64_t>(out.text.size());
-        if (indent && lineEnded)
-          *out.text.Extend(1) = '\n';
-      }
-      AppendBase64(out.text, Bytes(call));
-      lineEnded = false;
-      break;
-    case Op::kCData:
-      break; // never plain
-    }
+    node.depth = static_cast<std::int16_t>(m_open.size());
+    m_out.nodes.push_back(node);
   }
-  closeTag();
-  flushText();
-  while (!uris.empty())
-    endNode();
-  out.ended = true;
+  m_out.ended = true;
 }
 
 } // namespace tzxml

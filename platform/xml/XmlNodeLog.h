@@ -48,11 +48,12 @@ public:
     Op op;
     bool flag;           // kIndent: on
     const char* name;    // elements and attributes: the image's copy
-    std::uint32_t at;    // bytes: into Bytes(); kDocument and kElementNS: first of their texts
+    std::uint32_t at;    // bytes: see Bytes(); kDocument and kElementNS: first of their texts
     std::uint32_t length;
   };
 
-  explicit XmlNodeLog(XmlNames& names);
+  // The calls are made into nodes as they come.
+  XmlNodeLog(XmlNames& names, XmlBatch& nodes);
 
   // Each false where the text writer refuses the call (nothing is kept then).
   void SetIndent(bool indent);
@@ -66,26 +67,30 @@ public:
   bool Attribute(const char* name, std::string_view value);
 
   bool Plain() const { return m_plain && m_rootSeen; }
-  // The nodes the parser gives of the text of a plain document's calls,
-  // open elements closed as the writer closes them.
-  void MakeNodes(XmlBatch& out) const;
+  // Ends the nodes as Close ends the document: those of a plain document
+  // are then the parser's of its text.
+  void Finish();
 
   const std::vector<Call>& Calls() const { return m_calls; }
-  std::string_view Bytes(const Call& call) const { return {m_bytes.data() + call.at, call.length}; }
+  std::string_view Bytes(const Call& call) const;
   // kDocument's and kElementNS's texts, null where the call had none.
   const char* Text(const Call& call, int which) const;
 
 private:
   struct Open {
-    const char* uri;      // the element's namespace, null when none
+    const char* uri;      // the element's namespace (the image's copy), null when none
     bool content = false; // its start tag is closed: no more attributes
   };
   std::uint32_t Keep(std::string_view bytes);
+  std::uint32_t KeepNodeText(std::string_view bytes);
+  void CloseStartTag();
+  void EndText(bool indented);
   std::uint32_t KeepTexts(std::initializer_list<const char*> texts);
   bool OpenElement(const char* name, Op op, std::uint32_t texts, const char* uri, bool declares);
   void TakeContent();
 
   XmlNames& m_names;
+  XmlBatch& m_out;
   std::vector<Call> m_calls;
   std::string m_bytes;
   std::vector<std::optional<std::string>> m_texts;
@@ -95,6 +100,13 @@ private:
   bool m_plain = true;
   bool m_rootSeen = false;
   bool m_started = false; // anything but the indent written
+  // The nodes being made: the innermost element's node, a namespace to
+  // follow its attributes, the text node being gathered and the indentation.
+  std::size_t m_element = 0;
+  const char* m_declared = nullptr;
+  std::int64_t m_textStart = -1;
+  bool m_indent = false;
+  bool m_lineEnded = false;
 };
 
 } // namespace tzxml

@@ -166,7 +166,7 @@ bool CXmlWriter::OpenImage(CXmlNodeImage& into)
   Detach();
   auto doc = std::make_shared<Document>(QString());
   doc->image = std::make_shared<CXmlNodeImage::Content>();
-  doc->log = std::make_unique<tzxml::XmlNodeLog>(doc->image->names);
+  doc->log = std::make_unique<tzxml::XmlNodeLog>(doc->image->names, doc->image->nodes);
   into.m_content = doc->image;
   m_doc = std::move(doc);
   return true;
@@ -252,11 +252,13 @@ bool CXmlWriter::Close()
     const std::unique_ptr<tzxml::XmlNodeLog> log = std::move(doc->log);
     CXmlNodeImage::Content& image = *doc->image;
     bool whole = !doc->failed;
+    log->Finish();
     if (whole && log->Plain()) {
-      log->MakeNodes(image.nodes);
       image.holdsNodes = true;
     } else if (whole) {
+      // The calls' values stand in the nodes until the text is written.
       whole = WriteAsText(*log, image.text);
+      image.nodes.Clear();
     }
     if (!whole) {
       image.nodes.Clear();
