@@ -11,7 +11,6 @@
 #include "platform/xml/XmlNames.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +32,29 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 
 // "v<major>.<minor>.<build>" from the program's version ("7.0.12" or
 // "7, 0, 12, 0"); empty when the program names none.
+// The parts of a version text between runs of '.', ',' and white space.
+QStringList VersionParts(const QString& version)
+{
+  QStringList parts;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= version.size(); ++i) {
+    const bool separator = i == version.size() || version[i] == u'.' || version[i] == u',' || version[i] == u' ' ||
+                           version[i] == u'\t' || version[i] == u'\n' || version[i] == u'\v' || version[i] == u'\f' ||
+                           version[i] == u'\r';
+    if (!separator)
+      continue;
+    if (i > start)
+      parts.append(version.mid(start, i - start));
+    start = i + 1;
+  }
+  return parts;
+}
+
 std::string ProgramVersionText()
 {
-  const QStringList parts =
-    QCoreApplication::applicationVersion().split(QRegularExpression(QStringLiteral("[.,\\s]+")), Qt::SkipEmptyParts);
+  // Split by hand: a pattern compiled for every document's header cost more
+  // than a small document's whole writing.
+  const QStringList parts = VersionParts(QCoreApplication::applicationVersion());
   int numbers[3] = {0, 0, 0};
   int found = 0;
   for (const QString& part : parts) {

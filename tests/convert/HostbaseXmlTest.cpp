@@ -140,6 +140,8 @@ TEST_F(HostbaseXmlTest, AFileSavedByTheProgramNamesTheProgramsVersion)
     {"7.0.12", AppName() + " (v7.0.12)"},
     {"2, 1, 0, 7", AppName() + " (v2.1.0)"},
     {"5", AppName() + " (v5.0.0)"},
+    {" 7..1 ,2\t9", AppName() + " (v7.1.2)"},
+    {"3.x.4", AppName() + " (v3.0.0)"},
     {"", AppName()},
     {"beta", AppName()},
   };
@@ -165,7 +167,7 @@ TEST_F(HostbaseXmlTest, AFileSavedByTheProgramNamesTheProgramsVersion)
     EXPECT_NE(text.find("standalone=\"no\""), std::string::npos);
     EXPECT_NE(text.find("<Up/>"), std::string::npos) << "the family's section, inside the root";
   }
-  EXPECT_EQ(g_script.log, (std::vector<std::string>{"Up", "Up", "Up", "Up", "Up"}));
+  EXPECT_EQ(g_script.log, std::vector<std::string>(std::size(cases), "Up"));
   EXPECT_EQ(std::set<std::string>{"own.xml"}, Entries());
 }
 
