@@ -129,6 +129,7 @@ struct TableRow {
   short cvn = 0;
   char endian = '\0';     // the row's byte order; NUL: none given
   std::vector<BYTE> data; // the Data column
+  std::vector<BYTE> data2; // the second data column (a keyboard's design file); empty: none
 };
 
 namespace gensteps {

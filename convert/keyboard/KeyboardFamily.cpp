@@ -57,7 +57,39 @@ bool CKEY_P5200::CanStepInMemory(BYTE letter, int written) const
 
 bool CKEY_P5200::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
+}
+
+bool CKEY_P5200::RowsToSave(std::vector<TableRow>& rows)
+{
+  // The rows SaveKeyboardDataToFile adds.
+  const auto order = static_cast<char>(GetOutputEndian());
+  const auto cvn = static_cast<short>(GetTouchKeyCVN());
+  rows.clear();
+  for (const auto& [key, keyboard] : m_bucket)
+    if (keyboard)
+      rows.push_back({KeyboardFileStr, static_cast<short>(keyboard::kKeyboardTable), cvn, order,
+                      RowImageOf(*keyboard), keyboard->DesignFile});
+  return true;
+}
+
+int CKEY_P5200::LoadRows(const std::vector<TableRow>& rows, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  // As BlobToInternalData: read whole before the bucket takes it.
+  KEYBucket read;
+  for (const TableRow& row : rows) {
+    if (row.table != KeyboardFileStr)
+      continue;
+    std::unique_ptr<COMBINED> keyboard = KeyboardOfRow(row.data, row.endian, row.data2);
+    if (!keyboard)
+      return kLoadDataError;
+    const ULONGLONG key = keyboard::KeyboardBucketKey(keyboard->Template);
+    read[key] = std::move(keyboard);
+  }
+  for (auto& [key, keyboard] : read)
+    m_bucket[key] = std::move(keyboard);
+  return 0;
 }
 
 // ---- The bucket and the editor ------------------------------------------------
@@ -203,11 +235,16 @@ void CKEY_P5200::SaveKeyboardDataToFile(CFCRecordset& rows, BYTE byteOrder)
 
 std::unique_ptr<CKEY_P5200::COMBINED> CKEY_P5200::ReadKeyboardRow(const CFCRecordset& row)
 {
-  const char order = row.m_strEndian.empty() ? '\0' : row.m_strEndian[0];
+  return KeyboardOfRow(row.DataBytes(), row.m_strEndian.empty() ? '\0' : row.m_strEndian[0], row.m_Data2);
+}
+
+std::unique_ptr<CKEY_P5200::COMBINED> CKEY_P5200::KeyboardOfRow(std::span<const BYTE> data, char byteOrder,
+                                                                 std::vector<BYTE> designFile)
+{
   auto keyboard = std::make_unique<COMBINED>();
-  if (!keyboard::ReadKeyboardRecord(row.DataBytes(), order, *keyboard))
+  if (!keyboard::ReadKeyboardRecord(data, byteOrder, *keyboard))
     return nullptr;
-  keyboard->DesignFile = row.m_Data2;
+  keyboard->DesignFile = std::move(designFile);
   return keyboard;
 }
 

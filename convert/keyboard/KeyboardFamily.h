@@ -28,6 +28,7 @@
 #include "convert/keyboard/KeyboardRecords.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class CDaoTableDef;
@@ -58,6 +59,9 @@ public:
   // the keyboards on in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
+  // Between database generations the table's rows go on alone.
+  bool RowsToSave(std::vector<TableRow>& rows) override;
+  int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
 
   // ---- The bucket and the editor --------------------------------------
   // The family's keyboards (never null); the editor's bucket uses the same keys.
@@ -117,6 +121,9 @@ public:
   // A row's keyboard (Data in its Endian, Data2 the design file); null when
   // Data is shorter than a keyboard's head.
   static std::unique_ptr<COMBINED> ReadKeyboardRow(const CFCRecordset& row);
+  // A keyboard from a row's columns; null when its record is damaged.
+  static std::unique_ptr<COMBINED> KeyboardOfRow(std::span<const BYTE> data, char byteOrder,
+                                                 std::vector<BYTE> designFile);
 
   // ---- Host tables 120 and 119 (database generations) ----------------------
   // The fixed keyboards (which 1), the touch keyboards (0) or both, fixed

@@ -79,7 +79,7 @@ bool CFMT_P4000::RowsToSave(std::vector<TableRow>& rows)
   rows.clear();
   ForEachSavedLabel([&](const CLabel& label) {
     rows.push_back({LabelFormatFileStr, static_cast<short>(labelfmt::kFormatTable), cvn, order,
-                    LBLFileToBlob(label, order)});
+                    LBLFileToBlob(label, order), {}});
   });
   return true;
 }

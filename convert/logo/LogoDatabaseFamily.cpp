@@ -199,7 +199,7 @@ bool CLGO_P4000::RowsToSave(std::vector<TableRow>& rows)
   const auto order = static_cast<char>(GetOutputEndian());
   rows.clear();
   for (std::vector<BYTE>& record : RowRecords())
-    rows.push_back({LogoFileStr, static_cast<short>(logo::kLogoTable), cvn, order, std::move(record)});
+    rows.push_back({LogoFileStr, static_cast<short>(logo::kLogoTable), cvn, order, std::move(record), {}});
   return true;
 }
 

@@ -296,7 +296,7 @@ int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
     for (CFCRecordset& row = Row(); !row.IsEOF(); row.MoveNext()) {
       const std::span<const BYTE> bytes = row.DataBytes();
       rows.push_back({MachineFileStr, row.m_nCommand, row.m_nCVN, row.m_strEndian.empty() ? '\0' : row.m_strEndian[0],
-                      std::vector<BYTE>(bytes.begin(), bytes.end())});
+                      std::vector<BYTE>(bytes.begin(), bytes.end()), {}});
     }
   }
   machine::MACHINE_DATA data = HeldTables();

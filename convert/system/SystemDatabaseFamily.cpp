@@ -234,7 +234,7 @@ std::vector<TableRow> CSIS_P4000::TableRowsOf(sysdata::SystemTable table)
             sysdata::RowVersionOf(written.tableId, GetDataGeneration(), GetDowngrade() != 0))
         written.cvn = *version;
       out.push_back({sysdata::TableName(table), static_cast<short>(written.tableId), static_cast<short>(written.cvn),
-                     order, std::move(written.data)});
+                     order, std::move(written.data), {}});
     }
     UpdateProgressBar();
   }
@@ -266,7 +266,8 @@ bool CSIS_P4000::ReadTableRows()
     const std::size_t length =
       std::min(row.m_Data.size(), static_cast<std::size_t>(std::max<LONG>(row.m_lDataSize, 0)));
     rows.push_back({std::string(), row.m_nCommand, row.m_nCVN, OrderOf(row),
-                    std::vector<BYTE>(row.m_Data.begin(), row.m_Data.begin() + static_cast<std::ptrdiff_t>(length))});
+                    std::vector<BYTE>(row.m_Data.begin(), row.m_Data.begin() + static_cast<std::ptrdiff_t>(length)),
+                    {}});
   }
   return ReadTableRows(rows);
 }
