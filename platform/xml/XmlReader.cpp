@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
@@ -105,24 +106,32 @@ struct CXmlReader::Document {
   tzxml::XmlChars blanks;
 
   // Names are the parser's, one copy of each: lengths are remembered by
-  // address.
+  // address. The caches of names are the thread's, each entry marked with
+  // its document, so that opening a document clears none of them.
   struct Known {
+    std::uint64_t document = 0;
     const void* key = nullptr;
     const char* name = nullptr;
     std::uint32_t length = 0;
     bool plain = false; // asked for: no "xmlns" and no colon
   };
   static constexpr std::size_t kKnown = 256;
-  std::array<Known, kKnown> lengths{};
+  const std::uint64_t serial = NextSerial();
   const xmlChar* lastUri = nullptr;
   bool lastUriIsData = false;
 
+  static std::uint64_t NextSerial()
+  {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
   static std::size_t Slot(const void* key) { return (reinterpret_cast<std::uintptr_t>(key) >> 3) % kKnown; }
   std::uint32_t LengthOf(const char* name)
   {
+    thread_local std::array<Known, kKnown> lengths{};
     Known& known = lengths[Slot(name)];
-    if (known.key != name)
-      known = {name, name, static_cast<std::uint32_t>(std::strlen(name))};
+    if (known.document != serial || known.key != name)
+      known = {serial, name, name, static_cast<std::uint32_t>(std::strlen(name))};
     return known.length;
   }
   bool InDataNamespace(const xmlChar* uri)
@@ -160,11 +169,11 @@ struct CXmlReader::Document {
   // Attribute names asked for, by the caller's address, as the parser's copy
   // (of an attribute without a prefix).
   static constexpr unsigned kAskedBits = 10;
-  std::array<Known, std::size_t{1} << kAskedBits> asked{};
-  static std::size_t AskedSlot(const void* key)
+  static Known& Asked(const void* key)
   {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                                    (64 - kAskedBits));
+    thread_local std::array<Known, std::size_t{1} << kAskedBits> asked{};
+    return asked[static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                          (64 - kAskedBits))];
   }
 
   ~Document() { Free(); }
@@ -1041,8 +1050,8 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   // keeps one copy of each name, so once a name has been met its address
   // tells, and an element without it has none of that name. (The same
   // address of the caller's may hold another text by now.)
-  Document::Known& known = doc.asked[Document::AskedSlot(name)];
-  if (known.key == name && std::strcmp(known.name, name) == 0) {
+  Document::Known& known = Document::Asked(name);
+  if (known.document == doc.serial && known.key == name && std::strcmp(known.name, name) == 0) {
     for (std::uint32_t i = 0; i < node->length; ++i)
       if (attrs[i].name == known.name && !attrs[i].prefix)
         return value(attrs[i]);
@@ -1051,7 +1060,7 @@ std::optional<std::string_view> CXmlReader::AttributeView(const char* name) cons
   } else {
     for (std::uint32_t i = 0; i < node->length; ++i)
       if (!attrs[i].prefix && std::strcmp(attrs[i].name, name) == 0) {
-        known = {name, attrs[i].name, 0, !std::strchr(name, ':') && std::strcmp(name, "xmlns") != 0};
+        known = {doc.serial, name, attrs[i].name, 0, !std::strchr(name, ':') && std::strcmp(name, "xmlns") != 0};
         return value(attrs[i]);
       }
   }

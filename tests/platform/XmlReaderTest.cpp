@@ -378,6 +378,29 @@ TEST_F(XmlReaderTest, Base64OfADocumentThatBreaksOffEndsTheWalk)
 }
 
 
+TEST_F(XmlReaderTest, TwoDocumentsOpenAtOnceEachAnswerForTheirOwnAttributes)
+{
+  // The readers remember the names asked for; what one document taught them
+  // must not answer for another, whose parser keeps its own copy of a name.
+  const auto first = WriteRaw("first.xml", "<R><E a=\"1\" b=\"x\"/></R>");
+  const auto second = WriteRaw("second.xml", "<R><E b=\"y\" a=\"2\"/></R>");
+  CXmlReader one;
+  CXmlReader two;
+  ASSERT_TRUE(one.Open(first.c_str(), "UTF-8", 0));
+  ASSERT_TRUE(two.Open(second.c_str(), "UTF-8", 0));
+  for (CXmlReader* reader : {&one, &two})
+    while (reader->ReadNextNode() == CXmlReader::kNodeRead && reader->ElementName() != "E") {
+    }
+  static const char* const kA = "a";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(one.FindAttribute(kA), std::optional<std::string>("1"));
+    EXPECT_EQ(two.FindAttribute(kA), std::optional<std::string>("2"));
+    EXPECT_EQ(two.FindAttribute("b"), std::optional<std::string>("y"));
+    EXPECT_EQ(one.FindAttribute("b"), std::optional<std::string>("x"));
+    EXPECT_EQ(one.FindAttribute("c"), std::nullopt);
+  }
+}
+
 TEST_F(XmlReaderTest, Base64ContentIsDecodedOrRefusedWhole)
 {
   struct Case {
