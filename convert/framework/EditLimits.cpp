@@ -8,6 +8,7 @@
 #include "core/app/RegistryReaders.h"
 #include "platform/pressmark/ResolutionFactors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -309,11 +310,27 @@ constexpr EditLimitChange kLKOutputOverrides[] = {
 };
 
 template <std::size_t N>
+constexpr bool InPositionOrder(const EditLimitChange (&rows)[N])
+{
+  for (std::size_t i = 1; i < N; ++i)
+    if (rows[i - 1].chainPosition > rows[i].chainPosition)
+      return false;
+  return true;
+}
+static_assert(InPositionOrder(kGenerationChanges));
+static_assert(InPositionOrder(kHNOutputOverrides));
+static_assert(InPositionOrder(kLKOutputOverrides));
+
+// The rows of one position, in table order: the tables run in position
+// order, so a converter's making looks at its own rows only.
+template <std::size_t N>
 void ApplyRowsOf(EDIT_LIMITS& limits, const EditLimitChange (&rows)[N], int chainPosition)
 {
-  for (const EditLimitChange& row : rows)
-    if (row.chainPosition == chainPosition)
-      SetEditLimit(limits, row.field, row.value);
+  const EditLimitChange* row =
+    std::lower_bound(std::begin(rows), std::end(rows), chainPosition,
+                     [](const EditLimitChange& r, int position) { return r.chainPosition < position; });
+  for (; row != std::end(rows) && row->chainPosition == chainPosition; ++row)
+    SetEditLimit(limits, row->field, row->value);
 }
 
 } // namespace
