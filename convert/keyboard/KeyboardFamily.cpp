@@ -62,15 +62,21 @@ bool CKEY_P5200::StepInMemory(CHostbase& before, bool convert)
 
 bool CKEY_P5200::RowsToSave(std::vector<TableRow>& rows)
 {
-  // The rows SaveKeyboardDataToFile adds.
-  const auto order = static_cast<char>(GetOutputEndian());
+  rows = KeyboardRows(GetOutputEndian());
+  return true;
+}
+
+std::vector<TableRow> CKEY_P5200::KeyboardRows(BYTE byteOrder)
+{
+  SetOutputEndian(byteOrder);
   const auto cvn = static_cast<short>(GetTouchKeyCVN());
-  rows.clear();
+  std::vector<TableRow> rows;
+  rows.reserve(m_bucket.size());
   for (const auto& [key, keyboard] : m_bucket)
     if (keyboard)
-      rows.push_back({KeyboardFileStr, static_cast<short>(keyboard::kKeyboardTable), cvn, order,
-                      RowImageOf(*keyboard), keyboard->DesignFile});
-  return true;
+      rows.push_back({KeyboardFileStr, static_cast<short>(keyboard::kKeyboardTable), cvn,
+                      static_cast<char>(byteOrder), RowImageOf(*keyboard), keyboard->DesignFile});
+  return rows;
 }
 
 int CKEY_P5200::LoadRows(const std::vector<TableRow>& rows, bool convert)
@@ -211,16 +217,11 @@ std::vector<BYTE> CKEY_P5200::RowImageOf(const COMBINED& keyboard) const
 
 void CKEY_P5200::SaveKeyboardDataToFile(CFCRecordset& rows, BYTE byteOrder)
 {
-  SetOutputEndian(byteOrder);
-  const WORD cvn = GetTouchKeyCVN();
-  for (const auto& [key, keyboard] : m_bucket) {
-    if (!keyboard)
-      continue;
+  for (TableRow& row : KeyboardRows(byteOrder)) {
     rows.AddNew();
-    rows.SetRecordHeader(static_cast<short>(keyboard::kKeyboardTable), static_cast<short>(cvn),
-                         static_cast<char>(byteOrder), 0);
-    rows.m_Data = RowImageOf(*keyboard);
-    rows.m_Data2 = keyboard->DesignFile;
+    rows.SetRecordHeader(row.command, row.cvn, row.endian, 0);
+    rows.m_Data = std::move(row.data);
+    rows.m_Data2 = std::move(row.data2);
     rows.MarkDataSet();
     if (!rows.m_Data2.empty()) {
       rows.SetFieldDirty(&rows.m_Data2);

@@ -116,6 +116,8 @@ public:
   // (missing ones empty; buttons above them are not written). Throws the
   // database's exceptions and CCancelException on a cancel.
   void SaveKeyboardDataToFile(CFCRecordset& rows, BYTE byteOrder);
+  // The rows SaveKeyboardDataToFile adds, one per keyboard, in the byte order.
+  std::vector<TableRow> KeyboardRows(BYTE byteOrder);
   // A row's Data as SaveKeyboardDataToFile writes it for keyboard.
   std::vector<BYTE> RowImageOf(const COMBINED& keyboard) const;
   // A row's keyboard (Data in its Endian, Data2 the design file); null when

@@ -275,7 +275,7 @@ bool XmlNodeLog::OpenElement(const char* name, Op op, std::uint32_t texts, const
   node.type = kElementNode;
   node.depth = static_cast<std::int16_t>(m_open.size());
   node.name = kept.text;
-  node.nameLength = static_cast<std::uint16_t>(std::strlen(kept.text));
+  node.nameLength = kept.length;
   node.dataNamespace = uri && std::strcmp(uri, xmlNameSpaceURIStr) == 0;
   node.first = static_cast<std::uint32_t>(m_out.attrs.size());
   node.namespaces = declares ? 1 : 0;

@@ -25,7 +25,7 @@ class XmlNames {
 public:
   struct Name {
     const char* text = nullptr;
-    std::uint16_t length = 0;
+    std::uint16_t length = 0; // of a plain name
     bool plain = false; // a name of letters, digits, '_', '-' and '.' without a prefix
     bool xmlns = false; // as an attribute, a namespace declaration
   };
