@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::string FieldText(const C (&field)[N])
 
 // Copies a text into a fixed field, cut to the field and NUL-terminated, the
 // rest of the field zero.
-inline void CopyText(char* field, std::size_t size, const std::string& text)
+inline void CopyText(char* field, std::size_t size, std::string_view text)
 {
   if (size == 0)
     return;
@@ -35,7 +36,7 @@ inline void CopyText(char* field, std::size_t size, const std::string& text)
   std::memset(field + n, 0, size - n);
 }
 template <class C, std::size_t N>
-void CopyText(C (&field)[N], const std::string& text)
+void CopyText(C (&field)[N], std::string_view text)
 {
   static_assert(sizeof(C) == 1, "a text field holds bytes");
   CopyText(reinterpret_cast<char*>(field), N, text);

@@ -15,6 +15,25 @@
 
 namespace sysdata {
 
+bool HeldReferenceNumbers::Holds(const std::vector<CARCASS_REF>& list, WORD number)
+{
+  const bool same = !m_held.empty() && list.data() == m_entries && list.size() >= m_seen &&
+                    (m_seen == 0 || list[m_seen - 1].number == m_lastSeen);
+  if (!same) {
+    m_held.assign(std::size_t{0xFFFF} + 1, false);
+    m_entries = list.data();
+    m_seen = 0;
+  }
+  for (; m_seen < list.size(); ++m_seen)
+    m_held[list[m_seen].number] = true;
+  if (m_seen > 0)
+    m_lastSeen = list[m_seen - 1].number;
+  // A number held is rare (a file giving an origin twice): the list itself
+  // confirms it.
+  return m_held[number] &&
+         std::any_of(list.begin(), list.end(), [number](const CARCASS_REF& ref) { return ref.number == number; });
+}
+
 namespace {
 
 using K = QSeriesBlockKind;
@@ -59,8 +78,7 @@ bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins
   }
   // From 00006 an origin is kept once per number, and only with a name.
   if (origins && read.dataGeneration >= gen::k00006) {
-    const bool held = std::any_of(list.begin(), list.end(), [&](const CARCASS_REF& r) { return r.number == ref.number; });
-    if (held || ref.name.empty())
+    if (ref.name.empty() || read.heldOrigins->Holds(list, ref.number))
       return true;
   }
   list.push_back(std::move(ref));

@@ -64,7 +64,7 @@ void CopyNoted(char (&field)[N], const std::string& text, const RowContext& cont
 }
 
 // A text at the end of the row: the row is as long as it needs.
-SystemRow TextRowAt(WORD tableId, WORD cvn, std::size_t at, const std::string& text)
+SystemRow TextRowAt(WORD tableId, WORD cvn, std::size_t at, std::string_view text)
 {
   SystemRow row = NewRow(tableId, cvn, at);
   AppendText(row.data, text);
@@ -187,21 +187,22 @@ void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowContext&, SystemRow
 
 namespace {
 
-// One entry of a row into its list.
-void TakeCarcassEntry(std::vector<CARCASS_REF>& list, const RowContext& context, WORD number, std::string_view name)
+// One entry of a row into its list; name is the row's text up to its NUL,
+// held as it is where a field keeps it whole.
+void TakeCarcassEntry(std::vector<CARCASS_REF>& list, const RowContext& context, WORD number, const SharedText& name)
 {
   // The number is the entry's place in its list: a number past the link's
   // keys would only grow the list.
   if (number > kMaxCarcassEntryNumber) {
-    Note(context, "The carcass entry \"" + std::string(name) + "\" numbered " + std::to_string(number) +
+    Note(context, "The carcass entry \"" + name.str() + "\" numbered " + std::to_string(number) +
                     " is beyond number " + std::to_string(kMaxCarcassEntryNumber) + " and was left out.");
     return;
   }
   CARCASS_REF ref{};
   ref.number = number;
-  ref.name = RefName(name);
+  ref.name = SharedRefName(name);
   if (name.size() > kTextRoom - 1)
-    NoteCut(context, "The carcass entry name", std::string(name), kTextRoom - 1);
+    NoteCut(context, "The carcass entry name", name.str(), kTextRoom - 1);
   InsertAt(list, number, std::move(ref));
 }
 
@@ -214,14 +215,16 @@ bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYT
   const CarcassList list = ListOfType(row[kCarcassListTypeAt]);
   if (list == nullptr)
     return true;
-  TakeCarcassEntry(data.*list, context, GetBig16(row + kCarcassNumberAt), TextAt(row, length, kCarcassNameAt));
+  TakeCarcassEntry(data.*list, context, GetBig16(row + kCarcassNumberAt),
+                   SharedText(TextAt(row, length, kCarcassNameAt)));
   return true;
 }
 
 void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context)
 {
   // The rows WriteCarcassTableRows makes, in its order, each read as
-  // ReadCarcassTableRow reads it: the name up to its first NUL.
+  // ReadCarcassTableRow reads it: the name up to its first NUL. A name
+  // without one goes to the next generation as it is, shared.
   for (BYTE type = 0; type < kCarcassListTypes; ++type) {
     const CarcassList list = ListOfType(type);
     // Room for them at once: the list would otherwise be moved as it grows.
@@ -231,7 +234,9 @@ void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowCon
       if (ref.name.empty())
         continue;
       const std::string_view name(ref.name);
-      TakeCarcassEntry(to.*list, context, ref.number, name.substr(0, name.find('\0')));
+      const std::size_t end = name.find('\0');
+      TakeCarcassEntry(to.*list, context, ref.number,
+                       end == std::string_view::npos ? ref.name : SharedText(name.substr(0, end)));
     }
   }
 }

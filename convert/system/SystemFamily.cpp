@@ -62,7 +62,8 @@ bool CSIS_00002::LoadQSeriesBlock(const QSeriesBlock& block)
                           m_notes,
                           owner ? &owner->Limits() : nullptr,
                           CFileConvert::GetOutHeaderType(owner ? owner->GetAction() : GetAction()),
-                          false};
+                          false,
+                          &m_heldOrigins};
   return sysdata::ReadSystemBlock(block.kind, read);
 }
 

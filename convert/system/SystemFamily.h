@@ -77,7 +77,13 @@ public:
   int OnHostEmailAlertReceiveAll(CHComms* comms, const char* path) override;
   int OnHostEmailAlertSendAll(CHComms* comms, const char* path) override;
 
-  sysdata::SYSTEM_DATA& Data() { return m_data; }
+  // What is done with the data from here on is not the block reads' own:
+  // the origins they saw are looked at again.
+  sysdata::SYSTEM_DATA& Data()
+  {
+    m_heldOrigins.Forget();
+    return m_data;
+  }
   const sysdata::SYSTEM_DATA& Data() const { return m_data; }
   // What the loads and the last save could not hold, for the user.
   const sysdata::SystemNotes& Notes() const { return m_notes; }
@@ -111,6 +117,7 @@ private:
   sysdata::SystemNotes m_notes;     // of the loads
   sysdata::SystemNotes m_saveNotes; // of the last save
   bool m_upgradeStarted = false;
+  sysdata::HeldReferenceNumbers m_heldOrigins;
   // The other families that write into the system file being saved.
   std::array<CHostbase*, 3> m_embedded{};
 };

@@ -9,6 +9,7 @@
 #include "convert/system/SystemEmailRecords.h"
 #include "convert/system/SystemTraceability.h"
 #include "convert/system/SystemXmlRecords.h"
+#include "core/text/SharedText.h"
 #include "platform/types/WinTypes.h"
 
 #include <algorithm>
@@ -32,19 +33,30 @@ struct BARCODE_FORMAT {
 
 // One carcass reference: an origin, cutting or slaughter reference, a
 // category, breed, type or species. The lists run to tens of thousands of
-// entries with short names, so the name is held at its real size; RefName
-// keeps it to what a text field of kTextRoom bytes holds.
+// entries with short names, so the name is held at its real size, and
+// shared by the copies a conversion hands from generation to generation;
+// RefName keeps it to what a text field of kTextRoom bytes holds.
 struct CARCASS_REF {
   WORD number = 0;
-  std::string name;
+  SharedText name;
 };
 
 // The text as a kTextRoom field keeps it: up to a NUL, at most kTextRoom - 1
 // characters.
-inline std::string RefName(std::string_view text)
+inline std::string_view RefNameView(std::string_view text)
 {
-  text = text.substr(0, std::min(text.find('\0'), kTextRoom - 1));
-  return std::string(text);
+  return text.substr(0, std::min(text.find('\0'), kTextRoom - 1));
+}
+
+inline SharedText RefName(std::string_view text)
+{
+  return SharedText(RefNameView(text));
+}
+
+// name itself when it is what RefName makes of it, a copy that shares it.
+inline SharedText SharedRefName(const SharedText& name)
+{
+  return RefNameView(name).size() == name.size() ? name : RefName(name.view());
 }
 
 struct EURO_DATA {

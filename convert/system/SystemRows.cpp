@@ -78,7 +78,7 @@ std::string TextAt(const BYTE* data, std::size_t length, std::size_t at)
   return std::string(start, n);
 }
 
-void AppendText(std::vector<BYTE>& data, const std::string& text)
+void AppendText(std::vector<BYTE>& data, std::string_view text)
 {
   data.insert(data.end(), text.begin(), text.end());
   data.push_back(0);

@@ -58,7 +58,7 @@ TZ418CNV_EXPORT DWORD GetOrdered32(const BYTE* data, char byteOrder);
 // the row (no NUL needed there).
 TZ418CNV_EXPORT std::string TextAt(const BYTE* data, std::size_t length, std::size_t at);
 // Appends a text and its NUL.
-TZ418CNV_EXPORT void AppendText(std::vector<BYTE>& data, const std::string& text);
+TZ418CNV_EXPORT void AppendText(std::vector<BYTE>& data, std::string_view text);
 // A row of an index byte (or 0) at 21 and a text from 22.
 TZ418CNV_EXPORT SystemRow TextRow(WORD tableId, WORD cvn, BYTE index, const std::string& text);
 

@@ -265,7 +265,7 @@ int SendTraceTable(ISystemXmlLink& link, const XmlHostScope& scope, const SYSTEM
     std::vector<BYTE> request = syshost::CarcassListRequest(static_cast<BYTE>(type), item.ByteOrder());
     request.resize(kCarcassSendRequest, 0);
     sysdata::PutOrdered16(request, kCarcassEntryAt, entry.number, kPcOrder);
-    std::copy_n(entry.name.begin(), length, request.begin() + static_cast<std::ptrdiff_t>(kCarcassNameAt));
+    std::copy_n(entry.name.view().begin(), length, request.begin() + static_cast<std::ptrdiff_t>(kCarcassNameAt));
     SwapCarcassEndian(std::span(request).subspan(kCarcassEntryAt), item.ByteOrder());
     item.Update(request);
   }

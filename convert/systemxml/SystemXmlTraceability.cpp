@@ -475,7 +475,7 @@ void WriteTraceTable(CSystemXmlContext& context, int type, const std::vector<CAR
   }
   CXmlWriter& writer = context.Writer();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string& text = list[i].name;
+    const SharedText& text = list[i].name;
     if (text.empty())
       continue;
     // One Table per entry: the form every generation of the file has.

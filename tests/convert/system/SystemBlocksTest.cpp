@@ -333,6 +333,37 @@ TEST_F(SystemBlocks, From00006AnOriginIsKeptOncePerNumberAndOnlyWithAName)
   EXPECT_EQ(older.Data().carcassOrigins.size(), 1u);
 }
 
+TEST_F(SystemBlocks, AnOriginIsLookedForInTheListAsItStandsAtItsBlock)
+{
+  CSIS_00002& system = System(gen::k00006);
+  const auto origin = [](int number, const std::string& name) {
+    const std::string digits = std::to_string(number);
+    return std::string(5 - digits.size(), '0') + digits + name + '\0';
+  };
+  // Thousands of origins, each number twice: the list grows (and moves) between the blocks.
+  for (const char* round : {"First", "Second"})
+    for (int number = 1; number <= 3000; ++number)
+      ASSERT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, origin(number, round)));
+  ASSERT_EQ(system.Data().carcassOrigins.size(), 3000u);
+  EXPECT_EQ(system.Data().carcassOrigins.front().name, "First");
+  EXPECT_EQ(system.Data().carcassOrigins.back().name, "First");
+
+  // The data replaced between two blocks: its own numbers count, not the ones read before.
+  SYSTEM_DATA other;
+  other.carcassOrigins = {Ref(7, "Seven"), Ref(9, "Nine")};
+  system.Data() = other;
+  EXPECT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, origin(1, "Again")));
+  EXPECT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, origin(7, "Twice")));
+  // Replaced in place, as long as before and ending in the same number.
+  system.Data().carcassOrigins = {Ref(7, "Seven"), Ref(5, "Five"), Ref(1, "Again")};
+  EXPECT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, origin(9, "Nine again")));
+  EXPECT_TRUE(Read(system, QSeriesBlockKind::CarcassOrigin, origin(5, "Five again")));
+  std::vector<std::string> names;
+  for (const sysdata::CARCASS_REF& ref : system.Data().carcassOrigins)
+    names.push_back(std::to_string(ref.number) + " " + ref.name.str());
+  EXPECT_EQ(names, (std::vector<std::string>{"7 Seven", "5 Five", "1 Again", "9 Nine again"}));
+}
+
 TEST_F(SystemBlocks, The00002CarcassBarcodeIsShortenedForTheGenerationBefore)
 {
   SYSTEM_DATA data;

@@ -110,7 +110,7 @@ std::string Describe(const SYSTEM_DATA& d)
                                              &d.carcassSpecies};
   for (std::size_t type = 0; type < std::size(lists); ++type)
     for (const CARCASS_REF& ref : *lists[type])
-      out += "ref" + std::to_string(type) + " " + std::to_string(ref.number) + " " + ref.name + "\n";
+      out += "ref" + std::to_string(type) + " " + std::to_string(ref.number) + " " + ref.name.str() + "\n";
   out += "format " + d.carcassFormat + "\nbarcode " + d.carcassBarcode + "\n";
   const SYSTEM_SETTINGS& s = d.settings;
   out += "setup " + std::string(s.carcassSetupText) + " " + std::to_string(s.carcassSetup[0]) + "," +

@@ -50,7 +50,7 @@ void AddReferences(std::vector<std::string>& out, char list, const std::vector<C
 {
   for (const CARCASS_REF& ref : refs)
     if (!ref.name.empty())
-      out.push_back(list + std::to_string(ref.number) + " " + ref.name);
+      out.push_back(list + std::to_string(ref.number) + " " + ref.name.str());
 }
 
 // What a loaded file holds of its kind, in a form every generation shares:
