@@ -271,40 +271,41 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   // The save's order and byte order; each row read as the load reads it.
   const char order = static_cast<char>(source.GetOutputEndian());
   PLUBucket& from = *source.GetPLUBucket();
-  std::vector<std::unique_ptr<CPLUItem>> read;
-  read.reserve(from.size());
   RowReading reading = PrepareRowReading(convert);
   RowWriting writing = source.PrepareRowWriting();
   std::vector<BYTE> image;
-  TakeRecordsInOrder(from, [&](ULONGLONG, std::unique_ptr<CPLUItem> held) {
+  bool anyRow = false;
+  // Each record becomes the one read back from its row where it stands;
+  // the rows' order (ascending numbers) tells only where records read back
+  // under another number meet.
+  StepRecordsInPlace(from, [&](ULONGLONG, CPLUItem& held) -> std::optional<ULONGLONG> {
     std::optional<CPLUItem> copy;
-    const CPLUItem& written = source.WrittenRecordOf(*held, writing, copy);
+    const CPLUItem& written = source.WrittenRecordOf(held, writing, copy);
     // The record that gives its texts and panel to the one read back, where
     // the row carries them unchanged.
-    CPLUItem& giver = copy ? *copy : *held;
+    CPLUItem& giver = copy ? *copy : held;
     // A row that gives back what it was written from needs no bytes, and
     // the new record none of its own texts.
-    auto record = std::make_unique<CPLUItem>(GetDataGeneration(), CPLUItem::TakesExtras{});
+    CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
     if (reading.rowGeneration == writing.rowGeneration &&
-        plu::TakeRowAsWritten(giver, writing.rowGeneration, order, *record)) {
-      FinishRow(*record, reading);
+        plu::TakeRowAsWritten(giver, writing.rowGeneration, order, record)) {
+      FinishRow(record, reading);
+      held = std::move(record);
     } else {
       plu::MakeRowImage(written, writing.rowGeneration, writing.order, image);
-      record = ReadRow(image, order, reading, &giver);
+      const std::unique_ptr<CPLUItem> readBack = ReadRow(image, order, reading, &giver);
+      if (!readBack)
+        throw CCancelException(CCancelException::badData);
+      held = std::move(*readBack);
     }
-    held.reset();
-    if (!record)
-      throw CCancelException(CCancelException::badData);
-    read.push_back(std::move(record));
+    anyRow = true;
+    return held.values.PLUNumber;
   });
   // A table with rows gives the converter its byte order.
-  if (!read.empty() && GetOwner() != nullptr)
+  if (anyRow && GetOwner() != nullptr)
     GetOwner()->SetByteOrder(order);
-  PLUBucket& bucket = *GetPLUBucket();
-  bucket.reserve(read.size());
-  // A later row of a number replaces the earlier one.
-  for (auto& record : read)
-    Store(std::move(record));
+  *GetPLUBucket() = std::move(from);
+  from = PLUBucket();
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -109,8 +110,9 @@ void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket,
                                     const std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>& step)
 {
   std::size_t done = 0;
-  // Records filed under another number from now on, put in their place at the end.
-  std::vector<std::unique_ptr<CPLUItem>> moved;
+  // Records filed under another number from now on, with the number they
+  // were filed under: put in their place at the end.
+  std::vector<std::pair<ULONGLONG, std::unique_ptr<CPLUItem>>> moved;
   try {
     for (auto entry = bucket.begin(); entry != bucket.end();) {
       const std::optional<ULONGLONG> number = entry->second ? step(entry->first, *entry->second) : std::nullopt;
@@ -118,7 +120,7 @@ void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket,
         ++entry;
       } else {
         if (number)
-          moved.push_back(std::move(entry->second));
+          moved.emplace_back(entry->first, std::move(entry->second));
         entry = bucket.erase(entry);
       }
       LookAfterRecords(done);
@@ -128,9 +130,21 @@ void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket,
   } catch (const std::exception&) {
     throw CCancelException(CCancelException::badData);
   }
-  for (auto& record : moved) {
+  if (moved.empty())
+    return;
+  // As if taken in ascending number, a later record of a number replacing
+  // an earlier one: a record still under its own number came before the
+  // moved ones of higher numbers and after those of lower ones.
+  std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_set<ULONGLONG> placed;
+  for (auto& [was, record] : moved) {
     const ULONGLONG number = record->values.PLUNumber;
-    bucket[number] = std::move(record);
+    const auto held = bucket.find(number);
+    if (held == bucket.end())
+      bucket.emplace(number, std::move(record));
+    else if (placed.count(number) != 0 || number < was)
+      held->second = std::move(record);
+    placed.insert(number);
   }
 }
 

@@ -3,6 +3,7 @@
 // at every pass, through block, database and XML generations; records only
 // the bytes can carry send a pass back to them. A load writes no file.
 #include "convert/framework/FileConvert.h"
+#include "convert/plu/PluXmlFamily.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/plu/PluTestSupport.h"
@@ -13,8 +14,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -569,4 +573,49 @@ TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       EXPECT_TRUE(Identical(*loaded.bucket.at(number), *record)) << number;
     }
   }
+}
+
+namespace {
+
+// The step in place of a handler, open to the test.
+class SteppingHandler : public CPLU_P7000 {
+public:
+  using CPLU_00001::StepRecordsInPlace;
+};
+
+} // namespace
+
+// Records a pass files under other numbers than before meet as when the
+// records go one by one in ascending number, a later one replacing an
+// earlier one of the same number.
+TEST(PluStepInPlace, RecordsFiledUnderAnotherNumberMeetAsInAscendingOrder)
+{
+  struct Move {
+    ULONGLONG from;
+    std::optional<ULONGLONG> to; // none: the record goes
+  };
+  const std::vector<Move> moves = {
+    {10, 20}, {20, 20},           // onto a record that stays, and comes after it: the one that stays wins
+    {30, 25}, {40, 25},           // two onto a free number: the later one
+    {55, 55}, {60, 55},           // onto a record that stays, and comes before it: the moved one wins
+    {70, std::nullopt}, {80, 70}, // onto the place of one that went
+    {90, 100}, {100, 90},         // two changing places
+  };
+  SteppingHandler handler;
+  PLUBucket bucket;
+  for (const Move& move : moves)
+    bucket[move.from] = SampleRecord(gen::kP7000, move.from, static_cast<int>(move.from));
+  handler.StepRecordsInPlace(bucket, [&](ULONGLONG number, CPLUItem& record) -> std::optional<ULONGLONG> {
+    const auto move = std::find_if(moves.begin(), moves.end(), [number](const Move& m) { return m.from == number; });
+    if (move->to)
+      record.values.PLUNumber = *move->to;
+    return move->to;
+  });
+  // Each number with the record it ends with, by the number that record came from.
+  std::map<ULONGLONG, ULONGLONG> ended;
+  for (const auto& [number, record] : bucket) {
+    EXPECT_EQ(record->values.PLUNumber, number);
+    ended[number] = static_cast<ULONGLONG>(record->values.NetWeight - 250);
+  }
+  EXPECT_EQ(ended, (std::map<ULONGLONG, ULONGLONG>{{20, 20}, {25, 40}, {55, 60}, {70, 80}, {90, 100}, {100, 90}}));
 }
