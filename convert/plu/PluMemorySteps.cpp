@@ -179,13 +179,6 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
   if (!forms.record.Usable())
     return false;
   PLUBucket& from = source->m_bucket;
-  // The save's order: ascending numbers.
-  std::vector<std::pair<ULONGLONG, PLUBucket::iterator>> order;
-  order.reserve(from.size());
-  for (auto it = from.begin(); it != from.end(); ++it)
-    if (it->second)
-      order.emplace_back(it->first, it);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   const auto droppedOnSave = [&](const CPLUItem& held) {
     return written <= gen::k00001Last && held.Generation() > gen::k00001Last && !plu::FitsGeneration00001(held.values);
@@ -210,65 +203,60 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
   };
 
   // Everything that can send the pass back to its file is looked at first,
-  // while the source is whole; then each record is moved over and its source
-  // freed, so the step holds about one bucket.
+  // while the source is whole; then each record becomes the one read back
+  // where it stands, so the step holds one bucket.
   TextScratch scratch;
   plu::TextBlock block;
-  for (const auto& entry : order) {
+  for (const auto& [number, held] : from) {
     yield();
-    CPLUItem& held = *entry.second->second;
-    if (droppedOnSave(held))
+    if (!held || droppedOnSave(*held))
       continue;
-    const CPLUItem& image = imageOf(held);
+    const CPLUItem& image = imageOf(*held);
     if (SaveWouldStop(image, scratch.views) || !ProjectNutrition(image, written, forms, block))
       return false;
   }
 
-  PLUBucket taken;
-  taken.reserve(from.size());
+  // The save writes ascending numbers: the last record read is the one of
+  // the highest number, and a number read back twice keeps the later one.
   CPLUItem* last = nullptr;
+  ULONGLONG lastNumber = 0;
   ULONGLONG lastNumberInFile = 0;
   int dropped = 0;
-  try {
-    for (const auto& entry : order) {
-      yield();
-      std::unique_ptr<CPLUItem> held = std::move(entry.second->second);
-      from.erase(entry.second);
-      if (droppedOnSave(*held)) {
-        ++dropped;
-        continue;
-      }
-      CPLUItem& image = imageOf(*held);
-      std::unique_ptr<CPLUItem> record = NewRecord();
-      if (!forms.record.Project(image.values, record->values) || !ProjectNutrition(image, written, forms, block))
-        throw CCancelException(CCancelException::badData);
-      const ULONGLONG numberInFile = record->values.PLUNumber;
-      if (convert)
-        move.SetAddedFieldsInitial(record->values);
-      if (readSteps) {
-        in.subject = record.get();
-        gensteps::ApplySteps(plu::PluSteps(), in, record->values);
-      }
-      if (convert)
-        move.KeepHeldValues(record->values);
-      if (block.kind != plu::TextBlock::Kind::Other)
-        plu::TakeTextBlock(block, written, limits, *record);
-      TakeTextsOf(image, written, limits, scratch, *record);
-      last = record.get();
-      lastNumberInFile = numberInFile;
-      // The last record of a number wins, as when read.
-      taken[record->values.PLUNumber] = std::move(record);
+  // Where a failure leaves the source spent, the pass fails rather than
+  // write what is left.
+  StepRecordsInPlace(from, [&](ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
+    if (droppedOnSave(held)) {
+      ++dropped;
+      return std::nullopt;
     }
-  } catch (const CCancelException&) {
-    throw;
-  } catch (const std::exception&) {
-    // The source is spent: the pass fails rather than write what is left.
-    throw CCancelException(CCancelException::badData);
-  }
+    CPLUItem& image = imageOf(held);
+    CPLUItem record(GetDataGeneration());
+    if (!forms.record.Project(image.values, record.values) || !ProjectNutrition(image, written, forms, block))
+      throw CCancelException(CCancelException::badData);
+    const ULONGLONG numberInFile = record.values.PLUNumber;
+    if (convert)
+      move.SetAddedFieldsInitial(record.values);
+    if (readSteps) {
+      in.subject = &record;
+      gensteps::ApplySteps(plu::PluSteps(), in, record.values);
+    }
+    if (convert)
+      move.KeepHeldValues(record.values);
+    if (block.kind != plu::TextBlock::Kind::Other)
+      plu::TakeTextBlock(block, written, limits, record);
+    TakeTextsOf(image, written, limits, scratch, record);
+    held = std::move(record);
+    if (!last || number > lastNumber) {
+      last = &held;
+      lastNumber = number;
+      lastNumberInFile = numberInFile;
+    }
+    return held.values.PLUNumber;
+  });
 
-  from = PLUBucket();
   source->m_lastRecord = nullptr;
-  m_bucket = std::move(taken);
+  m_bucket = std::move(from);
+  from = PLUBucket();
   m_lastRecord = last;
   m_lastNumberInFile = lastNumberInFile;
   source->ResetSaveReport();
