@@ -37,10 +37,13 @@ std::string SystemErrorText(int error) { return std::error_code(error, std::gene
   AfxThrowDaoFileException(error, "'" + name + "': " + SystemErrorText(error));
 }
 
+// Every call into the engine runs under the engine lock (DaoEngine.h): the
+// connection's own lock, taken by SQLite for every value read, would only
+// be taken again.
 sqlite3* OpenHandle(const char* name, int flags)
 {
   sqlite3* handle = nullptr;
-  const int rc = sqlite3_open_v2(name, &handle, flags, nullptr);
+  const int rc = sqlite3_open_v2(name, &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     try {
       ThrowEngineError(handle, rc);
