@@ -430,6 +430,25 @@ void CPLU_00001::FillPLUEditBucket(PLUBucket& editorBucket)
 void CPLU_00001::MovePLUEditBucket(PLUBucket& editorBucket)
 {
   m_lastRecord = nullptr;
+  if (editorBucket.empty()) {
+    // Each record becomes the editor's where it stands, and the editor
+    // takes the bucket whole.
+    for (auto entry = m_bucket.begin(); entry != m_bucket.end();) {
+      if (entry->first != 0 && entry->second) {
+        CPLUItem editor(plu::kEditorGeneration, CPLUItem::TakesExtras{});
+        TakeToGeneration(*entry->second, editor, gensteps::Phase::Read);
+        *entry->second = std::move(editor);
+        ++entry;
+      } else {
+        entry = m_bucket.erase(entry);
+      }
+      ProcessMessage();
+      UpdateProgressBar();
+    }
+    editorBucket = std::move(m_bucket);
+    m_bucket = PLUBucket();
+    return;
+  }
   editorBucket.reserve(editorBucket.size() + m_bucket.size());
   for (auto entry = m_bucket.begin(); entry != m_bucket.end(); entry = m_bucket.erase(entry)) {
     if (entry->first != 0 && entry->second) {
