@@ -53,13 +53,34 @@ std::vector<unsigned char> GetProfileBinary(const char* section, const char* ent
 }
 
 namespace {
+
+// Whether stored reads back as value: an integer stored as its text (as INI
+// files hold it) or any value stored as it is.
+bool Holds(const QVariant& stored, const QVariant& value)
+{
+  if (!stored.isValid())
+    return false;
+  if (value.typeId() == QMetaType::Int) {
+    bool ok = false;
+    const qlonglong number = stored.toLongLong(&ok);
+    return ok && number == value.toInt();
+  }
+  return stored.typeId() == value.typeId() && stored == value;
+}
+
 bool Store(const char* section, const char* entry, const QVariant& value)
 {
   auto settings = CProfile::Open();
-  settings->setValue(CProfile::Key(section, entry), value);
+  const QString key = CProfile::Key(section, entry);
+  // A value written again as it stands writes no file: conversions note
+  // some settings at every pass.
+  if (Holds(settings->value(key), value))
+    return true;
+  settings->setValue(key, value);
   settings->sync();
   return settings->status() == QSettings::NoError;
 }
+
 } // namespace
 
 bool WriteProfileInt(const char* section, const char* entry, int value)

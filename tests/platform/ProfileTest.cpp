@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 namespace {
 class Profile : public ::testing::Test {
 protected:
@@ -72,6 +74,29 @@ TEST_F(Profile, BinaryRoundTripsEveryByteValue)
   EXPECT_EQ(GetProfileBinary("Settings", "Blob"), bytes);
   ASSERT_TRUE(WriteProfileBinary("Settings", "Blob", {}));
   EXPECT_TRUE(GetProfileBinary("Settings", "Blob").empty());
+}
+
+// A value written again as it stands leaves the file as it is; another
+// value writes it (a new file put in its place).
+TEST_F(Profile, AValueWrittenAgainAsItStandsWritesNoFile)
+{
+  ASSERT_TRUE(WriteProfileInt("Settings", "Scale Type", 3));
+  ASSERT_TRUE(WriteProfileString("Settings", "Language", "English"));
+  ASSERT_TRUE(WriteProfileBinary("Settings", "Blob", {1, 2, 3}));
+  const QString path = tz::CProfile::Open()->fileName();
+  const auto identity = [&path] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.toLocal8Bit().constData(), &info), 0);
+    return info.st_ino;
+  };
+  const auto before = identity();
+  EXPECT_TRUE(WriteProfileInt("Settings", "Scale Type", 3));
+  EXPECT_TRUE(WriteProfileString("Settings", "Language", "English"));
+  EXPECT_TRUE(WriteProfileBinary("Settings", "Blob", {1, 2, 3}));
+  EXPECT_EQ(identity(), before);
+  EXPECT_TRUE(WriteProfileInt("Settings", "Scale Type", 4));
+  EXPECT_NE(identity(), before);
+  EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 0), 4);
 }
 
 TEST_F(Profile, ValuesLiveUnderTheVersionKeyOfTheProgram)
