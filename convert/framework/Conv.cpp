@@ -5,6 +5,9 @@
 #include "convert/framework/Hostbase.h"
 #include "core/app/AppCore.h"
 #include "platform/prompt/UserPrompt.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <unordered_map>
 
 TZ_IMPLEMENT_DYNAMIC(CConv_00001, CObject)
 
@@ -18,10 +21,12 @@ CConv_00001::CConv_00001(const ConvFamilyClasses& classes) : CConv_00001(kConv00
 
 CConv_00001::CConv_00001(int chainPosition, const ConvFamilyClasses& classes) : m_chainPosition(chainPosition)
 {
-  if (classes.setup)
+  if (classes.setup) {
     SetDefaultEditLimits(m_limits, *classes.setup);
-  else
+    m_documentLanguage = classes.setup->language;
+  } else {
     SetDefaultEditLimits(m_limits);
+  }
   ApplyOwnLimitChanges(kConv00001);
   CreateFamily(FamilySlot::Formats, classes.formats);
   CreateFamily(FamilySlot::Logos, classes.logos);
@@ -38,13 +43,31 @@ CConv_00001::~CConv_00001()
   m_owned.clear();
 }
 
+namespace {
+
+// Whether object, made by cls, is a family. The chains of generations are
+// deep, and every converter of a conversion makes its families anew: the
+// answer is kept per class.
+bool IsFamily(const CRuntimeClass* cls, CObject* object)
+{
+  thread_local std::unordered_map<const CRuntimeClass*, bool> known;
+  const auto found = known.find(cls);
+  if (found != known.end())
+    return found->second;
+  const bool family = dynamic_cast<CHostbase*>(object) != nullptr;
+  known.emplace(cls, family);
+  return family;
+}
+
+} // namespace
+
 void CConv_00001::CreateFamily(FamilySlot slot, const CRuntimeClass* cls)
 {
   if (cls == nullptr)
     return;
   std::unique_ptr<CObject> object = cls->CreateObject();
   // A class that is no family gives no object.
-  if (dynamic_cast<CHostbase*>(object.get()) == nullptr)
+  if (!object || !IsFamily(cls, object.get()))
     return;
   std::unique_ptr<CHostbase> owned(static_cast<CHostbase*>(object.release()));
   CHostbase* family = owned.get();
@@ -52,6 +75,11 @@ void CConv_00001::CreateFamily(FamilySlot slot, const CRuntimeClass* cls)
   m_owned.push_back(std::move(owned));
   m_families.push_back(family);
   m_slots[static_cast<int>(slot)] = family;
+}
+
+std::string CConv_00001::DocumentLanguage() const
+{
+  return m_documentLanguage ? m_documentLanguage->Get() : CXmlWriter::GetLanguageString();
 }
 
 void CConv_00001::ApplyOwnLimitChanges(int chainPosition) { ApplyGenerationLimitChanges(m_limits, chainPosition); }

@@ -113,6 +113,9 @@ public:
   void SetConnectedScaleVersion(const std::string& version) { m_connectedScaleVersion = version; }
   const std::string& GetConnectedScaleVersion() const { return m_connectedScaleVersion; }
   int GetChainPosition() const { return m_chainPosition; }
+  // The language the converter's XML documents name: the conversion's, or
+  // the settings' when it is written.
+  std::string DocumentLanguage() const;
 
 protected:
   // For the classes of the chain: their position and their families.
@@ -125,6 +128,7 @@ protected:
 
 private:
   EDIT_LIMITS m_limits{};
+  std::shared_ptr<CDocumentLanguage> m_documentLanguage;
   CFileSystem m_fileSystem;
   std::vector<std::unique_ptr<CHostbase>> m_owned;
   std::vector<CHostbase*> m_families;

@@ -6,9 +6,11 @@
 // field numbers and the name table are made from that one list.
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/framework/DocumentLanguage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // X(type, name): the 118 fields in their order. s32 = std::int32_t,
 // u8 = std::uint8_t, u16 = std::uint16_t.
@@ -178,10 +180,12 @@ struct EditLimitChange {
 };
 
 // What the editors' set-up gives a converter's limits: the scale type and
-// the editors' generation (from the settings).
+// the editors' generation (from the settings); and, where a conversion
+// shares it among its converters, the language their XML documents name.
 struct EditSetup {
   int scaleType = 0;
   int versionIndex = 0;
+  std::shared_ptr<CDocumentLanguage> language;
 };
 TZ418CNV_EXPORT EditSetup ReadEditSetup();
 

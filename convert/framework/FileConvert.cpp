@@ -112,8 +112,10 @@ void CFileConvert::Dispose()
 
 void CFileConvert::Init()
 {
-  // Read once: every converter of the conversion takes the same set-up.
+  // Read once: every converter of the conversion takes the same set-up,
+  // and every XML document it writes names the same language.
   m_editSetup = ReadEditSetup();
+  m_editSetup.language = std::make_shared<CDocumentLanguage>();
   m_scaleType = m_editSetup.scaleType;
   m_action = DefaultPerm(m_scaleType);
   m_targetIndex = m_editSetup.versionIndex;

@@ -129,7 +129,9 @@ void CHostbase::XmlSetupFileRootHeader(BYTE letter, const char* source)
   m_writer.Attribute(xmlProtocolStr, GetConvVersionString(VERTYPE_PROTOCOL).c_str(), nullptr);
   m_writer.Attribute(xmlFileTypeStr, CXmlWriter::GetXmlFileType(static_cast<char>(letter)), nullptr);
   m_writer.Attribute(xmlFamilyNameStr, GetProdName().c_str(), nullptr);
-  m_writer.Attribute(xmlLangTagStr, CXmlWriter::GetLanguageString().c_str(), nullptr);
+  const CConv_00001* owner = GetOwner();
+  const std::string language = owner ? owner->DocumentLanguage() : CXmlWriter::GetLanguageString();
+  m_writer.Attribute(xmlLangTagStr, language.c_str(), nullptr);
 }
 
 int CHostbase::XmlFileToInternalData()

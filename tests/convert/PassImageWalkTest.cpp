@@ -13,6 +13,7 @@
 #include "tests/convert/logo/LogoTestSupport.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/support/FixedHeaderClock.h"
+#include "platform/settings/Profile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -215,4 +216,22 @@ TEST_F(PassImageWalk, ALogoTooLargeForADatabaseIsLeftOutWithTheFileRoadsReport)
   EXPECT_EQ(memory.messages, files.messages);
   ASSERT_EQ(files.messages.size(), 1u);
   EXPECT_NE(files.messages[0].find("1 logo was left out"), std::string::npos);
+}
+
+// Every document of a conversion names the language set when it runs; the
+// next conversion reads the setting again.
+TEST_F(PassImageWalk, AConversionsDocumentsNameTheLanguageSetWhenItRuns)
+{
+  const FamilyCase wizard = Families()[3];
+  const std::string in = Start(wizard, gen::kP4000, "language.db");
+  for (const char* language : {"Deutsch", "Fran\xC3\xA7" "ais"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(WriteProfileString("Settings", "Language", language));
+    for (const bool inMemory : {false, true}) {
+      const std::string out = Path(inMemory ? "language.memory" : "language.files");
+      const Outcome outcome = Convert(wizard, in, out, gen::kP7700, inMemory);
+      ASSERT_TRUE(outcome.done) << outcome.error;
+      EXPECT_NE(outcome.bytes.find(std::string("LangTag=\"") + language + "\""), std::string::npos) << outcome.bytes;
+    }
+  }
 }
