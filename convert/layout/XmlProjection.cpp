@@ -29,28 +29,31 @@ using detail::SameXmlName;
 
 } // namespace
 
+namespace {
+
+// Whether any of the bytes is below 0x20 or above 0x7E: one comparison
+// each, without a branch, which the compiler does many bytes at a time.
+template <std::size_t N>
+bool AnyOutsidePrintable(const unsigned char* bytes, std::size_t count)
+{
+  unsigned outside = 0;
+  for (std::size_t i = 0; i < (N ? N : count); ++i)
+    outside |= static_cast<unsigned char>(bytes[i] - 0x20) > 0x7E - 0x20 ? 1u : 0u;
+  return outside != 0;
+}
+
+} // namespace
+
 bool PrintableAscii(std::string_view text)
 {
-  // Eight bytes at a time: whether any byte is below 0x20 or above 0x7E,
-  // each test exact for a whole word (no byte's borrow or carry can set
-  // another's top bit falsely once a lower one is outside).
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
-  std::size_t at = 0;
-  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
-    std::uint64_t x;
-    std::memcpy(&x, text.data() + at, sizeof x);
-    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kTops;
-    const std::uint64_t above = ((x + kOnes * (127 - 0x7E)) | x) & kTops;
-    if ((below | above) != 0)
+  // A block at a time, so a long text that is not stops early.
+  constexpr std::size_t kBlock = 64;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  for (; left >= kBlock; left -= kBlock, bytes += kBlock)
+    if (AnyOutsidePrintable<kBlock>(bytes, kBlock))
       return false;
-  }
-  for (; at < text.size(); ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c < 0x20 || c > 0x7E)
-      return false;
-  }
-  return true;
+  return !AnyOutsidePrintable<0>(bytes, left);
 }
 
 std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label)

@@ -188,15 +188,19 @@ bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, cons
 {
   if (context.rowGeneration < gen::kP5000)
     return true;
-  TRACE_RECORD_WITH_REF entry{};
-  if (!TakeTraceRecord(row, length, RecordForm(context.rowGeneration), context.byteOrder, entry.panel, entry.record))
+  // Read where it is kept: a record is large, and a table holds thousands.
+  TRACE_RECORD_WITH_REF& entry = data.records.emplace_back();
+  if (!TakeTraceRecord(row, length, RecordForm(context.rowGeneration), context.byteOrder, entry.panel, entry.record)) {
+    data.records.pop_back();
     return false;
+  }
   if (context.dataGeneration == gen::kP5000 && entry.panel >= kP5000PanelLimit) {
-    Note(context, "The traceability record of panel " + std::to_string(entry.panel) + " was left out: panels go up to " +
+    const WORD panel = entry.panel;
+    data.records.pop_back();
+    Note(context, "The traceability record of panel " + std::to_string(panel) + " was left out: panels go up to " +
                     std::to_string(kP5000PanelLimit - 1) + ".");
     return true;
   }
-  data.records.push_back(entry);
   return true;
 }
 

@@ -398,9 +398,9 @@ TEST(LayoutXmlProjectionRefusal, TablesWhoseTextTheValuesCannotTellAreNotProject
 
 TEST(LayoutXmlPrintableAscii, EveryByteAnywhereInAWordOrTheTail)
 {
-  // Lengths around the eight bytes looked at together; the other bytes the
+  // Lengths around the bytes looked at together; the other bytes the
   // printable extremes, which lie next to the bytes that are not.
-  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 21u})
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 21u, 63u, 64u, 65u, 130u})
     for (std::size_t at = 0; at < length; ++at)
       for (int b = 0; b < 256; ++b) {
         std::string text(length, ' ');
