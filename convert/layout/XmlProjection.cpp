@@ -36,9 +36,10 @@ namespace {
 template <std::size_t N>
 bool AnyOutsidePrintable(const unsigned char* bytes, std::size_t count)
 {
-  unsigned outside = 0;
+  // Bytes throughout, so that as many go in each step as a register holds.
+  unsigned char outside = 0;
   for (std::size_t i = 0; i < (N ? N : count); ++i)
-    outside |= static_cast<unsigned char>(bytes[i] - 0x20) > 0x7E - 0x20 ? 1u : 0u;
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[i] - 0x20) > 0x7E - 0x20);
   return outside != 0;
 }
 
