@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -38,8 +39,9 @@ std::string SystemErrorText(int error) { return std::error_code(error, std::gene
 }
 
 // Every call into the engine runs under the engine lock (DaoEngine.h): the
-// connection's own lock, taken by SQLite for every value read, would only
-// be taken again.
+// database's operations take it here, the recordsets' in CMTDaoRecordset.
+// The connection's own lock, taken by SQLite for every value read, would
+// only be taken again.
 sqlite3* OpenHandle(const char* name, int flags)
 {
   sqlite3* handle = nullptr;
@@ -107,6 +109,7 @@ CDaoDatabase::~CDaoDatabase() { CDaoDatabase::Close(); }
 
 void CDaoDatabase::Create(const char* name, const char*, int)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (IsOpen())
     AfxThrowDaoException(CDaoException::kInvalidOperation, "The database is open already.");
   if (!name || !*name)
@@ -148,6 +151,7 @@ void CDaoDatabase::Create(const char* name, const char*, int)
 
 void CDaoDatabase::Open(const char* name, BOOL exclusive, BOOL readOnly, const char* connect)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (IsOpen())
     AfxThrowDaoException(CDaoException::kInvalidOperation, "The database is open already.");
   if (!name || !*name)
@@ -184,6 +188,7 @@ void CDaoDatabase::Open(const char* name, BOOL exclusive, BOOL readOnly, const c
 
 void CDaoDatabase::CreateInMemory(const char* name)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (IsOpen())
     AfxThrowDaoException(CDaoException::kInvalidOperation, "The database is open already.");
   std::shared_ptr<CDaoEngine> engine = CDaoEngine::StartThreadEngine();
@@ -203,6 +208,7 @@ void CDaoDatabase::CreateInMemory(const char* name)
 
 std::vector<BYTE> CDaoDatabase::Image()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   sqlite3_int64 size = 0;
   unsigned char* bytes = sqlite3_serialize(Handle(), "main", &size, 0);
   if (bytes == nullptr)
@@ -214,6 +220,7 @@ std::vector<BYTE> CDaoDatabase::Image()
 
 void CDaoDatabase::OpenImage(const std::vector<BYTE>& image, const char* name)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (IsOpen())
     AfxThrowDaoException(CDaoException::kInvalidOperation, "The database is open already.");
   const std::string shown = name != nullptr ? name : "";
@@ -245,6 +252,7 @@ void CDaoDatabase::OpenImage(const std::vector<BYTE>& image, const char* name)
 
 void CDaoDatabase::Close()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (!IsOpen())
     return;
   // Closing detaches, so walk copies.
@@ -269,6 +277,7 @@ void CDaoDatabase::CloseHandle()
 
 long long CDaoDatabase::Changes() const
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   return m_pHandle ? static_cast<long long>(sqlite3_total_changes64(m_pHandle)) : -1;
 }
 
@@ -297,6 +306,7 @@ std::string CDaoDatabase::GetConnect()
 
 short CDaoDatabase::GetTableDefCount()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   CDaoStatement list(Handle(), kListTables);
   long count = 0;
   while (list.Step())
@@ -306,6 +316,7 @@ short CDaoDatabase::GetTableDefCount()
 
 void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD options)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   CDaoStatement list(Handle(), kListTables);
   for (int i = 0; list.Step(); ++i) {
     if (i == index) {
@@ -320,6 +331,7 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD opti
 
 void CDaoDatabase::GetTableDefInfo(const char* name, CDaoTableDefInfo& info, DWORD options)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   CDaoStatement find(Handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
   find.BindText(1, name ? name : "");
   if (!find.Step())
@@ -344,6 +356,7 @@ void CDaoDatabase::FillTableDefInfo(const std::string& name, CDaoTableDefInfo& i
 
 void CDaoDatabase::BeginTrans()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (m_bInTransaction)
     AfxThrowDaoException(CDaoException::kInvalidOperation, "A transaction is open already.");
   // A writable database takes the write lock at once and keeps it to the end.
@@ -353,6 +366,7 @@ void CDaoDatabase::BeginTrans()
 
 void CDaoDatabase::UseScratchWrites()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   ExecuteOwnSql(Handle(), "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;");
 }
 
@@ -373,6 +387,7 @@ bool CDaoDatabase::SyncFile(const char* path)
 
 void CDaoDatabase::CommitTrans()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (!m_bInTransaction)
     AfxThrowDaoException(CDaoException::kInvalidOperation, "No transaction is open.");
   ExecuteOwnSql(Handle(), "COMMIT;");
@@ -381,6 +396,7 @@ void CDaoDatabase::CommitTrans()
 
 void CDaoDatabase::Rollback()
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (!m_bInTransaction)
     AfxThrowDaoException(CDaoException::kInvalidOperation, "No transaction is open.");
   m_bInTransaction = false;
@@ -389,6 +405,7 @@ void CDaoDatabase::Rollback()
 
 void CDaoDatabase::CreateProperty(const char* name, short type, const COleVariant& value, BOOL ddl)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   if (!name || !*name)
     AfxThrowDaoException(CDaoException::kInvalidOperation, "A property needs a name.");
   if (m_bReadOnly)
@@ -410,6 +427,7 @@ void CDaoDatabase::CreateProperty(const char* name, short type, const COleVarian
 
 BOOL CDaoDatabase::GetProperty(const char* name, COleVariant& value)
 {
+  const std::lock_guard locked(AfxGetDaoLock());
   sqlite3* handle = Handle();
   {
     CDaoStatement table(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");

@@ -2,6 +2,7 @@
 // files that are not ours left exactly as they were, files that cannot be
 // read, the journal of a killed writer, the table list and the properties.
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoEngine.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoFileHeader.h"
 #include "platform/dao/DaoRecordset.h"
@@ -11,12 +12,16 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -391,4 +396,39 @@ TEST_F(DaoDatabaseTest, AnImageInMemoryHoldsWhatItsFileWouldAndMakesNoFile)
   }
   std::filesystem::remove(Path("foreign.db"));
   EXPECT_EQ(Entries(), entries);
+}
+
+// The database's own operations wait for the engine lock that another
+// thread holds: the engine is never entered by two threads at once.
+TEST_F(DaoDatabaseTest, ADatabasesOperationsWaitForTheEngineLock)
+{
+  CDaoDatabase db;
+  db.Create(Path("locked.mdb").c_str());
+  MakeTable(db, "PLU Data");
+  const std::vector<std::function<void()>> operations = {
+    [&db] { db.GetTableDefCount(); },
+    [&db] {
+      db.BeginTrans();
+      db.CommitTrans();
+    },
+    [&db] {
+      COleVariant value;
+      db.GetProperty("Missing", value);
+    },
+  };
+  for (const auto& operation : operations) {
+    std::atomic<bool> done = false;
+    std::thread other;
+    {
+      const std::lock_guard held(AfxGetDaoLock());
+      other = std::thread([&] {
+        operation();
+        done = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_FALSE(done);
+    }
+    other.join();
+    EXPECT_TRUE(done);
+  }
 }
