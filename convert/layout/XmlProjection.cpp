@@ -31,14 +31,15 @@ using detail::SameXmlName;
 
 namespace {
 
-// Whether any of the bytes is below 0x20 or above 0x7E: one comparison
-// each, without a branch, which the compiler does many bytes at a time.
-template <std::size_t N>
-bool AnyOutsidePrintable(const unsigned char* bytes, std::size_t count)
+constexpr std::size_t kPrintableBlock = 64;
+
+// Whether any byte of a block is below 0x20 or above 0x7E: one comparison
+// each, without a branch, which the compiler does a register's width of
+// bytes at a time (the answer kept in a byte, so that nothing widens).
+bool BlockOutsidePrintable(const unsigned char* bytes)
 {
-  // Bytes throughout, so that as many go in each step as a register holds.
   unsigned char outside = 0;
-  for (std::size_t i = 0; i < (N ? N : count); ++i)
+  for (std::size_t i = 0; i < kPrintableBlock; ++i)
     outside |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[i] - 0x20) > 0x7E - 0x20);
   return outside != 0;
 }
@@ -47,14 +48,29 @@ bool AnyOutsidePrintable(const unsigned char* bytes, std::size_t count)
 
 bool PrintableAscii(std::string_view text)
 {
-  // A block at a time, so a long text that is not stops early.
-  constexpr std::size_t kBlock = 64;
+  // Long texts a block at a time, so one that is not stops early; the rest
+  // (most texts are short) eight bytes at a time, each test exact for a
+  // whole word: no byte's borrow or carry can set another's top bit falsely
+  // once a lower one is outside.
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t left = text.size();
-  for (; left >= kBlock; left -= kBlock, bytes += kBlock)
-    if (AnyOutsidePrintable<kBlock>(bytes, kBlock))
+  for (; left >= kPrintableBlock; left -= kPrintableBlock, bytes += kPrintableBlock)
+    if (BlockOutsidePrintable(bytes))
       return false;
-  return !AnyOutsidePrintable<0>(bytes, left);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t), bytes += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes, sizeof x);
+    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kTops;
+    const std::uint64_t above = ((x + kOnes * (127 - 0x7E)) | x) & kTops;
+    if ((below | above) != 0)
+      return false;
+  }
+  for (; left > 0; --left, ++bytes)
+    if (*bytes < 0x20 || *bytes > 0x7E)
+      return false;
+  return true;
 }
 
 std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label)
