@@ -20,21 +20,19 @@ namespace sysdata {
 // or gave without a place for them.
 using SystemNotes = std::vector<std::string>;
 
-// Which numbers a list of references holds, caught up with the entries
-// appended to it since it was last asked: a file's origins are each kept
-// once per number without searching the whole list for every one of them.
-// A list that is another, shorter or changed at its last entry seen is
-// looked at again from its start; so is any list once the owner forgets
-// what was seen, whenever the list may change other than by the reads.
+// Which numbers the one list an object's block reads keep references in
+// holds, caught up with the entries the reads appended since it was last
+// asked: a file's origins are each kept once per number without searching
+// the whole list for every one of them. The owner forgets what was seen
+// whenever the list may change other than by the reads; a list shorter
+// than seen is looked at again from its start.
 class HeldReferenceNumbers {
 public:
   bool Holds(const std::vector<CARCASS_REF>& list, WORD number);
   void Forget() { m_held.clear(); }
 
 private:
-  const CARCASS_REF* m_entries = nullptr;
   std::size_t m_seen = 0;
-  WORD m_lastSeen = 0;
   std::vector<bool> m_held;
 };
 

@@ -17,17 +17,12 @@ namespace sysdata {
 
 bool HeldReferenceNumbers::Holds(const std::vector<CARCASS_REF>& list, WORD number)
 {
-  const bool same = !m_held.empty() && list.data() == m_entries && list.size() >= m_seen &&
-                    (m_seen == 0 || list[m_seen - 1].number == m_lastSeen);
-  if (!same) {
+  if (m_held.empty() || list.size() < m_seen) {
     m_held.assign(std::size_t{0xFFFF} + 1, false);
-    m_entries = list.data();
     m_seen = 0;
   }
   for (; m_seen < list.size(); ++m_seen)
     m_held[list[m_seen].number] = true;
-  if (m_seen > 0)
-    m_lastSeen = list[m_seen - 1].number;
   // A number held is rare (a file giving an origin twice): the list itself
   // confirms it.
   return m_held[number] &&
