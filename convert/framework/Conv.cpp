@@ -7,6 +7,8 @@
 #include "platform/prompt/UserPrompt.h"
 #include "platform/xml/XmlWriter.h"
 
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 
 TZ_IMPLEMENT_DYNAMIC(CConv_00001, CObject)
@@ -185,6 +187,27 @@ int CConv_00001::OpenFileToLoadFrom(const char* path, BYTE letter, CGradProgress
     // family here could take; without one there is nothing more to load.
   }
   return result;
+}
+
+std::string CConv_00001::FileRoutesForm(BYTE letter, FamilySlot slot) const
+{
+  const ConvSaveRoute* save = FindSaveRoute(m_chainPosition, letter);
+  const ConvLoadRoute* load = FindLoadRoute(m_chainPosition, letter);
+  if (save == nullptr || load == nullptr || save->action != ConvSaveAction::Family || save->slot != slot ||
+      save->entry != ConvSaveEntry::Whole || load->slot != slot || load->entry != ConvLoadEntry::Whole ||
+      load->thenKeyboards || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
+    return {};
+  // The routes are rows of constant tables: a row is its own identity.
+  char text[64];
+  std::snprintf(text, sizeof text, "%p %p", static_cast<const void*>(save), static_cast<const void*>(load));
+  return text;
+}
+
+void CConv_00001::SetUpLoadOf(BYTE letter)
+{
+  const ConvLoadRoute* route = FindLoadRoute(m_chainPosition, letter);
+  if (route != nullptr && route->dataKindFlags >= 0)
+    m_dataKindFlags = route->dataKindFlags;
 }
 
 CHostbase* CConv_00001::FindFamilyObject(const CRuntimeClass* cls) const

@@ -71,6 +71,12 @@ public:
   // Loads a database or XML file of the type letter through its family; 0
   // loaded, else the family's error. Block-file generations answer 0.
   virtual int OpenFileToLoadFrom(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade);
+  // The routes a whole-file save and load of letter take here, as a text two
+  // converters share when they save and load the letter alike; empty unless
+  // both routes are the family of slot's alone and the save is allowed.
+  std::string FileRoutesForm(BYTE letter, FamilySlot slot) const;
+  // What a load of letter sets in the converter itself, besides its families.
+  void SetUpLoadOf(BYTE letter);
 
   // The first family that is or derives from cls; null when none (or cls null).
   CHostbase* FindFamilyObject(const CRuntimeClass* cls) const;

@@ -75,6 +75,9 @@ CFileConvert::HeldPass CFileConvert::HoldPrepared(BYTE letter)
     // A file already of the target needs no pass to take it.
     if (written == m_targetIndex || InMemorySlot(*m_converter, letter, written) != slot)
       continue;
+    // Whatever pass gave the converter its data, they may have changed since.
+    for (CHostbase* each : m_converter->Families())
+      each->ForgetPassForm();
     hold.slot = slot;
     hold.downgrade = m_downgrade;
     hold.index = written;

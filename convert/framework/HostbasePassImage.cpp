@@ -11,6 +11,7 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,8 +65,19 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
       GetReadGeneration(convert) != written)
     return false;
 
-  PassImage image;
   CGradProgressCtrl* progress = before.GetProgress();
+  const std::string form = PassForm(before, letter, written, convert);
+  if (!form.empty() && form == before.m_passForm && TakeDataAsTheyStand(before)) {
+    // What the load would set besides the data.
+    SetDowngrade(convert ? 0 : 1);
+    SetProgress(progress);
+    to->SetUpLoadOf(letter);
+    before.m_passForm.clear();
+    m_passForm = form;
+    return true;
+  }
+
+  PassImage image;
   int saved = 0;
   try {
     const PassImageOn on(*from, image);
@@ -89,5 +101,38 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
     throw CCancelException(CCancelException::userCancelled);
   if (result != 0)
     throw CCancelException(CCancelException::badData);
+  m_passForm = form;
   return true;
+}
+
+std::string CHostbase::PassFormOf(int) const
+{
+  return {};
+}
+
+bool CHostbase::TakeDataAsTheyStand(CHostbase&)
+{
+  return false;
+}
+
+std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert) const
+{
+  const CConv_00001* from = before.GetOwner();
+  const CConv_00001* to = GetOwner();
+  FamilySlot slot = FamilySlot::Count;
+  for (int i = 0; i < static_cast<int>(FamilySlot::Count); ++i)
+    if (to->GetFamily(static_cast<FamilySlot>(i)) == this)
+      slot = static_cast<FamilySlot>(i);
+  if (slot == FamilySlot::Count || from->GetFamily(slot) != &before)
+    return {};
+  const std::string parts[] = {before.PassFormOf(written), PassFormOf(written), from->FileRoutesForm(letter, slot),
+                               to->FileRoutesForm(letter, slot)};
+  std::string form = convert ? "up" : "down";
+  for (const std::string& part : parts) {
+    if (part.empty())
+      return {};
+    form += '\n';
+    form += part;
+  }
+  return form;
 }

@@ -159,6 +159,17 @@ bool IsDroppedButton(BYTE type, int dataGeneration, int writtenGeneration)
   return false;
 }
 
+std::string SectionFormOf(int dataGeneration, int writtenGeneration)
+{
+  std::string form;
+  for (const AddedRow& row : kAdded)
+    form += row.generation > writtenGeneration && row.generation <= dataGeneration ? 'd' : '-';
+  form += ' ';
+  for (const KeysRow& row : kKeys)
+    form += writtenGeneration >= row.since ? 'k' : '-';
+  return form;
+}
+
 int DefaultNumberOfKeys(int type, int id, int generation)
 {
   const KeysRow* row = FindKeys(type, id, generation);

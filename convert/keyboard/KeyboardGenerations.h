@@ -8,6 +8,7 @@
 #include "TZ418CNV_export.h"
 #include "platform/types/WinTypes.h"
 
+#include <string>
 #include <vector>
 
 namespace keyboard {
@@ -38,6 +39,12 @@ TZ418CNV_EXPORT bool IsDroppedButton(BYTE type, int dataGeneration, int writtenG
 // position), and the highest it may declare, in generation.
 TZ418CNV_EXPORT int DefaultNumberOfKeys(int type, int id, int generation);
 TZ418CNV_EXPORT int MaxNumberOfKeys(int type, int id, int generation);
+
+// What the tables above make of a keyboard section that data of
+// dataGeneration write in, and a read of, writtenGeneration: the rows of
+// added key functions dropped and the rows of key counts that hold. Two
+// pairs of generations with the same text treat a section alike.
+TZ418CNV_EXPORT std::string SectionFormOf(int dataGeneration, int writtenGeneration);
 
 // The fixed keyboards (IDs) a reset code clears in generation, one after the
 // other while each clear is done.

@@ -5,6 +5,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/GenerationSteps.h"
+#include "convert/keyboard/KeyboardGenerations.h"
 #include "convert/keyboard/KeyboardLayouts.h"
 #include "convert/keyboard/KeyboardXmlSection.h"
 #include "core/app/AppCore.h"
@@ -12,6 +13,7 @@
 #include "platform/xml/XmlNames.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -81,12 +83,17 @@ int CKEY_P7000::ReadXmlFile(bool convert)
   return file.ReadSections(!convert, CConv_00001::kDataKindKeyboards);
 }
 
+bool CKEY_P7000::FixedOnly() const
+{
+  return GetAction() >= 0 && GetAction() < 32 && (gensteps::kLKSeriesActions & (1u << GetAction())) != 0;
+}
+
 void CKEY_P7000::UpgradeSave()
 {
   SectionWrite how;
   how.dataGeneration = GetDataGeneration();
   how.writtenGeneration = GetWriteGeneration();
-  how.fixedOnly = GetAction() >= 0 && GetAction() < 32 && (gensteps::kLKSeriesActions & (1u << GetAction())) != 0;
+  how.fixedOnly = FixedOnly();
   WriteKeyboardSection(Writer(), Bucket(), how, [this] { XmlUIUpdate(); });
 }
 
@@ -121,6 +128,23 @@ void CKEY_P7000::XmlEndDocument(bool complete)
     for (auto& [key, keyboard] : m_pending)
       (*GetKEYBucket())[key] = std::move(keyboard);
   m_pending.clear();
+}
+
+std::string CKEY_P7000::PassFormOf(int written) const
+{
+  if (written < gen::kP7000)
+    return {};
+  return std::string("KeyboardFile ") + (FixedOnly() ? "fixed " : "all ") +
+         keyboard::SectionFormOf(GetDataGeneration(), written);
+}
+
+bool CKEY_P7000::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CKEY_P5200*>(&before);
+  if (held == nullptr || !Bucket().empty())
+    return false;
+  GetKEYBucket()->swap(*held->GetKEYBucket());
+  return true;
 }
 
 // ---- Host --------------------------------------------------------------------------

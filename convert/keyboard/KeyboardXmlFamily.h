@@ -72,8 +72,15 @@ public:
   int XmlLoadSection(const std::string& element, bool sameGeneration) override;
   void XmlEndDocument(bool complete) override;
 
+  // An XML file's keyboards are its KeyboardFile section, written and read
+  // alike where the generations' tables and the series agree.
+  std::string PassFormOf(int written) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
 protected:
   int ReadXmlFile(bool convert);
+  // An LK-series action (6, 9, 10, 11): the section holds the fixed keyboards only.
+  bool FixedOnly() const;
 
 private:
   KEYBucket m_pending;

@@ -9,6 +9,7 @@
 #include "core/host/HComms.h"
 #include "platform/xml/XmlNames.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -91,6 +92,22 @@ void CFMT_P7000::XmlEndDocument(bool complete)
       if (entry.second)
         Store(std::move(entry.second));
   m_pending.clear();
+}
+
+std::string CFMT_P7000::PassFormOf(int written) const
+{
+  if (written < gen::kP7000)
+    return {};
+  return "LabelFile " + std::to_string(MaxLabelFormats());
+}
+
+bool CFMT_P7000::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CFMT_00001*>(&before);
+  if (held == nullptr || !Formats().empty())
+    return false;
+  Formats().swap(held->Formats());
+  return true;
 }
 
 // ---- The host link -------------------------------------------------------------------

@@ -58,6 +58,11 @@ public:
   int XmlLoadSection(const std::string& element, bool sameGeneration) override;
   void XmlEndDocument(bool complete) override;
 
+  // An XML file's formats are its LabelFile section, written and read
+  // alike in every XML generation up to the highest number kept.
+  std::string PassFormOf(int written) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
 protected:
   // The document's LabelFile sections into the bucket: a file of this
   // generation, or of the one before (convert).

@@ -270,6 +270,15 @@ void CLGO_00001::StoreLogo(WORD key, std::unique_ptr<CLogoBmp> logo)
   m_logoMap[key] = std::move(logo);
 }
 
+bool CLGO_00001::TakeLogosOf(CLGO_00001& other)
+{
+  if (!m_logoMap.empty() || !m_areas.empty())
+    return false;
+  m_logoMap.swap(other.m_logoMap);
+  m_areas.swap(other.m_areas);
+  return true;
+}
+
 void CLGO_00001::AddArea(std::unique_ptr<LOGOAREA> area)
 {
   if (area)

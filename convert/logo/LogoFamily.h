@@ -105,6 +105,9 @@ protected:
   virtual bool EditorAccepts(LOGO_HEAD& head, logo::EditorCounts& counts);
   // The rules' view of the write (or the editor copy) in hand.
   logo::LogoRuleContext RuleContext() const;
+  // Takes other's logos and areas when the family holds none: false, both
+  // unchanged, when it does.
+  bool TakeLogosOf(CLGO_00001& other);
   // A logo left out of the save in hand: its image is longer than an area holds.
   void NoteLeftOut() { ++m_leftOut; }
   // Tells the user what the family's own save left out; saved as given.

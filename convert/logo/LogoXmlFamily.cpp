@@ -6,6 +6,8 @@
 #include "convert/framework/GenerationSteps.h"
 #include "platform/xml/XmlNames.h"
 
+#include <string>
+
 namespace {
 
 // LK-series scales of the generations before P7200 hold two ordinary logos.
@@ -86,6 +88,21 @@ void CLGO_P7000::StoreNext(std::unique_ptr<CLogoBmp> logo, WORD first)
     ++key;
   if (GetLogoMap().count(key) == 0)
     StoreLogo(key, std::move(logo));
+}
+
+std::string CLGO_P7000::PassFormOf(int written) const
+{
+  if (written < gen::kP7000 || GetOwner() == nullptr)
+    return {};
+  const EDIT_LIMITS& limits = GetOwner()->Limits();
+  return "LogoFile " + std::to_string(limits.logoLimit1) + " " + std::to_string(limits.logoLimit2) + " " +
+         std::to_string(OrdinaryLogoPlaces());
+}
+
+bool CLGO_P7000::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CLGO_00001*>(&before);
+  return held != nullptr && TakeLogosOf(*held);
 }
 
 // ---- What may go ----

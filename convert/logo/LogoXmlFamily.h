@@ -76,6 +76,11 @@ public:
   int XmlLoadSection(const std::string& element, bool sameGeneration) override;
   void XmlEndDocument(bool complete) override;
 
+  // An XML file's logos are its LogoFile section, written and read alike in
+  // every XML generation with the same places for logos.
+  std::string PassFormOf(int written) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
 protected:
   // The editor's copies are what LogoAllowed accepts.
   void BeginEditorCopies() override;

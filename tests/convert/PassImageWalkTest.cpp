@@ -4,6 +4,8 @@
 // pass; a load for another generation writes no file and holds what the
 // files would give.
 #include "convert/framework/FileConvert.h"
+#include "convert/framework/Generations.h"
+#include "convert/label/FormatFamily.h"
 #include "convert/keyboard/KeyboardBucketRoads.h"
 #include "convert/label/LabelBucketRoads.h"
 #include "convert/logo/LogoBucketRoads.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,4 +237,49 @@ TEST_F(PassImageWalk, AConversionsDocumentsNameTheLanguageSetWhenItRuns)
       EXPECT_NE(outcome.bytes.find(std::string("LangTag=\"") + language + "\""), std::string::npos) << outcome.bytes;
     }
   }
+}
+
+// A pass of the form that gave the data (the same section, written and read
+// alike) hands them on as they stand; a pass of another form goes through
+// the image.
+TEST(PassForm, APassOfTheFormThatGaveTheDataHandsThemOnAsTheyStand)
+{
+  std::vector<std::unique_ptr<CConv_00001>> converters;
+  std::vector<CFMT_00001*> formats;
+  const int indexes[] = {gen::kP7100, gen::kP7200, gen::kP7300, gen::kP7200};
+  for (const int index : indexes) {
+    converters.push_back(CreateConverter(index));
+    ASSERT_NE(converters.back(), nullptr);
+    converters.back()->Initialise(index, 0, 0, 0, CConv_00001::kDataKindFormats);
+    converters.back()->SetHeaderParamsAll('F', 0, index);
+    converters.back()->SetFileTypeLetter('F');
+    formats.push_back(dynamic_cast<CFMT_00001*>(converters.back()->GetFamily(FamilySlot::Formats)));
+    ASSERT_NE(formats.back(), nullptr);
+  }
+  // As a pass leaves its converter to write: up, or down a generation.
+  const auto setUp = [&](std::size_t i, int downgrade) { converters[i]->SetOutputParamsAll('L', nullptr, downgrade); };
+  formats[0]->Formats()[1] = SampleLabel(1);
+  formats[0]->Formats()[7] = SampleLabel(7);
+  setUp(0, 0);
+
+  // Up from P7100: the data come through the image.
+  ASSERT_TRUE(formats[1]->StepInMemory(*formats[0], true));
+  ASSERT_EQ(formats[1]->Formats().size(), 2u);
+  EXPECT_NE(formats[1]->Formats().at(7).get(), formats[0]->Formats().at(7).get());
+  const CLabel* read = formats[1]->Formats().at(7).get();
+
+  // Up again, in the same form: the labels read are the ones handed on.
+  setUp(1, 0);
+  ASSERT_TRUE(formats[2]->StepInMemory(*formats[1], true));
+  ASSERT_EQ(formats[2]->Formats().size(), 2u);
+  EXPECT_EQ(formats[2]->Formats().at(7).get(), read);
+  EXPECT_TRUE(formats[1]->Formats().empty());
+
+  // Down is another form: through the image, with the same labels.
+  setUp(2, 1);
+  const std::string before = formats[2]->Formats().at(7)->m_strDescription;
+  ASSERT_TRUE(formats[3]->StepInMemory(*formats[2], false));
+  ASSERT_EQ(formats[3]->Formats().size(), 2u);
+  EXPECT_NE(formats[3]->Formats().at(7).get(), read);
+  EXPECT_EQ(formats[3]->Formats().at(7)->m_strDescription, before);
 }
