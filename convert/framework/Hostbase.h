@@ -271,14 +271,15 @@ public:
   // the save failed (the file's save then says why); a load that fails
   // throws CCancelException (bad data, or the user's cancel).
   bool StepThroughImage(CHostbase& before, bool convert);
-  // The family's part of the form of a pass through the image: what its
-  // save of a file of generation `written` (as the pass before) or its load
-  // of one (as this pass) does with the data besides the data themselves,
-  // for every family the letter's save and load touch (empty, base: none the
-  // family vouches for). The load of what a save wrote holds data that the
-  // same save and load give back as they stand, so a pass of the form that
-  // gave before its data hands them on without the image.
-  virtual std::string PassFormOf(int written) const;
+  // The family's part of the form of a pass between database or XML
+  // generations: what its save (saving, as the pass before) or its load (as
+  // this pass) of a file of generation `written` does with the data besides
+  // the data themselves, for every family the letter's save and load touch
+  // (empty, base: none the family vouches for). The load of what a save
+  // wrote holds data that the same save and load give back as they stand,
+  // so a pass of the form that gave before its data hands them on without
+  // the image or the rows.
+  virtual std::string PassFormOf(int written, bool saving) const;
   // Takes the data a load left in before, as they stand (base: false).
   virtual bool TakeDataAsTheyStand(CHostbase& before);
   // The data may have changed since a pass gave them: the next pass goes
@@ -442,7 +443,9 @@ private:
   // The form of the pass that gave the family its data in this conversion
   // (PassFormOf); empty when they came another way.
   std::string m_passForm;
-  std::string PassForm(const CHostbase& before, BYTE letter, int written, bool convert) const;
+  // The form of a pass from before, through the image or by rows; empty
+  // when a family does not vouch for its part.
+  std::string PassForm(const CHostbase& before, BYTE letter, int written, bool convert, bool rows) const;
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
 };

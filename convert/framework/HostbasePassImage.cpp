@@ -66,7 +66,7 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
     return false;
 
   CGradProgressCtrl* progress = before.GetProgress();
-  const std::string form = PassForm(before, letter, written, convert);
+  const std::string form = PassForm(before, letter, written, convert, false);
   if (!form.empty() && form == before.m_passForm && TakeDataAsTheyStand(before)) {
     // What the load would set besides the data.
     SetDowngrade(convert ? 0 : 1);
@@ -105,7 +105,7 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
   return true;
 }
 
-std::string CHostbase::PassFormOf(int) const
+std::string CHostbase::PassFormOf(int, bool) const
 {
   return {};
 }
@@ -115,7 +115,7 @@ bool CHostbase::TakeDataAsTheyStand(CHostbase&)
   return false;
 }
 
-std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert) const
+std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert, bool rows) const
 {
   const CConv_00001* from = before.GetOwner();
   const CConv_00001* to = GetOwner();
@@ -125,8 +125,10 @@ std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int writte
       slot = static_cast<FamilySlot>(i);
   if (slot == FamilySlot::Count || from->GetFamily(slot) != &before)
     return {};
-  const std::string parts[] = {before.PassFormOf(written), PassFormOf(written), from->FileRoutesForm(letter, slot),
-                               to->FileRoutesForm(letter, slot)};
+  // The rows go from family to family: the routes of the file play no part.
+  const std::string parts[] = {before.PassFormOf(written, true), PassFormOf(written, false),
+                               rows ? "rows" : from->FileRoutesForm(letter, slot),
+                               rows ? "rows" : to->FileRoutesForm(letter, slot)};
   std::string form = convert ? "up" : "down";
   for (const std::string& part : parts) {
     if (part.empty())

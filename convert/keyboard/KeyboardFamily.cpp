@@ -5,11 +5,13 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/keyboard/KeyboardGenerations.h"
 #include "convert/keyboard/KeyboardLayouts.h"
 #include "core/store/FileSystem.h"
 #include "platform/dao/DaoTableDef.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -96,6 +98,25 @@ int CKEY_P5200::LoadRows(const std::vector<TableRow>& rows, bool convert)
   for (auto& [key, keyboard] : read)
     m_bucket[key] = std::move(keyboard);
   return 0;
+}
+
+std::string CKEY_P5200::PassFormOf(int written, bool saving) const
+{
+  if (!IsDatabaseGeneration(written))
+    return {};
+  // Rows are packed and read alike in every database generation.
+  if (!saving)
+    return "KeyboardRows read";
+  return "KeyboardRows " + keyboard::DroppedFormOf(GetDataGeneration(), written);
+}
+
+bool CKEY_P5200::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CKEY_P5200*>(&before);
+  if (held == nullptr || !m_bucket.empty())
+    return false;
+  m_bucket.swap(held->m_bucket);
+  return true;
 }
 
 // ---- The bucket and the editor ------------------------------------------------

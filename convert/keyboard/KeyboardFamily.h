@@ -62,6 +62,10 @@ public:
   // Between database generations the table's rows go on alone.
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  // A pass hands the keyboards on as they stand where the buttons dropped
+  // and the key counts read are those of the pass before.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
 
   // ---- The bucket and the editor --------------------------------------
   // The family's keyboards (never null); the editor's bucket uses the same keys.

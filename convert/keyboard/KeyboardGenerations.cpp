@@ -159,14 +159,19 @@ bool IsDroppedButton(BYTE type, int dataGeneration, int writtenGeneration)
   return false;
 }
 
-std::string SectionFormOf(int dataGeneration, int writtenGeneration)
+std::string DroppedFormOf(int dataGeneration, int writtenGeneration)
 {
   std::string form;
   for (const AddedRow& row : kAdded)
     form += row.generation > writtenGeneration && row.generation <= dataGeneration ? 'd' : '-';
-  form += ' ';
+  return form;
+}
+
+std::string KeysFormOf(int generation)
+{
+  std::string form;
   for (const KeysRow& row : kKeys)
-    form += writtenGeneration >= row.since ? 'k' : '-';
+    form += generation >= row.since ? 'k' : '-';
   return form;
 }
 

@@ -40,11 +40,12 @@ TZ418CNV_EXPORT bool IsDroppedButton(BYTE type, int dataGeneration, int writtenG
 TZ418CNV_EXPORT int DefaultNumberOfKeys(int type, int id, int generation);
 TZ418CNV_EXPORT int MaxNumberOfKeys(int type, int id, int generation);
 
-// What the tables above make of a keyboard section that data of
-// dataGeneration write in, and a read of, writtenGeneration: the rows of
-// added key functions dropped and the rows of key counts that hold. Two
-// pairs of generations with the same text treat a section alike.
-TZ418CNV_EXPORT std::string SectionFormOf(int dataGeneration, int writtenGeneration);
+// What the tables above make of a write of data of dataGeneration in
+// writtenGeneration (the rows of added key functions dropped), and of a read
+// of generation (the rows of key counts that hold). Generations with the
+// same text write, or read, alike.
+TZ418CNV_EXPORT std::string DroppedFormOf(int dataGeneration, int writtenGeneration);
+TZ418CNV_EXPORT std::string KeysFormOf(int generation);
 
 // The fixed keyboards (IDs) a reset code clears in generation, one after the
 // other while each clear is done.

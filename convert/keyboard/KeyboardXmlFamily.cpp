@@ -130,21 +130,14 @@ void CKEY_P7000::XmlEndDocument(bool complete)
   m_pending.clear();
 }
 
-std::string CKEY_P7000::PassFormOf(int written) const
+std::string CKEY_P7000::PassFormOf(int written, bool saving) const
 {
   if (written < gen::kP7000)
-    return {};
+    return CKEY_P6400::PassFormOf(written, saving);
+  if (!saving)
+    return "KeyboardFile read " + keyboard::KeysFormOf(written);
   return std::string("KeyboardFile ") + (FixedOnly() ? "fixed " : "all ") +
-         keyboard::SectionFormOf(GetDataGeneration(), written);
-}
-
-bool CKEY_P7000::TakeDataAsTheyStand(CHostbase& before)
-{
-  auto* held = dynamic_cast<CKEY_P5200*>(&before);
-  if (held == nullptr || !Bucket().empty())
-    return false;
-  GetKEYBucket()->swap(*held->GetKEYBucket());
-  return true;
+         keyboard::DroppedFormOf(GetDataGeneration(), written);
 }
 
 // ---- Host --------------------------------------------------------------------------

@@ -74,8 +74,7 @@ public:
 
   // An XML file's keyboards are its KeyboardFile section, written and read
   // alike where the generations' tables and the series agree.
-  std::string PassFormOf(int written) const override;
-  bool TakeDataAsTheyStand(CHostbase& before) override;
+  std::string PassFormOf(int written, bool saving) const override;
 
 protected:
   int ReadXmlFile(bool convert);

@@ -14,6 +14,7 @@
 #include "platform/dao/DaoTableDef.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -95,6 +96,26 @@ int CFMT_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
   for (auto& entry : pending)
     Store(std::move(entry.second));
   return 0;
+}
+
+std::string CFMT_P4000::PassFormOf(int written, bool saving) const
+{
+  if (!IsDatabaseGeneration(written))
+    return {};
+  if (!saving)
+    return "LabelFormatRows read";
+  if (gensteps::AnyStepRuns(labelfmt::FieldSteps(), WriteStepContext()))
+    return {};
+  return "LabelFormatRows " + reclayout::LayoutFormOf(labelfmt::FormatLayout(), written);
+}
+
+bool CFMT_P4000::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CFMT_00001*>(&before);
+  if (held == nullptr || !Formats().empty())
+    return false;
+  Formats().swap(held->Formats());
+  return true;
 }
 
 // ---- The record ------------------------------------------------------------------------

@@ -34,6 +34,10 @@ public:
   // Between database generations the table's rows go on alone.
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  // A database file's formats are its rows: written in the generation's
+  // record when no step changes them, read as P4000 records.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
 
   // With the downgrade flag the block file of 00400, else the database
   // file: 1 written, 0 not (the file at path then as it was).

@@ -94,20 +94,11 @@ void CFMT_P7000::XmlEndDocument(bool complete)
   m_pending.clear();
 }
 
-std::string CFMT_P7000::PassFormOf(int written) const
+std::string CFMT_P7000::PassFormOf(int written, bool saving) const
 {
   if (written < gen::kP7000)
-    return {};
+    return CFMT_P5200::PassFormOf(written, saving);
   return "LabelFile " + std::to_string(MaxLabelFormats());
-}
-
-bool CFMT_P7000::TakeDataAsTheyStand(CHostbase& before)
-{
-  auto* held = dynamic_cast<CFMT_00001*>(&before);
-  if (held == nullptr || !Formats().empty())
-    return false;
-  Formats().swap(held->Formats());
-  return true;
 }
 
 // ---- The host link -------------------------------------------------------------------

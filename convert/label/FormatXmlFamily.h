@@ -60,8 +60,7 @@ public:
 
   // An XML file's formats are its LabelFile section, written and read
   // alike in every XML generation up to the highest number kept.
-  std::string PassFormOf(int written) const override;
-  bool TakeDataAsTheyStand(CHostbase& before) override;
+  std::string PassFormOf(int written, bool saving) const override;
 
 protected:
   // The document's LabelFile sections into the bucket: a file of this

@@ -134,6 +134,21 @@ WORD RecordCVN(const Layout& layout, int generation)
   return cvn;
 }
 
+std::string LayoutFormOf(const Layout& layout, int generation)
+{
+  std::size_t version = 0;
+  for (const RecordVersion& each : layout.records)
+    if (each.firstGeneration <= generation)
+      ++version;
+  std::string form = std::to_string(version) + ':';
+  for (const FieldDef& field : layout.fields) {
+    form += field.Has(generation) ? '1' : '0';
+    if (field.nested != nullptr && field.Has(generation))
+      form += '(' + LayoutFormOf(*field.nested, generation) + ')';
+  }
+  return form;
+}
+
 void CheckValuesSize(const Layout& layout, std::size_t valuesSize)
 {
   if (valuesSize != layout.valuesSize)

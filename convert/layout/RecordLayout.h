@@ -578,6 +578,11 @@ TZ418CNV_EXPORT std::size_t RecordSize(const Layout& layout, int generation);
 // CVN of the binary record of a generation; 0 when the layout names none.
 TZ418CNV_EXPORT WORD RecordCVN(const Layout& layout, int generation);
 
+// The layout as a generation has it, as a text: which rows (of nested
+// layouts too) the generation holds and which record version. Two
+// generations with the same text write and read the record alike.
+TZ418CNV_EXPORT std::string LayoutFormOf(const Layout& layout, int generation);
+
 // Throws std::invalid_argument when valuesSize is not the layout's.
 TZ418CNV_EXPORT void CheckValuesSize(const Layout& layout, std::size_t valuesSize);
 

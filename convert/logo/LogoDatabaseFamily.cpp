@@ -226,6 +226,17 @@ void CLGO_P4000::TellRowsSaved()
   TellSaveReport(1);
 }
 
+std::string CLGO_P4000::PassFormOf(int written, bool) const
+{
+  return IsDatabaseGeneration(written) ? "LogoRows" : std::string();
+}
+
+bool CLGO_P4000::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CLGO_00001*>(&before);
+  return held != nullptr && TakeLogosOf(*held);
+}
+
 // ---- Reading ----
 
 int CLGO_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress, int downgrade)

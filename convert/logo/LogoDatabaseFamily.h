@@ -37,6 +37,10 @@ public:
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
   void TellRowsSaved() override;
+  // A database file's logos are its rows, packed and read alike in every
+  // database generation.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
 
   // With the downgrade flag a block file of 00400, else the database file:
   // 1 saved, 0 not (the file at path then as it was).

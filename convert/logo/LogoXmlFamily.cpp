@@ -90,19 +90,15 @@ void CLGO_P7000::StoreNext(std::unique_ptr<CLogoBmp> logo, WORD first)
     StoreLogo(key, std::move(logo));
 }
 
-std::string CLGO_P7000::PassFormOf(int written) const
+std::string CLGO_P7000::PassFormOf(int written, bool saving) const
 {
-  if (written < gen::kP7000 || GetOwner() == nullptr)
+  if (written < gen::kP7000)
+    return CLGO_P5200::PassFormOf(written, saving);
+  if (GetOwner() == nullptr)
     return {};
   const EDIT_LIMITS& limits = GetOwner()->Limits();
   return "LogoFile " + std::to_string(limits.logoLimit1) + " " + std::to_string(limits.logoLimit2) + " " +
          std::to_string(OrdinaryLogoPlaces());
-}
-
-bool CLGO_P7000::TakeDataAsTheyStand(CHostbase& before)
-{
-  auto* held = dynamic_cast<CLGO_00001*>(&before);
-  return held != nullptr && TakeLogosOf(*held);
 }
 
 // ---- What may go ----

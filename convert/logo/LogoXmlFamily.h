@@ -78,8 +78,7 @@ public:
 
   // An XML file's logos are its LogoFile section, written and read alike in
   // every XML generation with the same places for logos.
-  std::string PassFormOf(int written) const override;
-  bool TakeDataAsTheyStand(CHostbase& before) override;
+  std::string PassFormOf(int written, bool saving) const override;
 
 protected:
   // The editor's copies are what LogoAllowed accepts.
