@@ -4,6 +4,8 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/keyboard/KeyboardXmlFamily.h"
+#include "convert/layout/RecordLayout.h"
+#include "convert/machine/MachineRecords.h"
 #include "convert/machine/MachineXmlSection.h"
 #include "convert/system/SystemHostCatalogue.h"
 #include "core/host/HComms.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -204,6 +207,50 @@ void CMAC_P7000::DowngradeSave()
   // Below P7000 the machine data is a database file instead.
   if (GetWriteGeneration() >= gen::kP7000)
     UpgradeSave();
+}
+
+std::string CMAC_P7000::PassFormOf(int written, bool saving) const
+{
+  if (written < gen::kP7000 || GetOwner() == nullptr)
+    return {};
+  const CKEY_P5200* keyboards = KeyboardFamily();
+  const std::string keyboardsForm = keyboards != nullptr ? keyboards->PassFormOf(written, saving) : "no keyboards";
+  if (keyboardsForm.empty())
+    return {};
+  const EDIT_LIMITS& limits = GetOwner()->Limits();
+  std::string form = "MachineFile " + reclayout::LayoutFormOf(machine::MachineParamsLayout(), written) + ' ' +
+                     reclayout::LayoutFormOf(machine::HotKeyLayout(), written) + ' ' +
+                     std::to_string(machine::CustomMenuRowSize(written, false)) + ' ' +
+                     std::to_string(limits.maxLabelFormats) + ' ' + std::to_string(limits.machineLimit1) + ' ' +
+                     std::to_string(limits.machineLimit2);
+  if (saving) {
+    // What the write corrects and how much of the hot-key table it writes.
+    form += std::string(LKSeries(GetAction()) ? " LK " : " all ") + std::to_string(limits.machineLimit3) + ' ' +
+            std::to_string(machine::HotKeyTableSize(written, false));
+  } else {
+    // The read's bounds, and the fields it sets to their initial values.
+    const gensteps::StepContext context = ReadStepContext(GetDataGeneration() != written);
+    if (gensteps::AnyStepRuns(machine::MachineParamsSteps(), context))
+      return {};
+    form += " read " + std::to_string(limits.maxBarcodeFormats) + ' ' + std::to_string(limits.maxSalesMessages) + ' ' +
+            std::to_string(limits.maxOperators) + ' ' +
+            reclayout::LayoutFormOf(machine::MachineParamsLayout(), GetDataGeneration());
+  }
+  return form + " | " + keyboardsForm;
+}
+
+bool CMAC_P7000::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CMAC_P7000*>(&before);
+  if (held == nullptr)
+    return false;
+  CKEY_P5200* keyboards = KeyboardFamily();
+  CKEY_P5200* heldKeyboards = held->KeyboardFamily();
+  if ((keyboards == nullptr) != (heldKeyboards == nullptr) ||
+      (keyboards != nullptr && !keyboards->TakeDataAsTheyStand(*heldKeyboards)))
+    return false;
+  TakeTables(held->HeldTables());
+  return true;
 }
 
 // ---- Host --------------------------------------------------------------------------

@@ -70,6 +70,13 @@ public:
   int XmlLoadSection(const std::string& element, bool sameGeneration) override;
   void XmlEndDocument(bool complete) override;
 
+  // An XML file's machine data are its MachineFile section and the keyboard
+  // family's KeyboardFile section: a pass hands both on as they stand where
+  // the generations' layouts, tables and limits and the keyboards' form are
+  // those of the pass before, and no read step runs.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
 protected:
   int ReadXmlFile(bool convert);
   // The data of the last reply (after its header).

@@ -7,6 +7,7 @@
 #include "convert/keyboard/KeyboardFamily.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/MemoryWalkSupport.h"
+#include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/machine/MachineTestSupport.h"
 #include "tests/support/DataFileTest.h"
@@ -160,6 +161,38 @@ TEST_F(MachineMemoryWalk, AFileThatCarriesKeyboardsStepsThroughItsImage)
   EXPECT_TRUE(memory.bytes == files.bytes);
   EXPECT_EQ(memory.messages, files.messages);
   ExpectSameHeld(memory, files);
+}
+
+TEST_F(MachineMemoryWalk, KeyFunctionsTheGenerationsBelowLackLeaveTheKeyboardsItCarriesOnTheWayDown)
+{
+  // The XML generations write and read their machine data alike, but the
+  // keyboards the file carries lose at P7300 and at P7200 the key functions
+  // those generations added: a pass there goes through the image, in memory
+  // as through files.
+  const std::string in = Path("later.xml");
+  {
+    CFileConvert facade(std::string(), in, gen::kP7700, 0, 'N');
+    facade.SuppressDialogs(1);
+    ASSERT_EQ(facade.SaveBucketToFile('D', gen::kP7700, 0, [](CConv_00001& converter) {
+      if (auto* machine = dynamic_cast<CMAC_00002*>(converter.GetMachineBaseClass()))
+        FillWalkData(*machine, false);
+      if (auto* keyboards = dynamic_cast<CKEY_P5200*>(converter.GetFamily(FamilySlot::Keyboards)))
+        Put(*keyboards->GetKEYBucket(), Keyboard(7, 1, "later", {Button(1, 1), Button(68, 2), Button(69, 3),
+                                                                 Button(71, 4), Button(72, 5), Button(2, 6)}, 5));
+    }), 1) << facade.GetLastError();
+  }
+  for (const int to : {gen::kP7200, gen::kP7000}) {
+    SCOPED_TRACE(to);
+    const std::string name = "later" + std::to_string(to);
+    const Outcome files = Convert(in, Path(name + ".files"), to, false);
+    const Outcome memory = Convert(in, Path(name + ".memory"), to, true);
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_GT(memory.stepped, 0);
+    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+    EXPECT_EQ(memory.messages, files.messages);
+    ExpectSameHeld(memory, files);
+  }
 }
 
 TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
