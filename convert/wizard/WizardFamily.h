@@ -108,6 +108,10 @@ public:
   // Between database generations the one row of the table goes on alone.
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  // The record written and read alike: a database row or an XML section
+  // whose layouts are those of the pass before, no step running.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
   // Reads the first row (LoadWizFile with the flag, ConvertWizFile without);
   // a table without rows changes nothing. 0, or 6 for a record too short for
   // its generation (nothing changed).

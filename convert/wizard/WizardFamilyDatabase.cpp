@@ -6,13 +6,16 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/FCRecordset.h"
 #include "convert/layout/BinaryCodec.h"
+#include "convert/layout/RecordLayout.h"
 #include "core/datafile/CancelException.h"
 #include "core/store/FileSystem.h"
 #include "core/host/HComms.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/vertz418/VersionTables.h"
 
 #include <exception>
+#include <string>
 
 using reclayout::RecordSize;
 
@@ -77,6 +80,37 @@ int CWIZ_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
     if (row.table == WizardFileStr)
       return ReadRecord(row.data, row.endian, GetReadGeneration(convert), convert) ? 0 : kLoadDataError;
   return 0;
+}
+
+std::string CWIZ_P4000::PassFormOf(int written, bool saving) const
+{
+  if (!DCUHostCommsSupport(written))
+    return {};
+  std::string form = IsDatabaseGeneration(written) ? "WizardRow " : "WizardFile ";
+  const reclayout::Layout& layout = wizard::WizardLayout();
+  if (saving) {
+    if (gensteps::AnyStepRuns(wizard::WizardSteps(), WriteStepContext()))
+      return {};
+    return form + reclayout::LayoutFormOf(layout, WriteLayoutGeneration());
+  }
+  const bool convert = GetDataGeneration() != written;
+  if (gensteps::AnyStepRuns(wizard::WizardSteps(), ReadStepContext(convert)))
+    return {};
+  form += "read " + reclayout::LayoutFormOf(layout, written) + ' ' +
+          reclayout::LayoutFormOf(layout, GetDataGeneration());
+  // The XML bounds name an editor limit.
+  if (!IsDatabaseGeneration(written) && GetOwner() != nullptr)
+    form += ' ' + std::to_string(GetOwner()->Limits().maxAssignments);
+  return form;
+}
+
+bool CWIZ_P4000::TakeDataAsTheyStand(CHostbase& before)
+{
+  const auto* held = dynamic_cast<const CWIZ_00003*>(&before);
+  if (held == nullptr)
+    return false;
+  Values() = held->Values();
+  return true;
 }
 
 int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)
