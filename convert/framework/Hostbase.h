@@ -282,8 +282,8 @@ public:
   virtual std::string PassFormOf(int written, bool saving) const;
   // Takes the data a load left in before, as they stand (base: false).
   virtual bool TakeDataAsTheyStand(CHostbase& before);
-  // The data may have changed since a pass gave them: the next pass goes
-  // through the image.
+  // The data may have changed since a pass gave them: the next pass writes
+  // and reads them.
   void ForgetPassForm() { m_passForm.clear(); }
   // The image a save or load of StepThroughImage goes through; null for a file.
   PassImage* PassImageInUse() const { return m_passImage; }

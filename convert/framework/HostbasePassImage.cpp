@@ -119,6 +119,8 @@ std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int writte
 {
   const CConv_00001* from = before.GetOwner();
   const CConv_00001* to = GetOwner();
+  if (from == nullptr || to == nullptr)
+    return {};
   FamilySlot slot = FamilySlot::Count;
   for (int i = 0; i < static_cast<int>(FamilySlot::Count); ++i)
     if (to->GetFamily(static_cast<FamilySlot>(i)) == this)
