@@ -11,6 +11,7 @@
 #include "platform/dao/DaoTableDef.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -107,7 +108,17 @@ std::string CKEY_P5200::PassFormOf(int written, bool saving) const
   // Rows are packed and read alike in every database generation.
   if (!saving)
     return "KeyboardRows read";
-  return "KeyboardRows " + keyboard::DroppedFormOf(GetDataGeneration(), written);
+  return "KeyboardRows " + DroppedFormOf(written);
+}
+
+std::string CKEY_P5200::DroppedFormOf(int written) const
+{
+  std::array<bool, 256> present{};
+  for (const auto& [key, keyboard] : m_bucket)
+    if (keyboard)
+      for (const KEYSTRUC& button : keyboard->Buttons)
+        present[button.Type] = true;
+  return keyboard::DroppedFormOf(GetDataGeneration(), written, present);
 }
 
 bool CKEY_P5200::TakeDataAsTheyStand(CHostbase& before)

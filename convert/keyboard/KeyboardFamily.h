@@ -66,6 +66,8 @@ public:
   // and the key counts read are those of the pass before.
   std::string PassFormOf(int written, bool saving) const override;
   bool TakeDataAsTheyStand(CHostbase& before) override;
+  // The key functions added after `written` that a write of the bucket drops.
+  std::string DroppedFormOf(int written) const;
 
   // ---- The bucket and the editor --------------------------------------
   // The family's keyboards (never null); the editor's bucket uses the same keys.

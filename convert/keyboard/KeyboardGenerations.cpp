@@ -159,11 +159,14 @@ bool IsDroppedButton(BYTE type, int dataGeneration, int writtenGeneration)
   return false;
 }
 
-std::string DroppedFormOf(int dataGeneration, int writtenGeneration)
+std::string DroppedFormOf(int dataGeneration, int writtenGeneration, const std::array<bool, 256>& present)
 {
   std::string form;
-  for (const AddedRow& row : kAdded)
-    form += row.generation > writtenGeneration && row.generation <= dataGeneration ? 'd' : '-';
+  for (const AddedRow& row : kAdded) {
+    const bool drops = row.generation > writtenGeneration && row.generation <= dataGeneration &&
+                       std::any_of(row.types.begin(), row.types.end(), [&](BYTE type) { return present[type]; });
+    form += drops ? 'd' : '-';
+  }
   return form;
 }
 

@@ -8,6 +8,7 @@
 #include "TZ418CNV_export.h"
 #include "platform/types/WinTypes.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,12 @@ TZ418CNV_EXPORT int DefaultNumberOfKeys(int type, int id, int generation);
 TZ418CNV_EXPORT int MaxNumberOfKeys(int type, int id, int generation);
 
 // What the tables above make of a write of data of dataGeneration in
-// writtenGeneration (the rows of added key functions dropped), and of a read
-// of generation (the rows of key counts that hold). Generations with the
-// same text write, or read, alike.
-TZ418CNV_EXPORT std::string DroppedFormOf(int dataGeneration, int writtenGeneration);
+// writtenGeneration (the rows of added key functions it drops of the types
+// present, held: a row that drops none of them does nothing), and of a read
+// of generation (the rows of key counts that hold). Writes, or reads, with
+// the same text treat such data alike.
+TZ418CNV_EXPORT std::string DroppedFormOf(int dataGeneration, int writtenGeneration,
+                                          const std::array<bool, 256>& present);
 TZ418CNV_EXPORT std::string KeysFormOf(int generation);
 
 // The fixed keyboards (IDs) a reset code clears in generation, one after the

@@ -137,7 +137,7 @@ std::string CKEY_P7000::PassFormOf(int written, bool saving) const
   if (!saving)
     return "KeyboardFile read " + keyboard::KeysFormOf(written);
   return std::string("KeyboardFile ") + (FixedOnly() ? "fixed " : "all ") +
-         keyboard::DroppedFormOf(GetDataGeneration(), written);
+         DroppedFormOf(written);
 }
 
 // ---- Host --------------------------------------------------------------------------
