@@ -42,10 +42,10 @@ TZ418CNV_EXPORT int DefaultNumberOfKeys(int type, int id, int generation);
 TZ418CNV_EXPORT int MaxNumberOfKeys(int type, int id, int generation);
 
 // What the tables above make of a write of data of dataGeneration in
-// writtenGeneration (the rows of added key functions it drops of the types
-// present, held: a row that drops none of them does nothing), and of a read
-// of generation (the rows of key counts that hold). Writes, or reads, with
-// the same text treat such data alike.
+// writtenGeneration (the rows of added key functions it drops that hold a
+// key function present in the data: another row does nothing to them), and
+// of a read of generation (the rows of key counts that hold). Writes, or
+// reads, with the same text treat such data alike.
 TZ418CNV_EXPORT std::string DroppedFormOf(int dataGeneration, int writtenGeneration,
                                           const std::array<bool, 256>& present);
 TZ418CNV_EXPORT std::string KeysFormOf(int generation);
