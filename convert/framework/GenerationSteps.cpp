@@ -24,14 +24,11 @@ bool BindsNumbers(const LimitClamp& clamp, std::size_t valuesSize)
 
 bool StepConditions::Hold(const StepContext& context) const
 {
-  const auto has = [](unsigned bits, int number) {
-    return number >= 0 && number < 32 && (bits & (1u << number)) != 0;
-  };
-  if (actions != 0 && !has(actions, context.action))
+  if (actions != 0 && !HasBit(actions, context.action))
     return false;
   if (weightUnits != 0 && (weightUnits & context.weightUnits) == 0)
     return false;
-  if (sourceModels != 0 && !has(sourceModels, context.sourceModel))
+  if (sourceModels != 0 && !HasBit(sourceModels, context.sourceModel))
     return false;
   return true;
 }

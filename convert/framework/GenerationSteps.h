@@ -57,6 +57,12 @@ inline constexpr unsigned kToHNActions = Bits({3, 4, 5});
 inline constexpr unsigned kLKSeriesActions = Bits({6, 9, 10, 11});
 inline constexpr unsigned kOlderModels = Bits({kModelJR5573, kModelJR8845});
 
+// Whether bits (of Bits) hold number; a number outside 0..31 is never held.
+constexpr bool HasBit(unsigned bits, int number)
+{
+  return number >= 0 && number < 32 && (bits & (1u << number)) != 0;
+}
+
 // Bits of the weight-unit choice (the conversion options).
 inline constexpr DWORD kWeightKilograms = 1;
 inline constexpr DWORD kWeightDecimalPounds = 2;

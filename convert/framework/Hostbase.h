@@ -446,6 +446,10 @@ private:
   // The form of a pass from before, through the image or by rows; empty
   // when a family does not vouch for its part.
   std::string PassForm(const CHostbase& before, BYTE letter, int written, bool convert, bool rows) const;
+  // A pass of form, the one before's data came through: takes them as they
+  // stand, with the flag the load would set. False, both unchanged, when
+  // the form is another or the family cannot take them.
+  bool HandOnAsTheyStand(CHostbase& before, const std::string& form, bool convert);
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
 };

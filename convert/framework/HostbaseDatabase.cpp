@@ -146,14 +146,11 @@ bool CHostbase::StepDatabaseRows(CHostbase& before, bool convert)
   if (&before == this || !IsDatabaseGeneration(written) || GetReadGeneration(convert) != written)
     return false;
   const std::string form = PassForm(before, 0, written, convert, true);
-  if (!form.empty() && form == before.m_passForm && TakeDataAsTheyStand(before)) {
+  if (HandOnAsTheyStand(before, form, convert)) {
     // What the load of the rows would set besides the data: its rows carry
     // the byte order the pass before took from its own.
-    SetDowngrade(convert ? 0 : 1);
     if (m_owner != nullptr && before.GetOwner() != nullptr)
       m_owner->SetByteOrder(before.GetOwner()->GetByteOrder());
-    before.m_passForm.clear();
-    m_passForm = form;
     return true;
   }
   std::vector<TableRow> rows;

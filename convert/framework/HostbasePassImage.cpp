@@ -67,13 +67,10 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
 
   CGradProgressCtrl* progress = before.GetProgress();
   const std::string form = PassForm(before, letter, written, convert, false);
-  if (!form.empty() && form == before.m_passForm && TakeDataAsTheyStand(before)) {
+  if (HandOnAsTheyStand(before, form, convert)) {
     // What the load would set besides the data.
-    SetDowngrade(convert ? 0 : 1);
     SetProgress(progress);
     to->SetUpLoadOf(letter);
-    before.m_passForm.clear();
-    m_passForm = form;
     return true;
   }
 
@@ -113,6 +110,16 @@ std::string CHostbase::PassFormOf(int, bool) const
 bool CHostbase::TakeDataAsTheyStand(CHostbase&)
 {
   return false;
+}
+
+bool CHostbase::HandOnAsTheyStand(CHostbase& before, const std::string& form, bool convert)
+{
+  if (form.empty() || form != before.m_passForm || !TakeDataAsTheyStand(before))
+    return false;
+  SetDowngrade(convert ? 0 : 1);
+  before.m_passForm.clear();
+  m_passForm = form;
+  return true;
 }
 
 std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert, bool rows) const

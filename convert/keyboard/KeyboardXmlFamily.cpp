@@ -85,7 +85,7 @@ int CKEY_P7000::ReadXmlFile(bool convert)
 
 bool CKEY_P7000::FixedOnly() const
 {
-  return GetAction() >= 0 && GetAction() < 32 && (gensteps::kLKSeriesActions & (1u << GetAction())) != 0;
+  return gensteps::HasBit(gensteps::kLKSeriesActions, GetAction());
 }
 
 void CKEY_P7000::UpgradeSave()

@@ -113,8 +113,7 @@ void CLGO_P7000::ResetLogoCounts()
 int CLGO_P7000::OrdinaryLogoPlaces() const
 {
   const int maxLogos = GetOwner() != nullptr ? GetOwner()->Limits().maxLogos : 0;
-  const int action = GetAction();
-  const bool lkAction = action >= 0 && action < 32 && ((gensteps::kLKSeriesActions >> action) & 1u) != 0;
+  const bool lkAction = gensteps::HasBit(gensteps::kLKSeriesActions, GetAction());
   if (GetDowngrade() && lkAction && GetDataGeneration() >= gen::kP7200 && GetWriteGeneration() < gen::kP7200)
     return kOrdinaryLogosBeforeP7200LK;
   return maxLogos;

@@ -22,7 +22,7 @@ namespace {
 
 bool LKSeries(int action)
 {
-  return action >= 0 && action < 32 && (gensteps::kLKSeriesActions & (1u << action)) != 0;
+  return gensteps::HasBit(gensteps::kLKSeriesActions, action);
 }
 
 // Ends the documents of the families that began one, however a read ends:
