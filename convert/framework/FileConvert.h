@@ -242,6 +242,7 @@ private:
   // The file the passes of a conversion write and read: the work file of a
   // conversion that writes a result; for a load, a temporary file made only
   // when a pass cannot hand its data on in memory, and removed afterwards.
+  // A block generation's file that only the next pass reads stays in memory.
   class PassFile {
   public:
     PassFile() = default;
@@ -251,11 +252,19 @@ private:
     PassFile& operator=(const PassFile&) = delete;
     // The path, made now when there is none yet; empty when none could be made.
     const std::string& Path();
-    bool Made() const { return !m_path.empty(); }
+    // The file as the last pass left it: its bytes in memory, or at the path.
+    bool InMemory() const { return m_inMemory; }
+    std::vector<BYTE>& Blocks() { return m_blocks; }
+    void Keep(std::vector<BYTE> blocks);
+    void LeaveAtPath();
+    // Writes the bytes kept in memory to the path: false when it cannot.
+    bool WriteToPath();
 
   private:
     std::string m_path;
     bool m_temporary = false;
+    std::vector<BYTE> m_blocks;
+    bool m_inMemory = false;
   };
   // Writes the out-name through save (given the work file's path), then the
   // conversion to the target; the out-name is replaced only when both succeed.
@@ -266,7 +275,13 @@ private:
                     const std::function<void()>& prepare = {}, BYTE letter = 0);
   // The file of the first pass: save's, unless hold keeps the converter's
   // data for the pass in memory. False with the last error set.
-  bool WriteFirstPass(PassFile& file, const std::function<int(const std::string& path)>& save, const HeldPass& hold);
+  bool WriteFirstPass(PassFile& file, const std::function<int(PassFile& file)>& save, const HeldPass& hold);
+  // The save of a pass's file of generation `written`: in memory for a block
+  // generation's file that a later pass reads (none does after the last),
+  // else at the file's path. 1 saved, 0 not (the converter's error set).
+  int SavePass(CConv_00001& converter, PassFile& file, BYTE letter, int downgrade, int written, bool last);
+  // The identification of the pass's file (GetFileVersionIndex).
+  int PassFileVersionIndex(PassFile& file, char* letter, int* scaleType);
   // The road of a load: the loaded converter's data brought to the target
   // with no result file; the families of the last pass's converter hold them.
   int MatchInMemory(const std::function<void()>& prepare, BYTE letter);
@@ -287,7 +302,7 @@ private:
   int StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert);
   // The held converter's save, as its pass would have made it: 1, or 0 with
   // the save's error set.
-  int WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade);
+  int WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade, int written);
   // Last error after a save that failed: the converter's, else -11.
   void SetSaveError();
   void SetLastError(int error);

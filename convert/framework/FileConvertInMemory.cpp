@@ -3,11 +3,15 @@
 // the pass keeps its converter instead of writing, and the next pass steps
 // the data over instead of reading. The file is written once, by the last
 // pass of such a run, or by a pass whose data only the bytes can carry on.
+// A block generation's file that only the next pass reads is written into
+// memory, never to disk.
 #include "convert/framework/FileConvert.h"
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/Hostbase.h"
 #include "core/datafile/CancelException.h"
+#include "core/datafile/FileVersionIndex.h"
+#include "platform/vertz418/VersionTables.h"
 
 #include <exception>
 #include <utility>
@@ -43,18 +47,42 @@ int CFileConvert::StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert)
   }
 }
 
-int CFileConvert::WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade)
+int CFileConvert::SavePass(CConv_00001& converter, PassFile& file, BYTE letter, int downgrade, int written, bool last)
+{
+  if (m_stepInMemory && !last && !DCUHostCommsSupport(written)) {
+    PassImage image;
+    if (CHostbase::SaveIntoImage(converter, image, letter, GetProgress(), downgrade) == 0)
+      return 0;
+    // A save that wrote no blocks wrote no block file: the path takes it.
+    if (!image.blocks.empty()) {
+      file.Keep(std::move(image.blocks));
+      return 1;
+    }
+  }
+  file.LeaveAtPath();
+  try {
+    const std::string& path = file.Path();
+    return !path.empty() && converter.OpenFileToSaveTo(path.c_str(), letter, GetProgress(), downgrade) != 0 ? 1 : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int CFileConvert::PassFileVersionIndex(PassFile& file, char* letter, int* scaleType)
+{
+  const char* accepted = m_acceptedLetters.empty() ? nullptr : m_acceptedLetters.c_str();
+  if (file.InMemory())
+    return GetBlockBytesVersionIndex(file.Blocks(), accepted, letter, scaleType);
+  return GetFileVersionIndex(file.Path(), accepted, letter, scaleType);
+}
+
+int CFileConvert::WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade,
+                            int written)
 {
   // The held converter is the current one while it saves, so a failure
   // reports its error as the pass would have.
   std::swap(m_converter, held);
-  int saved = 0;
-  try {
-    const std::string& path = file.Path();
-    saved = !path.empty() && m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), downgrade);
-  } catch (const std::exception&) {
-    saved = 0;
-  }
+  const int saved = SavePass(*m_converter, file, letter, downgrade, written, false);
   if (!saved)
     SetSaveError();
   std::swap(m_converter, held);

@@ -73,7 +73,11 @@ int CFileConvert::SaveThenMatch(const std::function<int(const std::string& path)
     hold = HoldPrepared(letter);
   }
   PassFile file(work.GetPath());
-  if (!WriteFirstPass(file, save, hold))
+  const auto saveAtPath = [&save](PassFile& pass) {
+    const std::string& path = pass.Path();
+    return path.empty() ? 0 : save(path);
+  };
+  if (!WriteFirstPass(file, saveAtPath, hold))
     return 0;
   // Callers name the out-name: the file is converted under that name.
   m_inName = m_outName;
@@ -99,6 +103,34 @@ const std::string& CFileConvert::PassFile::Path()
   return m_path;
 }
 
+void CFileConvert::PassFile::Keep(std::vector<BYTE> blocks)
+{
+  m_blocks = std::move(blocks);
+  m_inMemory = true;
+}
+
+bool CFileConvert::PassFile::WriteToPath()
+{
+  const std::string& path = Path();
+  if (path.empty())
+    return false;
+  try {
+    CFile out(path, CFile::modeCreate | CFile::modeWrite);
+    out.Write(m_blocks.data(), static_cast<UINT>(m_blocks.size()));
+    out.Close();
+  } catch (const std::exception&) {
+    return false;
+  }
+  LeaveAtPath();
+  return true;
+}
+
+void CFileConvert::PassFile::LeaveAtPath()
+{
+  m_blocks.clear();
+  m_inMemory = false;
+}
+
 int CFileConvert::MatchInMemory(const std::function<void()>& prepare, BYTE letter)
 {
   PassFile file;
@@ -112,22 +144,20 @@ int CFileConvert::MatchInMemory(const std::function<void()>& prepare, BYTE lette
   HeldPass hold;
   if (m_stepInMemory)
     hold = HoldPrepared(letter);
-  const auto save = [this, letter](const std::string& path) {
-    return m_converter->OpenFileToSaveTo(path.c_str(), letter, GetProgress(), m_downgrade) != 0 ? 1 : 0;
+  const auto save = [this, letter, written](PassFile& pass) {
+    return SavePass(*m_converter, pass, letter, m_downgrade, written, false);
   };
   if (!WriteFirstPass(file, save, hold))
     return 0;
   return ConvertInPlace(file, std::move(hold), false);
 }
 
-bool CFileConvert::WriteFirstPass(PassFile& file, const std::function<int(const std::string& path)>& save,
-                                  const HeldPass& hold)
+bool CFileConvert::WriteFirstPass(PassFile& file, const std::function<int(PassFile& file)>& save, const HeldPass& hold)
 {
   if (!hold.converter) {
     int saved = 0;
     try {
-      const std::string& path = file.Path();
-      saved = !path.empty() && save(path) != 0;
+      saved = save(file) != 0;
     } catch (const std::exception&) {
       saved = 0;
     }
@@ -145,13 +175,12 @@ bool CFileConvert::WriteFirstPass(PassFile& file, const std::function<int(const 
 
 int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResult)
 {
-  const char* accepted = m_acceptedLetters.empty() ? nullptr : m_acceptedLetters.c_str();
   char letter = start.letter;
   // A held converter stands for a file of the first scale type.
   int scaleType = 0;
   int index = start.index;
   if (!start.converter)
-    index = GetFileVersionIndex(file.Path(), accepted, &letter, &scaleType);
+    index = PassFileVersionIndex(file, &letter, &scaleType);
   if (index < 0) {
     SetLastError(index);
     return 0;
@@ -206,7 +235,7 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
       result = StepFromHeld(*held, heldSlot, stepUp);
       stepped = result != 1;
       // Only the bytes can carry the data on: the pass before writes its file after all.
-      if (!stepped && !WriteHeld(held, file, static_cast<BYTE>(letter), heldDowngrade))
+      if (!stepped && !WriteHeld(held, file, static_cast<BYTE>(letter), heldDowngrade, readIndex))
         return 0;
       held.reset();
     }
@@ -223,7 +252,9 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
         result = kReadFailed;
       }
     } else {
-      if (!m_file->Open(file.Path(), CFile::modeRead | CFile::shareDenyWrite)) {
+      if (file.InMemory()) {
+        m_file->OpenInMemory(file.Blocks(), CFile::modeRead, CHostbase::kPassImageName);
+      } else if (!m_file->Open(file.Path(), CFile::modeRead | CFile::shareDenyWrite)) {
         SetLastError(DCUERR_FILE_NOT_OPENED);
         return 0;
       }
@@ -269,20 +300,13 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
         continue;
       }
     }
-    int saved = 0;
-    try {
-      const std::string& path = file.Path();
-      saved = !path.empty() &&
-              m_converter->OpenFileToSaveTo(path.c_str(), static_cast<BYTE>(letter), GetProgress(), m_downgrade);
-    } catch (const std::exception&) {
-      saved = 0;
-    }
-    if (!saved) {
+    const bool last = written == m_targetIndex && writtenType == m_scaleType;
+    if (!SavePass(*m_converter, file, static_cast<BYTE>(letter), m_downgrade, written, last)) {
       SetSaveError();
       return 0;
     }
 
-    index = GetFileVersionIndex(file.Path(), accepted, &letter, &scaleType);
+    index = PassFileVersionIndex(file, &letter, &scaleType);
     if (index < 0) {
       SetLastError(index);
       return 0;
@@ -295,6 +319,11 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
   // A stop the user confirmed while the last pass was written still holds.
   if (QuitRequested()) {
     SetLastError(DCUERR_USER_CANCELLED);
+    return 0;
+  }
+  // The result belongs at the path, whichever pass was the last.
+  if (writeResult && file.InMemory() && !file.WriteToPath()) {
+    SetLastError(DCUERR_FILE_NOT_OPENED);
     return 0;
   }
   return 1;

@@ -225,35 +225,35 @@ int CHostbase::SaveDatabaseFileWith(const char* path, CGradProgressCtrl* progres
 
 int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade)
 {
-  // A block file has no image in memory: its pass writes the file.
-  if (path == nullptr || *path == '\0' || m_passImage != nullptr)
+  CFile& file = m_blockFile;
+  // A pass's file kept in memory: the bytes of the image, no file at all.
+  if (m_passImage != nullptr) {
+    bool saved = false;
+    file.OpenInMemory(m_passImage->blocks, CFile::modeCreate | CFile::modeWrite, path != nullptr ? path : "");
+    try {
+      saved = WriteBlockFile(file, progress, downgrade);
+      file.Close();
+    } catch (const std::exception&) {
+      saved = false;
+    }
+    file.Abort();
+    if (!saved)
+      m_passImage->blocks.clear();
+    return saved ? 1 : 0;
+  }
+  if (path == nullptr || *path == '\0')
     return 0;
   const std::string target(path);
   // Leftovers of saves killed before they could rename go first.
   RemoveStaleTemporaries(target, [](const std::string& stale) { RemoveUnlockedFile(stale); });
   const std::string temporary = TemporaryNameBeside(target);
-  CFile& file = m_blockFile;
   if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
     return 0;
   // Held while written, so another save's clean-up leaves it alone.
   file.LockForWriting();
   bool saved = false;
   try {
-    SetOutputFile(file, progress, downgrade);
-    const char* versionName = GetAVersionLong(GetWriteGeneration());
-    SetVerName(versionName != nullptr ? versionName : "");
-    const int result = SaveDCUFileToDisk();
-    saved = result == kDiskDone;
-    // The framing refused what the families gave it: the file cannot be made
-    // in this generation, which is no fault of opening it.
-    const int failure = GetLastWriteFailure();
-    if (result == kWriteFailed && failure != kNoWriteFailure && failure != dcu::kFileEnded) {
-      LogDCUFailure(failure);
-      // Closed with no block opened: nothing to write, which a block file
-      // cannot be.
-      if (m_owner != nullptr)
-        m_owner->SetError(failure == dcu::kCloseNotOpen ? DCUERR_EMPTY_NOT_IN_TARGET : DCUERR_NOT_VALID_FILE);
-    }
+    saved = WriteBlockFile(file, progress, downgrade);
     file.Close();
     if (saved)
       CFile::Rename(temporary, target);
@@ -266,4 +266,23 @@ int CHostbase::StoreFMTData(const char* path, CGradProgressCtrl* progress, int d
     std::filesystem::remove(temporary, ignored);
   }
   return saved ? 1 : 0;
+}
+
+bool CHostbase::WriteBlockFile(CFile& file, CGradProgressCtrl* progress, int downgrade)
+{
+  SetOutputFile(file, progress, downgrade);
+  const char* versionName = GetAVersionLong(GetWriteGeneration());
+  SetVerName(versionName != nullptr ? versionName : "");
+  const int result = SaveDCUFileToDisk();
+  // The framing refused what the families gave it: the file cannot be made
+  // in this generation, which is no fault of opening it.
+  const int failure = GetLastWriteFailure();
+  if (result == kWriteFailed && failure != kNoWriteFailure && failure != dcu::kFileEnded) {
+    LogDCUFailure(failure);
+    // Closed with no block opened: nothing to write, which a block file
+    // cannot be.
+    if (m_owner != nullptr)
+      m_owner->SetError(failure == dcu::kCloseNotOpen ? DCUERR_EMPTY_NOT_IN_TARGET : DCUERR_NOT_VALID_FILE);
+  }
+  return result == kDiskDone;
 }

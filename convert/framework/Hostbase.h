@@ -141,6 +141,8 @@ struct StepContext;
 // instead of one.
 struct PassImage {
   std::vector<BYTE> database;
+  // A block file's bytes.
+  std::vector<BYTE> blocks;
   // The XML document, kept as the nodes its reader walks where it can be.
   CXmlNodeImage xml;
   // What a family's writer hands its reader beside the document, under the
@@ -287,6 +289,13 @@ public:
   void ForgetPassForm() { m_passForm.clear(); }
   // The image a save or load of StepThroughImage goes through; null for a file.
   PassImage* PassImageInUse() const { return m_passImage; }
+  // The save of converter's file of letter into image, as a pass saves its
+  // file (a block generation's file into its blocks): 1 saved, 0 not.
+  static int SaveIntoImage(CConv_00001& converter, PassImage& image, BYTE letter, CGradProgressCtrl* progress,
+                           int downgrade);
+  // Stands for the file of a pass in memory in the frames' messages; no file
+  // of this name is made.
+  static constexpr const char* kPassImageName = "conversion pass (in memory)";
 
   // Host plug-ins of the system and totals families (base: -106 / nothing).
   virtual int OnHostCarcassReceiveAll(CHComms* comms, const char* path);
@@ -410,7 +419,8 @@ public:
   // 1 saved, 0 failed (nothing at path changed). When the codec refused the
   // data (a byte or a length the block form cannot carry) its failure is
   // logged and the owner's error is DCUERR_NOT_VALID_FILE, the codec's own
-  // error for a file it cannot frame.
+  // error for a file it cannot frame. While a pass's image is in use the
+  // file is the image's blocks and path only names it.
   int StoreFMTData(const char* path, CGradProgressCtrl* progress, int downgrade);
   // A new database data file at path, from the converter's database store:
   // writeTables writes its tables into the open file. The file is committed
@@ -452,4 +462,6 @@ private:
   bool HandOnAsTheyStand(CHostbase& before, const std::string& form, bool convert);
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
+  // The codec's blocks written to file: true when it reports success.
+  bool WriteBlockFile(CFile& file, CGradProgressCtrl* progress, int downgrade);
 };

@@ -14,13 +14,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Stands for the file in the frames' messages; no file of this name is made.
-constexpr const char* kPassImageName = "conversion pass (in memory)";
-
-} // namespace
-
 // Every family of a converter meets the image in place of the file while it
 // lives: a system or machine file's save has other families write their
 // tables or sections into it, and its load has the keyboards read it after
@@ -75,14 +68,7 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
   }
 
   PassImage image;
-  int saved = 0;
-  try {
-    const PassImageOn on(*from, image);
-    saved = from->OpenFileToSaveTo(kPassImageName, letter, progress, before.GetDowngrade());
-  } catch (const std::exception&) {
-    saved = 0;
-  }
-  if (saved == 0)
+  if (SaveIntoImage(*from, image, letter, progress, before.GetDowngrade()) == 0)
     return false;
 
   int result = kLoadDataError;
@@ -100,6 +86,17 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
     throw CCancelException(CCancelException::badData);
   m_passForm = form;
   return true;
+}
+
+int CHostbase::SaveIntoImage(CConv_00001& converter, PassImage& image, BYTE letter, CGradProgressCtrl* progress,
+                             int downgrade)
+{
+  try {
+    const PassImageOn on(converter, image);
+    return converter.OpenFileToSaveTo(kPassImageName, letter, progress, downgrade);
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 std::string CHostbase::PassFormOf(int, bool) const

@@ -83,11 +83,13 @@ bool IsAllowed(char dataKind, const char* allowedKinds)
 
 } // namespace
 
-int GetFileVersionIndex(const std::string& path, const char* allowedKinds, char* dataKind, int* scaleType)
+namespace {
+
+// The answer of identification on the file's start: the version index, or
+// a negative DCUERROR.
+int VersionIndexOf(const FILESTART& start, const std::string& path, const char* allowedKinds, char* dataKind,
+                   int* scaleType)
 {
-  FILESTART start;
-  if (!ReadFileStart(path, start))
-    return DCUERR_FILE_NOT_OPENED;
   if (start.size == 0)
     return DCUERR_ZERO_LENGTH;
   if (start.size < kShortestDataFile)
@@ -110,6 +112,29 @@ int GetFileVersionIndex(const std::string& path, const char* allowedKinds, char*
   const int index = id.source == Source::BlockFile ? GetVersionStringIndex(id.versionText.c_str())
                                                    : GetProtocolStringIndex(id.versionText.c_str());
   return index < 0 ? DCUERR_UNSUPPORTED_VERSION : index;
+}
+
+} // namespace
+
+int GetFileVersionIndex(const std::string& path, const char* allowedKinds, char* dataKind, int* scaleType)
+{
+  FILESTART start;
+  if (!ReadFileStart(path, start))
+    return DCUERR_FILE_NOT_OPENED;
+  return VersionIndexOf(start, path, allowedKinds, dataKind, scaleType);
+}
+
+int GetBlockBytesVersionIndex(const std::vector<BYTE>& bytes, const char* allowedKinds, char* dataKind,
+                              int* scaleType)
+{
+  FILESTART start;
+  start.size = static_cast<std::int64_t>(bytes.size());
+  start.head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                     std::min(bytes.size(), FILESTART::kHeadSize)));
+  // Only a block file's header tells: bytes of any other kind are none.
+  if (start.size >= kShortestDataFile && start.head[0] != 0x01)
+    return DCUERR_UNSUPPORTED_FILETYPE;
+  return VersionIndexOf(start, {}, allowedKinds, dataKind, scaleType);
 }
 
 std::string GetFileVersionText(const std::string& path)

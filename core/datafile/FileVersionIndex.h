@@ -3,9 +3,11 @@
 // record.
 #pragma once
 #include "core/datafile/DCUError.h"
+#include "platform/types/WinTypes.h"
 #include "tz418L1_export.h"
 
 #include <string>
+#include <vector>
 
 // GetFileVersionIndex's answer for files of the older models (scale types 3, 4).
 inline constexpr int kOlderModelVersionIndex = 99999999;
@@ -20,6 +22,11 @@ inline constexpr int kUnrecognisedScaleType = -1000;
 // kUnrecognisedScaleType. Either may be null.
 TZ418L1_EXPORT int GetFileVersionIndex(const std::string& path, const char* allowedKinds, char* dataKind,
                                        int* scaleType);
+
+// GetFileVersionIndex of a block data file's bytes kept in memory; bytes of
+// another kind are not recognised (-7).
+TZ418L1_EXPORT int GetBlockBytesVersionIndex(const std::vector<BYTE>& bytes, const char* allowedKinds,
+                                             char* dataKind, int* scaleType);
 
 // The version text the data file at path names (the block header's version,
 // the XML file's or the database's protocol), whether the program knows it

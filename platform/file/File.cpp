@@ -1,7 +1,9 @@
-// The buffered file on QFile (opened unbuffered: the buffer here is the only one).
+// The buffered file on QFile (opened unbuffered: the buffer here is the only
+// one), or on a QBuffer for a file in memory.
 #include "platform/file/File.h"
 #include "platform/file/FileException.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +106,30 @@ bool CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
       *error = CFileException(OpenFailureCause(path, openFlags, osError), osError, path);
     return false;
   }
-  m_file = std::move(file);
+  Opened(std::move(file), path, openFlags);
+  return true;
+}
+
+void CFile::OpenInMemory(std::vector<BYTE>& bytes, UINT openFlags, const std::string& name)
+{
+  Abort();
+  auto buffer = std::make_unique<QBuffer>();
+  const bool reading = (openFlags & 0x3) == modeRead;
+  if (reading) {
+    // Read where they lie: the raw data are never written to.
+    buffer->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size())));
+    buffer->open(QIODevice::ReadOnly);
+  } else {
+    buffer->open(QIODevice::ReadWrite | QIODevice::Truncate);
+    m_memoryTarget = &bytes;
+  }
+  Opened(std::move(buffer), name, openFlags);
+}
+
+void CFile::Opened(std::unique_ptr<QIODevice> device, const std::string& path, UINT openFlags)
+{
+  m_file = std::move(device);
   m_path = path;
   m_flags = openFlags;
   m_direction = Direction::none;
@@ -113,16 +138,18 @@ bool CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
   m_writeFailure = 0;
   m_writeOsError = -1;
   m_readOsError = 0;
-  return true;
 }
 
 bool CFile::LockForWriting()
 {
   if (!m_file)
     return false;
+  auto* disk = qobject_cast<QFile*>(m_file.get());
+  if (disk == nullptr)
+    return true;
 #if defined(__unix__)
   // The lock goes with the descriptor when the file closes.
-  return ::flock(m_file->handle(), LOCK_EX | LOCK_NB) == 0;
+  return ::flock(disk->handle(), LOCK_EX | LOCK_NB) == 0;
 #else
   return true;
 #endif
@@ -146,6 +173,11 @@ void CFile::Abort()
     return;
   WriteBuffered();
   m_file->close();
+  if (auto* memory = qobject_cast<QBuffer*>(m_file.get()); memory != nullptr && m_memoryTarget != nullptr) {
+    const QByteArray& written = memory->data();
+    m_memoryTarget->assign(written.begin(), written.end());
+  }
+  m_memoryTarget = nullptr;
   m_file.reset();
   m_direction = Direction::none;
   m_next = m_readEnd = m_writeEnd = 0;
@@ -367,7 +399,9 @@ void CFile::SetLength(ULONGLONG length)
   Settle();
   ThrowIfWriteFailed();
   errno = 0;
-  if (!m_file->resize(static_cast<qint64>(length)))
+  if (auto* memory = qobject_cast<QBuffer*>(m_file.get()); memory != nullptr)
+    memory->buffer().resize(static_cast<qsizetype>(length));
+  else if (!static_cast<QFile*>(m_file.get())->resize(static_cast<qint64>(length)))
     Throw(WriteFailureCause(errno), errno);
   // Resizing may move the system's position; put it back where it was.
   if (!m_file->seek(static_cast<qint64>(position)))

@@ -19,9 +19,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFileException;
-class QFile;
+class QIODevice;
 
 class TZ418L1_EXPORT CFile {
 public:
@@ -60,6 +61,10 @@ public:
   // False on failure, with the cause in error when given. An open file is
   // closed first.
   bool Open(const std::string& path, UINT openFlags, CFileException* error = nullptr);
+  // A file of bytes in memory, for data no one needs on disk: modeRead reads
+  // bytes, modeWrite writes them afresh (into bytes when the file closes).
+  // name stands for the path in failures; bytes must outlive the open file.
+  void OpenInMemory(std::vector<BYTE>& bytes, UINT openFlags, const std::string& name);
   // Writes what is buffered and closes; throws CFileException when any write
   // since the last Flush failed (the file is closed all the same).
   void Close();
@@ -136,7 +141,12 @@ private:
   bool CanRead() const;
   bool CanWrite() const;
 
-  std::unique_ptr<QFile> m_file;
+  // Resets the state of the buffer for the device just opened.
+  void Opened(std::unique_ptr<QIODevice> device, const std::string& path, UINT openFlags);
+
+  std::unique_ptr<QIODevice> m_file;
+  // The bytes a file opened in memory for writing leaves when it closes.
+  std::vector<BYTE>* m_memoryTarget = nullptr;
   std::string m_path;
   UINT m_flags = 0;
   // char8_t, not BYTE: stores into it cannot alias the cursor members, so a

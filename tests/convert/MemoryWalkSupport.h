@@ -21,10 +21,20 @@ namespace tztest {
 
 // Work files of the conversions made while one lives go into a folder of
 // its own (TMPDIR), so a test can see that a road in memory leaves none; the
-// folder the process had comes back however the test ends.
+// folder the process had comes back however the test ends. Made unusable,
+// the folder is a file: a road that needs a work file fails.
 class WorkFileFolder {
 public:
-  WorkFileFolder() : m_saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_folder.path().toLocal8Bit()); }
+  explicit WorkFileFolder(bool unusable = false) : m_saved(qgetenv("TMPDIR"))
+  {
+    QString folder = m_folder.path();
+    if (unusable) {
+      folder += QStringLiteral("/not a folder");
+      QFile file(folder);
+      file.open(QIODevice::WriteOnly);
+    }
+    qputenv("TMPDIR", folder.toLocal8Bit());
+  }
   ~WorkFileFolder()
   {
     if (m_saved.isNull())

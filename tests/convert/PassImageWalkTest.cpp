@@ -172,7 +172,12 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       const std::string name = std::string("load") + family.letter + std::to_string(from) + "_" + std::to_string(to);
       const std::string in = Start(family, from, name);
       const QStringList folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
-      const Outcome loaded = Convert(family, in, std::string(), to, true);
+      Outcome loaded;
+      {
+        // Where no work file can be made at all.
+        const WorkFileFolder none(true);
+        loaded = Convert(family, in, std::string(), to, true);
+      }
       ASSERT_TRUE(loaded.done) << loaded.error;
       // Neither beside the file nor in the temporary folder; only the test's
       // own save of what the family holds.
@@ -189,6 +194,56 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       EXPECT_TRUE(loaded.held == files.held);
       EXPECT_EQ(loaded.messages, files.messages);
     }
+}
+
+TEST_F(PassImageWalk, ALoadAcrossTheBlockGenerationsKeepsTheirFilesInMemoryAndHoldsWhatTheFilesWouldGive)
+{
+  // The block files between the passes are written and read in memory: no
+  // file at all, the same data and messages as the files give.
+  const WorkFileFolder temporary;
+  ASSERT_TRUE(temporary.IsValid());
+  struct Walk {
+    int family;
+    int from;
+    int to;
+  };
+  const Walk walks[] = {{0, gen::k00001Last, gen::kP4100}, {0, gen::kP4100, gen::k00001Last},
+                        {1, gen::k00001Last, gen::kP4100}, {1, gen::kP4100, gen::k00001Last},
+                        {3, gen::k00003, gen::kP7000},     {3, gen::kP7000, gen::k00003}};
+  const std::vector<FamilyCase> families = Families();
+  for (const Walk& walk : walks) {
+    const FamilyCase& family = families[static_cast<std::size_t>(walk.family)];
+    SCOPED_TRACE(std::string(family.name) + " " + std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = std::string("blocks") + family.letter + std::to_string(walk.from) + "_" +
+                             std::to_string(walk.to);
+    const std::string in = Start(family, walk.from, name);
+    const QStringList folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
+    Outcome loaded;
+    {
+      // Where no work file can be made at all.
+      const WorkFileFolder none(true);
+      loaded = Convert(family, in, std::string(), walk.to, true);
+    }
+    ASSERT_TRUE(loaded.done) << loaded.error;
+    EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QStringList folderAfter = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
+    folderAfter.removeAll(QStringLiteral("held") + QString::number(m_saves));
+    EXPECT_EQ(folderAfter, folderBefore);
+
+    const Outcome files = Convert(family, in, std::string(), walk.to, false);
+    ASSERT_TRUE(files.done) << files.error;
+    EXPECT_FALSE(files.held.empty());
+    EXPECT_TRUE(loaded.held == files.held);
+    EXPECT_EQ(loaded.messages, files.messages);
+
+    // A conversion that writes its result writes the file the passes through
+    // files write.
+    const Outcome written = Convert(family, in, Path((name + ".memory").c_str()), walk.to, true);
+    const Outcome filesWritten = Convert(family, in, Path((name + ".files").c_str()), walk.to, false);
+    ASSERT_TRUE(written.done) << written.error;
+    EXPECT_TRUE(written.bytes == filesWritten.bytes);
+    EXPECT_EQ(written.messages, filesWritten.messages);
+  }
 }
 
 TEST_F(PassImageWalk, ALogoTooLargeForADatabaseIsLeftOutWithTheFileRoadsReport)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -237,4 +238,40 @@ TEST_F(FileTest, RenameReplacesTheTargetAndRemoveDeletes)
   CFile::Remove(Path("data.bin"));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("data.bin"))));
   EXPECT_THROW(CFile::Remove(Path("data.bin")), CFileException);
+}
+
+TEST_F(FileTest, AFileInMemoryTakesItsBytesWhenItClosesAndReadsThemBack)
+{
+  const std::string pattern = Pattern(2 * CFile::kBufferSize + 9);
+  std::vector<BYTE> bytes = {'o', 'l', 'd'};
+  {
+    CFile file;
+    file.OpenInMemory(bytes, CFile::modeCreate | CFile::modeWrite, "pass");
+    // Written afresh: nothing of what the bytes held stays.
+    for (const char c : pattern.substr(0, 10))
+      ASSERT_TRUE(file.PutByte(static_cast<BYTE>(c)));
+    file.Write(pattern.data() + 10, static_cast<UINT>(pattern.size() - 10));
+    EXPECT_EQ(file.GetLength(), pattern.size());
+    EXPECT_EQ(bytes.size(), 3U);
+    file.SeekToBegin();
+    file.SetLength(pattern.size() - 1);
+    file.Close();
+  }
+  EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == pattern.substr(0, pattern.size() - 1));
+
+  CFile file;
+  file.OpenInMemory(bytes, CFile::modeRead, "pass");
+  EXPECT_EQ(file.GetLength(), bytes.size());
+  std::string back;
+  for (int c = file.GetByte(); c != CFile::kEndOfFile; c = file.GetByte())
+    back += static_cast<char>(c);
+  EXPECT_TRUE(back == pattern.substr(0, pattern.size() - 1));
+  file.Seek(3, CFile::begin);
+  char three[3] = {};
+  EXPECT_EQ(file.Read(three, 3), 3U);
+  EXPECT_EQ(std::string(three, 3), pattern.substr(3, 3));
+  // Read only: the bytes are never written to.
+  EXPECT_THROW(file.Write("x", 1), CFileException);
+  file.Close();
+  EXPECT_EQ(bytes.size(), pattern.size() - 1);
 }

@@ -204,17 +204,23 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
     int to;
   };
   for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}, Walk{gen::kP5000, gen::kP7000},
-                          Walk{gen::kP7000, gen::kP5200}, Walk{gen::kP6400, gen::kP7700}, Walk{gen::kP7700, gen::kP7000}}) {
+                          Walk{gen::kP7000, gen::kP5200}, Walk{gen::kP6400, gen::kP7700}, Walk{gen::kP7700, gen::kP7000},
+                          Walk{gen::k00002, gen::kP4100}, Walk{gen::kP4100, gen::k00300}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const std::string in = WriteWalkFile(name, walk.from, false);
     const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
-    const Outcome loaded = Convert(in, std::string(), walk.to, true);
+    Outcome loaded;
+    {
+      // Where no work file can be made at all.
+      const WorkFileFolder none(true);
+      loaded = Convert(in, std::string(), walk.to, true);
+    }
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder.
     EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files), folderBefore);
-    EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
+    EXPECT_EQ(loaded.stepped, FilesOnTheWay(walk.from, walk.to));
 
     const Outcome files = Convert(in, Path(name + ".files"), walk.to, false);
     ASSERT_TRUE(files.done) << files.error;

@@ -294,12 +294,18 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     int to;
   };
   for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}, Walk{gen::kP6400, gen::kP7700},
-                          Walk{gen::kP7700, gen::kP6000}}) {
+                          Walk{gen::kP7700, gen::kP6000}, Walk{gen::k00310, gen::kP4100},
+                          Walk{gen::kP4100, gen::k00310}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const std::string in = WriteSystemFile(name, walk.from);
     const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
-    const Outcome loaded = Convert(in, std::string(), walk.to, true, name + "l");
+    Outcome loaded;
+    {
+      // Where no work file can be made at all.
+      const WorkFileFolder none(true);
+      loaded = Convert(in, std::string(), walk.to, true, name + "l");
+    }
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder (the held file
     // each road writes afterwards aside).

@@ -7,6 +7,8 @@
 #include "platform/utl/BlkDetails.h"
 #include "tests/core/datafile/IdentFixtures.h"
 
+#include <QFile>
+
 #include <array>
 #include <functional>
 #include <random>
@@ -43,6 +45,26 @@ protected:
     return bytes;
   }
 
+  // The file's bytes kept in memory tell what the file tells when they are
+  // a block file's, and nothing when they are another kind's.
+  static void CheckInMemory(const std::string& path, const IdentCase& c)
+  {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray read = file.readAll();
+    const std::vector<BYTE> bytes(read.begin(), read.end());
+    char kind = kUntouchedKind;
+    int scaleType = kUntouchedType;
+    const int index = GetBlockBytesVersionIndex(bytes, nullptr, &kind, &scaleType);
+    if (bytes.size() < 29 || bytes[0] == 0x01) {
+      EXPECT_EQ(index, c.versionIndex);
+      EXPECT_EQ(kind, c.kind);
+      EXPECT_EQ(scaleType, c.scaleType);
+    } else {
+      EXPECT_EQ(index, DCUERR_UNSUPPORTED_FILETYPE);
+    }
+  }
+
   void Check(const IdentCase& c)
   {
     SCOPED_TRACE(c.name);
@@ -52,6 +74,7 @@ protected:
     EXPECT_EQ(GetFileVersionIndex(path, nullptr, &kind, &scaleType), c.versionIndex);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(scaleType, c.scaleType);
+    CheckInMemory(path, c);
 
     std::vector<std::string> details;
     char detailsKind = kUntouchedKind;
