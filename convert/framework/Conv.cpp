@@ -189,6 +189,18 @@ int CConv_00001::OpenFileToLoadFrom(const char* path, BYTE letter, CGradProgress
   return result;
 }
 
+namespace {
+
+// The routes are rows of constant tables: a row is its own identity.
+std::string RowIdentity(const void* row)
+{
+  char text[24];
+  std::snprintf(text, sizeof text, "%p ", row);
+  return text;
+}
+
+} // namespace
+
 std::string CConv_00001::FileRoutesForm(BYTE letter, FamilySlot slot) const
 {
   const ConvSaveRoute* save = FindSaveRoute(m_chainPosition, letter);
@@ -197,10 +209,23 @@ std::string CConv_00001::FileRoutesForm(BYTE letter, FamilySlot slot) const
       save->entry != ConvSaveEntry::Whole || load->slot != slot || load->entry != ConvLoadEntry::Whole ||
       load->thenKeyboards || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
     return {};
-  // The routes are rows of constant tables: a row is its own identity.
-  char text[64];
-  std::snprintf(text, sizeof text, "%p %p", static_cast<const void*>(save), static_cast<const void*>(load));
-  return text;
+  return RowIdentity(save) + RowIdentity(load);
+}
+
+std::string CConv_00001::BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const
+{
+  const ConvSaveRoute* save = FindSaveRoute(m_chainPosition, letter);
+  if (save == nullptr || save->action != ConvSaveAction::Family || save->slot != slot ||
+      save->entry != ConvSaveEntry::Whole || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
+    return {};
+  std::string form = RowIdentity(save);
+  // Passes stand between files of the first scale type.
+  for (int block = 0; block <= 0xFF; ++block) {
+    const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, 0, static_cast<BYTE>(block), convert ? 1 : 0);
+    if (route != nullptr && route->slot == slot)
+      form += RowIdentity(route);
+  }
+  return form;
 }
 
 void CConv_00001::SetUpLoadOf(BYTE letter)

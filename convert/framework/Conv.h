@@ -75,6 +75,10 @@ public:
   // converters share when they save and load the letter alike; empty unless
   // both routes are the family of slot's alone and the save is allowed.
   std::string FileRoutesForm(BYTE letter, FamilySlot slot) const;
+  // The same for a block generation's file of letter: its save's route and
+  // the routes of the blocks a load (convert: of the generation before) gives
+  // the family of slot; empty unless the save is the family's alone.
+  std::string BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const;
   // What a load of letter sets in the converter itself, besides its families.
   void SetUpLoadOf(BYTE letter);
 

@@ -300,6 +300,9 @@ private:
   // The pass's read from the converter of the pass before (held) in memory: 0
   // taken, kCancelled, or 1 when the file must be written and read instead.
   int StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert);
+  // The form of the pass through a block generation's file from the held
+  // converter's family of slot to the current one's; empty for another file.
+  std::string BlockPassFormFromHeld(const CConv_00001& held, FamilySlot slot, bool convert) const;
   // The held converter's save, as its pass would have made it: 1, or 0 with
   // the save's error set.
   int WriteHeld(std::unique_ptr<CConv_00001>& held, PassFile& file, BYTE letter, int downgrade, int written);

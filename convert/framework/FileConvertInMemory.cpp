@@ -47,6 +47,13 @@ int CFileConvert::StepFromHeld(CConv_00001& held, FamilySlot slot, bool convert)
   }
 }
 
+std::string CFileConvert::BlockPassFormFromHeld(const CConv_00001& held, FamilySlot slot, bool convert) const
+{
+  const CHostbase* before = held.GetFamily(slot);
+  const CHostbase* family = m_converter ? m_converter->GetFamily(slot) : nullptr;
+  return before != nullptr && family != nullptr ? family->BlockPassForm(*before, convert) : std::string();
+}
+
 int CFileConvert::SavePass(CConv_00001& converter, PassFile& file, BYTE letter, int downgrade, int written, bool last)
 {
   if (m_stepInMemory && !last && !DCUHostCommsSupport(written)) {

@@ -231,12 +231,17 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
     const int readIndex = stepUp ? index - 1 : index;
     int result = kReadFailed;
     bool stepped = false;
+    // The form of a pass through a block file that the family takes its data by.
+    std::string blockForm;
     if (held) {
       result = StepFromHeld(*held, heldSlot, stepUp);
       stepped = result != 1;
       // Only the bytes can carry the data on: the pass before writes its file after all.
-      if (!stepped && !WriteHeld(held, file, static_cast<BYTE>(letter), heldDowngrade, readIndex))
-        return 0;
+      if (!stepped) {
+        blockForm = BlockPassFormFromHeld(*held, heldSlot, stepUp);
+        if (!WriteHeld(held, file, static_cast<BYTE>(letter), heldDowngrade, readIndex))
+          return 0;
+      }
       held.reset();
     }
     if (stepped) {
@@ -271,6 +276,8 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
       SetLastError(result == kCancelled ? DCUERR_USER_CANCELLED : DCUERR_NOT_VALID_FILE);
       return 0;
     }
+    if (!blockForm.empty())
+      m_converter->GetFamily(heldSlot)->TookDataThrough(blockForm);
 
     // Write the pass's generation (one below the converter's when stepping down).
     m_converter->SetDataKindFlags(m_saveLoadTypes);

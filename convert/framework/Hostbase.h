@@ -287,6 +287,19 @@ public:
   // The data may have changed since a pass gave them: the next pass writes
   // and reads them.
   void ForgetPassForm() { m_passForm.clear(); }
+  // The step between two converters over a block generation's file of
+  // ownLetter, for a family whose part of the pass's form it vouches for
+  // (PassFormOf): whether this family, set to save, can hold its data for
+  // the next pass in memory.
+  bool CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const;
+  // Hands before's data on as they stand when the pass is of the form that
+  // gave them (the bytes would give the same back); false, both unchanged,
+  // when only the bytes can tell, and the pass goes through them.
+  bool StepThroughBlocks(CHostbase& before, bool convert);
+  // The form of the pass from before through a block generation's file, and
+  // its record in the family that took the data through the bytes.
+  std::string BlockPassForm(const CHostbase& before, bool convert) const;
+  void TookDataThrough(const std::string& form) { m_passForm = form; }
   // The image a save or load of StepThroughImage goes through; null for a file.
   PassImage* PassImageInUse() const { return m_passImage; }
   // The save of converter's file of letter into image, as a pass saves its
@@ -453,9 +466,12 @@ private:
   // The form of the pass that gave the family its data in this conversion
   // (PassFormOf); empty when they came another way.
   std::string m_passForm;
-  // The form of a pass from before, through the image or by rows; empty
-  // when a family does not vouch for its part.
-  std::string PassForm(const CHostbase& before, BYTE letter, int written, bool convert, bool rows) const;
+  // The road of a pass: through the image, by rows, or through a block
+  // generation's file.
+  enum class PassRoad { Image, Rows, Blocks };
+  // The form of a pass from before on road; empty when a family does not
+  // vouch for its part.
+  std::string PassForm(const CHostbase& before, BYTE letter, int written, bool convert, PassRoad road) const;
   // A pass of form, the one before's data came through: takes them as they
   // stand, with the flag the load would set. False, both unchanged, when
   // the form is another or the family cannot take them.

@@ -145,7 +145,7 @@ bool CHostbase::StepDatabaseRows(CHostbase& before, bool convert)
   const int written = before.GetWriteGeneration();
   if (&before == this || !IsDatabaseGeneration(written) || GetReadGeneration(convert) != written)
     return false;
-  const std::string form = PassForm(before, 0, written, convert, true);
+  const std::string form = PassForm(before, 0, written, convert, PassRoad::Rows);
   if (HandOnAsTheyStand(before, form, convert)) {
     // What the load of the rows would set besides the data: its rows carry
     // the byte order the pass before took from its own.

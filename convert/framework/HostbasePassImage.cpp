@@ -54,12 +54,12 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
     return false;
   const BYTE letter = from->GetFileTypeLetter();
   const int written = before.GetWriteGeneration();
-  if (!before.CanStepInMemory(letter, written) || !CanStepInMemory(letter, written) ||
+  if (!DCUHostCommsSupport(written) || !before.CanStepInMemory(letter, written) || !CanStepInMemory(letter, written) ||
       GetReadGeneration(convert) != written)
     return false;
 
   CGradProgressCtrl* progress = before.GetProgress();
-  const std::string form = PassForm(before, letter, written, convert, false);
+  const std::string form = PassForm(before, letter, written, convert, PassRoad::Image);
   if (HandOnAsTheyStand(before, form, convert)) {
     // What the load would set besides the data.
     SetProgress(progress);
@@ -119,7 +119,7 @@ bool CHostbase::HandOnAsTheyStand(CHostbase& before, const std::string& form, bo
   return true;
 }
 
-std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert, bool rows) const
+std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert, PassRoad road) const
 {
   const CConv_00001* from = before.GetOwner();
   const CConv_00001* to = GetOwner();
@@ -132,9 +132,15 @@ std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int writte
   if (slot == FamilySlot::Count || from->GetFamily(slot) != &before)
     return {};
   // The rows go from family to family: the routes of the file play no part.
-  const std::string parts[] = {before.PassFormOf(written, true), PassFormOf(written, false),
-                               rows ? "rows" : from->FileRoutesForm(letter, slot),
-                               rows ? "rows" : to->FileRoutesForm(letter, slot)};
+  std::string routes[2] = {"rows", "rows"};
+  if (road == PassRoad::Image) {
+    routes[0] = from->FileRoutesForm(letter, slot);
+    routes[1] = to->FileRoutesForm(letter, slot);
+  } else if (road == PassRoad::Blocks) {
+    routes[0] = from->BlockRoutesForm(letter, slot, convert);
+    routes[1] = to->BlockRoutesForm(letter, slot, convert);
+  }
+  const std::string parts[] = {before.PassFormOf(written, true), PassFormOf(written, false), routes[0], routes[1]};
   std::string form = convert ? "up" : "down";
   for (const std::string& part : parts) {
     if (part.empty())

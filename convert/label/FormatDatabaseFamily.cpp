@@ -54,12 +54,13 @@ int CFMT_P4000::Generation() const
 
 bool CFMT_P4000::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughImage(letter, labelfmt::kFileTypeLetter, written);
+  return CanStepThroughImage(letter, labelfmt::kFileTypeLetter, written) || CFMT_00400::CanStepInMemory(letter, written);
 }
 
 bool CFMT_P4000::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert) ||
+         CFMT_00400::StepInMemory(before, convert);
 }
 
 template <class Visit>
@@ -101,21 +102,12 @@ int CFMT_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
 std::string CFMT_P4000::PassFormOf(int written, bool saving) const
 {
   if (!IsDatabaseGeneration(written))
-    return {};
+    return CFMT_00400::PassFormOf(written, saving);
   if (!saving)
     return "LabelFormatRows read";
   if (gensteps::AnyStepRuns(labelfmt::FieldSteps(), WriteStepContext()))
     return {};
   return "LabelFormatRows " + reclayout::LayoutFormOf(labelfmt::FormatLayout(), written);
-}
-
-bool CFMT_P4000::TakeDataAsTheyStand(CHostbase& before)
-{
-  auto* held = dynamic_cast<CFMT_00001*>(&before);
-  if (held == nullptr || !Formats().empty())
-    return false;
-  Formats().swap(held->Formats());
-  return true;
 }
 
 // ---- The record ------------------------------------------------------------------------

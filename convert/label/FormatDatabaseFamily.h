@@ -37,7 +37,6 @@ public:
   // A database file's formats are its rows: written in the generation's
   // record when no step changes them, read as P4000 records.
   std::string PassFormOf(int written, bool saving) const override;
-  bool TakeDataAsTheyStand(CHostbase& before) override;
 
   // With the downgrade flag the block file of 00400, else the database
   // file: 1 written, 0 not (the file at path then as it was).

@@ -13,7 +13,11 @@
 #include "core/app/AppCore.h"
 #include "core/print/RectHelpers.h"
 
+#include "convert/layout/RecordLayout.h"
+#include "platform/vertz418/VersionTables.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -295,6 +299,47 @@ bool CFMT_00001::ConvertJR8845FormatFields(const BYTE* data, std::size_t length)
     label->m_Fields.push_back(field);
   if (++m_nJR8845FieldCount == kJR8845FieldsPerFormat && m_pJR8845Label)
     Store(std::move(m_pJR8845Label));
+  return true;
+}
+
+// ---- Passes ----------------------------------------------------------------------------
+
+bool CFMT_00001::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughBlocks(letter, labelfmt::kFileTypeLetter, written);
+}
+
+bool CFMT_00001::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughBlocks(before, convert);
+}
+
+std::string CFMT_00001::PassFormOf(int written, bool saving) const
+{
+  if (DCUHostCommsSupport(written))
+    return {};
+  const gensteps::StepContext context = saving ? WriteStepContext() : ReadStepContext(GetDataGeneration() != written);
+  if (gensteps::AnyStepRuns(labelfmt::FieldSteps(), context))
+    return {};
+  std::string form = "FormatBlocks " + reclayout::LayoutFormOf(labelfmt::FieldLayout(), written);
+  if (saving) {
+    const labelfmt::BlockWriterForm& writer = labelfmt::BlockWriterFormOf(GetDataGeneration(), GetDowngrade() != 0);
+    const int action = writer.numbering == labelfmt::Numbering::ForHN ? context.action : 0;
+    // The writer forms are rows of a constant table: a row is its own identity.
+    char text[64];
+    std::snprintf(text, sizeof text, " writer %p %d %d", static_cast<const void*>(&writer), action, m_bBucketFromEditor);
+    return form + text;
+  }
+  return form + " fields " + std::to_string(GetNumberOfLabelFields()) + " length " +
+         std::to_string(CLabel::MaxLabelLength());
+}
+
+bool CFMT_00001::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CFMT_00001*>(&before);
+  if (held == nullptr || !Formats().empty())
+    return false;
+  Formats().swap(held->Formats());
   return true;
 }
 

@@ -66,6 +66,15 @@ public:
   void SendDataBlock() override;
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
 
+  // A pass between two block generations hands the formats on as they
+  // stand when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+  // A block file's formats: its field records in the layout of the
+  // generation written, the writer form's, when no step changes a field.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
   // A 'B' block of the family's generation or of the one before (convert):
   // the header and at most GetNumberOfLabelFields fields, none beyond the
   // block's length. False, and nothing changed, for a block shorter than

@@ -37,12 +37,13 @@ int CLGO_P4000::Generation() const
 
 bool CLGO_P4000::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughImage(letter, logo::kFileTypeLetter, written);
+  return CanStepThroughImage(letter, logo::kFileTypeLetter, written) || CLGO_00400::CanStepInMemory(letter, written);
 }
 
 bool CLGO_P4000::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert) ||
+         CLGO_00400::StepInMemory(before, convert);
 }
 
 int CLGO_P4000::GetLabelLogoCVN()
@@ -226,15 +227,9 @@ void CLGO_P4000::TellRowsSaved()
   TellSaveReport(1);
 }
 
-std::string CLGO_P4000::PassFormOf(int written, bool) const
+std::string CLGO_P4000::PassFormOf(int written, bool saving) const
 {
-  return IsDatabaseGeneration(written) ? "LogoRows" : std::string();
-}
-
-bool CLGO_P4000::TakeDataAsTheyStand(CHostbase& before)
-{
-  auto* held = dynamic_cast<CLGO_00001*>(&before);
-  return held != nullptr && TakeLogosOf(*held);
+  return IsDatabaseGeneration(written) ? "LogoRows" : CLGO_00400::PassFormOf(written, saving);
 }
 
 // ---- Reading ----

@@ -40,7 +40,6 @@ public:
   // A database file's logos are its rows, packed and read alike in every
   // database generation.
   std::string PassFormOf(int written, bool saving) const override;
-  bool TakeDataAsTheyStand(CHostbase& before) override;
 
   // With the downgrade flag a block file of 00400, else the database file:
   // 1 saved, 0 not (the file at path then as it was).

@@ -6,9 +6,12 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/BlockCodec.h"
+#include "convert/layout/RecordLayout.h"
 #include "convert/logo/LogoLayouts.h"
 #include "convert/logo/LogoLines.h"
+#include "convert/logo/LogoRules.h"
 #include "platform/prompt/UserPrompt.h"
+#include "platform/vertz418/VersionTables.h"
 
 #include <bitset>
 #include <cstring>
@@ -110,6 +113,44 @@ bool CLGO_00001::ReadLogoLine(const BYTE* data, std::size_t length)
 void CLGO_00001::LogoCompleted(const LOGOAREA& work)
 {
   AddArea(std::make_unique<LOGOAREA>(work));
+}
+
+// ---- Passes ----
+
+bool CLGO_00001::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughBlocks(letter, logo::kFileTypeLetter, written);
+}
+
+bool CLGO_00001::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughBlocks(before, convert);
+}
+
+std::string CLGO_00001::PassFormOf(int written, bool saving) const
+{
+  if (DCUHostCommsSupport(written))
+    return {};
+  std::string form = "LogoBlocks " + reclayout::LayoutFormOf(logo::LogoHeadLayout(), written);
+  if (!saving) {
+    if (gensteps::AnyStepRuns(logo::LogoReadSteps(), ReadStepContext(GetDataGeneration() != written)))
+      return {};
+    return form + " read";
+  }
+  // The editor's map goes its own way.
+  const std::string rules = logo::BlockRulesFormOf(GetDataGeneration());
+  if (!m_logoMap.empty() || rules.empty())
+    return {};
+  const logo::LogoRuleContext context = RuleContext();
+  return form + " rules " + rules + " down " + std::to_string(context.downgrade ? 1 : 0) + " logos " +
+         std::to_string(context.MaxLogos()) + " places " + std::to_string(written >= gen::k00002 ? 1 : 0) +
+         std::to_string(written >= gen::k00340 ? 1 : 0) + std::to_string(logo::OneLogoPerReference(written) ? 1 : 0);
+}
+
+bool CLGO_00001::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CLGO_00001*>(&before);
+  return held != nullptr && TakeLogosOf(*held);
 }
 
 // ---- Writing ----

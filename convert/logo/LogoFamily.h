@@ -54,6 +54,15 @@ public:
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   // 'P' and 'Q' blocks; false, and nothing added, for a damaged one.
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
+  // A pass between two block generations hands the logos on as they stand
+  // when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+  // A block file's logos from the area array: their heads in the layout of
+  // the generation written, as the writers' rules and the limits they look
+  // at take them, when no step changes a head.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
   // The logos as blocks (DownLoadLogo), also into another family's file.
   void SendDataBlock() override;
   void ResetSaveReport() override;

@@ -4,6 +4,8 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/logo/LogoLayouts.h"
 
+#include <cstdio>
+
 namespace logo {
 
 namespace {
@@ -161,6 +163,17 @@ bool BlockForm(LogoSource source, LOGO_HEAD& head, const LogoRuleContext& contex
   if (rules == nullptr)
     return false;
   return source == LogoSource::Map ? rules->fromMap(head, context) : rules->fromArea(head, context);
+}
+
+std::string BlockRulesFormOf(int generation)
+{
+  const GenerationRules* rules = RulesOf(generation);
+  if (rules == nullptr)
+    return {};
+  // The rows of a constant table: a row is its own identity.
+  char text[24];
+  std::snprintf(text, sizeof text, "%p", static_cast<const void*>(rules));
+  return text;
 }
 
 bool OneLogoPerReference(int written)

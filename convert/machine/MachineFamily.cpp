@@ -3,11 +3,14 @@
 // The block readers and writers are in MachineFamilyBlocks.cpp.
 #include "convert/machine/MachineFamily.h"
 
+#include "convert/framework/GenerationSteps.h"
+#include "convert/layout/RecordLayout.h"
 #include "core/datafile/DCUFile.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 TZ_IMPLEMENT_DYNCREATE(CMAC_00002, CHostbase)
@@ -117,6 +120,54 @@ bool CMAC_00002::ConvertQSeriesDedicatedKeys(const BYTE* data, std::size_t lengt
 bool CMAC_00002::LoadQSeriesDedicatedKeys(const BYTE* data, std::size_t length)
 {
   return ReadDedicatedKey(data, length, false);
+}
+
+bool CMAC_00002::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughBlocks(letter, machine::kFileTypeLetter, written);
+}
+
+bool CMAC_00002::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughBlocks(before, convert);
+}
+
+std::string CMAC_00002::PassFormOf(int written, bool saving) const
+{
+  if (!machine::IsBlockFileGeneration(written))
+    return {};
+  const int held = GetDataGeneration();
+  std::string form = "MachineBlocks " + reclayout::LayoutFormOf(machine::DedicatedKeyBlockLayout(), written) + ' ' +
+                     reclayout::LayoutFormOf(machine::OperatorKeyBlockLayout(), written) + " menus " +
+                     std::to_string(machine::CustomMenuCount(held));
+  for (std::size_t entry = 0; entry < machine::kCustomMenuEntries; ++entry)
+    form += ' ' + std::to_string(machine::CustomMenuIndex(entry, held));
+  if (saving)
+    return form + " writes " + std::to_string(machine::MachineValuesInFile(written)) + ' ' +
+           std::to_string(machine::CustomMenusInFile(written));
+  const bool convert = held != written;
+  const gensteps::StepContext context = ReadStepContext(convert);
+  // The barcode reference a read keeps aside goes beyond the tables.
+  if ((convert && machine::ReadKeepsBarcodeReference(written, held)) ||
+      gensteps::AnyStepRuns(machine::DedicatedKeySteps(), context) ||
+      gensteps::AnyStepRuns(machine::OperatorKeySteps(), context))
+    return {};
+  const machine::BlockPlaces values = convert ? machine::MachineValuesInFile(written) : machine::MachineValuesRead(written);
+  const machine::BlockPlaces menus = convert ? machine::CustomMenusInFile(written) : machine::CustomMenusRead(written);
+  return form + " reads " + std::to_string(values) + ' ' + std::to_string(menus) + ' ' + std::to_string(convert ? 1 : 0);
+}
+
+bool CMAC_00002::TakeDataAsTheyStand(CHostbase& before)
+{
+  auto* held = dynamic_cast<CMAC_00002*>(&before);
+  if (held == nullptr)
+    return false;
+  m_machineValues.swap(held->m_machineValues);
+  m_valuePlaces = held->m_valuePlaces;
+  m_dedicatedKeys.swap(held->m_dedicatedKeys);
+  m_operatorKeys.swap(held->m_operatorKeys);
+  m_customMenus.swap(held->m_customMenus);
+  return true;
 }
 
 void CMAC_00002::SendDataBlock()

@@ -44,6 +44,16 @@ public:
   // DownLoadMachine.
   void SendDataBlock() override;
 
+  // A pass between two block generations hands the tables on as they stand
+  // when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+  // A block file's tables: the places and layouts the generation written
+  // and the families' own generations give them, when no step changes a key
+  // and a read keeps nothing aside.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
   // The readers of one block of the generation before (Convert) or of the
   // family's own (Load), length bytes of data as read. False, and nothing
   // changed, for a block shorter than the generation's layout, a key number

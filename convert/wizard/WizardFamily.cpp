@@ -4,6 +4,10 @@
 
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/BlockCodec.h"
+#include "convert/layout/RecordLayout.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <string>
 
 TZ_IMPLEMENT_DYNCREATE(CWIZ_00003, CHostbase)
 
@@ -71,6 +75,43 @@ void CWIZ_00003::DownloadWizards()
   const WIZARD_VALUES written = ValuesToWrite();
   OpenBlock(wizard::kBlockLetter);
   reclayout::WriteBlock(*this, wizard::WizardLayout(), written, WriteLayoutGeneration());
+}
+
+bool CWIZ_00003::CanStepInMemory(BYTE letter, int written) const
+{
+  return CanStepThroughBlocks(letter, wizard::kFileTypeLetter, written);
+}
+
+bool CWIZ_00003::StepInMemory(CHostbase& before, bool convert)
+{
+  return StepThroughBlocks(before, convert);
+}
+
+std::string CWIZ_00003::PassFormOf(int written, bool saving) const
+{
+  if (DCUHostCommsSupport(written))
+    return {};
+  const reclayout::Layout& layout = wizard::WizardLayout();
+  if (saving) {
+    if (gensteps::AnyStepRuns(wizard::WizardSteps(), WriteStepContext()))
+      return {};
+    return "WizardBlock " + reclayout::LayoutFormOf(layout, WriteLayoutGeneration());
+  }
+  const gensteps::StepContext context = ReadStepContext(GetDataGeneration() != written);
+  if (gensteps::AnyStepRuns(wizard::WizardSteps(), context))
+    return {};
+  return "WizardBlock read " +
+         reclayout::LayoutFormOf(layout, gensteps::LayoutGeneration(wizard::WizardSteps(), context)) + ' ' +
+         reclayout::LayoutFormOf(layout, GetDataGeneration());
+}
+
+bool CWIZ_00003::TakeDataAsTheyStand(CHostbase& before)
+{
+  const auto* held = dynamic_cast<const CWIZ_00003*>(&before);
+  if (held == nullptr)
+    return false;
+  Values() = held->Values();
+  return true;
 }
 
 void CWIZ_00003::SendDataBlock()

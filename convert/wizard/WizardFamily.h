@@ -50,6 +50,15 @@ public:
   void SendDataBlock() override;
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
 
+  // A pass between two block generations hands the values on as they stand
+  // when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  bool CanStepInMemory(BYTE letter, int written) const override;
+  bool StepInMemory(CHostbase& before, bool convert) override;
+  // A block file's values: written and read in the layouts named, when no
+  // step changes them.
+  std::string PassFormOf(int written, bool saving) const override;
+  bool TakeDataAsTheyStand(CHostbase& before) override;
+
   WIZARD_VALUES& Values() { return *this; }
   const WIZARD_VALUES& Values() const { return *this; }
   // The values as text for a log, the modem user name and password hidden.
@@ -111,7 +120,6 @@ public:
   // The record written and read alike: a database row or an XML section
   // whose layouts are those of the pass before, no step running.
   std::string PassFormOf(int written, bool saving) const override;
-  bool TakeDataAsTheyStand(CHostbase& before) override;
   // Reads the first row (LoadWizFile with the flag, ConvertWizFile without);
   // a table without rows changes nothing. 0, or 6 for a record too short for
   // its generation (nothing changed).

@@ -51,12 +51,13 @@ int CWIZ_P4000::GetWizardDataCVN()
 
 bool CWIZ_P4000::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughImage(letter, wizard::kFileTypeLetter, written);
+  return CanStepThroughImage(letter, wizard::kFileTypeLetter, written) || CWIZ_00400::CanStepInMemory(letter, written);
 }
 
 bool CWIZ_P4000::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert);
+  return StepDatabaseRows(before, convert) || StepThroughImage(before, convert) ||
+         CWIZ_00400::StepInMemory(before, convert);
 }
 
 bool CWIZ_P4000::RowsToSave(std::vector<TableRow>& rows)
@@ -85,7 +86,7 @@ int CWIZ_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
 std::string CWIZ_P4000::PassFormOf(int written, bool saving) const
 {
   if (!DCUHostCommsSupport(written))
-    return {};
+    return CWIZ_00400::PassFormOf(written, saving);
   std::string form = IsDatabaseGeneration(written) ? "WizardRow " : "WizardFile ";
   const reclayout::Layout& layout = wizard::WizardLayout();
   if (saving) {
@@ -102,15 +103,6 @@ std::string CWIZ_P4000::PassFormOf(int written, bool saving) const
   if (!IsDatabaseGeneration(written) && GetOwner() != nullptr)
     form += ' ' + std::to_string(GetOwner()->Limits().maxAssignments);
   return form;
-}
-
-bool CWIZ_P4000::TakeDataAsTheyStand(CHostbase& before)
-{
-  const auto* held = dynamic_cast<const CWIZ_00003*>(&before);
-  if (held == nullptr)
-    return false;
-  Values() = held->Values();
-  return true;
 }
 
 int CWIZ_P4000::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)

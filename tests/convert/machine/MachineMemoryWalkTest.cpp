@@ -220,7 +220,9 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
     // Neither beside the file nor in the temporary folder.
     EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList(QDir::Files), folderBefore);
-    EXPECT_EQ(loaded.stepped, FilesOnTheWay(walk.from, walk.to));
+    // Every database and XML file on the way, and block files whose pass
+    // hands the tables on as they stand.
+    EXPECT_GE(loaded.stepped, FilesOnTheWay(walk.from, walk.to));
 
     const Outcome files = Convert(in, Path(name + ".files"), walk.to, false);
     ASSERT_TRUE(files.done) << files.error;

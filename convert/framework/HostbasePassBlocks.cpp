@@ -1,0 +1,36 @@
+// A conversion pass over a block generation's file between two converters:
+// the file's bytes stay in memory (CFileConvert::SavePass), and a pass of the
+// form that gave the data the converter before holds hands them on as they
+// stand, since a save and load that a pass already made cannot change them.
+#include "convert/framework/Hostbase.h"
+
+#include "convert/framework/Conv.h"
+#include "platform/vertz418/VersionTables.h"
+
+#include <string>
+
+bool CHostbase::CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const
+{
+  if (letter != ownLetter || DCUHostCommsSupport(written))
+    return false;
+  const int own = GetDataGeneration();
+  return (own == written || own == written + 1) && !PassFormOf(written, true).empty();
+}
+
+std::string CHostbase::BlockPassForm(const CHostbase& before, bool convert) const
+{
+  const CConv_00001* from = before.GetOwner();
+  const int written = before.GetWriteGeneration();
+  if (from == nullptr || &before == this || DCUHostCommsSupport(written) || GetReadGeneration(convert) != written)
+    return {};
+  return PassForm(before, from->GetFileTypeLetter(), written, convert, PassRoad::Blocks);
+}
+
+bool CHostbase::StepThroughBlocks(CHostbase& before, bool convert)
+{
+  CGradProgressCtrl* progress = before.GetProgress();
+  if (!HandOnAsTheyStand(before, BlockPassForm(before, convert), convert))
+    return false;
+  SetProgress(progress);
+  return true;
+}
