@@ -5,10 +5,12 @@
 // files would give.
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/Generations.h"
-#include "convert/label/FormatFamily.h"
 #include "convert/keyboard/KeyboardBucketRoads.h"
+#include "convert/keyboard/KeyboardFamily.h"
+#include "convert/label/FormatFamily.h"
 #include "convert/label/LabelBucketRoads.h"
 #include "convert/logo/LogoBucketRoads.h"
+#include "convert/logo/LogoFamily.h"
 #include "convert/wizard/WizardFamily.h"
 #include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/label/LabelTestSupport.h"
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +79,54 @@ int CreateWizardFile(CFileConvert& facade, int index)
   });
 }
 
+// What a family holds for the editors, as they stand (a save of them would
+// write only what its generation keeps).
+std::string HeldAsTheyStand(const CHostbase* family)
+{
+  std::string text;
+  const auto add = [&text](auto value) { text += std::to_string(value) + ' '; };
+  if (const auto* formats = dynamic_cast<const CFMT_00001*>(family)) {
+    for (const auto& [number, label] : formats->Formats()) {
+      add(number);
+      text += label->m_strDescription + ' ';
+      for (const LONG v : {label->m_rcLabel.left, label->m_rcLabel.top, label->m_rcLabel.right,
+                           label->m_rcLabel.bottom, static_cast<LONG>(label->m_nWidth),
+                           static_cast<LONG>(label->m_nRotation), static_cast<LONG>(label->m_nHeaderByte)})
+        add(v);
+      for (const CField& f : label->m_Fields)
+        for (const LONG v : {f.m_rcField.left, f.m_rcField.top, f.m_rcField.right, f.m_rcField.bottom,
+                             static_cast<LONG>(f.m_nUsage), static_cast<LONG>(f.m_nParameter),
+                             static_cast<LONG>(f.m_nType), static_cast<LONG>(f.m_nRotation),
+                             static_cast<LONG>(f.m_nFont)})
+          add(v);
+      text += '\n';
+    }
+  } else if (const auto* logos = dynamic_cast<const CLGO_00001*>(family)) {
+    for (const auto& area : logos->GetAreas()) {
+      const auto* bytes = reinterpret_cast<const char*>(area.get());
+      text.append(bytes, sizeof(LOGO_HEAD) + logo::AreaImageLength(*area));
+      text += '\n';
+    }
+    add(logos->GetLogoMap().size());
+  } else if (const auto* wizard = dynamic_cast<const CWIZ_00003*>(family)) {
+    text = wizard->DescribeValues();
+  } else if (const auto* keyboards = dynamic_cast<const CKEY_P5200*>(family)) {
+    for (const auto& [key, keys] : keyboards->Bucket()) {
+      add(key);
+      add(keys->Template.NumberOfButtons);
+      for (const keyboard::KEYSTRUC& button : keys->Buttons) {
+        add(button.Type);
+        add(button.Val);
+        text += std::string(button.LotNumber, strnlen(button.LotNumber, sizeof button.LotNumber)) + ' ';
+        add(button.GTIN);
+      }
+      text.append(keys->DesignFile.begin(), keys->DesignFile.end());
+      text += '\n';
+    }
+  }
+  return text;
+}
+
 struct FamilyCase {
   const char* name;
   const char* letter;
@@ -119,6 +170,7 @@ protected:
   // the generation it holds.
   struct Outcome : WalkOutcome {
     std::string held;
+    std::string asTheyStand;
   };
 
   // out empty: a load for target.
@@ -130,6 +182,7 @@ protected:
         if (!out.empty())
           return;
         CHostbase* held = facade.GetFamily(family.slot);
+        outcome.asTheyStand = HeldAsTheyStand(held);
         const std::string saved = Path(("held" + std::to_string(++m_saves)).c_str());
         if (held != nullptr && held->OpenFileToSaveTo(saved.c_str(), nullptr, held->GetDowngrade()) == 1)
           outcome.held = ReadAll(saved);
@@ -192,6 +245,8 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       ASSERT_TRUE(files.done) << files.error;
       EXPECT_FALSE(files.held.empty());
       EXPECT_TRUE(loaded.held == files.held);
+      EXPECT_FALSE(files.asTheyStand.empty());
+      EXPECT_TRUE(loaded.asTheyStand == files.asTheyStand);
       EXPECT_EQ(loaded.messages, files.messages);
     }
 }
@@ -234,6 +289,8 @@ TEST_F(PassImageWalk, ALoadAcrossTheBlockGenerationsKeepsTheirFilesInMemoryAndHo
     ASSERT_TRUE(files.done) << files.error;
     EXPECT_FALSE(files.held.empty());
     EXPECT_TRUE(loaded.held == files.held);
+    EXPECT_FALSE(files.asTheyStand.empty());
+    EXPECT_TRUE(loaded.asTheyStand == files.asTheyStand);
     EXPECT_EQ(loaded.messages, files.messages);
 
     // A conversion that writes its result writes the file the passes through
