@@ -7,7 +7,6 @@
 #include "platform/prompt/UserPrompt.h"
 #include "platform/xml/XmlWriter.h"
 
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -189,18 +188,6 @@ int CConv_00001::OpenFileToLoadFrom(const char* path, BYTE letter, CGradProgress
   return result;
 }
 
-namespace {
-
-// The routes are rows of constant tables: a row is its own identity.
-std::string RowIdentity(const void* row)
-{
-  char text[24];
-  std::snprintf(text, sizeof text, "%p ", row);
-  return text;
-}
-
-} // namespace
-
 std::string CConv_00001::FileRoutesForm(BYTE letter, FamilySlot slot) const
 {
   const ConvSaveRoute* save = FindSaveRoute(m_chainPosition, letter);
@@ -209,7 +196,7 @@ std::string CConv_00001::FileRoutesForm(BYTE letter, FamilySlot slot) const
       save->entry != ConvSaveEntry::Whole || load->slot != slot || load->entry != ConvLoadEntry::Whole ||
       load->thenKeyboards || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
     return {};
-  return RowIdentity(save) + RowIdentity(load);
+  return CHostbase::RowForm(save) + CHostbase::RowForm(load);
 }
 
 std::string CConv_00001::BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const
@@ -218,12 +205,12 @@ std::string CConv_00001::BlockRoutesForm(BYTE letter, FamilySlot slot, bool conv
   if (save == nullptr || save->action != ConvSaveAction::Family || save->slot != slot ||
       save->entry != ConvSaveEntry::Whole || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
     return {};
-  std::string form = RowIdentity(save);
+  std::string form = CHostbase::RowForm(save);
   // Passes stand between files of the first scale type.
   for (int block = 0; block <= 0xFF; ++block) {
     const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, 0, static_cast<BYTE>(block), convert ? 1 : 0);
     if (route != nullptr && route->slot == slot)
-      form += RowIdentity(route);
+      form += CHostbase::RowForm(route);
   }
   return form;
 }

@@ -300,6 +300,9 @@ public:
   // its record in the family that took the data through the bytes.
   std::string BlockPassForm(const CHostbase& before, bool convert) const;
   void TookDataThrough(const std::string& form) { m_passForm = form; }
+  // A row of a constant table (a route, a writer form, a set of rules) in a
+  // pass's form: its address is its identity.
+  static std::string RowForm(const void* row);
   // The image a save or load of StepThroughImage goes through; null for a file.
   PassImage* PassImageInUse() const { return m_passImage; }
   // The save of converter's file of letter into image, as a pass saves its

@@ -10,6 +10,7 @@
 #include "core/datafile/CancelException.h"
 #include "platform/vertz418/VersionTables.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ int CHostbase::SaveIntoImage(CConv_00001& converter, PassImage& image, BYTE lett
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+std::string CHostbase::RowForm(const void* row)
+{
+  char text[24];
+  std::snprintf(text, sizeof text, "%p ", row);
+  return text;
 }
 
 std::string CHostbase::PassFormOf(int, bool) const

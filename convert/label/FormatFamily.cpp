@@ -17,7 +17,6 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -325,10 +324,7 @@ std::string CFMT_00001::PassFormOf(int written, bool saving) const
   if (saving) {
     const labelfmt::BlockWriterForm& writer = labelfmt::BlockWriterFormOf(GetDataGeneration(), GetDowngrade() != 0);
     const int action = writer.numbering == labelfmt::Numbering::ForHN ? context.action : 0;
-    // The writer forms are rows of a constant table: a row is its own identity.
-    char text[64];
-    std::snprintf(text, sizeof text, " writer %p %d %d", static_cast<const void*>(&writer), action, m_bBucketFromEditor);
-    return form + text;
+    return form + " writer " + RowForm(&writer) + std::to_string(action) + ' ' + std::to_string(m_bBucketFromEditor);
   }
   return form + " fields " + std::to_string(GetNumberOfLabelFields()) + " length " +
          std::to_string(CLabel::MaxLabelLength());

@@ -138,11 +138,11 @@ std::string CLGO_00001::PassFormOf(int written, bool saving) const
     return form + " read";
   }
   // The editor's map goes its own way.
-  const std::string rules = logo::BlockRulesFormOf(GetDataGeneration());
-  if (!m_logoMap.empty() || rules.empty())
+  const void* rules = logo::BlockRulesOf(GetDataGeneration());
+  if (!m_logoMap.empty() || rules == nullptr)
     return {};
   const logo::LogoRuleContext context = RuleContext();
-  return form + " rules " + rules + " down " + std::to_string(context.downgrade ? 1 : 0) + " logos " +
+  return form + " rules " + RowForm(rules) + " down " + std::to_string(context.downgrade ? 1 : 0) + " logos " +
          std::to_string(context.MaxLogos()) + " places " + std::to_string(written >= gen::k00002 ? 1 : 0) +
          std::to_string(written >= gen::k00340 ? 1 : 0) + std::to_string(logo::OneLogoPerReference(written) ? 1 : 0);
 }

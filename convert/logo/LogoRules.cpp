@@ -4,7 +4,6 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/logo/LogoLayouts.h"
 
-#include <cstdio>
 
 namespace logo {
 
@@ -165,15 +164,9 @@ bool BlockForm(LogoSource source, LOGO_HEAD& head, const LogoRuleContext& contex
   return source == LogoSource::Map ? rules->fromMap(head, context) : rules->fromArea(head, context);
 }
 
-std::string BlockRulesFormOf(int generation)
+const void* BlockRulesOf(int generation)
 {
-  const GenerationRules* rules = RulesOf(generation);
-  if (rules == nullptr)
-    return {};
-  // The rows of a constant table: a row is its own identity.
-  char text[24];
-  std::snprintf(text, sizeof text, "%p", static_cast<const void*>(rules));
-  return text;
+  return RulesOf(generation);
 }
 
 bool OneLogoPerReference(int written)

@@ -13,7 +13,6 @@
 #include "convert/framework/EditLimits.h"
 #include "convert/logo/LogoArea.h"
 
-#include <string>
 
 namespace logo {
 
@@ -36,9 +35,9 @@ TZ418CNV_EXPORT bool BlockForm(LogoSource source, LOGO_HEAD& head, const LogoRul
 // 00320, panels included): a writer then writes one logo per reference, the
 // first, as moving panels to 10 and 11 could give a second.
 TZ418CNV_EXPORT bool OneLogoPerReference(int written);
-// The block writers' rules of a generation, as a text that the generations
-// of the same rules share; empty for a generation without them.
-TZ418CNV_EXPORT std::string BlockRulesFormOf(int generation);
+// The block writers' rules of a generation, the same row for the generations
+// of the same rules; null for a generation without them.
+TZ418CNV_EXPORT const void* BlockRulesOf(int generation);
 
 // Logos of each nutrition-panel usage already given to the editor.
 struct EditorCounts {

@@ -52,6 +52,15 @@ private:
   QByteArray m_saved;
 };
 
+// What run gives where no work file can be made at all: a road that needs
+// one fails.
+template <class Run>
+auto WithoutWorkFiles(Run run)
+{
+  const WorkFileFolder none(true);
+  return run();
+}
+
 struct WalkOutcome {
   bool done = false;
   int error = 0;

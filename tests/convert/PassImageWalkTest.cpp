@@ -190,6 +190,31 @@ protected:
     return outcome;
   }
 
+  // A load of in for target where no work file can be made: it writes
+  // nothing, neither beside the file nor in the temporary folder (the test's
+  // own save of what the family holds aside), and the family holds, as it
+  // stands and saved, what the road through files gives, with its messages.
+  Outcome ExpectLoadHoldsWhatTheFilesGive(const FamilyCase& family, const std::string& in, int target,
+                                          const WorkFileFolder& temporary)
+  {
+    const QStringList folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
+    const Outcome loaded = WithoutWorkFiles([&] { return Convert(family, in, std::string(), target, true); });
+    EXPECT_TRUE(loaded.done) << loaded.error;
+    EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QStringList folderAfter = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
+    folderAfter.removeAll(QStringLiteral("held") + QString::number(m_saves));
+    EXPECT_EQ(folderAfter, folderBefore);
+
+    const Outcome files = Convert(family, in, std::string(), target, false);
+    EXPECT_TRUE(files.done) << files.error;
+    EXPECT_FALSE(files.held.empty());
+    EXPECT_TRUE(loaded.held == files.held);
+    EXPECT_FALSE(files.asTheyStand.empty());
+    EXPECT_TRUE(loaded.asTheyStand == files.asTheyStand);
+    EXPECT_EQ(loaded.messages, files.messages);
+    return loaded;
+  }
+
   RecordingPrompt m_prompt;
   int m_saves = 0;
 };
@@ -224,30 +249,9 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
       SCOPED_TRACE(std::string(family.name) + " " + std::to_string(from) + " to " + std::to_string(to));
       const std::string name = std::string("load") + family.letter + std::to_string(from) + "_" + std::to_string(to);
       const std::string in = Start(family, from, name);
-      const QStringList folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
-      Outcome loaded;
-      {
-        // Where no work file can be made at all.
-        const WorkFileFolder none(true);
-        loaded = Convert(family, in, std::string(), to, true);
-      }
-      ASSERT_TRUE(loaded.done) << loaded.error;
-      // Neither beside the file nor in the temporary folder; only the test's
-      // own save of what the family holds.
-      EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-      QStringList folderAfter = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
-      folderAfter.removeAll(QStringLiteral("held") + QString::number(m_saves));
-      EXPECT_EQ(folderAfter, folderBefore);
+      const Outcome loaded = ExpectLoadHoldsWhatTheFilesGive(family, in, to, temporary);
       // A block file of 00400 is read by the first pass; every later pass steps.
       EXPECT_EQ(loaded.stepped, std::abs(to - from) - 1);
-
-      const Outcome files = Convert(family, in, std::string(), to, false);
-      ASSERT_TRUE(files.done) << files.error;
-      EXPECT_FALSE(files.held.empty());
-      EXPECT_TRUE(loaded.held == files.held);
-      EXPECT_FALSE(files.asTheyStand.empty());
-      EXPECT_TRUE(loaded.asTheyStand == files.asTheyStand);
-      EXPECT_EQ(loaded.messages, files.messages);
     }
 }
 
@@ -272,26 +276,7 @@ TEST_F(PassImageWalk, ALoadAcrossTheBlockGenerationsKeepsTheirFilesInMemoryAndHo
     const std::string name = std::string("blocks") + family.letter + std::to_string(walk.from) + "_" +
                              std::to_string(walk.to);
     const std::string in = Start(family, walk.from, name);
-    const QStringList folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
-    Outcome loaded;
-    {
-      // Where no work file can be made at all.
-      const WorkFileFolder none(true);
-      loaded = Convert(family, in, std::string(), walk.to, true);
-    }
-    ASSERT_TRUE(loaded.done) << loaded.error;
-    EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QStringList folderAfter = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files | QDir::Hidden);
-    folderAfter.removeAll(QStringLiteral("held") + QString::number(m_saves));
-    EXPECT_EQ(folderAfter, folderBefore);
-
-    const Outcome files = Convert(family, in, std::string(), walk.to, false);
-    ASSERT_TRUE(files.done) << files.error;
-    EXPECT_FALSE(files.held.empty());
-    EXPECT_TRUE(loaded.held == files.held);
-    EXPECT_FALSE(files.asTheyStand.empty());
-    EXPECT_TRUE(loaded.asTheyStand == files.asTheyStand);
-    EXPECT_EQ(loaded.messages, files.messages);
+    ExpectLoadHoldsWhatTheFilesGive(family, in, walk.to, temporary);
 
     // A conversion that writes its result writes the file the passes through
     // files write.

@@ -210,12 +210,8 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const std::string in = WriteWalkFile(name, walk.from, false);
     const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
-    Outcome loaded;
-    {
-      // Where no work file can be made at all.
-      const WorkFileFolder none(true);
-      loaded = Convert(in, std::string(), walk.to, true);
-    }
+    // Where no work file can be made at all.
+    const Outcome loaded = WithoutWorkFiles([&] { return Convert(in, std::string(), walk.to, true); });
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder.
     EXPECT_EQ(QDir(temporary.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -300,12 +300,8 @@ TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFil
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const std::string in = WriteSystemFile(name, walk.from);
     const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
-    Outcome loaded;
-    {
-      // Where no work file can be made at all.
-      const WorkFileFolder none(true);
-      loaded = Convert(in, std::string(), walk.to, true, name + "l");
-    }
+    // Where no work file can be made at all.
+    const Outcome loaded = WithoutWorkFiles([&] { return Convert(in, std::string(), walk.to, true, name + "l"); });
     ASSERT_TRUE(loaded.done) << loaded.error;
     // Neither beside the file nor in the temporary folder (the held file
     // each road writes afterwards aside).
