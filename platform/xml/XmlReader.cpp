@@ -82,9 +82,16 @@ struct CXmlReader::Document {
 
   // Batches the parser may be ahead of the walk.
   static constexpr std::size_t kQueuedBatches = 4;
+  // Each side's fields, and those under the lock, on cache lines of their
+  // own: a field the parser writes for every element beside one the walk
+  // reads for every attribute keeps the line moving between the two cores.
+  static constexpr std::size_t kLine = 64;
+
+  // Read by both sides, never written.
+  const std::uint64_t serial = NextSerial();
 
   // ---- The parser's side ----
-  xmlParserCtxtPtr ctxt = nullptr;
+  alignas(kLine) xmlParserCtxtPtr ctxt = nullptr;
   std::unique_ptr<ReadAhead> file;
   std::vector<char> chunk;
   std::string head; // bytes read before the parser was made, not yet parsed
@@ -116,7 +123,6 @@ struct CXmlReader::Document {
     bool plain = false; // asked for: no "xmlns" and no colon
   };
   static constexpr std::size_t kKnown = 256;
-  const std::uint64_t serial = NextSerial();
   const xmlChar* lastUri = nullptr;
   bool lastUriIsData = false;
 
@@ -144,7 +150,7 @@ struct CXmlReader::Document {
   }
 
   // ---- Shared, under the lock ----
-  std::mutex lock;
+  alignas(kLine) std::mutex lock;
   std::condition_variable handed;  // a batch was queued
   std::condition_variable taken;   // room in the queue, or the stop
   std::deque<Batch> queue;
@@ -156,7 +162,7 @@ struct CXmlReader::Document {
   std::shared_ptr<const CXmlNodeImage::Content> image;
 
   // ---- The walk's side ----
-  Batch walk;
+  alignas(kLine) Batch walk;
   std::size_t current = 0;
   bool started = false;
   bool failed = false;
