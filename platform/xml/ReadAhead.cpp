@@ -45,8 +45,10 @@ long long ReadAhead::Next(std::vector<char>& chunk)
   m_ready.pop_front();
   std::swap(chunk, next.bytes);
   m_spare.push_back(std::move(next.bytes));
+  const bool refill = m_ready.size() <= RefillAt();
   hold.unlock();
-  m_taken.notify_one();
+  if (refill)
+    m_taken.notify_one();
   return next.got;
 }
 
@@ -56,7 +58,11 @@ void ReadAhead::Run()
     Chunk chunk;
     {
       std::unique_lock<std::mutex> hold(m_lock);
-      m_taken.wait(hold, [this] { return m_stop || m_ready.size() < m_ahead; });
+      // Full: the reader sleeps until half the chunks are taken, so that
+      // each wake-up (dear where threads run on virtual processors) reads
+      // several chunks, not one.
+      if (m_ready.size() >= m_ahead)
+        m_taken.wait(hold, [this] { return m_stop || m_ready.size() <= RefillAt(); });
       if (m_stop)
         return;
       if (!m_spare.empty()) {

@@ -37,6 +37,8 @@ private:
     long long got = 0;
   };
   void Run();
+  // Chunks left ready when the reader starts again.
+  std::size_t RefillAt() const { return m_ahead / 2; }
 
   std::unique_ptr<QIODevice> m_device;
   const std::size_t m_chunkBytes;

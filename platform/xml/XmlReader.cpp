@@ -56,7 +56,7 @@ constexpr qint64 kChunkBytes = 64 * 1024;
 // Chunks whose nodes go over to the walk as one batch: fewer hand-overs.
 constexpr int kChunksPerBatch = 4;
 // Chunks the file is read ahead of the parser.
-constexpr std::size_t kChunksReadAhead = 4;
+constexpr std::size_t kChunksReadAhead = 8;
 
 } // namespace
 
@@ -80,8 +80,11 @@ struct CXmlReader::Document {
   using Node = tzxml::XmlNode;
   using Batch = tzxml::XmlBatch;
 
-  // Batches the parser may be ahead of the walk.
+  // Batches the parser may be ahead of the walk. A side that waits for the
+  // other sleeps until half of them are there (or gone): each wake-up, dear
+  // where threads run on virtual processors, then hands over several batches.
   static constexpr std::size_t kQueuedBatches = 4;
+  static constexpr std::size_t kWakeAt = kQueuedBatches / 2;
   // Each side's fields, and those under the lock, on cache lines of their
   // own: a field the parser writes for every element beside one the walk
   // reads for every attribute keeps the line moving between the two cores.
@@ -156,7 +159,15 @@ struct CXmlReader::Document {
   std::deque<Batch> queue;
   std::vector<Batch> spare; // walked batches, for their storage
   bool stop = false;
+  bool firstTaken = false; // the walk waits for one batch only before its first
+  bool threaded = false;   // set before the parser's thread starts
   std::thread parser;
+
+  // Whether the walk may take a batch; under the lock.
+  bool WalkMayTake() const
+  {
+    return !queue.empty() && (queue.size() >= kWakeAt || queue.back().ended || !firstTaken || !threaded);
+  }
 
   // A document kept as nodes: the names its nodes point into.
   std::shared_ptr<const CXmlNodeImage::Content> image;
@@ -197,7 +208,11 @@ struct CXmlReader::Document {
     spare.clear();
     image.reset();
   }
-  void StartParser() { parser = std::thread([this] { Parse(); }); }
+  void StartParser()
+  {
+    threaded = true;
+    parser = std::thread([this] { Parse(); });
+  }
   void StopParser()
   {
     if (!parser.joinable())
@@ -719,7 +734,8 @@ bool CXmlReader::Document::ParseChunk()
 bool CXmlReader::Document::HandOver()
 {
   std::unique_lock<std::mutex> hold(lock);
-  taken.wait(hold, [this] { return stop || queue.size() < kQueuedBatches; });
+  if (queue.size() >= kQueuedBatches)
+    taken.wait(hold, [this] { return stop || queue.size() <= kWakeAt; });
   if (stop)
     return false;
   Batch next;
@@ -737,8 +753,10 @@ bool CXmlReader::Document::HandOver()
   std::swap(out, next);
   hold.lock();
   queue.push_back(std::move(next));
+  const bool wake = WalkMayTake();
   hold.unlock();
-  handed.notify_one();
+  if (wake)
+    handed.notify_one();
   return true;
 }
 
@@ -775,11 +793,14 @@ void CXmlReader::Document::TakeMore()
   if (!parser.joinable())
     ParseBatch();
   std::unique_lock<std::mutex> hold(lock);
-  handed.wait(hold, [this] { return !queue.empty(); });
+  handed.wait(hold, [this] { return WalkMayTake(); });
   Batch next = std::move(queue.front());
   queue.pop_front();
+  firstTaken = true;
+  const bool room = queue.size() <= kWakeAt;
   hold.unlock();
-  taken.notify_one();
+  if (room)
+    taken.notify_one();
   notes.Take(next.notes);
   parseEnded = next.ended;
   parseFailed = next.failed;

@@ -13,11 +13,13 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -591,7 +593,7 @@ LargeDocument MakeLargeDocument()
 {
   LargeDocument d;
   d.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n";
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     std::string value = "v" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
     if (i % 50 == 0)
       value += "&<\"";
@@ -622,70 +624,77 @@ LargeDocument MakeLargeDocument()
 
 } // namespace
 
+// Walked at once, and with the walk stopping a while (the parser and the
+// reading ahead fill their queues and wait for room).
 TEST_F(XmlReaderTest, ADocumentOfManyChunksWalksAsOneWhole)
 {
   const LargeDocument document = MakeLargeDocument();
-  ASSERT_GT(document.text.size(), 500000u);
+  ASSERT_GT(document.text.size(), 2000000u);
   const auto path = WriteRaw("large.xml", document.text);
-  ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
-  std::size_t items = 0;
-  int comments = 0;
-  bool inLong = false;
-  bool inData = false;
-  std::string longText;
-  int longNodes = 0;
-  std::string cdata;
-  int cdataNodes = 0;
-  std::vector<BYTE> picture;
-  int result;
-  while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
-    const std::string_view name = m_reader.ElementName();
-    switch (m_reader.GetNodeType()) {
-    case XML_READER_TYPE_ELEMENT:
-      EXPECT_EQ(m_reader.GetDepth(), name == "R" ? 0 : 1) << name;
-      if (name == "Item") {
-        ASSERT_LT(items, document.values.size());
-        EXPECT_EQ(m_reader.Attribute("V", ""), document.values[items]) << items;
-        DWORD ref = 0;
-        EXPECT_TRUE(m_reader.Attribute("Ref", ref));
-        EXPECT_EQ(ref, items);
-        ++items;
+  for (const bool pauses : {false, true}) {
+    SCOPED_TRACE(pauses ? "with pauses" : "at once");
+    ASSERT_TRUE(m_reader.Open(path.c_str(), "UTF-8", 0));
+    std::size_t items = 0;
+    int comments = 0;
+    bool inLong = false;
+    bool inData = false;
+    std::string longText;
+    int longNodes = 0;
+    std::string cdata;
+    int cdataNodes = 0;
+    std::vector<BYTE> picture;
+    int result;
+    while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
+      const std::string_view name = m_reader.ElementName();
+      switch (m_reader.GetNodeType()) {
+      case XML_READER_TYPE_ELEMENT:
+        EXPECT_EQ(m_reader.GetDepth(), name == "R" ? 0 : 1) << name;
+        if (name == "Item") {
+          ASSERT_LT(items, document.values.size());
+          if (pauses && items % 10000 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          EXPECT_EQ(m_reader.Attribute("V", ""), document.values[items]) << items;
+          DWORD ref = 0;
+          EXPECT_TRUE(m_reader.Attribute("Ref", ref));
+          EXPECT_EQ(ref, items);
+          ++items;
+        }
+        inLong = name == "Long";
+        inData = name == "Data";
+        if (name == "Picture")
+          picture = m_reader.Base64();
+        break;
+      case XML_READER_TYPE_TEXT:
+        EXPECT_EQ(m_reader.GetDepth(), 2);
+        if (inLong) {
+          longText += m_reader.GetConstValue();
+          ++longNodes;
+        }
+        break;
+      case XML_READER_TYPE_CDATA:
+        if (inData) {
+          cdata += m_reader.GetConstValue();
+          ++cdataNodes;
+        }
+        break;
+      case XML_READER_TYPE_COMMENT:
+        ++comments;
+        break;
+      default:
+        break;
       }
-      inLong = name == "Long";
-      inData = name == "Data";
-      if (name == "Picture")
-        picture = m_reader.Base64();
-      break;
-    case XML_READER_TYPE_TEXT:
-      EXPECT_EQ(m_reader.GetDepth(), 2);
-      if (inLong) {
-        longText += m_reader.GetConstValue();
-        ++longNodes;
-      }
-      break;
-    case XML_READER_TYPE_CDATA:
-      if (inData) {
-        cdata += m_reader.GetConstValue();
-        ++cdataNodes;
-      }
-      break;
-    case XML_READER_TYPE_COMMENT:
-      ++comments;
-      break;
-    default:
-      break;
     }
+    EXPECT_EQ(result, CXmlReader::kEndOfDocument);
+    EXPECT_EQ(items, document.values.size());
+    EXPECT_EQ(comments, static_cast<int>(document.values.size() / 1000)); // one per thousand items
+    // Text of one element is one node, whatever the chunks it came in; so are
+    // CDATA sections one after the other.
+    EXPECT_EQ(longText, document.longText);
+    EXPECT_EQ(longNodes, 1);
+    EXPECT_EQ(cdata, document.cdata);
+    EXPECT_EQ(cdataNodes, 1);
+    EXPECT_EQ(picture, document.bytes);
   }
-  EXPECT_EQ(result, CXmlReader::kEndOfDocument);
-  EXPECT_EQ(items, document.values.size());
-  EXPECT_EQ(comments, 6);
-  // Text of one element is one node, whatever the chunks it came in; so are
-  // CDATA sections one after the other.
-  EXPECT_EQ(longText, document.longText);
-  EXPECT_EQ(longNodes, 1);
-  EXPECT_EQ(cdata, document.cdata);
-  EXPECT_EQ(cdataNodes, 1);
-  EXPECT_EQ(picture, document.bytes);
 }
 
 TEST_F(XmlReaderTest, ADocumentCutAnywhereFailsItsWalkWithLibxml2sMessage)
