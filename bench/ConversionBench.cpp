@@ -63,6 +63,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -481,10 +482,12 @@ void BM_FamilyLoad(benchmark::State& state)
   double own = 0;
   double memory = 0;
   double files = 0;
+  // TZ_BENCH_NO_FILES: the file road left out, for a profile of the others.
+  const bool withFiles = std::getenv("TZ_BENCH_NO_FILES") == nullptr;
   for (auto _ : state) {
     const double a = TimedLoad(path, from, family.letters, true);
     const double b = TimedLoad(path, to, family.letters, true);
-    const double c = TimedLoad(path, to, family.letters, false);
+    const double c = withFiles ? TimedLoad(path, to, family.letters, false) : 0;
     if (a < 0 || b < 0 || c < 0) {
       state.SkipWithError("load failed");
       return;

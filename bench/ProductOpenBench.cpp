@@ -389,6 +389,8 @@ void BM_OpenAgainstFloors(benchmark::State& state)
   add("load: P6400 for P6400", "", {{}, {}, [&] { return ConvertLoad(database, gen::kP6400, kRecords); }, {}});
   add("load: P6400 for P7700", "load: P6400 for P6400",
       {{}, {}, [&] { return ConvertLoad(database, gen::kP7700, kRecords); }, {}});
+  add("load: P6400 for P4000", "load: P6400 for P6400",
+      {{}, {}, [&] { return ConvertLoad(database, gen::kP4000, kRecords); }, {}});
   add("load: P7700 for P7700", "", {{}, {}, [&] { return ConvertLoad(xml, gen::kP7700, kRecords); }, {}});
   add("load: P7700 for P6400", "load: P7700 for P7700",
       {{}, {}, [&] { return ConvertLoad(xml, gen::kP6400, kRecords); }, {}});

@@ -120,7 +120,7 @@ void CPLU_P4000::SetFileVersionAndTable(CDaoTableDef& table)
   OpenNewTable(table, PLUFileStr, false);
 }
 
-void CPLU_P4000::AdjustRecordForRow(CPLUItem&, const gensteps::StepContext&) {}
+void CPLU_P4000::AdjustRecordForRow(CPLUItem&, RowWriting&) {}
 
 CPLU_P4000::RowWriting CPLU_P4000::PrepareRowWriting() const
 {
@@ -149,11 +149,17 @@ const CPLUItem& CPLU_P4000::WrittenRecordOf(const CPLUItem& record, RowWriting& 
   if (writing.asItIs)
     return record;
   // The steps change a copy: saving never changes the bucket.
-  copy.emplace(record);
-  writing.context.subject = &*copy;
-  gensteps::ApplySteps(plu::PluSteps(), writing.context, copy->values);
-  AdjustRecordForRow(*copy, writing.context);
-  return *copy;
+  return WrittenInPlace(copy.emplace(record), writing);
+}
+
+CPLUItem& CPLU_P4000::WrittenInPlace(CPLUItem& record, RowWriting& writing)
+{
+  if (writing.asItIs)
+    return record;
+  writing.context.subject = &record;
+  gensteps::ApplySteps(plu::PluSteps(), writing.context, record.values);
+  AdjustRecordForRow(record, writing);
+  return record;
 }
 
 void CPLU_P4000::RowImageOf(const CPLUItem& record, RowWriting& writing, std::vector<BYTE>& image)
@@ -279,11 +285,11 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   // the rows' order (ascending numbers) tells only where records read back
   // under another number meet.
   StepRecordsInPlace(from, [&](ULONGLONG, CPLUItem& held) -> std::optional<ULONGLONG> {
-    std::optional<CPLUItem> copy;
-    const CPLUItem& written = source.WrittenRecordOf(held, writing, copy);
-    // The record that gives its texts and panel to the one read back, where
-    // the row carries them unchanged.
-    CPLUItem& giver = copy ? *copy : held;
+    // held gives way to the record read back: the save's steps run on it,
+    // and it gives its texts and panel to the new record where the row
+    // carries them unchanged.
+    CPLUItem& written = source.WrittenInPlace(held, writing);
+    CPLUItem& giver = written;
     // A row that gives back what it was written from needs no bytes, and
     // the new record none of its own texts.
     CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
@@ -402,19 +408,26 @@ int CPLU_P6000::Generation() const
   return gen::kP6000;
 }
 
-void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext& context)
+void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, RowWriting& writing)
 {
   // Only P5300 lacks relative nutrients; the handler's later generations
   // keep them when they save down to P6000 and after.
+  const gensteps::StepContext& context = writing.context;
   if (context.from != gen::kP6000 || context.to != gen::kP5300 || GetOwner() == nullptr)
     return;
-  for (CHostbase* family : GetOwner()->Families()) {
-    if (const auto* definitions = dynamic_cast<const plu::INutrientDefinitions*>(family)) {
-      const std::vector<plu::NUTRIENT_BASE> bases = definitions->GetNutrientBases();
-      FLEX_NUTRI_DETAILS panel = copy.Panel();
-      plu::NutriRelativeToAbsolute(panel, bases);
-      copy.SetPanel(panel);
-      return;
-    }
+  // The definitions stand still while a table is written: looked up once.
+  if (!writing.nutrientBases) {
+    writing.nutrientBases.emplace();
+    for (CHostbase* family : GetOwner()->Families())
+      if (const auto* definitions = dynamic_cast<const plu::INutrientDefinitions*>(family)) {
+        writing.nutrientBases = definitions->GetNutrientBases();
+        writing.nutrientDefinitions = true;
+        break;
+      }
   }
+  if (!writing.nutrientDefinitions)
+    return;
+  FLEX_NUTRI_DETAILS panel = copy.Panel();
+  plu::NutriRelativeToAbsolute(panel, *writing.nutrientBases);
+  copy.SetPanel(panel);
 }

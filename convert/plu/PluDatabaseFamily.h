@@ -141,6 +141,10 @@ public:
     int rowGeneration = 0;
     char order = 0;
     bool asItIs = false;
+    // What the adjustment of a generation looks up once for the table: the
+    // nutrient definitions, when a family of the converter gives them.
+    std::optional<std::vector<plu::NUTRIENT_BASE>> nutrientBases;
+    bool nutrientDefinitions = false;
   };
   RowWriting PrepareRowWriting() const;
   // The same into image, whose memory is used again from row to row.
@@ -148,6 +152,9 @@ public:
   // What the row of record is made from: record itself, or copy with the
   // steps of the generation written run on it.
   const CPLUItem& WrittenRecordOf(const CPLUItem& record, RowWriting& writing, std::optional<CPLUItem>& copy);
+  // The same made of record itself, for a pass that gives record up for
+  // what is read back: no copy.
+  CPLUItem& WrittenInPlace(CPLUItem& record, RowWriting& writing);
 
 protected:
   // The database save: 1 written; 0 failed or cancelled, and the file at
@@ -157,7 +164,7 @@ protected:
   int RowWriteGeneration() const;
   // What a generation does to a record's copy after the steps, before its
   // row is made (P6000: relative nutrients when saving down).
-  virtual void AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext& context);
+  virtual void AdjustRecordForRow(CPLUItem& copy, RowWriting& writing);
   // How the handler reads rows (convert: rows of the generation before):
   // the steps' context, the rows' generation and the move of the values
   // between the two, worked out once for a whole table.
@@ -213,5 +220,5 @@ public:
 
 protected:
   // Saving down to P5300: nutrients of relative definitions become absolute.
-  void AdjustRecordForRow(CPLUItem& copy, const gensteps::StepContext& context) override;
+  void AdjustRecordForRow(CPLUItem& copy, RowWriting& writing) override;
 };

@@ -183,16 +183,17 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
   const auto droppedOnSave = [&](const CPLUItem& held) {
     return written <= gen::k00001Last && held.Generation() > gen::k00001Last && !plu::FitsGeneration00001(held.values);
   };
-  // What the save writes of held: a copy with the write steps applied when
-  // there are any.
+  // What the save writes of held: held itself, or the write steps run on
+  // it (on a copy while the source must stay whole, on held itself once it
+  // gives way to the record read back).
   std::optional<CPLUItem> copy;
-  const auto imageOf = [&](CPLUItem& held) -> CPLUItem& {
+  const auto imageOf = [&](CPLUItem& held, bool givenUp = false) -> CPLUItem& {
     if (!writeSteps)
       return held;
-    copy.emplace(held);
-    out.subject = &*copy;
-    gensteps::ApplySteps(plu::PluSteps(), out, copy->values);
-    return *copy;
+    CPLUItem& image = givenUp ? held : copy.emplace(held);
+    out.subject = &image;
+    gensteps::ApplySteps(plu::PluSteps(), out, image.values);
+    return image;
   };
   std::size_t done = 0;
   const auto yield = [&] {
@@ -229,7 +230,7 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
       ++dropped;
       return std::nullopt;
     }
-    CPLUItem& image = imageOf(held);
+    CPLUItem& image = imageOf(held, true);
     CPLUItem record(GetDataGeneration());
     if (!forms.record.Project(image.values, record.values) || !ProjectNutrition(image, written, forms, block))
       throw CCancelException(CCancelException::badData);

@@ -230,17 +230,19 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
 
   PLUBucket& from = *source.GetPLUBucket();
-  // What the writer writes of a record: a copy the write steps ran on, or
-  // the record itself; null for a record the generation written leaves out.
+  // What the writer writes of a record: the record itself, or the write
+  // steps run on it (on a copy while the source must stay whole, on the
+  // record itself once it gives way to the one read back); null for a
+  // record the generation written leaves out.
   std::optional<CPLUItem> copy;
-  const auto imageOf = [&](CPLUItem& record) -> CPLUItem* {
+  const auto imageOf = [&](CPLUItem& record, bool givenUp = false) -> CPLUItem* {
     if (!writeSteps)
       return &record;
-    copy.emplace(record);
-    plu::XmlStepSubject subject{&*copy};
+    CPLUItem& image = givenUp ? record : copy.emplace(record);
+    plu::XmlStepSubject subject{&image};
     out.subject = &subject;
-    gensteps::ApplySteps(plu::PluXmlSteps(), out, copy->values);
-    return subject.leftOut ? nullptr : &*copy;
+    gensteps::ApplySteps(plu::PluXmlSteps(), out, image.values);
+    return subject.leftOut ? nullptr : &image;
   };
 
   // Everything that can send the pass back to its file is looked at first,
@@ -277,7 +279,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   // The record read back from what is written of held: a new one of this
   // handler's generation, which takes over what it can of held's.
   const auto readBack = [&](ULONGLONG number, CPLUItem& held) -> std::optional<CPLUItem> {
-    CPLUItem* image = imageOf(held);
+    CPLUItem* image = imageOf(held, true);
     if (!image) {
       ++leftOut;
       return std::nullopt;

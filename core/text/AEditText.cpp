@@ -68,8 +68,13 @@ std::string CAEdit::GetEffectString(int index)
 
 void CAEdit::RemoveEffectsFromString(std::string& text)
 {
+  // Most texts hold no effect: taking tokens out never makes an opening byte.
+  if (text.find(static_cast<char>(EFFECT_OPEN)) == std::string::npos)
+    return;
   for (int index = 1; index < EFFECT_COUNT; ++index) {
     const std::string token = GetEffectString(index);
+    if (text.find(token) == std::string::npos)
+      continue;
     // One pass from the left, as a plain replace-all: a token that only forms
     // once another is taken out stays.
     std::string result;
