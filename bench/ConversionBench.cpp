@@ -29,7 +29,8 @@
 // the oldest generation. The files are made at P7700 and converted down.
 // "own_ms" is the own-generation load, "memory_ms" the multi-pass load with
 // the passes stepping in memory, "files_ms" the same load with a file
-// between every two passes, "ratio" memory_ms over own_ms.
+// between every two passes, "ratio" memory_ms over own_ms. TZ_BENCH_NO_FILES
+// leaves the road through files out (files_ms 0), for a profile of the others.
 #include "bench/SystemSample.h"
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationIndexes.h"
@@ -482,7 +483,6 @@ void BM_FamilyLoad(benchmark::State& state)
   double own = 0;
   double memory = 0;
   double files = 0;
-  // TZ_BENCH_NO_FILES: the file road left out, for a profile of the others.
   const bool withFiles = std::getenv("TZ_BENCH_NO_FILES") == nullptr;
   for (auto _ : state) {
     const double a = TimedLoad(path, from, family.letters, true);

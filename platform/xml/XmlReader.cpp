@@ -790,7 +790,7 @@ void CXmlReader::Document::TakeMore()
   if (parseEnded)
     return;
   // Without a parser's thread the walk parses the next batch itself.
-  if (!parser.joinable())
+  if (!threaded)
     ParseBatch();
   std::unique_lock<std::mutex> hold(lock);
   handed.wait(hold, [this] { return WalkMayTake(); });
