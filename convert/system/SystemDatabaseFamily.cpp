@@ -272,12 +272,19 @@ bool CSIS_P4000::ReadTableRows()
   return ReadTableRows(rows);
 }
 
-bool CSIS_P4000::ReadTableRows(const std::vector<TableRow>& rows)
+bool CSIS_P4000::ReadTableRows(std::span<const TableRow> rows)
 {
   // Tares and barcode formats move between the weight units of P4100 and P5000.
   Data().rows.weightUnitChoice = ReadStepContext(false).weightUnits;
-  for (const TableRow& row : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TableRow& row = rows[i];
     const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.command), GetDataGeneration());
+    if (kind != nullptr && kind->room != nullptr && (i == 0 || rows[i - 1].command != row.command)) {
+      std::size_t run = 1;
+      while (i + run < rows.size() && rows[i + run].command == row.command)
+        ++run;
+      kind->room(Data(), run);
+    }
     if (kind != nullptr) {
       const sysdata::RowContext context = RowContextFor(RowReadGeneration(), row.endian, LoadNotes());
       if (row.data.empty() && StepsWithPeer(*kind))
@@ -382,14 +389,14 @@ int CSIS_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
 {
   SetDowngrade(convert ? 0 : 1);
   // Table by table, as the load reads the file's tables.
-  std::vector<TableRow> table;
+  const std::span<const TableRow> all(rows);
+  std::size_t first = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    table.push_back(rows[i]);
     if (i + 1 < rows.size() && rows[i + 1].table == rows[i].table)
       continue;
-    if (!ReadTableRows(table))
+    if (!ReadTableRows(all.subspan(first, i + 1 - first)))
       return kLoadDataError;
-    table.clear();
+    first = i + 1;
   }
   return 0;
 }

@@ -107,7 +107,7 @@ protected:
   // The rows of the open table; false for a row no reader can take.
   bool ReadTableRows();
   // The same for rows of a system table given.
-  bool ReadTableRows(const std::vector<TableRow>& rows);
+  bool ReadTableRows(std::span<const TableRow> rows);
   // The tables of the system file the data-kind flags choose, in the file's order.
   std::vector<sysdata::SystemTable> SystemTablesSaved() const;
 

@@ -42,6 +42,11 @@ bool ReadMember(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, s
 {
   return Read(data.*Member, context, row, length);
 }
+template <auto Member, auto Room>
+void MemberRoom(SYSTEM_DATA& data, std::size_t count)
+{
+  Room(data.*Member, count);
+}
 
 constexpr auto kTrace = &SYSTEM_DATA::traceability;
 constexpr auto kMail = &SYSTEM_DATA::emailAlerts;
@@ -119,7 +124,8 @@ constexpr RowKind kKinds[] = {
   {127, T::System, kP6400, kLast, &WritePluDataPrintRows, &ReadPluDataPrintRow},
   // "Carcass Data".
   {111, T::Carcass, kP5000, kLast, &WriteTraceSchemes, &ReadTraceScheme},
-  {118, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceRecordRows>, &ReadMember<kTrace, ReadTraceRecordRow>},
+  {118, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceRecordRows>, &ReadMember<kTrace, ReadTraceRecordRow>,
+   nullptr, &MemberRoom<kTrace, MakeRoomForTraceRecords>},
   {109, T::Carcass, kP4000, kLast, &WriteCarcassTableRows, &ReadCarcassTableRow, &StepCarcassTableRows},
   {49, T::Carcass, kP4000, kP4100, &WriteCarcassFormatRows, &ReadCarcassFormatRow},
   {49, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceCarcassFormatRows>, &ReadCarcassFormatRow},

@@ -17,6 +17,8 @@ using RowReader = bool (*)(SYSTEM_DATA& data, const RowContext& context, const B
 // What reading every row the writer makes of from gives to, the reader's
 // notes included, without the rows (the writer noting nothing).
 using RowStep = void (*)(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context);
+// Room for count more rows of a kind read as one large entry each.
+using RowRoom = void (*)(SYSTEM_DATA& data, std::size_t count);
 
 // A kind as the objects of some generations hold it (from P4100 several
 // kinds are held in their row form, with writers and readers of their own).
@@ -30,6 +32,9 @@ struct RowKind {
   // For a pass in memory between two objects of generations it spans; null
   // where the rows go between them.
   RowStep step = nullptr;
+  // For a kind of thousands of large entries: room for a run of its rows
+  // before they are read, so that the entries are not moved as they grow.
+  RowRoom room = nullptr;
 };
 
 // The kinds of a table that an object of generation writes, in writing order.

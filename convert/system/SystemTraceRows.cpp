@@ -6,6 +6,7 @@
 #include "convert/layout/BinaryCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -55,21 +56,22 @@ std::string FieldString(const char* field, std::size_t size)
 }
 
 // The record of a table-118 row, read from a zero-padded copy so that a row
-// cut after its text (as they are stored) reads as a whole record.
+// cut after its text (as they are stored) reads as a whole record. False
+// leaves record half read.
 bool TakeTraceRecord(const BYTE* row, std::size_t length, int form, char order, WORD& panel, TRACE_RECORD& record)
 {
   const std::size_t size = TraceRecordSize(form);
   if (row == nullptr || length < TextAtInRow(form) + 1)
     return false;
-  std::vector<BYTE> whole(size, 0);
+  // On the stack: a table holds thousands of rows.
+  std::array<BYTE, kTraceRecordP6000Size> whole{};
   std::copy(row + kTraceRecordAt, row + std::min(length, kTraceRecordAt + size), whole.begin());
-  TRACE_RECORD read{};
-  if (!reclayout::UnpackRecord(TraceRecordLayout(), whole, read, form, order))
+  record = TRACE_RECORD{};
+  if (!reclayout::UnpackRecord(TraceRecordLayout(), std::span<const BYTE>(whole.data(), size), record, form, order))
     return false;
-  read.text[TraceTextChars(form)] = '\0';
-  read.lot[kTraceLotChars] = '\0';
+  record.text[TraceTextChars(form)] = '\0';
+  record.lot[kTraceLotChars] = '\0';
   panel = GetOrdered16(row + kTracePanelAt, order);
-  record = read;
   return true;
 }
 
@@ -202,6 +204,15 @@ bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, cons
     return true;
   }
   return true;
+}
+
+void MakeRoomForTraceRecords(TRACEABILITY_DATA& data, std::size_t rows)
+{
+  std::vector<TRACE_RECORD_WITH_REF>& records = data.records;
+  // Geometric, so that a table whose rows come in many runs costs no more
+  // than one in a single run.
+  if (records.size() + rows > records.capacity())
+    records.reserve(std::max(records.size() + rows, 2 * records.capacity()));
 }
 
 // ---- record panel (85)

@@ -194,6 +194,47 @@ TEST_F(SystemDatabaseP5000, SavingDownStampsTheVersionsOfTheGenerationBelow)
   }
 }
 
+TEST_F(SystemDatabaseP5000, TraceabilityRecordsInSeveralRunsOfRowsLoadInTheFilesOrder)
+{
+  CSIS_00002& system = System(gen::kP5200, 0, kAllKinds);
+  system.Data() = SampleDatabaseSystem();
+  TRACE_RECORD_WITH_REF third = system.Data().traceability.records.back();
+  third.panel = 2;
+  Put(third.record.lot, "LOT2");
+  system.Data().traceability.records.push_back(third);
+  const std::vector<TRACE_RECORD_WITH_REF> saved = system.Data().traceability.records;
+  const DatabaseFile written = ReadDatabase(Save(system, "runs.mdb"));
+
+  // The first record's row moved to the table's end: a run of two records
+  // and, after the rows of other kinds, a run of one.
+  DatabaseFile runs = written;
+  std::vector<DatabaseRow>& carcass = runs.rows.at("Carcass Data");
+  const auto first = std::find_if(carcass.begin(), carcass.end(), [](const DatabaseRow& r) { return r.command == 118; });
+  ASSERT_NE(first, carcass.end());
+  ASSERT_NE(std::next(first), carcass.end());
+  const DatabaseRow moved = *first;
+  carcass.erase(first);
+  carcass.push_back(moved);
+  const std::string path = Path("runs-moved.mdb");
+  WriteDatabaseFile(path, written.type, gen::kP5200, [&](CFileSystem& fs) {
+    for (const std::string& table : runs.tables)
+      AddTableRows(fs, table.c_str(), runs.rows.at(table));
+  });
+
+  CSIS_00002& loader = System(gen::kP5200, 0, kAllKinds);
+  ASSERT_EQ(loader.GetOwner()->OpenFileToLoadFrom(path.c_str(), 'S', nullptr, 1), 0);
+  const std::vector<TRACE_RECORD_WITH_REF>& loaded = loader.Data().traceability.records;
+  ASSERT_EQ(loaded.size(), 3u);
+  const std::size_t order[] = {1, 2, 0};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(loaded[i].panel, saved[order[i]].panel);
+    EXPECT_STREQ(loaded[i].record.lot, saved[order[i]].record.lot);
+    EXPECT_EQ(loaded[i].record.gtin, saved[order[i]].record.gtin);
+    EXPECT_STREQ(loaded[i].record.text, saved[order[i]].record.text);
+  }
+}
+
 TEST_F(SystemDatabaseP5000, TableNamesStandInBothTablesAndLoadOnce)
 {
   CSIS_00002& system = System(gen::kP5200, 0, kAllKinds);
