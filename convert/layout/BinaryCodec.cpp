@@ -570,7 +570,29 @@ struct ComeBackPlan {
   bool usable = false;
   std::vector<FixedOp> checks;
   std::vector<std::pair<std::size_t, std::size_t>> members; // offset, size; joined where side by side
+  // The members of a small record scattered in many runs, as a mask of
+  // words over the whole values (a set byte: a member's): one blend of each
+  // word instead of a copy per run. Empty where the runs are copied.
+  std::vector<ULONGLONG> maskWords;
 };
+
+// A blend costs about as much per word as a copy of a run does per run.
+constexpr std::size_t kWordsPerRunCopy = 4;
+
+void MaskMembers(ComeBackPlan& plan, std::size_t valuesSize)
+{
+  const std::size_t words = valuesSize / sizeof(ULONGLONG);
+  if (valuesSize % sizeof(ULONGLONG) != 0 || words > kWordsPerRunCopy * plan.members.size())
+    return;
+  std::vector<BYTE> mask(valuesSize, 0);
+  for (const auto& [offset, size] : plan.members)
+    if (offset + size > valuesSize)
+      return;
+  for (const auto& [offset, size] : plan.members)
+    std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(offset), size, BYTE{0xFF});
+  plan.maskWords.resize(words);
+  std::memcpy(plan.maskWords.data(), mask.data(), valuesSize);
+}
 
 ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
 {
@@ -633,6 +655,7 @@ ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
     else
       plan.members.emplace_back(offset, size);
   }
+  MaskMembers(plan, layout.valuesSize);
   plan.usable = true;
   return plan;
 }
@@ -671,6 +694,18 @@ bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::si
   const ComeBackPlan& plan = ComeBackPlanOf(layout, generation);
   if (!plan.usable)
     return false;
+  if (!plan.maskWords.empty()) {
+    auto* out = static_cast<BYTE*>(to);
+    const auto* in = static_cast<const BYTE*>(from);
+    for (std::size_t i = 0; i < plan.maskWords.size(); ++i) {
+      ULONGLONG a, b;
+      std::memcpy(&a, in + i * sizeof a, sizeof a);
+      std::memcpy(&b, out + i * sizeof b, sizeof b);
+      b = (a & plan.maskWords[i]) | (b & ~plan.maskWords[i]);
+      std::memcpy(out + i * sizeof b, &b, sizeof b);
+    }
+    return true;
+  }
   for (const auto& [offset, size] : plan.members)
     std::memcpy(static_cast<BYTE*>(to) + offset, static_cast<const BYTE*>(from) + offset, size);
   return true;

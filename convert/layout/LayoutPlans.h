@@ -3,6 +3,7 @@
 #pragma once
 #include "convert/layout/RecordLayout.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -40,9 +41,23 @@ template <class Plan, class Make>
 const Plan& KeptPlan(const Layout& layout, int generation, Make make)
 {
   const PlanKey key{&layout, layout.fields.data(), layout.fields.size(), layout.name, layout.valuesSize, generation};
+  // The last few asked for first: a conversion asks for the same two or
+  // three plans for every record, and a compare costs less than a hash.
+  struct Recent {
+    PlanKey key;
+    const Plan* plan = nullptr;
+  };
+  thread_local std::array<Recent, 4> recent{};
+  thread_local std::size_t next = 0;
+  for (const Recent& r : recent)
+    if (r.plan != nullptr && r.key == key)
+      return *r.plan;
   thread_local std::unordered_map<PlanKey, const Plan*, PlanKeyHash> known;
-  if (const auto found = known.find(key); found != known.end())
+  if (const auto found = known.find(key); found != known.end()) {
+    recent[next] = {key, found->second};
+    next = (next + 1) % recent.size();
     return *found->second;
+  }
 
   static std::recursive_mutex lock;
   static std::unordered_map<PlanKey, std::unique_ptr<const Plan>, PlanKeyHash> plans;
@@ -51,6 +66,8 @@ const Plan& KeptPlan(const Layout& layout, int generation, Make make)
   if (found == plans.end())
     found = plans.emplace(key, std::make_unique<const Plan>(make(layout, generation))).first;
   known.emplace(key, found->second.get());
+  recent[next] = {key, found->second.get()};
+  next = (next + 1) % recent.size();
   return *found->second;
 }
 

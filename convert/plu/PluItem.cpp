@@ -162,9 +162,9 @@ void CPLUItem::TakeExtras(CPLUItem& from)
 }
 
 bool CPLUItem::TakeExtrasHolding(CPLUItem& from, std::span<const std::string_view> texts,
-                                 const FLEX_NUTRI_DETAILS* panel)
+                                 const FLEX_NUTRI_DETAILS* panel, const FLEX_NUTRI_DETAILS* held)
 {
-  if (&from == this || !from.m_extras.HoldsJust(texts, panel))
+  if (&from == this || !from.m_extras.HoldsJust(texts, panel, held))
     return false;
   TakeExtras(from);
   return true;

@@ -99,7 +99,9 @@ public:
   // TakeExtras when from holds exactly these texts and this panel (null:
   // none) and no fixed block, which SetPanelAndTexts or SetTextViews would
   // otherwise pack again; false, and nothing changed, when it does not.
-  bool TakeExtrasHolding(CPLUItem& from, std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel);
+  // held: from's panel, where the caller has it already.
+  bool TakeExtrasHolding(CPLUItem& from, std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel,
+                         const FLEX_NUTRI_DETAILS* held = nullptr);
 
   // The bytes the record holds besides its own object.
   std::size_t HeldBytes() const;

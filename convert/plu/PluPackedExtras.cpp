@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace plu {
@@ -366,7 +367,8 @@ void PackedExtras::SetNutri(const NUTRI_DETAILS& nutri)
   Pack(parts);
 }
 
-bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel) const
+bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel,
+                             const FLEX_NUTRI_DETAILS* held) const
 {
   if (!m_data || HoldsNutri() || TextCount() != texts.size())
     return false;
@@ -375,7 +377,10 @@ bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX
     std::size_t length = pk::Take<BYTE>(at);
     if (length == pk::kLongText)
       length = pk::Take<std::uint32_t>(at);
-    if (text != std::string_view(reinterpret_cast<const char*>(at), length))
+    // Views of these very texts (a record read back as it was written) need
+    // no compare.
+    if (text.size() != length ||
+        (text.data() != reinterpret_cast<const char*>(at) && text != std::string_view(reinterpret_cast<const char*>(at), length)))
       return false;
     at += length;
   }
@@ -386,11 +391,13 @@ bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX
     return false;
   if (!panelKept)
     return true;
-  const FLEX_NUTRI_DETAILS held = Unpack(false).panel;
-  if (!pk::SameHead(held, *panel))
+  std::optional<FLEX_NUTRI_DETAILS> unpacked;
+  if (held == nullptr)
+    held = &unpacked.emplace(Unpack(false).panel);
+  if (!pk::SameHead(*held, *panel))
     return false;
   for (std::size_t n = 0; n < pk::kNutrients; ++n)
-    if (!pk::SameNutrient(held.Nutrients[n], panel->Nutrients[n]))
+    if (!pk::SameNutrient(held->Nutrients[n], panel->Nutrients[n]))
       return false;
   return true;
 }

@@ -52,8 +52,11 @@ public:
 
   // Whether these are exactly the texts and the panel (null: none) that
   // setting them on a record without nutrition gives, so that such a record
-  // may take these as they are instead of packing them again.
-  bool HoldsJust(std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel) const;
+  // may take these as they are instead of packing them again. held: the
+  // panel these hold, where the caller has unpacked it already (null: it is
+  // unpacked here when needed).
+  bool HoldsJust(std::span<const std::string_view> texts, const FLEX_NUTRI_DETAILS* panel,
+                 const FLEX_NUTRI_DETAILS* held = nullptr) const;
 
   // The size of the allocation, 0 when there is none.
   std::size_t Bytes() const;

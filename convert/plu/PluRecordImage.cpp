@@ -236,14 +236,17 @@ bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& r
 
   FLEX_NUTRI_DETAILS panel = record.Panel();
   const bool withPanel = written.values.NutriPanel != 0;
+  // Written's panel as it holds it (unpacked once: the take compares it).
+  std::optional<FLEX_NUTRI_DETAILS> writtenPanel;
   if (withPanel) {
-    const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
+    writtenPanel = written.Panel();
     if (reclayout::RecordSize(FlexNutriLayout(), generation) != kPanelImageSize ||
-        !reclayout::RecordComesBack(FlexNutriLayout(), &writtenPanel, sizeof writtenPanel, generation) ||
-        !reclayout::CopyRecordMembers(FlexNutriLayout(), &writtenPanel, &panel, sizeof panel, generation))
+        !reclayout::RecordComesBack(FlexNutriLayout(), &*writtenPanel, sizeof *writtenPanel, generation) ||
+        !reclayout::CopyRecordMembers(FlexNutriLayout(), &*writtenPanel, &panel, sizeof panel, generation))
       return false;
   }
-  if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr))
+  if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr,
+                                withPanel && written.HoldsPanel() ? &*writtenPanel : nullptr))
     return false;
   reclayout::CopyRecordMembers(layout, &written.values, &record.values, sizeof record.values, generation);
   return true;
