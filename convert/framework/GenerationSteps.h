@@ -239,20 +239,52 @@ constexpr GenerationStep<Values> Step(const char* name, int from, int to)
 // Runs the rows of the context's transition and phase whose conditions hold,
 // in table order (a row's clamp before its function); the number of rows run.
 template <class Values>
+void RunStep(const GenerationStep<Values>& step, const StepContext& context, Values& values)
+{
+  if (step.clamp.Present())
+    step.clamp.Apply(&values, sizeof values, context);
+  if (step.apply)
+    step.apply(values, context);
+}
+
+template <class Values>
 int ApplySteps(std::span<const GenerationStep<Values>> table, const StepContext& context, Values& values)
 {
   int run = 0;
   for (const GenerationStep<Values>& step : table) {
     if (!step.Runs(context))
       continue;
-    if (step.clamp.Present())
-      step.clamp.Apply(&values, sizeof values, context);
-    if (step.apply)
-      step.apply(values, context);
+    RunStep(step, context, values);
     ++run;
   }
   return run;
 }
+
+// The rows of a table that run in a context, chosen once for the many
+// records of a load, a save or a pass: whether a row runs depends on the
+// context alone, which is the same for every record but for its subject.
+template <class Values>
+class RunningSteps {
+public:
+  RunningSteps() = default;
+  RunningSteps(std::span<const GenerationStep<Values>> table, const StepContext& context)
+  {
+    for (const GenerationStep<Values>& step : table)
+      if (step.Runs(context))
+        m_steps.push_back(&step);
+  }
+  bool empty() const { return m_steps.empty(); }
+  // ApplySteps in the context the rows were chosen for (any subject).
+  int Apply(const StepContext& context, Values& values) const
+  {
+    for (const GenerationStep<Values>* step : m_steps)
+      RunStep(*step, context, values);
+    return static_cast<int>(m_steps.size());
+  }
+
+private:
+  std::vector<const GenerationStep<Values>*> m_steps;
+};
 
 // Whether any row of the table runs in the context, so a pass that would run
 // none can be left out.

@@ -43,21 +43,28 @@ const Plan& KeptPlan(const Layout& layout, int generation, Make make)
   const PlanKey key{&layout, layout.fields.data(), layout.fields.size(), layout.name, layout.valuesSize, generation};
   // The last few asked for first: a conversion asks for the same two or
   // three plans for every record, and a compare costs less than a hash.
+  // One thread-local object: each costs a lookup of its own in a library.
   struct Recent {
     PlanKey key;
     const Plan* plan = nullptr;
   };
-  thread_local std::array<Recent, 4> recent{};
-  thread_local std::size_t next = 0;
-  for (const Recent& r : recent)
+  struct Kept {
+    std::array<Recent, 4> recent{};
+    std::size_t next = 0;
+    std::unordered_map<PlanKey, const Plan*, PlanKeyHash> known;
+    const Plan& Remember(const PlanKey& key, const Plan* plan)
+    {
+      recent[next] = {key, plan};
+      next = (next + 1) % recent.size();
+      return *plan;
+    }
+  };
+  thread_local Kept kept;
+  for (const Recent& r : kept.recent)
     if (r.plan != nullptr && r.key == key)
       return *r.plan;
-  thread_local std::unordered_map<PlanKey, const Plan*, PlanKeyHash> known;
-  if (const auto found = known.find(key); found != known.end()) {
-    recent[next] = {key, found->second};
-    next = (next + 1) % recent.size();
-    return *found->second;
-  }
+  if (const auto found = kept.known.find(key); found != kept.known.end())
+    return kept.Remember(key, found->second);
 
   static std::recursive_mutex lock;
   static std::unordered_map<PlanKey, std::unique_ptr<const Plan>, PlanKeyHash> plans;
@@ -65,10 +72,8 @@ const Plan& KeptPlan(const Layout& layout, int generation, Make make)
   auto found = plans.find(key);
   if (found == plans.end())
     found = plans.emplace(key, std::make_unique<const Plan>(make(layout, generation))).first;
-  known.emplace(key, found->second.get());
-  recent[next] = {key, found->second.get()};
-  next = (next + 1) % recent.size();
-  return *found->second;
+  kept.known.emplace(key, found->second.get());
+  return kept.Remember(key, found->second.get());
 }
 
 } // namespace reclayout::detail

@@ -126,12 +126,12 @@ CPLU_P4000::RowWriting CPLU_P4000::PrepareRowWriting() const
 {
   RowWriting writing;
   writing.context = WriteStepContext();
+  writing.steps = gensteps::RunningSteps<PLU_VALUES>(plu::PluSteps(), writing.context);
   writing.rowGeneration = RowWriteGeneration();
   writing.order = static_cast<char>(GetOutputEndian());
   // Nothing to change in a save of the own generation without steps (the
   // adjustment is one between generations): the record is its row.
-  writing.asItIs =
-    writing.context.from == writing.context.to && !gensteps::AnyStepRuns(plu::PluSteps(), writing.context);
+  writing.asItIs = writing.context.from == writing.context.to && writing.steps.empty();
   return writing;
 }
 
@@ -157,7 +157,7 @@ CPLUItem& CPLU_P4000::WrittenInPlace(CPLUItem& record, RowWriting& writing)
   if (writing.asItIs)
     return record;
   writing.context.subject = &record;
-  gensteps::ApplySteps(plu::PluSteps(), writing.context, record.values);
+  writing.steps.Apply(writing.context, record.values);
   AdjustRecordForRow(record, writing);
   return record;
 }
@@ -196,7 +196,8 @@ CPLU_P4000::RowReading CPLU_P4000::PrepareRowReading(bool convert)
   // The handler of the first database generation has no rows of the one before.
   context.from = std::max(context.from, static_cast<int>(gen::kP4000));
   const int rowGeneration = gensteps::LayoutGeneration(plu::PluSteps(), context);
-  return RowReading{context, rowGeneration, reclayout::GenerationMove(plu::PluRecordLayout(), context.from, context.to)};
+  return RowReading{context, rowGeneration, reclayout::GenerationMove(plu::PluRecordLayout(), context.from, context.to),
+                    gensteps::RunningSteps<PLU_VALUES>(plu::PluSteps(), context)};
 }
 
 std::unique_ptr<CPLUItem> CPLU_P4000::ReadRow(std::span<const BYTE> data, char order, RowReading& reading,
@@ -214,7 +215,7 @@ void CPLU_P4000::FinishRow(CPLUItem& record, RowReading& reading)
   if (reading.context.from != reading.context.to)
     reading.move.SetAddedFieldsInitial(record.values);
   reading.context.subject = &record;
-  gensteps::ApplySteps(plu::PluSteps(), reading.context, record.values);
+  reading.steps.Apply(reading.context, record.values);
   reading.move.KeepHeldValues(record.values);
 }
 

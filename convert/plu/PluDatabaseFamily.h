@@ -138,6 +138,7 @@ public:
   // record is its row as it is (no steps, no change of generation).
   struct RowWriting {
     gensteps::StepContext context;
+    gensteps::RunningSteps<PLU_VALUES> steps; // of context, chosen once
     int rowGeneration = 0;
     char order = 0;
     bool asItIs = false;
@@ -172,6 +173,7 @@ protected:
     gensteps::StepContext context;
     int rowGeneration = 0;
     reclayout::GenerationMove move;
+    gensteps::RunningSteps<PLU_VALUES> steps; // of context, chosen once
   };
   RowReading PrepareRowReading(bool convert);
   // A row's Data (of byte order order) read into a new record of the

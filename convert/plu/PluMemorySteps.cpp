@@ -170,8 +170,10 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
     return false;
   const reclayout::Layout& table = plu::PluRecordLayout();
   const EDIT_LIMITS* limits = GetOwner() ? &GetOwner()->Limits() : nullptr;
-  const bool writeSteps = gensteps::AnyStepRuns(plu::PluSteps(), out);
-  const bool readSteps = gensteps::AnyStepRuns(plu::PluSteps(), in);
+  const gensteps::RunningSteps<PLU_VALUES> outSteps(plu::PluSteps(), out);
+  const gensteps::RunningSteps<PLU_VALUES> inSteps(plu::PluSteps(), in);
+  const bool writeSteps = !outSteps.empty();
+  const bool readSteps = !inSteps.empty();
   const Forms forms(layout);
   const reclayout::GenerationMove move(table, layout, in.to);
   // A numeric block (the record's) projects whatever its values once it is
@@ -192,7 +194,7 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
       return held;
     CPLUItem& image = givenUp ? held : copy.emplace(held);
     out.subject = &image;
-    gensteps::ApplySteps(plu::PluSteps(), out, image.values);
+    outSteps.Apply(out, image.values);
     return image;
   };
   std::size_t done = 0;
@@ -239,7 +241,7 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
       move.SetAddedFieldsInitial(record.values);
     if (readSteps) {
       in.subject = &record;
-      gensteps::ApplySteps(plu::PluSteps(), in, record.values);
+      inSteps.Apply(in, record.values);
     }
     if (convert)
       move.KeepHeldValues(record.values);

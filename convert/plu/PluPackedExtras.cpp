@@ -384,6 +384,9 @@ bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX
       return false;
     at += length;
   }
+  // The very panel held (only a kept panel is held): nothing to look at.
+  if (held != nullptr && panel != nullptr && HoldsPanel() && std::memcmp(held, panel, sizeof *panel) == 0)
+    return true;
   // A panel of the initial values is kept as none (PutPanel).
   const bool panelKept =
     panel != nullptr && (!pk::SameHead(*panel, InitialPanel()) || pk::KeptNutrients(*panel) != 0);

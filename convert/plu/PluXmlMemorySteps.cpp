@@ -226,7 +226,9 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
 
   gensteps::StepContext out = source.WriteStepContext();
   gensteps::StepContext in = ReadStepContext(convert);
-  const bool writeSteps = gensteps::AnyStepRuns(plu::PluXmlSteps(), out);
+  const gensteps::RunningSteps<PLU_VALUES> outSteps(plu::PluXmlSteps(), out);
+  const gensteps::RunningSteps<PLU_VALUES> inSteps(plu::PluXmlSteps(), in);
+  const bool writeSteps = !outSteps.empty();
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
 
   PLUBucket& from = *source.GetPLUBucket();
@@ -241,7 +243,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     CPLUItem& image = givenUp ? record : copy.emplace(record);
     plu::XmlStepSubject subject{&image};
     out.subject = &subject;
-    gensteps::ApplySteps(plu::PluXmlSteps(), out, image.values);
+    outSteps.Apply(out, image.values);
     return subject.leftOut ? nullptr : &image;
   };
 
@@ -290,7 +292,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     roundTrip.Read(*image, record, textCount, scratch);
     plu::XmlStepSubject subject{&record};
     in.subject = &subject;
-    gensteps::ApplySteps(plu::PluXmlSteps(), in, record.values);
+    inSteps.Apply(in, record.values);
     keep.KeepHeldValues(record.values);
     return record;
   };

@@ -96,6 +96,7 @@ bool CProductXmlSection::Refuse(const std::string& why)
 int CProductXmlSection::Write(const PLUBucket& bucket)
 {
   gensteps::StepContext context = m_family.WriteStepContext();
+  const gensteps::RunningSteps<PLU_VALUES> steps(PluXmlSteps(), context);
   const int generation = context.to;
   CXmlWriter& writer = m_family.Writer();
 
@@ -114,7 +115,7 @@ int CProductXmlSection::Write(const PLUBucket& bucket)
     CPLUItem copy = *bucket.at(number);
     XmlStepSubject subject{&copy};
     context.subject = &subject;
-    gensteps::ApplySteps(PluXmlSteps(), context, copy.values);
+    steps.Apply(context, copy.values);
     if (subject.leftOut) {
       ++leftOut;
       m_family.XmlUIUpdate();
@@ -188,6 +189,7 @@ void CProductXmlSection::WriteProduct(CPLUItem& record, int generation)
 bool CProductXmlSection::Read(PLUBucket& into, bool convert)
 {
   m_failure.clear();
+  m_readSteps = gensteps::RunningSteps<PLU_VALUES>(PluXmlSteps(), m_family.ReadStepContext(convert));
   CXmlReader& reader = m_family.Reader();
   const int depth = reader.GetDepth();
   Step();
@@ -275,7 +277,7 @@ bool CProductXmlSection::ReadProduct(PLUBucket& into, BYTE department, bool conv
   record->values = read.values;
   XmlStepSubject subject{record.get()};
   context.subject = &subject;
-  gensteps::ApplySteps(PluXmlSteps(), context, record->values);
+  m_readSteps.Apply(context, record->values);
   reclayout::KeepHeldValues(PluRecordLayout(), record->values, context.to);
   into.emplace(number, std::move(record));
   m_family.XmlUIUpdate();

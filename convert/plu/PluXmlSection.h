@@ -5,6 +5,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/EditLimits.h"
+#include "convert/framework/GenerationSteps.h"
 #include "convert/layout/RecordLayout.h"
 #include "convert/plu/PluItem.h"
 
@@ -54,6 +55,8 @@ private:
   reclayout::Limits m_named;
   std::function<void()> m_step;
   std::string m_failure;
+  // The read's steps, chosen once per section for its records.
+  gensteps::RunningSteps<PLU_VALUES> m_readSteps;
 };
 
 } // namespace plu

@@ -112,15 +112,21 @@ TEST(GenerationSteps, RowsRunForTheirTransitionWhenTheirConditionsHold)
     {"a transition no row names", Context(Phase::Read, 20, 21), 0, Sample()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    STEP_VALUES v = Sample();
-    g_traced = 0;
-    EXPECT_EQ(gensteps::ApplySteps<V>(kSteps, c.context, v), c.run);
-    EXPECT_EQ(v.m_nPrice, c.expected.m_nPrice);
-    EXPECT_EQ(v.m_nDept, c.expected.m_nDept);
-    EXPECT_EQ(v.m_nOffset, c.expected.m_nOffset);
-    EXPECT_EQ(std::vector<WORD>(v.m_nLimits, v.m_nLimits + 3),
-              std::vector<WORD>(c.expected.m_nLimits, c.expected.m_nLimits + 3));
+    // Each record on its own, and the rows chosen once for the many records
+    // of a pass, the second record alike.
+    const gensteps::RunningSteps<V> chosen(kSteps, c.context);
+    for (const char* how : {"applied", "chosen once, first record", "chosen once, second record"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + how);
+      STEP_VALUES v = Sample();
+      g_traced = 0;
+      EXPECT_EQ(how[0] == 'a' ? gensteps::ApplySteps<V>(kSteps, c.context, v) : chosen.Apply(c.context, v), c.run);
+      EXPECT_EQ(chosen.empty(), c.run == 0);
+      EXPECT_EQ(v.m_nPrice, c.expected.m_nPrice);
+      EXPECT_EQ(v.m_nDept, c.expected.m_nDept);
+      EXPECT_EQ(v.m_nOffset, c.expected.m_nOffset);
+      EXPECT_EQ(std::vector<WORD>(v.m_nLimits, v.m_nLimits + 3),
+                std::vector<WORD>(c.expected.m_nLimits, c.expected.m_nLimits + 3));
+    }
   }
   STEP_VALUES v = Sample();
   gensteps::ApplySteps<V>(kSteps, Context(Phase::Read, 19, 20), v);
