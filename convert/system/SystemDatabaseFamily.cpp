@@ -229,9 +229,16 @@ std::vector<TableRow> CSIS_P4000::TableRowsOf(sysdata::SystemTable table)
       rows.push_back({kind->tableId, 0, {}});
     else
       kind->write(Data(), context, rows);
+    // A kind's rows are of one table id or a few, in runs: its version
+    // looked up once a run.
+    std::optional<WORD> lastTableId;
+    std::optional<WORD> version;
     for (sysdata::SystemRow& written : rows) {
-      if (const std::optional<WORD> version =
-            sysdata::RowVersionOf(written.tableId, GetDataGeneration(), GetDowngrade() != 0))
+      if (written.tableId != lastTableId) {
+        lastTableId = written.tableId;
+        version = sysdata::RowVersionOf(written.tableId, GetDataGeneration(), GetDowngrade() != 0);
+      }
+      if (version)
         written.cvn = *version;
       out.push_back({sysdata::TableName(table), static_cast<short>(written.tableId), static_cast<short>(written.cvn),
                      order, std::move(written.data), {}});
@@ -276,14 +283,19 @@ bool CSIS_P4000::ReadTableRows(std::span<const TableRow> rows)
 {
   // Tares and barcode formats move between the weight units of P4100 and P5000.
   Data().rows.weightUnitChoice = ReadStepContext(false).weightUnits;
+  const sysdata::RowKind* kind = nullptr;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TableRow& row = rows[i];
-    const sysdata::RowKind* kind = sysdata::FindRowKind(static_cast<WORD>(row.command), GetDataGeneration());
-    if (kind != nullptr && kind->room != nullptr && (i == 0 || rows[i - 1].command != row.command)) {
-      std::size_t run = 1;
-      while (i + run < rows.size() && rows[i + run].command == row.command)
-        ++run;
-      kind->room(Data(), run);
+    // The kind of a run of rows of one command, looked up once, and room
+    // for its entries where they are large.
+    if (i == 0 || row.command != rows[i - 1].command) {
+      kind = sysdata::FindRowKind(static_cast<WORD>(row.command), GetDataGeneration());
+      if (kind != nullptr && kind->room != nullptr) {
+        std::size_t run = 1;
+        while (i + run < rows.size() && rows[i + run].command == row.command)
+          ++run;
+        kind->room(Data(), run);
+      }
     }
     if (kind != nullptr) {
       const sysdata::RowContext context = RowContextFor(RowReadGeneration(), row.endian, LoadNotes());

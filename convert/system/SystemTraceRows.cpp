@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -56,17 +57,20 @@ std::string FieldString(const char* field, std::size_t size)
 }
 
 // The record of a table-118 row, read from a zero-padded copy so that a row
-// cut after its text (as they are stored) reads as a whole record. False
-// leaves record half read.
+// cut after its text (as they are stored) reads as a whole record. record
+// is a new one, all zero; false leaves it half read.
 bool TakeTraceRecord(const BYTE* row, std::size_t length, int form, char order, WORD& panel, TRACE_RECORD& record)
 {
   const std::size_t size = TraceRecordSize(form);
   if (row == nullptr || length < TextAtInRow(form) + 1)
     return false;
-  // On the stack: a table holds thousands of rows.
-  std::array<BYTE, kTraceRecordP6000Size> whole{};
-  std::copy(row + kTraceRecordAt, row + std::min(length, kTraceRecordAt + size), whole.begin());
-  record = TRACE_RECORD{};
+  // On the stack, and zeroed only past the row: a table holds thousands of
+  // rows of 2 kB.
+  std::array<BYTE, kTraceRecordP6000Size> whole;
+  const std::size_t taken = std::min(length, kTraceRecordAt + size) - kTraceRecordAt;
+  std::copy(row + kTraceRecordAt, row + kTraceRecordAt + taken, whole.begin());
+  std::fill(whole.begin() + static_cast<std::ptrdiff_t>(taken), whole.begin() + static_cast<std::ptrdiff_t>(size),
+            BYTE{0});
   if (!reclayout::UnpackRecord(TraceRecordLayout(), std::span<const BYTE>(whole.data(), size), record, form, order))
     return false;
   record.text[TraceTextChars(form)] = '\0';
@@ -167,16 +171,22 @@ void WriteTraceRecordRows(const TRACEABILITY_DATA& data, const RowContext& conte
   const std::size_t chars = TraceTextChars(form);
   const WORD cvn = TraceRowVersion(kTraceRecordTable, form);
   std::size_t shortened = 0;
+  rows.reserve(rows.size() + data.records.size());
+  // A record is copied only for the rule that changes it: it is 2 kB.
+  std::optional<TRACE_RECORD> withExpiry;
   for (const TRACE_RECORD_WITH_REF& entry : data.records) {
-    TRACE_RECORD record = entry.record;
-    if (expiryRule)
-      SetExpiryDate(record, data);
-    const std::size_t textLength = strnlen(record.text, sizeof record.text);
+    const TRACE_RECORD* record = &entry.record;
+    if (expiryRule) {
+      record = &withExpiry.emplace(entry.record);
+      SetExpiryDate(*withExpiry, data);
+    }
+    const std::size_t textLength = strnlen(record->text, sizeof record->text);
     if (textLength > chars)
       ++shortened;
     SystemRow row = NewRow(kTraceRecordTable, cvn, kTracePanelAt + 2);
+    row.data.reserve(kTraceRecordAt + TraceRecordSize(form));
     PutOrdered16(row.data, kTracePanelAt, entry.panel, context.byteOrder);
-    reclayout::AppendRecord(row.data, TraceRecordLayout(), record, form, context.byteOrder);
+    reclayout::AppendRecord(row.data, TraceRecordLayout(), *record, form, context.byteOrder);
     // Stored rows end with the text's NUL.
     row.data.resize(TextAtInRow(form) + std::min(textLength, chars) + 1);
     rows.push_back(std::move(row));

@@ -321,7 +321,8 @@ VELDRA_DATE DateAsRead(const VELDRA_DATE& date)
 template <std::size_t N>
 void ScaleFieldAsRead(char (&to)[N], const char (&from)[N])
 {
-  reclayout::XmlFieldThroughFile(std::string_view(from, strnlen(from, N)), N - 1, xmlKwUnicodeLabel, to, N);
+  // The whole field: the copy cuts it at its first NUL, one look for it.
+  reclayout::XmlFieldThroughFile(std::string_view(from, N), N - 1, xmlKwUnicodeLabel, to, N);
 }
 
 void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,
