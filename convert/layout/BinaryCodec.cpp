@@ -667,10 +667,15 @@ const ComeBackPlan& ComeBackPlanOf(const Layout& layout, int generation)
 
 } // namespace
 
-bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize, int generation)
+RecordComeBack::RecordComeBack(const Layout& layout, int generation)
+  : m_layout(&layout), m_plan(&ComeBackPlanOf(layout, generation))
 {
-  CheckValuesSize(layout, valuesSize);
-  const ComeBackPlan& plan = ComeBackPlanOf(layout, generation);
+}
+
+bool RecordComeBack::Holds(const void* values, std::size_t valuesSize) const
+{
+  CheckValuesSize(*m_layout, valuesSize);
+  const auto& plan = *static_cast<const ComeBackPlan*>(m_plan);
   if (!plan.usable)
     return false;
   const auto* in = static_cast<const BYTE*>(values);
@@ -688,10 +693,10 @@ bool RecordComesBack(const Layout& layout, const void* values, std::size_t value
   return true;
 }
 
-bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize, int generation)
+bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesSize) const
 {
-  CheckValuesSize(layout, valuesSize);
-  const ComeBackPlan& plan = ComeBackPlanOf(layout, generation);
+  CheckValuesSize(*m_layout, valuesSize);
+  const auto& plan = *static_cast<const ComeBackPlan*>(m_plan);
   if (!plan.usable)
     return false;
   if (!plan.maskWords.empty()) {
@@ -709,6 +714,18 @@ bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::si
   for (const auto& [offset, size] : plan.members)
     std::memcpy(static_cast<BYTE*>(to) + offset, static_cast<const BYTE*>(from) + offset, size);
   return true;
+}
+
+bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  return RecordComeBack(layout, generation).Holds(values, valuesSize);
+}
+
+bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize, int generation)
+{
+  CheckValuesSize(layout, valuesSize);
+  return RecordComeBack(layout, generation).CopyMembers(from, to, valuesSize);
 }
 
 bool PackRecord(const Layout& layout, const void* values, std::size_t valuesSize, int generation, char order,

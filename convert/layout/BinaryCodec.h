@@ -80,6 +80,18 @@ TZ418CNV_EXPORT bool RecordComesBack(const Layout& layout, const void* values, s
 // holds. False, nothing copied, where RecordComesBack never holds.
 TZ418CNV_EXPORT bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize,
                                        int generation);
+// The same two for the many records of a pass: the table's plan looked up
+// once.
+class TZ418CNV_EXPORT RecordComeBack {
+public:
+  RecordComeBack(const Layout& layout, int generation);
+  bool Holds(const void* values, std::size_t valuesSize) const;
+  bool CopyMembers(const void* from, void* to, std::size_t valuesSize) const;
+
+private:
+  const Layout* m_layout;
+  const void* m_plan; // the table's come-back plan
+};
 // Reverses, in place, the byte order of every multi-byte number that follows
 // the record's order (each storage unit once): turns a record between 'N' and
 // little-endian. from is the record's present order, which only a record

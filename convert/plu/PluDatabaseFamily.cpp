@@ -281,6 +281,7 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   RowReading reading = PrepareRowReading(convert);
   RowWriting writing = source.PrepareRowWriting();
   std::vector<BYTE> image;
+  plu::RowTake takeAsWritten(writing.rowGeneration, order);
   bool anyRow = false;
   // Each record becomes the one read back from its row where it stands;
   // the rows' order (ascending numbers) tells only where records read back
@@ -295,7 +296,7 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
     // the new record none of its own texts.
     CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
     if (reading.rowGeneration == writing.rowGeneration &&
-        plu::TakeRowAsWritten(giver, writing.rowGeneration, order, record)) {
+        takeAsWritten(giver, record)) {
       FinishRow(record, reading);
       held = std::move(record);
     } else {

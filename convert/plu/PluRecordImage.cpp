@@ -189,49 +189,67 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
 
 bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& record)
 {
-  const std::size_t areaSize = RecordAreaSize(generation);
-  if (areaSize == 0 || &written == &record || written.HoldsNutri() || record.HeldBytes() != 0)
+  return RowTake(generation, order)(written, record);
+}
+
+namespace {
+
+// The row turns the flag bytes for the scale and the read turns them back.
+// Each byte turns on its own, so whether every bit a field reads comes back
+// is known once per generation, from every value of each byte.
+bool FlagBytesTurnBack(int generation, char order)
+{
+  if (!reclayout::IsBigEndianLetter(order))
+    return true;
+  if (RecordAreaSize(generation) <= kTraceByte || generation < reclayout::kFirstGeneration ||
+      generation > reclayout::kLastGeneration)
     return false;
-  const reclayout::Layout& layout = PluRecordLayout();
-  if (!reclayout::RecordComesBack(layout, &written.values, sizeof written.values, generation))
-    return false;
-  // The row turns the flag bytes for the scale and the read turns them
-  // back. Each byte turns on its own, so whether every bit a field reads
-  // comes back is known once per generation, from every value of each byte.
-  if (reclayout::IsBigEndianLetter(order)) {
-    if (areaSize <= kTraceByte || generation < reclayout::kFirstGeneration ||
-        generation > reclayout::kLastGeneration)
-      return false;
-    thread_local std::array<std::optional<bool>, reclayout::kLastGeneration + 1> turnBack;
-    std::optional<bool>& known = turnBack[static_cast<std::size_t>(generation)];
-    if (!known) {
-      // The bits the fields read: those of a record of every bit set.
-      PLU_VALUES ones;
-      std::memset(&ones, 0xFF, sizeof ones);
-      const std::vector<BYTE> read = reclayout::PackRecord(layout, ones, generation, order);
-      known = read.size() > kTraceByte;
-      for (std::size_t at = kStatusByte; at <= kTraceByte && *known; ++at)
-        for (int value = 0; value < 256 && *known; ++value) {
-          std::array<BYTE, kTraceByte + 1> area{};
-          area[at] = static_cast<BYTE>(value);
-          FlagBytesToScale(area, generation);
-          FlagBytesFromScale(area, generation);
-          known = ((area[at] ^ value) & read[at]) == 0;
-        }
-    }
-    if (!*known)
-      return false;
+  thread_local std::array<std::optional<bool>, reclayout::kLastGeneration + 1> turnBack;
+  std::optional<bool>& known = turnBack[static_cast<std::size_t>(generation)];
+  if (!known) {
+    // The bits the fields read: those of a record of every bit set.
+    PLU_VALUES ones;
+    std::memset(&ones, 0xFF, sizeof ones);
+    const std::vector<BYTE> read = reclayout::PackRecord(PluRecordLayout(), ones, generation, order);
+    known = read.size() > kTraceByte;
+    for (std::size_t at = kStatusByte; at <= kTraceByte && *known; ++at)
+      for (int value = 0; value < 256 && *known; ++value) {
+        std::array<BYTE, kTraceByte + 1> area{};
+        area[at] = static_cast<BYTE>(value);
+        FlagBytesToScale(area, generation);
+        FlagBytesFromScale(area, generation);
+        known = ((area[at] ^ value) & read[at]) == 0;
+      }
   }
+  return *known;
+}
+
+} // namespace
+
+RowTake::RowTake(int generation, char order)
+  : m_usable(RecordAreaSize(generation) != 0 && FlagBytesTurnBack(generation, order)),
+    m_panelSized(reclayout::RecordSize(FlexNutriLayout(), generation) == kPanelImageSize),
+    m_rowTexts(TextFormOf(generation).texts),
+    m_values(PluRecordLayout(), generation),
+    m_panel(FlexNutriLayout(), generation)
+{
+}
+
+bool RowTake::operator()(CPLUItem& written, CPLUItem& record)
+{
+  if (!m_usable || &written == &record || written.HoldsNutri() || record.HeldBytes() != 0)
+    return false;
+  if (!m_values.Holds(&written.values, sizeof written.values))
+    return false;
 
   // The row's texts are written's first ones up to a NUL; the rest of a new
   // record's stay empty.
-  thread_local std::vector<std::string_view> texts;
+  std::vector<std::string_view>& texts = m_texts;
   written.ViewTexts(texts);
   if (texts.size() != TextFormOf(record.Generation()).texts)
     return false;
-  const std::size_t rowTexts = TextFormOf(generation).texts;
   for (std::size_t i = 0; i < texts.size(); ++i)
-    if (texts[i].find('\0') != std::string_view::npos || (i >= rowTexts && !texts[i].empty()))
+    if (texts[i].find('\0') != std::string_view::npos || (i >= m_rowTexts && !texts[i].empty()))
       return false;
 
   FLEX_NUTRI_DETAILS panel = record.Panel();
@@ -240,15 +258,14 @@ bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& r
   std::optional<FLEX_NUTRI_DETAILS> writtenPanel;
   if (withPanel) {
     writtenPanel = written.Panel();
-    if (reclayout::RecordSize(FlexNutriLayout(), generation) != kPanelImageSize ||
-        !reclayout::RecordComesBack(FlexNutriLayout(), &*writtenPanel, sizeof *writtenPanel, generation) ||
-        !reclayout::CopyRecordMembers(FlexNutriLayout(), &*writtenPanel, &panel, sizeof panel, generation))
+    if (!m_panelSized || !m_panel.Holds(&*writtenPanel, sizeof *writtenPanel) ||
+        !m_panel.CopyMembers(&*writtenPanel, &panel, sizeof panel))
       return false;
   }
   if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr,
                                 withPanel && written.HoldsPanel() ? &*writtenPanel : nullptr))
     return false;
-  reclayout::CopyRecordMembers(layout, &written.values, &record.values, sizeof record.values, generation);
+  m_values.CopyMembers(&written.values, &record.values, sizeof record.values);
   return true;
 }
 

@@ -15,10 +15,12 @@
 // scale's bit order (FlagBytesToScale).
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/layout/BinaryCodec.h"
 #include "convert/plu/PluItem.h"
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace plu {
@@ -74,5 +76,21 @@ TZ418CNV_EXPORT bool ReadRowImage(std::span<const BYTE> image, int generation, c
 // (CPLUItem::TakesExtras), then takes written's texts and panel. False, and
 // neither changed, otherwise.
 TZ418CNV_EXPORT bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& record);
+
+// TakeRowAsWritten for the many records of a pass, with what depends on the
+// generation and the order alone worked out once.
+class TZ418CNV_EXPORT RowTake {
+public:
+  RowTake(int generation, char order);
+  bool operator()(CPLUItem& written, CPLUItem& record);
+
+private:
+  bool m_usable;            // the area is known and its flag bytes turn back
+  bool m_panelSized;        // the panel's form is the panel image's size
+  std::size_t m_rowTexts;
+  reclayout::RecordComeBack m_values;
+  reclayout::RecordComeBack m_panel;
+  std::vector<std::string_view> m_texts; // kept from record to record
+};
 
 } // namespace plu
