@@ -700,13 +700,20 @@ bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesS
   if (!plan.usable)
     return false;
   if (!plan.maskWords.empty()) {
-    auto* out = static_cast<BYTE*>(to);
-    const auto* in = static_cast<const BYTE*>(from);
-    for (std::size_t i = 0; i < plan.maskWords.size(); ++i) {
+    // Two records and the plan: apart in memory (a record copied onto
+    // itself is left as it is either way), so the loop goes a register's
+    // width at a time.
+    if (from == to)
+      return true;
+    BYTE* __restrict out = static_cast<BYTE*>(to);
+    const BYTE* __restrict in = static_cast<const BYTE*>(from);
+    const ULONGLONG* __restrict masks = plan.maskWords.data();
+    const std::size_t words = plan.maskWords.size();
+    for (std::size_t i = 0; i < words; ++i) {
       ULONGLONG a, b;
       std::memcpy(&a, in + i * sizeof a, sizeof a);
       std::memcpy(&b, out + i * sizeof b, sizeof b);
-      b = (a & plan.maskWords[i]) | (b & ~plan.maskWords[i]);
+      b = (a & masks[i]) | (b & ~masks[i]);
       std::memcpy(out + i * sizeof b, &b, sizeof b);
     }
     return true;

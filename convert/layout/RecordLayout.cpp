@@ -524,6 +524,50 @@ void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize
 
 namespace {
 
+// A copy of a run costs about as much as a blend of four words.
+constexpr std::size_t kWordsPerRun = 4;
+
+// A change of some bytes of a record as one pass over its words: each word
+// keeps the bits of keep and takes those of set. Worth it for a small record
+// whose bytes change in many runs; empty otherwise.
+struct WordBlend {
+  std::vector<ULONGLONG> keep;
+  std::vector<ULONGLONG> set;
+
+  // keepBytes: 0xFF where a byte is kept as it is; setBytes: what the rest
+  // take; effort: what the change costs done run by run, in words blended
+  // (a blend is chosen where it costs less).
+  static WordBlend Of(const std::vector<BYTE>& keepBytes, const std::vector<BYTE>& setBytes, std::size_t effort)
+  {
+    WordBlend blend;
+    const std::size_t words = keepBytes.size() / sizeof(ULONGLONG);
+    if (effort == 0 || keepBytes.size() % sizeof(ULONGLONG) != 0 || setBytes.size() != keepBytes.size() ||
+        words > effort)
+      return blend;
+    blend.keep.resize(words);
+    blend.set.resize(words);
+    std::memcpy(blend.keep.data(), keepBytes.data(), keepBytes.size());
+    std::memcpy(blend.set.data(), setBytes.data(), setBytes.size());
+    return blend;
+  }
+  bool empty() const { return keep.empty(); }
+  void Apply(void* values) const
+  {
+    // The record is never the plan's own memory: said, so the loop goes a
+    // register's width at a time.
+    BYTE* __restrict bytes = static_cast<BYTE*>(values);
+    const ULONGLONG* __restrict keeps = keep.data();
+    const ULONGLONG* __restrict sets = set.data();
+    const std::size_t words = keep.size();
+    for (std::size_t i = 0; i < words; ++i) {
+      ULONGLONG word;
+      std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+      word = (word & keeps[i]) | sets[i];
+      std::memcpy(bytes + i * sizeof word, &word, sizeof word);
+    }
+  }
+};
+
 // What setting some rows to their initial values writes, as bytes: the rows
 // set once on values filled with zeros and once on values filled with ones;
 // the bytes that come out alike are those written, copied in runs. Setting
@@ -548,12 +592,30 @@ public:
         ++at;
       m_runs.push_back({begin, at - begin});
     }
+    std::vector<BYTE> keep(valuesSize, 0xFF);
+    std::vector<BYTE> set(valuesSize, 0);
+    Into(keep, set);
+    m_blend = WordBlend::Of(keep, set, kWordsPerRun * m_runs.size());
   }
 
   void Apply(void* values) const
   {
+    if (!m_blend.empty()) {
+      m_blend.Apply(values);
+      return;
+    }
     for (const Run& run : m_runs)
       std::memcpy(static_cast<BYTE*>(values) + run.at, m_image.data() + run.at, run.size);
+  }
+  std::size_t Runs() const { return m_runs.size(); }
+  // Marks the bytes written as not kept in keep and puts them into set.
+  void Into(std::vector<BYTE>& keep, std::vector<BYTE>& set) const
+  {
+    for (const Run& run : m_runs)
+      for (std::size_t i = run.at; i < run.at + run.size; ++i) {
+        keep[i] = 0;
+        set[i] = m_image[i];
+      }
   }
 
 private:
@@ -563,6 +625,7 @@ private:
   };
   std::vector<BYTE> m_image;
   std::vector<Run> m_runs;
+  WordBlend m_blend;
 };
 
 // The rows SetAddedFieldsInitial sets, worked out once per layout and pair
@@ -641,6 +704,8 @@ struct HeldPlan {
     std::size_t size;
   };
   std::vector<Run> maskRuns;
+  // Both as one blend of words, where that is worth it.
+  WordBlend blend;
 };
 
 HeldPlan MakeHeldPlan(const Layout& layout, int generation)
@@ -674,6 +739,14 @@ HeldPlan MakeHeldPlan(const Layout& layout, int generation)
       ++at;
     plan.maskRuns.push_back({begin, at - begin});
   }
+  std::vector<BYTE> keep = plan.masks;
+  std::vector<BYTE> set(keep.size(), 0);
+  plan.resetBytes.Into(keep, set);
+  // A masked byte costs about as much as a blended word.
+  std::size_t masked = 0;
+  for (const HeldPlan::Run& run : plan.maskRuns)
+    masked += run.size;
+  plan.blend = WordBlend::Of(keep, set, masked + kWordsPerRun * (plan.maskRuns.size() + plan.resetBytes.Runs()));
   return plan;
 }
 
@@ -688,6 +761,10 @@ namespace {
 
 void KeepHeld(const HeldPlan& plan, void* values)
 {
+  if (!plan.blend.empty()) {
+    plan.blend.Apply(values);
+    return;
+  }
   auto* bytes = static_cast<BYTE*>(values);
   for (const HeldPlan::Run& run : plan.maskRuns)
     for (std::size_t i = run.at; i < run.at + run.size; ++i)
