@@ -5,9 +5,11 @@
 #include "convert/layout/LayoutValue.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -574,7 +576,57 @@ struct ComeBackPlan {
   // words over the whole values (a set byte: a member's): one blend of each
   // word instead of a copy per run. Empty where the runs are copied.
   std::vector<ULONGLONG> maskWords;
+  // The checks as bounds of their members, by member type (U8 to S64 in
+  // ValueType's order): a number comes back within them.
+  struct Bound {
+    std::size_t offset;
+    LONGLONG low; // signed members
+    ULONGLONG high;
+  };
+  static constexpr std::size_t kNumberTypes = 8;
+  std::array<std::vector<Bound>, kNumberTypes> bounds;
 };
+
+static_assert(static_cast<int>(ValueType::U8) == 0 && static_cast<int>(ValueType::S8) == 1 &&
+              static_cast<int>(ValueType::U16) == 2 && static_cast<int>(ValueType::S16) == 3 &&
+              static_cast<int>(ValueType::U32) == 4 && static_cast<int>(ValueType::S32) == 5 &&
+              static_cast<int>(ValueType::U64) == 6 && static_cast<int>(ValueType::S64) == 7);
+
+// The checks of a plan as bounds: a number read back from bits bits of its
+// place is all of it when an unsigned one is below 2^bits and a signed one
+// within -2^(bits-1) and 2^(bits-1) - 1.
+void BoundChecks(ComeBackPlan& plan)
+{
+  for (const FixedOp& op : plan.checks) {
+    const unsigned bits = op.kind == FixedOp::Kind::Bits ? op.bits : static_cast<unsigned>(op.width * 8);
+    const auto type = static_cast<std::size_t>(op.type);
+    if (bits >= 64 || type >= ComeBackPlan::kNumberTypes)
+      continue;
+    ComeBackPlan::Bound bound{op.value, 0, 0};
+    if (IsSigned(op.type) && bits > 0) {
+      bound.low = -(LONGLONG{1} << (bits - 1));
+      bound.high = static_cast<ULONGLONG>((LONGLONG{1} << (bits - 1)) - 1);
+    } else if (!IsSigned(op.type)) {
+      bound.high = BitMask(bits);
+    }
+    plan.bounds[type].push_back(bound);
+  }
+}
+
+template <class T>
+bool AllWithin(const std::vector<ComeBackPlan::Bound>& bounds, const BYTE* values)
+{
+  bool within = true;
+  for (const ComeBackPlan::Bound& b : bounds) {
+    T member;
+    std::memcpy(&member, values + b.offset, sizeof member);
+    if constexpr (std::is_signed_v<T>)
+      within &= static_cast<LONGLONG>(member) >= b.low && static_cast<LONGLONG>(member) <= static_cast<LONGLONG>(b.high);
+    else
+      within &= static_cast<ULONGLONG>(member) <= b.high;
+  }
+  return within;
+}
 
 // A blend costs about as much per word as a copy of a run does per run.
 constexpr std::size_t kWordsPerRunCopy = 4;
@@ -656,6 +708,7 @@ ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
       plan.members.emplace_back(offset, size);
   }
   MaskMembers(plan, layout.valuesSize);
+  BoundChecks(plan);
   plan.usable = true;
   return plan;
 }
@@ -678,19 +731,12 @@ bool RecordComeBack::Holds(const void* values, std::size_t valuesSize) const
   const auto& plan = *static_cast<const ComeBackPlan*>(m_plan);
   if (!plan.usable)
     return false;
+  // Each type in a loop of its own, without a branch per number.
   const auto* in = static_cast<const BYTE*>(values);
-  for (const FixedOp& op : plan.checks) {
-    // A number (zero- or sign-extended from its member) comes back when its
-    // place's low bits, extended as a read extends them, are all of it.
-    const ULONGLONG number = LoadNumber(in + op.value, op.type);
-    const unsigned bits = op.kind == FixedOp::Kind::Bits ? op.bits : static_cast<unsigned>(op.width * 8);
-    ULONGLONG read = number & BitMask(bits);
-    if (IsSigned(op.type))
-      read = detail::SignExtend(read, bits);
-    if (read != number)
-      return false;
-  }
-  return true;
+  const auto& b = plan.bounds;
+  return AllWithin<std::uint8_t>(b[0], in) & AllWithin<std::int8_t>(b[1], in) & AllWithin<std::uint16_t>(b[2], in) &
+         AllWithin<std::int16_t>(b[3], in) & AllWithin<std::uint32_t>(b[4], in) & AllWithin<std::int32_t>(b[5], in) &
+         AllWithin<std::uint64_t>(b[6], in) & AllWithin<std::int64_t>(b[7], in);
 }
 
 bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesSize) const
