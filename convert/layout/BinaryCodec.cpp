@@ -734,9 +734,10 @@ bool RecordComeBack::Holds(const void* values, std::size_t valuesSize) const
   // Each type in a loop of its own, without a branch per number.
   const auto* in = static_cast<const BYTE*>(values);
   const auto& b = plan.bounds;
-  return AllWithin<std::uint8_t>(b[0], in) & AllWithin<std::int8_t>(b[1], in) & AllWithin<std::uint16_t>(b[2], in) &
-         AllWithin<std::int16_t>(b[3], in) & AllWithin<std::uint32_t>(b[4], in) & AllWithin<std::int32_t>(b[5], in) &
-         AllWithin<std::uint64_t>(b[6], in) & AllWithin<std::int64_t>(b[7], in);
+  return AllWithin<std::uint8_t>(b[0], in) && AllWithin<std::int8_t>(b[1], in) &&
+         AllWithin<std::uint16_t>(b[2], in) && AllWithin<std::int16_t>(b[3], in) &&
+         AllWithin<std::uint32_t>(b[4], in) && AllWithin<std::int32_t>(b[5], in) &&
+         AllWithin<std::uint64_t>(b[6], in) && AllWithin<std::int64_t>(b[7], in);
 }
 
 bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesSize) const
