@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace sysdata {
@@ -219,6 +220,9 @@ bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, cons
 void MakeRoomForTraceRecords(TRACEABILITY_DATA& data, std::size_t rows)
 {
   std::vector<TRACE_RECORD_WITH_REF>& records = data.records;
+  // Rows not yet read may be damaged: room for no more records than panel
+  // numbers, whatever a run claims. Beyond that the list grows as it must.
+  rows = std::min<std::size_t>(rows, std::size_t{std::numeric_limits<WORD>::max()} + 1);
   // Geometric, so that a table whose rows come in many runs costs no more
   // than one in a single run.
   if (records.size() + rows > records.capacity())

@@ -53,7 +53,8 @@ TZ418CNV_EXPORT void WriteTraceRecordRows(const TRACEABILITY_DATA& data, const R
                                           SystemRows& rows);
 TZ418CNV_EXPORT bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, const BYTE* row,
                                         std::size_t length);
-// Room for rows more table-118 rows, each read as one record.
+// Room for rows more table-118 rows, each read as one record (at most as
+// many as there are panel numbers: the rows are not read yet).
 TZ418CNV_EXPORT void MakeRoomForTraceRecords(TRACEABILITY_DATA& data, std::size_t rows);
 
 // 85, for a P5000 object: a record panel row becomes the record of its panel

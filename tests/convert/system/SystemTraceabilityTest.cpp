@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,22 @@ TEST(TraceabilityRecords, ShortRowsAreRefusedAndChangeNothing)
     EXPECT_TRUE(Read(ReadTraceRecordRow, back, Context(c.generation, c.generation, 'N'), row));
     EXPECT_FALSE(ReadTraceRecordRow(back, Context(c.generation, c.generation, 'N'), nullptr, 0));
   }
+}
+
+TEST(TraceabilityRecords, RoomForARunOfRowsIsBoundedByThePanelNumbers)
+{
+  // A damaged file may claim any number of rows before one is read.
+  TRACEABILITY_DATA data;
+  data.records = {Record(1, "held", "")};
+  MakeRoomForTraceRecords(data, std::numeric_limits<std::size_t>::max() / 2);
+  EXPECT_LE(data.records.capacity(), std::size_t{0x10000} + 1);
+  EXPECT_GE(data.records.capacity(), std::size_t{0x10000});
+  ASSERT_EQ(data.records.size(), 1u);
+  EXPECT_EQ(data.records[0].panel, 1);
+  // Room for a run already made takes nothing more.
+  const std::size_t capacity = data.records.capacity();
+  MakeRoomForTraceRecords(data, 10);
+  EXPECT_EQ(data.records.capacity(), capacity);
 }
 
 TEST(TraceabilityRecords, P5000ObjectDropsPanelsFrom250)
