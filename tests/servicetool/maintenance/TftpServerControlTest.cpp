@@ -268,8 +268,15 @@ TEST_F(TftpServerControlOnScale, TheServerEndsWithTheControlAndTheWindow)
   {
     TftpServerControl control;
     control.ensureTftpServerRunning();
-    pids = tscServingPids(served());
-    ASSERT_EQ(pids.size(), 1);
+    // As in startServer: the child that answered the start's probe may
+    // still be there for a moment.
+    ASSERT_TRUE(WaitFor(
+      [&] {
+        pids = tscServingPids(served());
+        return pids.size() == 1;
+      },
+      10000))
+      << pids.size();
   }
   EXPECT_TRUE(tscGone(pids[0]));
 }
