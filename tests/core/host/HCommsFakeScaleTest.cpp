@@ -532,12 +532,13 @@ TEST_F(HCommsFakeScaleTest, ProgressFromAWorkerReachesTheWindowUntilItIsGone)
 namespace {
 
 // A link made on a thread as workers have, its exchanges run there.
-void OnWorkersLink(quint16 connectPort, quint16 hostPort, const std::function<void(CHComms&)>& exchanges)
+void OnWorkersLink(quint16 connectPort, quint16 hostPort, const std::function<void(CHComms&)>& exchanges,
+                   DWORD waitTimeout = kShortWait)
 {
   std::unique_ptr<QThread> worker(QThread::create([&] {
     CHComms link;
     link.SetHostPort(hostPort);
-    link.SetWaitTimeout(kShortWait);
+    link.SetWaitTimeout(waitTimeout);
     link.SetBusyPause(1);
     ASSERT_NE(link.Connect("127.0.0.1", connectPort), 0);
     exchanges(link);
@@ -570,6 +571,10 @@ TEST_F(HCommsFakeScaleTest, OnAWorkersThreadRepliesInPiecesJoinedOrTailedAreTake
     {Fault::LateReplyStart, 3, 1200},
   };
   const quint16 port = scale.HostProtocolPort();
+  // Both links wait well beyond the pause between a split reply's pieces: on
+  // a busy machine a short wait would ask for a block again on either side.
+  constexpr DWORD kPiecesWait = 2000;
+  comms.SetWaitTimeout(kPiecesWait);
   for (const Case& c : cases) {
     SCOPED_TRACE(fakescale::FaultName(c.fault).toStdString());
     // The same two queries here and on a worker: the first with the fault.
@@ -586,7 +591,7 @@ TEST_F(HCommsFakeScaleTest, OnAWorkersThreadRepliesInPiecesJoinedOrTailedAreTake
         results[1] = QueryOn(link, 24, second);
       };
       if (onWorker)
-        OnWorkersLink(port, port, exchanges);
+        OnWorkersLink(port, port, exchanges, kPiecesWait);
       else
         exchanges(comms);
       SCOPED_TRACE(onWorker ? "on a worker" : "here");
