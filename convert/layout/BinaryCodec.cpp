@@ -570,12 +570,11 @@ void PackFixed(const FixedPlan& plan, const void* values, char order, BYTE* out)
 // and in the values, and holds a number.
 struct ComeBackPlan {
   bool usable = false;
-  std::vector<FixedOp> checks;
   std::vector<std::pair<std::size_t, std::size_t>> members; // offset, size; joined where side by side
-  // The members of a small record scattered in many runs, as a mask of
-  // words over the whole values (a set byte: a member's): one blend of each
-  // word instead of a copy per run. Empty where the runs are copied.
-  std::vector<ULONGLONG> maskWords;
+  // The members of a small record scattered in many runs, as words over the
+  // whole values that keep every other byte (detail::BlendWords). Empty
+  // where the runs are copied.
+  std::vector<ULONGLONG> keepWords;
   // The checks as bounds of their members, by member type (U8 to S64 in
   // ValueType's order): a number comes back within them.
   struct Bound {
@@ -592,12 +591,12 @@ static_assert(static_cast<int>(ValueType::U8) == 0 && static_cast<int>(ValueType
               static_cast<int>(ValueType::U32) == 4 && static_cast<int>(ValueType::S32) == 5 &&
               static_cast<int>(ValueType::U64) == 6 && static_cast<int>(ValueType::S64) == 7);
 
-// The checks of a plan as bounds: a number read back from bits bits of its
+// The numbers to check as bounds: a number read back from bits bits of its
 // place is all of it when an unsigned one is below 2^bits and a signed one
 // within -2^(bits-1) and 2^(bits-1) - 1.
-void BoundChecks(ComeBackPlan& plan)
+void BoundChecks(ComeBackPlan& plan, const std::vector<FixedOp>& checks)
 {
-  for (const FixedOp& op : plan.checks) {
+  for (const FixedOp& op : checks) {
     const unsigned bits = op.kind == FixedOp::Kind::Bits ? op.bits : static_cast<unsigned>(op.width * 8);
     const auto type = static_cast<std::size_t>(op.type);
     if (bits >= 64 || type >= ComeBackPlan::kNumberTypes)
@@ -628,22 +627,17 @@ bool AllWithin(const std::vector<ComeBackPlan::Bound>& bounds, const BYTE* value
   return within;
 }
 
-// A blend costs about as much per word as a copy of a run does per run.
-constexpr std::size_t kWordsPerRunCopy = 4;
-
 void MaskMembers(ComeBackPlan& plan, std::size_t valuesSize)
 {
-  const std::size_t words = valuesSize / sizeof(ULONGLONG);
-  if (valuesSize % sizeof(ULONGLONG) != 0 || words > kWordsPerRunCopy * plan.members.size())
+  if (valuesSize / sizeof(ULONGLONG) > detail::kWordsPerRun * plan.members.size())
     return;
-  std::vector<BYTE> mask(valuesSize, 0);
-  for (const auto& [offset, size] : plan.members)
+  std::vector<BYTE> keep(valuesSize, 0xFF);
+  for (const auto& [offset, size] : plan.members) {
     if (offset + size > valuesSize)
       return;
-  for (const auto& [offset, size] : plan.members)
-    std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(offset), size, BYTE{0xFF});
-  plan.maskWords.resize(words);
-  std::memcpy(plan.maskWords.data(), mask.data(), valuesSize);
+    std::fill_n(keep.begin() + static_cast<std::ptrdiff_t>(offset), size, BYTE{0});
+  }
+  plan.keepWords = detail::AsWords(keep);
 }
 
 ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
@@ -659,6 +653,8 @@ ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
     ULONGLONG bits; // 0: the whole bytes
   };
   std::vector<Place> places;
+  // The numbers a place narrower than their member, or bits of a unit, hold.
+  std::vector<FixedOp> checks;
   std::vector<std::pair<std::size_t, std::size_t>> members;
   for (const FixedOp& op : fixed.ops) {
     switch (op.kind) {
@@ -675,14 +671,14 @@ ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
       members.emplace_back(op.value, NumberSize(op.type));
       // A place as wide as the member or wider holds any of its numbers.
       if (op.width < NumberSize(op.type))
-        plan.checks.push_back(op);
+        checks.push_back(op);
       break;
     case FixedOp::Kind::Bits:
       if (op.width > sizeof(ULONGLONG) || op.bits == 0 || op.shift + op.bits > 8 * op.width)
         return plan;
       places.push_back({op.pos, op.width, BitMask(op.bits) << op.shift});
       members.emplace_back(op.value, NumberSize(op.type));
-      plan.checks.push_back(op);
+      checks.push_back(op);
       break;
     }
   }
@@ -708,7 +704,7 @@ ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
       plan.members.emplace_back(offset, size);
   }
   MaskMembers(plan, layout.valuesSize);
-  BoundChecks(plan);
+  BoundChecks(plan, checks);
   plan.usable = true;
   return plan;
 }
@@ -746,23 +742,10 @@ bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesS
   const auto& plan = *static_cast<const ComeBackPlan*>(m_plan);
   if (!plan.usable)
     return false;
-  if (!plan.maskWords.empty()) {
-    // Two records and the plan: apart in memory (a record copied onto
-    // itself is left as it is either way), so the loop goes a register's
-    // width at a time.
-    if (from == to)
-      return true;
-    BYTE* __restrict out = static_cast<BYTE*>(to);
-    const BYTE* __restrict in = static_cast<const BYTE*>(from);
-    const ULONGLONG* __restrict masks = plan.maskWords.data();
-    const std::size_t words = plan.maskWords.size();
-    for (std::size_t i = 0; i < words; ++i) {
-      ULONGLONG a, b;
-      std::memcpy(&a, in + i * sizeof a, sizeof a);
-      std::memcpy(&b, out + i * sizeof b, sizeof b);
-      b = (a & masks[i]) | (b & ~masks[i]);
-      std::memcpy(out + i * sizeof b, &b, sizeof b);
-    }
+  if (!plan.keepWords.empty()) {
+    // A record copied onto itself is left as it is.
+    if (from != to)
+      detail::BlendWords(static_cast<BYTE*>(to), static_cast<const BYTE*>(from), plan.keepWords);
     return true;
   }
   for (const auto& [offset, size] : plan.members)
@@ -772,13 +755,11 @@ bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesS
 
 bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize, int generation)
 {
-  CheckValuesSize(layout, valuesSize);
   return RecordComeBack(layout, generation).Holds(values, valuesSize);
 }
 
 bool CopyRecordMembers(const Layout& layout, const void* from, void* to, std::size_t valuesSize, int generation)
 {
-  CheckValuesSize(layout, valuesSize);
   return RecordComeBack(layout, generation).CopyMembers(from, to, valuesSize);
 }
 

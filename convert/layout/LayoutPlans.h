@@ -5,12 +5,46 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace reclayout::detail {
+
+// A change of a small record's bytes in many runs, done as one pass over its
+// words: worth it where the runs, each about as costly as kWordsPerRun
+// words, cost more than the record's words.
+inline constexpr std::size_t kWordsPerRun = 4;
+
+// bytes as words; none when they are not a whole number of words.
+inline std::vector<ULONGLONG> AsWords(const std::vector<BYTE>& bytes)
+{
+  std::vector<ULONGLONG> words;
+  if (bytes.size() % sizeof(ULONGLONG) != 0)
+    return words;
+  words.resize(bytes.size() / sizeof(ULONGLONG));
+  std::memcpy(words.data(), bytes.data(), bytes.size());
+  return words;
+}
+
+// Each of the first keep.size() words of to keeps the bits keep sets and
+// takes the others from from. to overlaps neither from nor keep, so the loop
+// goes a register's width at a time.
+inline void BlendWords(BYTE* __restrict to, const BYTE* __restrict from, const std::vector<ULONGLONG>& keep)
+{
+  const ULONGLONG* __restrict keeps = keep.data();
+  const std::size_t words = keep.size();
+  for (std::size_t i = 0; i < words; ++i) {
+    ULONGLONG kept, taken;
+    std::memcpy(&kept, to + i * sizeof kept, sizeof kept);
+    std::memcpy(&taken, from + i * sizeof taken, sizeof taken);
+    kept = (kept & keeps[i]) | (taken & ~keeps[i]);
+    std::memcpy(to + i * sizeof kept, &kept, sizeof kept);
+  }
+}
 
 // A table by where it and its rows are, its name and the size of its
 // values. The program's tables live as long as it does; a short-lived table

@@ -524,48 +524,30 @@ void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize
 
 namespace {
 
-// A copy of a run costs about as much as a blend of four words.
-constexpr std::size_t kWordsPerRun = 4;
+using detail::kWordsPerRun;
 
-// A change of some bytes of a record as one pass over its words: each word
-// keeps the bits of keep and takes those of set. Worth it for a small record
-// whose bytes change in many runs; empty otherwise.
+// A change of some bytes of a record as one blend of its words
+// (detail::BlendWords): each keeps the bits of keep and takes those of set.
+// Empty where the change is cheaper run by run.
 struct WordBlend {
   std::vector<ULONGLONG> keep;
-  std::vector<ULONGLONG> set;
+  std::vector<BYTE> set;
 
   // keepBytes: 0xFF where a byte is kept as it is; setBytes: what the rest
-  // take; effort: what the change costs done run by run, in words blended
-  // (a blend is chosen where it costs less).
-  static WordBlend Of(const std::vector<BYTE>& keepBytes, const std::vector<BYTE>& setBytes, std::size_t effort)
+  // take (0 where kept); effort: what the change costs run by run, in words.
+  static WordBlend Of(const std::vector<BYTE>& keepBytes, std::vector<BYTE> setBytes, std::size_t effort)
   {
     WordBlend blend;
-    const std::size_t words = keepBytes.size() / sizeof(ULONGLONG);
-    if (effort == 0 || keepBytes.size() % sizeof(ULONGLONG) != 0 || setBytes.size() != keepBytes.size() ||
-        words > effort)
+    if (effort == 0 || setBytes.size() != keepBytes.size() || keepBytes.size() / sizeof(ULONGLONG) > effort)
       return blend;
-    blend.keep.resize(words);
-    blend.set.resize(words);
-    std::memcpy(blend.keep.data(), keepBytes.data(), keepBytes.size());
-    std::memcpy(blend.set.data(), setBytes.data(), setBytes.size());
+    blend.keep = detail::AsWords(keepBytes);
+    if (!blend.keep.empty())
+      blend.set = std::move(setBytes);
     return blend;
   }
   bool empty() const { return keep.empty(); }
-  void Apply(void* values) const
-  {
-    // The record is never the plan's own memory: said, so the loop goes a
-    // register's width at a time.
-    BYTE* __restrict bytes = static_cast<BYTE*>(values);
-    const ULONGLONG* __restrict keeps = keep.data();
-    const ULONGLONG* __restrict sets = set.data();
-    const std::size_t words = keep.size();
-    for (std::size_t i = 0; i < words; ++i) {
-      ULONGLONG word;
-      std::memcpy(&word, bytes + i * sizeof word, sizeof word);
-      word = (word & keeps[i]) | sets[i];
-      std::memcpy(bytes + i * sizeof word, &word, sizeof word);
-    }
-  }
+  // values is never the plan's own memory.
+  void Apply(void* values) const { detail::BlendWords(static_cast<BYTE*>(values), set.data(), keep); }
 };
 
 // What setting some rows to their initial values writes, as bytes: the rows
@@ -595,7 +577,7 @@ public:
     std::vector<BYTE> keep(valuesSize, 0xFF);
     std::vector<BYTE> set(valuesSize, 0);
     Into(keep, set);
-    m_blend = WordBlend::Of(keep, set, kWordsPerRun * m_runs.size());
+    m_blend = WordBlend::Of(keep, std::move(set), kWordsPerRun * m_runs.size());
   }
 
   void Apply(void* values) const
@@ -746,7 +728,7 @@ HeldPlan MakeHeldPlan(const Layout& layout, int generation)
   std::size_t masked = 0;
   for (const HeldPlan::Run& run : plan.maskRuns)
     masked += run.size;
-  plan.blend = WordBlend::Of(keep, set, masked + kWordsPerRun * (plan.maskRuns.size() + plan.resetBytes.Runs()));
+  plan.blend = WordBlend::Of(keep, std::move(set), masked + kWordsPerRun * (plan.maskRuns.size() + plan.resetBytes.Runs()));
   return plan;
 }
 

@@ -453,23 +453,21 @@ void PassRuns(const std::vector<Plan::CodedRun>& runs, const BYTE* from, BYTE* t
   for (const Plan::CodedRun& run : runs) {
     const Plan::Value& v = run.value;
     const BYTE* source = from + v.offset;
-    // The smallest and largest, without a branch per member; with a lower
-    // bound of 0 (the most) the largest alone.
-    T smallest = 0;
+    // The largest, and the smallest only for a lower bound other than 0
+    // (rare), each without a branch per member.
     T largest = 0;
-    if (v.low == 0) {
-      for (std::size_t e = 0; e < run.count; ++e) {
-        T member;
-        std::memcpy(&member, source + e * sizeof member, sizeof member);
-        largest = std::max(largest, member);
-      }
-    } else {
+    for (std::size_t e = 0; e < run.count; ++e) {
+      T member;
+      std::memcpy(&member, source + e * sizeof member, sizeof member);
+      largest = std::max(largest, member);
+    }
+    T smallest = 0;
+    if (v.low != 0) {
       smallest = std::numeric_limits<T>::max();
       for (std::size_t e = 0; e < run.count; ++e) {
         T member;
         std::memcpy(&member, source + e * sizeof member, sizeof member);
         smallest = std::min(smallest, member);
-        largest = std::max(largest, member);
       }
     }
     if (run.count != 0 && smallest >= v.low && largest <= v.high)

@@ -262,8 +262,7 @@ bool RowTake::operator()(CPLUItem& written, CPLUItem& record)
         !m_panel.CopyMembers(&*writtenPanel, &panel, sizeof panel))
       return false;
   }
-  if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr,
-                                withPanel && written.HoldsPanel() ? &*writtenPanel : nullptr))
+  if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr, withPanel ? &*writtenPanel : nullptr))
     return false;
   m_values.CopyMembers(&written.values, &record.values, sizeof record.values);
   return true;
