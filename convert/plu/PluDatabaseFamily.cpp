@@ -17,6 +17,8 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <exception>
 #include <string_view>
 
@@ -278,39 +280,48 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   // The save's order and byte order; each row read as the load reads it.
   const char order = static_cast<char>(source.GetOutputEndian());
   PLUBucket& from = *source.GetPLUBucket();
-  RowReading reading = PrepareRowReading(convert);
-  RowWriting writing = source.PrepareRowWriting();
-  std::vector<BYTE> image;
-  plu::RowTake takeAsWritten(writing.rowGeneration, order);
-  bool anyRow = false;
+  // What one thread keeps of its own: the steps' contexts, the row's
+  // memory, the plans of a record taken as written.
+  struct Rows {
+    RowReading reading;
+    RowWriting writing;
+    plu::RowTake takeAsWritten;
+    std::vector<BYTE> image;
+  };
+  std::deque<Rows> threads;
+  std::atomic<bool> anyRow{false};
   // Each record becomes the one read back from its row where it stands;
   // the rows' order (ascending numbers) tells only where records read back
   // under another number meet.
-  StepRecordsInPlace(from, [&](ULONGLONG, CPLUItem& held) -> std::optional<ULONGLONG> {
-    // held gives way to the record read back: the save's steps run on it,
-    // and it gives its texts and panel to the new record where the row
-    // carries them unchanged.
-    CPLUItem& written = source.WrittenInPlace(held, writing);
-    CPLUItem& giver = written;
-    // A row that gives back what it was written from needs no bytes, and
-    // the new record none of its own texts.
-    CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
-    if (reading.rowGeneration == writing.rowGeneration &&
-        takeAsWritten(giver, record)) {
-      FinishRow(record, reading);
-      held = std::move(record);
-    } else {
-      plu::MakeRowImage(written, writing.rowGeneration, writing.order, image);
-      const std::unique_ptr<CPLUItem> readBack = ReadRow(image, order, reading, &giver);
-      if (!readBack)
-        throw CCancelException(CCancelException::badData);
-      held = std::move(*readBack);
-    }
-    anyRow = true;
-    return held.values.PLUNumber;
+  StepRecordsInPlace(from, [&]() -> RecordStep {
+    RowWriting writing = source.PrepareRowWriting();
+    const int rowGeneration = writing.rowGeneration;
+    Rows* rows = &threads.emplace_back(Rows{PrepareRowReading(convert), std::move(writing),
+                                            plu::RowTake(rowGeneration, order), {}});
+    return [this, &source, &anyRow, order, rows](ULONGLONG, CPLUItem& held) -> std::optional<ULONGLONG> {
+      // held gives way to the record read back: the save's steps run on it,
+      // and it gives its texts and panel to the new record where the row
+      // carries them unchanged.
+      CPLUItem& written = source.WrittenInPlace(held, rows->writing);
+      // A row that gives back what it was written from needs no bytes, and
+      // the new record none of its own texts.
+      CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
+      if (rows->reading.rowGeneration == rows->writing.rowGeneration && rows->takeAsWritten(written, record)) {
+        FinishRow(record, rows->reading);
+        held = std::move(record);
+      } else {
+        plu::MakeRowImage(written, rows->writing.rowGeneration, rows->writing.order, rows->image);
+        const std::unique_ptr<CPLUItem> readBack = ReadRow(rows->image, order, rows->reading, &written);
+        if (!readBack)
+          throw CCancelException(CCancelException::badData);
+        held = std::move(*readBack);
+      }
+      anyRow.store(true, std::memory_order_relaxed);
+      return held.values.PLUNumber;
+    };
   });
   // A table with rows gives the converter its byte order.
-  if (anyRow && GetOwner() != nullptr)
+  if (anyRow.load() && GetOwner() != nullptr)
     GetOwner()->SetByteOrder(order);
   *GetPLUBucket() = std::move(from);
   from = PLUBucket();

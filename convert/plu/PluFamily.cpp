@@ -7,6 +7,7 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
+#include "convert/framework/RecordThreads.h"
 #include "convert/layout/BlockCodec.h"
 #include "convert/plu/PluJRImport.h"
 #include "convert/plu/PluLayouts.h"
@@ -75,8 +76,12 @@ constexpr std::size_t kRecordsPerLook = 4096;
 
 void CPLU_00001::LookAfterRecords(std::size_t& done)
 {
-  if (++done % kRecordsPerLook != 0)
-    return;
+  if (++done % kRecordsPerLook == 0)
+    LookAtEventsAndCancel();
+}
+
+void CPLU_00001::LookAtEventsAndCancel()
+{
   ProcessMessage();
   UpdateProgressBar();
   QueryUserQuit();
@@ -106,29 +111,56 @@ void CPLU_00001::TakeRecordsInOrder(PLUBucket& from,
   }
 }
 
-void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket,
-                                    const std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>& step)
+void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket, const std::function<RecordStep()>& makeStep)
 {
-  std::size_t done = 0;
-  // Records filed under another number from now on, with the number they
-  // were filed under: put in their place at the end.
-  std::vector<std::pair<ULONGLONG, std::unique_ptr<CPLUItem>>> moved;
+  // The records as the bucket holds them: threads make them over side by
+  // side, and the bucket itself changes afterwards, on this thread alone.
+  std::vector<std::pair<ULONGLONG, CPLUItem*>> records;
+  records.reserve(bucket.size());
+  for (auto& [number, record] : bucket)
+    records.emplace_back(number, record.get());
+  const std::size_t threads = recthreads::ThreadsFor(records.size());
+  std::vector<RecordStep> steps;
+  steps.reserve(threads);
+  for (std::size_t t = 0; t < threads; ++t)
+    steps.push_back(makeStep());
+  std::vector<std::optional<ULONGLONG>> numbers(records.size());
+  std::size_t looks = 0;
   try {
-    for (auto entry = bucket.begin(); entry != bucket.end();) {
-      const std::optional<ULONGLONG> number = entry->second ? step(entry->first, *entry->second) : std::nullopt;
-      if (number && *number == entry->first) {
-        ++entry;
-      } else {
-        if (number)
-          moved.emplace_back(entry->first, std::move(entry->second));
-        entry = bucket.erase(entry);
-      }
-      LookAfterRecords(done);
-    }
+    recthreads::RunInChunks(
+      records.size(), threads, recthreads::kChunk,
+      [&](std::size_t thread, std::size_t begin, std::size_t end) {
+        const plu::PoolCache cache;
+        const RecordStep& step = steps[thread];
+        for (std::size_t i = begin; i < end; ++i)
+          if (records[i].second)
+            numbers[i] = step(records[i].first, *records[i].second);
+      },
+      [&](std::size_t done) {
+        if (done / kRecordsPerLook != looks) {
+          looks = done / kRecordsPerLook;
+          LookAtEventsAndCancel();
+        }
+      });
   } catch (const CCancelException&) {
     throw;
   } catch (const std::exception&) {
     throw CCancelException(CCancelException::badData);
+  }
+  // Records filed under another number from now on, with the number they
+  // were filed under: put in their place at the end. Erasing keeps the
+  // order of the others, so the bucket still goes as records does.
+  std::vector<std::pair<ULONGLONG, std::unique_ptr<CPLUItem>>> moved;
+  std::size_t i = 0;
+  for (auto entry = bucket.begin(); entry != bucket.end(); ++i) {
+    const std::optional<ULONGLONG>& number = numbers[i];
+    if (number && *number == entry->first) {
+      ++entry;
+    } else {
+      if (number)
+        moved.emplace_back(entry->first, std::move(entry->second));
+      entry = bucket.erase(entry);
+    }
   }
   if (moved.empty())
     return;

@@ -119,17 +119,22 @@ protected:
   // cannot be put back: any but a cancel throws CCancelException (bad data).
   void TakeRecordsInOrder(PLUBucket& from,
                           const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take);
-  // Every record of bucket made over by step where it stands (in no order):
-  // step answers the number the record is filed under from then on, or none
-  // for a record that goes. Events, progress and cancel as above; a failure
+  // Every record of bucket made over by a step where it stands (in no
+  // order): the step answers the number the record is filed under from then
+  // on, or none for a record that goes. A large bucket is shared among
+  // threads, each with a step of its own from makeStep (called on this
+  // thread, before any record is stepped): a step may keep scratch memory
+  // and counts of its own, and must touch no record but the one it is
+  // handed. Events, progress and cancel as above, on this thread; a failure
   // but a cancel throws CCancelException (bad data), the records being half
   // made over.
-  void StepRecordsInPlace(PLUBucket& bucket,
-                          const std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>& step);
+  using RecordStep = std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>;
+  void StepRecordsInPlace(PLUBucket& bucket, const std::function<RecordStep()>& makeStep);
 
   // One more record done: every so many, a look at events, the progress bar
   // and a cancel.
   void LookAfterRecords(std::size_t& done);
+  void LookAtEventsAndCancel();
 
   // The texts of the older lines' record to come.
   std::string m_pendingText;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -163,8 +164,8 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
       GetReadGeneration(convert) != written)
     return false;
 
-  gensteps::StepContext out = source->WriteStepContext();
-  gensteps::StepContext in = ReadStepContext(convert);
+  const gensteps::StepContext out = source->WriteStepContext();
+  const gensteps::StepContext in = ReadStepContext(convert);
   const int layout = gensteps::LayoutGeneration(plu::PluSteps(), out);
   if (gensteps::LayoutGeneration(plu::PluSteps(), in) != layout)
     return false;
@@ -185,16 +186,35 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
   const auto droppedOnSave = [&](const CPLUItem& held) {
     return written <= gen::k00001Last && held.Generation() > gen::k00001Last && !plu::FitsGeneration00001(held.values);
   };
+  // What one thread keeps of its own: the steps' contexts, the copy the
+  // write steps change, the texts' and the nutrition block's memory, and
+  // what it has seen of the records it stepped.
+  struct Blocks {
+    gensteps::StepContext out;
+    gensteps::StepContext in;
+    std::optional<CPLUItem> copy;
+    TextScratch scratch;
+    plu::TextBlock block;
+    // The record of the highest number this thread read, and its number in
+    // the file.
+    CPLUItem* last = nullptr;
+    ULONGLONG lastNumber = 0;
+    ULONGLONG lastNumberInFile = 0;
+    int dropped = 0;
+  };
+  std::deque<Blocks> threads;
+  const auto newBlocks = [&]() -> Blocks& {
+    return threads.emplace_back(Blocks{out, in, {}, {}, {}, nullptr, 0, 0, 0});
+  };
   // What the save writes of held: held itself, or the write steps run on
   // it (on a copy while the source must stay whole, on held itself once it
   // gives way to the record read back).
-  std::optional<CPLUItem> copy;
-  const auto imageOf = [&](CPLUItem& held, bool givenUp = false) -> CPLUItem& {
+  const auto imageOf = [&](Blocks& blocks, CPLUItem& held, bool givenUp = false) -> CPLUItem& {
     if (!writeSteps)
       return held;
-    CPLUItem& image = givenUp ? held : copy.emplace(held);
-    out.subject = &image;
-    outSteps.Apply(out, image.values);
+    CPLUItem& image = givenUp ? held : blocks.copy.emplace(held);
+    blocks.out.subject = &image;
+    outSteps.Apply(blocks.out, image.values);
     return image;
   };
   std::size_t done = 0;
@@ -208,54 +228,66 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
   // Everything that can send the pass back to its file is looked at first,
   // while the source is whole; then each record becomes the one read back
   // where it stands, so the step holds one bucket.
-  TextScratch scratch;
-  plu::TextBlock block;
+  Blocks& first = newBlocks();
   for (const auto& [number, held] : from) {
     yield();
     if (!held || droppedOnSave(*held))
       continue;
-    const CPLUItem& image = imageOf(*held);
-    if (SaveWouldStop(image, scratch.views) || !ProjectNutrition(image, written, forms, block))
+    const CPLUItem& image = imageOf(first, *held);
+    if (SaveWouldStop(image, first.scratch.views) || !ProjectNutrition(image, written, forms, first.block))
       return false;
   }
 
-  // The save writes ascending numbers: the last record read is the one of
-  // the highest number, and a number read back twice keeps the later one.
-  CPLUItem* last = nullptr;
-  ULONGLONG lastNumber = 0;
-  ULONGLONG lastNumberInFile = 0;
-  int dropped = 0;
-  // Where a failure leaves the source spent, the pass fails rather than
-  // write what is left.
-  StepRecordsInPlace(from, [&](ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
+  const int generation = GetDataGeneration();
+  // The read of one record of the file; the save writes ascending numbers:
+  // the last record read is the one of the highest number, and a number
+  // read back twice keeps the later one. Where a failure leaves the source
+  // spent, the pass fails rather than write what is left.
+  const auto readBack = [&](Blocks& blocks, ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
     if (droppedOnSave(held)) {
-      ++dropped;
+      ++blocks.dropped;
       return std::nullopt;
     }
-    CPLUItem& image = imageOf(held, true);
-    CPLUItem record(GetDataGeneration());
-    if (!forms.record.Project(image.values, record.values) || !ProjectNutrition(image, written, forms, block))
+    CPLUItem& image = imageOf(blocks, held, true);
+    CPLUItem record(generation);
+    if (!forms.record.Project(image.values, record.values) || !ProjectNutrition(image, written, forms, blocks.block))
       throw CCancelException(CCancelException::badData);
     const ULONGLONG numberInFile = record.values.PLUNumber;
     if (convert)
       move.SetAddedFieldsInitial(record.values);
     if (readSteps) {
-      in.subject = &record;
-      inSteps.Apply(in, record.values);
+      blocks.in.subject = &record;
+      inSteps.Apply(blocks.in, record.values);
     }
     if (convert)
       move.KeepHeldValues(record.values);
-    if (block.kind != plu::TextBlock::Kind::Other)
-      plu::TakeTextBlock(block, written, limits, record);
-    TakeTextsOf(image, written, limits, scratch, record);
+    if (blocks.block.kind != plu::TextBlock::Kind::Other)
+      plu::TakeTextBlock(blocks.block, written, limits, record);
+    TakeTextsOf(image, written, limits, blocks.scratch, record);
     held = std::move(record);
-    if (!last || number > lastNumber) {
-      last = &held;
-      lastNumber = number;
-      lastNumberInFile = numberInFile;
+    if (!blocks.last || number > blocks.lastNumber) {
+      blocks.last = &held;
+      blocks.lastNumber = number;
+      blocks.lastNumberInFile = numberInFile;
     }
     return held.values.PLUNumber;
+  };
+  StepRecordsInPlace(from, [&]() -> RecordStep {
+    Blocks* blocks = &newBlocks();
+    return [&readBack, blocks](ULONGLONG number, CPLUItem& held) { return readBack(*blocks, number, held); };
   });
+  CPLUItem* last = nullptr;
+  ULONGLONG lastNumber = 0;
+  ULONGLONG lastNumberInFile = 0;
+  int dropped = 0;
+  for (const Blocks& blocks : threads) {
+    dropped += blocks.dropped;
+    if (blocks.last && (!last || blocks.lastNumber > lastNumber)) {
+      last = blocks.last;
+      lastNumber = blocks.lastNumber;
+      lastNumberInFile = blocks.lastNumberInFile;
+    }
+  }
 
   source->m_lastRecord = nullptr;
   m_bucket = std::move(from);

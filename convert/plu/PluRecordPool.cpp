@@ -1,9 +1,11 @@
 #include "convert/plu/PluRecordPool.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -148,13 +150,79 @@ void Unlink(T*& head, T* item)
   item->listed = false;
 }
 
+// The pool's lock. It is held for a few dozen instructions, so a thread
+// that finds it taken spins for it: sleeping in the kernel and being woken
+// costs more than the work it waits for, and threads stepping records side
+// by side meet at it all the time.
+class CellLock {
+public:
+  void lock() noexcept
+  {
+    while (m_held.exchange(true, std::memory_order_acquire))
+      for (int spins = 0; m_held.load(std::memory_order_relaxed); ++spins) {
+        if (spins < kSpins)
+          Pause();
+        else
+          std::this_thread::yield();
+      }
+  }
+  void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+private:
+  static constexpr int kSpins = 128;
+  static void Pause() noexcept
+  {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  std::atomic<bool> m_held{false};
+};
+
 } // namespace
 
 struct RecordPool::State {
+  static std::size_t ClassOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+
   void* Allocate(std::size_t bytes)
   {
-    const std::size_t index = (bytes + kStep - 1) / kStep - 1;
     const std::lock_guard lock(m_mutex);
+    return TakeCell(ClassOf(bytes));
+  }
+
+  void Free(void* cell) noexcept
+  {
+    const std::lock_guard lock(m_mutex);
+    GiveBackCell(cell);
+  }
+
+  // Up to count cells of a class taken, or count given back, under one
+  // hold of the lock. Taking answers how many it took: fewer only when the
+  // system has no memory for more, none throws.
+  std::size_t TakeCells(std::size_t index, void** cells, std::size_t count)
+  {
+    const std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < count; ++i) {
+      try {
+        cells[i] = TakeCell(index);
+      } catch (const std::bad_alloc&) {
+        if (i == 0)
+          throw;
+        return i;
+      }
+    }
+    return count;
+  }
+
+  void GiveBackCells(void* const* cells, std::size_t count) noexcept
+  {
+    const std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < count; ++i)
+      GiveBackCell(cells[i]);
+  }
+
+  void* TakeCell(std::size_t index)
+  {
     Chunk* chunk = m_open[index];
     if (!chunk)
       chunk = NewChunk(index);
@@ -172,10 +240,9 @@ struct RecordPool::State {
     return cell;
   }
 
-  void Free(void* cell) noexcept
+  void GiveBackCell(void* cell) noexcept
   {
     Chunk* chunk = ChunkOf(cell);
-    const std::lock_guard lock(m_mutex);
     const std::size_t index = chunk->cellBytes / kStep - 1;
     if (--chunk->live == 0) {
       if (chunk->listed)
@@ -277,7 +344,7 @@ struct RecordPool::State {
     return region;
   }
 
-  std::mutex m_mutex;
+  CellLock m_mutex;
   std::array<Chunk*, kClasses> m_open{}; // per cell size, the chunks with a free cell
   Region* m_roomy = nullptr;             // the regions with a free chunk
   Region* m_spare = nullptr;             // the empty one kept
@@ -300,6 +367,57 @@ void HeapFree(void* p, [[maybe_unused]] std::size_t bytes) noexcept
 
 } // namespace
 
+// The cells a thread holding a cache keeps, by class: at most kKept of a
+// class; a batch of half as many is taken from the pool or given back.
+struct RecordPool::Cache::Cells {
+  static constexpr std::size_t kKept = 32;
+  static constexpr std::size_t kBatch = kKept / 2;
+  RecordPool* pool = nullptr;
+  std::array<std::size_t, kClasses> count{};
+  std::array<std::array<void*, kKept>, kClasses> cells;
+
+  void* Take(std::size_t index)
+  {
+    if (count[index] == 0)
+      count[index] = pool->m_state->TakeCells(index, cells[index].data(), kBatch);
+    return cells[index][--count[index]];
+  }
+
+  void Keep(std::size_t index, void* cell) noexcept
+  {
+    if (count[index] == kKept) {
+      count[index] -= kBatch;
+      pool->m_state->GiveBackCells(cells[index].data() + count[index], kBatch);
+    }
+    cells[index][count[index]++] = cell;
+  }
+};
+
+namespace {
+
+// The cache the thread holds, of one pool.
+thread_local RecordPool::Cache::Cells* t_cells = nullptr;
+
+} // namespace
+
+RecordPool::Cache::Cache(RecordPool& pool)
+{
+  if (t_cells)
+    return;
+  m_cells = std::make_unique<Cells>();
+  m_cells->pool = &pool;
+  t_cells = m_cells.get();
+}
+
+RecordPool::Cache::~Cache()
+{
+  if (!m_cells)
+    return;
+  t_cells = nullptr;
+  for (std::size_t index = 0; index < kClasses; ++index)
+    m_cells->pool->m_state->GiveBackCells(m_cells->cells[index].data(), m_cells->count[index]);
+}
+
 RecordPool::RecordPool() : m_state(std::make_unique<State>()) {}
 
 RecordPool::~RecordPool() = default;
@@ -310,6 +428,8 @@ void* RecordPool::Allocate(std::size_t bytes)
     bytes = 1;
   if (bytes > kLargestCell)
     return ::operator new(bytes);
+  if (t_cells && t_cells->pool == this)
+    return t_cells->Take(State::ClassOf(bytes));
   return m_state->Allocate(bytes);
 }
 
@@ -321,6 +441,10 @@ void RecordPool::Free(void* p, std::size_t bytes) noexcept
     bytes = 1;
   if (bytes > kLargestCell) {
     HeapFree(p, bytes);
+    return;
+  }
+  if (t_cells && t_cells->pool == this) {
+    t_cells->Keep(State::ClassOf(bytes), p);
     return;
   }
   m_state->Free(p);
@@ -348,6 +472,15 @@ RecordPool& ThePool()
 
 } // namespace
 #endif
+
+PoolCache::PoolCache()
+#if !defined(TZ_POOL_ASAN)
+  : m_cache(std::make_unique<RecordPool::Cache>(ThePool()))
+#endif
+{
+}
+
+PoolCache::~PoolCache() = default;
 
 void* PoolAllocate(std::size_t bytes)
 {

@@ -37,9 +37,40 @@ public:
   std::size_t Chunks() const;
   std::size_t Regions() const;
 
+  // While a thread holds a cache of the pool, the cells it gives back are
+  // kept for its own next blocks, and cells go between the pool and the
+  // thread a batch at a time: threads making records over side by side do
+  // not meet at the pool's lock for every record. Everything kept goes back
+  // when the cache ends. A thread holds one cache at a time; one made while
+  // another is held does nothing.
+  class TZ418CNV_EXPORT Cache {
+  public:
+    explicit Cache(RecordPool& pool);
+    ~Cache();
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+    struct Cells;
+
+  private:
+    std::unique_ptr<Cells> m_cells;
+  };
+
 private:
   struct State;
   std::unique_ptr<State> m_state;
+};
+
+// A cache of the pool behind PoolAllocate for the thread that holds it
+// (nothing under the address sanitizer, where there is no pool).
+class TZ418CNV_EXPORT PoolCache {
+public:
+  PoolCache();
+  ~PoolCache();
+  PoolCache(const PoolCache&) = delete;
+  PoolCache& operator=(const PoolCache&) = delete;
+
+private:
+  std::unique_ptr<RecordPool::Cache> m_cache;
 };
 
 // An allocator for standard containers over the pool.

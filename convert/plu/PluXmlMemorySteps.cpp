@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -224,26 +225,38 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   if (!roundTrip.Usable())
     return false;
 
-  gensteps::StepContext out = source.WriteStepContext();
-  gensteps::StepContext in = ReadStepContext(convert);
+  const gensteps::StepContext out = source.WriteStepContext();
+  const gensteps::StepContext in = ReadStepContext(convert);
   const gensteps::RunningSteps<PLU_VALUES> outSteps(plu::PluXmlSteps(), out);
   const gensteps::RunningSteps<PLU_VALUES> inSteps(plu::PluXmlSteps(), in);
   const bool writeSteps = !outSteps.empty();
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
+  const int generation = GetDataGeneration();
+  const std::size_t textCount = plu::TextFormOf(generation).texts;
+
+  // What one thread keeps of its own while it reads records back.
+  struct Reading {
+    gensteps::StepContext out;
+    gensteps::StepContext in;
+    std::optional<CPLUItem> copy;
+    Scratch scratch;
+    int leftOut = 0;
+  };
+  std::deque<Reading> readings;
+  const auto newReading = [&]() -> Reading& { return readings.emplace_back(Reading{out, in, {}, {}, 0}); };
 
   PLUBucket& from = *source.GetPLUBucket();
   // What the writer writes of a record: the record itself, or the write
   // steps run on it (on a copy while the source must stay whole, on the
   // record itself once it gives way to the one read back); null for a
   // record the generation written leaves out.
-  std::optional<CPLUItem> copy;
-  const auto imageOf = [&](CPLUItem& record, bool givenUp = false) -> CPLUItem* {
+  const auto imageOf = [&](Reading& reading, CPLUItem& record, bool givenUp = false) -> CPLUItem* {
     if (!writeSteps)
       return &record;
-    CPLUItem& image = givenUp ? record : copy.emplace(record);
+    CPLUItem& image = givenUp ? record : reading.copy.emplace(record);
     plu::XmlStepSubject subject{&image};
-    out.subject = &subject;
-    outSteps.Apply(out, image.values);
+    reading.out.subject = &subject;
+    outSteps.Apply(reading.out, image.values);
     return subject.leftOut ? nullptr : &image;
   };
 
@@ -254,9 +267,10 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   const auto readNumber = [](ULONGLONG number, const CPLUItem& image) {
     return plu::MakePLUNumber(plu::DepartmentOf(number), plu::ProductOf(image.values.PLUNumber));
   };
+  Reading& first = newReading();
   bool filedUnderOwn = true;
   for (const auto& [number, held] : from) {
-    const CPLUItem* image = held ? imageOf(*held) : nullptr;
+    const CPLUItem* image = held ? imageOf(first, *held) : nullptr;
     if (!image)
       continue;
     if (!roundTrip.Takes(*image))
@@ -269,55 +283,60 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   if (!filedUnderOwn) {
     numbers = SortedPLUNumbers(from);
     std::unordered_set<ULONGLONG> read;
-    for (const ULONGLONG number : numbers)
-      if (const CPLUItem* image = imageOf(*from.at(number)); image && !read.insert(readNumber(number, *image)).second)
+    for (const ULONGLONG number : numbers) {
+      const CPLUItem* image = imageOf(first, *from.at(number));
+      if (image && !read.insert(readNumber(number, *image)).second)
         return false;
+    }
   }
 
   InitCommsCounters(0);
-  int leftOut = 0;
-  Scratch scratch;
-  const std::size_t textCount = plu::TextFormOf(GetDataGeneration()).texts;
   // The record read back from what is written of held: a new one of this
   // handler's generation, which takes over what it can of held's.
-  const auto readBack = [&](ULONGLONG number, CPLUItem& held) -> std::optional<CPLUItem> {
-    CPLUItem* image = imageOf(held, true);
+  const auto readBack = [&](Reading& reading, ULONGLONG number, CPLUItem& held) -> std::optional<CPLUItem> {
+    CPLUItem* image = imageOf(reading, held, true);
     if (!image) {
-      ++leftOut;
+      ++reading.leftOut;
       return std::nullopt;
     }
-    CPLUItem record(GetDataGeneration(), CPLUItem::TakesExtras{});
+    CPLUItem record(generation, CPLUItem::TakesExtras{});
     record.values.PLUNumber = readNumber(number, *image);
     record.values.BarcodeNumber = plu::ProductOf(record.values.PLUNumber);
-    roundTrip.Read(*image, record, textCount, scratch);
+    roundTrip.Read(*image, record, textCount, reading.scratch);
     plu::XmlStepSubject subject{&record};
-    in.subject = &subject;
-    inSteps.Apply(in, record.values);
+    reading.in.subject = &subject;
+    inSteps.Apply(reading.in, record.values);
     keep.KeepHeldValues(record.values);
     return record;
   };
   if (filedUnderOwn) {
     // Every product is read under the number it is filed under: each record
     // becomes this handler's where it stands, and the bucket goes over whole.
-    StepRecordsInPlace(from, [&](ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
-      std::optional<CPLUItem> record = readBack(number, held);
-      if (!record)
-        return std::nullopt;
-      held = std::move(*record);
-      return held.values.PLUNumber;
+    StepRecordsInPlace(from, [&]() -> RecordStep {
+      Reading* reading = &newReading();
+      return [&readBack, reading](ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
+        std::optional<CPLUItem> record = readBack(*reading, number, held);
+        if (!record)
+          return std::nullopt;
+        held = std::move(*record);
+        return held.values.PLUNumber;
+      };
     });
     *GetPLUBucket() = std::move(from);
   } else {
     PLUBucket taken;
     taken.reserve(numbers.size());
     TakeRecordsInOrder(from, [&](ULONGLONG number, std::unique_ptr<CPLUItem> held) {
-      std::optional<CPLUItem> record = readBack(number, *held);
+      std::optional<CPLUItem> record = readBack(first, number, *held);
       held.reset();
       if (record)
         taken[record->values.PLUNumber] = std::make_unique<CPLUItem>(std::move(*record));
     });
     *GetPLUBucket() = std::move(taken);
   }
+  int leftOut = 0;
+  for (const Reading& reading : readings)
+    leftOut += reading.leftOut;
   source.m_leftOutOnSave = leftOut;
   if (leftOut > 0)
     TzMessageBox(plu::LeftOutOnSaveText(leftOut), TZ_MB_OK | TZ_MB_ICONWARNING);

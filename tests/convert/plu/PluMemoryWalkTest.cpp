@@ -3,6 +3,7 @@
 // at every pass, through block, database and XML generations; records only
 // the bytes can carry send a pass back to them. A load writes no file.
 #include "convert/framework/FileConvert.h"
+#include "convert/framework/RecordThreads.h"
 #include "convert/plu/PluXmlFamily.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/support/FixedHeaderClock.h"
@@ -15,11 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -544,6 +548,32 @@ TEST_F(PluMemoryWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThr
   }
 }
 
+TEST_F(PluMemoryWalk, AFileLargeEnoughToShareAmongThreadsWalksAsThroughFiles)
+{
+  // Many chunks of records for each kind of pass (blocks, rows, XML), the
+  // records that reach what a step can change among them.
+  const auto recordsOf = [&](int generation) {
+    std::vector<std::unique_ptr<CPLUItem>> records = StorageRecords(generation);
+    for (int i = 0; i < 1100; ++i) {
+      auto record = SampleRecord(generation, 5000 + static_cast<ULONGLONG>(i), i % 200);
+      record->SetText(0, "Item " + std::string(static_cast<std::size_t>(i % 40), static_cast<char>('a' + i % 26)));
+      if (i % 3 == 0) {
+        record->values.NutriPresent = 0;
+        record->values.NutriPanel = 0;
+      }
+      records.push_back(std::move(record));
+    }
+    return records;
+  };
+  ASSERT_GT(recthreads::ThreadsFor(1100), 1U) << "a machine of one core steps the records on one thread";
+  const int walks[][2] = {{gen::k00340, gen::k00400}, {gen::kP6400, gen::kP4000}, {gen::kP7000, gen::kP7700}};
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(std::to_string(walk[0]) + " to " + std::to_string(walk[1]));
+    const std::string name = "large" + std::to_string(walk[0]) + "_" + std::to_string(walk[1]);
+    ExpectBothRoadsAlike(WriteRecords(name, walk[0], recordsOf(walk[0])), walk[0], name, walk[1]);
+  }
+}
+
 TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
 {
   const WorkFileFolder temporary;
@@ -581,6 +611,7 @@ namespace {
 // The step in place of a handler, open to the test.
 class SteppingHandler : public CPLU_P7000 {
 public:
+  using CPLU_00001::RecordStep;
   using CPLU_00001::StepRecordsInPlace;
 };
 
@@ -588,7 +619,8 @@ public:
 
 // Records a pass files under other numbers than before meet as when the
 // records go one by one in ascending number, a later one replacing an
-// earlier one of the same number.
+// earlier one of the same number: in a small pass, and in one large enough
+// to be shared among threads, where the moves lie among records that stay.
 TEST(PluStepInPlace, RecordsFiledUnderAnotherNumberMeetAsInAscendingOrder)
 {
   struct Move {
@@ -602,21 +634,51 @@ TEST(PluStepInPlace, RecordsFiledUnderAnotherNumberMeetAsInAscendingOrder)
     {70, std::nullopt}, {80, 70}, // onto the place of one that went
     {90, 100}, {100, 90},         // two changing places
   };
-  SteppingHandler handler;
-  PLUBucket bucket;
-  for (const Move& move : moves)
-    bucket[move.from] = SampleRecord(gen::kP7000, move.from, static_cast<int>(move.from));
-  handler.StepRecordsInPlace(bucket, [&](ULONGLONG number, CPLUItem& record) -> std::optional<ULONGLONG> {
-    const auto move = std::find_if(moves.begin(), moves.end(), [number](const Move& m) { return m.from == number; });
-    if (move->to)
-      record.values.PLUNumber = *move->to;
-    return move->to;
-  });
-  // Each number with the record it ends with, by the number that record came from.
-  std::map<ULONGLONG, ULONGLONG> ended;
-  for (const auto& [number, record] : bucket) {
-    EXPECT_EQ(record->values.PLUNumber, number);
-    ended[number] = static_cast<ULONGLONG>(record->values.NetWeight - 250);
+  const std::map<ULONGLONG, ULONGLONG> movedEnd = {{20, 20}, {25, 40}, {55, 60}, {70, 80}, {90, 100}, {100, 90}};
+  for (const ULONGLONG staying : {ULONGLONG{0}, ULONGLONG{20000}}) {
+    SCOPED_TRACE(staying);
+    SteppingHandler handler;
+    PLUBucket bucket;
+    for (const Move& move : moves)
+      bucket[move.from] = SampleRecord(gen::kP7000, move.from, static_cast<int>(move.from));
+    for (ULONGLONG number = 1000; number < 1000 + staying; ++number)
+      bucket[number] = SampleRecord(gen::kP7000, number, static_cast<int>(number));
+    // Each step counts the records it made over and the threads it ran on.
+    struct Seen {
+      std::size_t records = 0;
+      std::set<std::thread::id> threads;
+    };
+    std::deque<Seen> seen;
+    handler.StepRecordsInPlace(bucket, [&]() -> SteppingHandler::RecordStep {
+      Seen* mine = &seen.emplace_back();
+      return [&moves, mine](ULONGLONG number, CPLUItem& record) -> std::optional<ULONGLONG> {
+        ++mine->records;
+        mine->threads.insert(std::this_thread::get_id());
+        const auto move =
+          std::find_if(moves.begin(), moves.end(), [number](const Move& m) { return m.from == number; });
+        if (move == moves.end())
+          return number;
+        if (move->to)
+          record.values.PLUNumber = *move->to;
+        return move->to;
+      };
+    });
+    std::size_t stepped = 0;
+    for (const Seen& step : seen) {
+      EXPECT_LE(step.threads.size(), 1U);
+      stepped += step.records;
+    }
+    EXPECT_EQ(stepped, moves.size() + staying);
+    EXPECT_EQ(seen.size(), recthreads::ThreadsFor(moves.size() + staying));
+    // Each number with the record it ends with, by the number that record came from.
+    std::map<ULONGLONG, ULONGLONG> ended;
+    for (const auto& [number, record] : bucket) {
+      EXPECT_EQ(record->values.PLUNumber, number);
+      ended[number] = static_cast<ULONGLONG>(record->values.NetWeight - 250);
+    }
+    std::map<ULONGLONG, ULONGLONG> expected = movedEnd;
+    for (ULONGLONG number = 1000; number < 1000 + staying; ++number)
+      expected[number] = number;
+    EXPECT_EQ(ended, expected);
   }
-  EXPECT_EQ(ended, (std::map<ULONGLONG, ULONGLONG>{{20, 20}, {25, 40}, {55, 60}, {70, 80}, {90, 100}, {100, 90}}));
 }

@@ -1,6 +1,7 @@
 // The record pool: blocks of every size keep what is written to them apart
 // from each other, chunks and regions go back once nothing in them is in use,
-// threads take and give blocks at the same time, and records from it move
+// threads take and give blocks at the same time (with caches of their own
+// or without), and records from it move
 // between buckets as the conversions and the editor's open move them.
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/plu/PluItem.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,26 +88,48 @@ TEST(PluRecordPool, BlocksOfEverySizeKeepTheirBytesAndChunksAndRegionsGoBackOnce
   EXPECT_EQ(pool.Regions(), 1u);
 }
 
+// Threads take and give back blocks at the same time, some of them blocks
+// another thread took, without a cache and each holding one (a second one
+// made while it is held changes nothing): every block keeps its bytes, and
+// once the threads (and their caches) end, every cell is back and no chunk
+// stays.
 TEST(PluRecordPool, ThreadsTakeAndGiveBlocksAtTheSameTime)
 {
-  plu::RecordPool pool;
-  std::vector<std::thread> threads;
-  std::vector<int> intact(4, 0);
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([t, &pool, &intact] {
-      bool all = true;
-      for (int round = 0; round < 20; ++round) {
-        const auto seed = static_cast<unsigned char>(t * 40 + round);
-        const std::vector<Block> blocks = TakeBlocks(pool, 3, seed);
-        all = all && Intact(blocks, seed);
-        GiveBack(pool, blocks);
-      }
-      intact[static_cast<std::size_t>(t)] = all;
-    });
-  for (std::thread& thread : threads)
-    thread.join();
-  EXPECT_EQ(intact, std::vector<int>(4, 1));
-  EXPECT_EQ(pool.Chunks(), 0u);
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "with caches" : "without");
+    plu::RecordPool pool;
+    const std::vector<Block> shared = TakeBlocks(pool, 4, 7);
+    std::vector<std::thread> threads;
+    std::vector<int> intact(4, 0);
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([t, cached, &pool, &shared, &intact] {
+        std::optional<plu::RecordPool::Cache> cache;
+        std::optional<plu::RecordPool::Cache> inner;
+        if (cached) {
+          cache.emplace(pool);
+          inner.emplace(pool);
+        }
+        bool all = true;
+        for (int round = 0; round < 20; ++round) {
+          const auto seed = static_cast<unsigned char>(t * 40 + round);
+          const std::vector<Block> blocks = TakeBlocks(pool, 3, seed);
+          all = all && Intact(blocks, seed);
+          GiveBack(pool, blocks);
+        }
+        for (std::size_t i = static_cast<std::size_t>(t); i < shared.size(); i += 4)
+          pool.Free(shared[i].p, shared[i].bytes);
+        // Cells given back and taken again: still apart.
+        const std::vector<Block> last = TakeBlocks(pool, 2, static_cast<unsigned char>(t));
+        all = all && Intact(last, static_cast<unsigned char>(t));
+        GiveBack(pool, last);
+        intact[static_cast<std::size_t>(t)] = all;
+      });
+    for (std::thread& thread : threads)
+      thread.join();
+    EXPECT_EQ(intact, std::vector<int>(4, 1));
+    EXPECT_EQ(pool.Chunks(), 0u);
+    EXPECT_EQ(pool.Regions(), 1u);
+  }
 }
 
 TEST(PluRecordPool, RecordsMovedBetweenBucketsKeepTheirContent)
