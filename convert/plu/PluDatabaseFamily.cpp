@@ -293,7 +293,7 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   // Each record becomes the one read back from its row where it stands;
   // the rows' order (ascending numbers) tells only where records read back
   // under another number meet.
-  StepRecordsInPlace(from, [&]() -> RecordStep {
+  StepRecordsInPlace(from, ListRecords(from), [&]() -> RecordStep {
     RowWriting writing = source.PrepareRowWriting();
     const int rowGeneration = writing.rowGeneration;
     Rows* rows = &threads.emplace_back(Rows{PrepareRowReading(convert), std::move(writing),

@@ -15,6 +15,7 @@
 #include "platform/prompt/UserPrompt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -111,30 +112,31 @@ void CPLU_00001::TakeRecordsInOrder(PLUBucket& from,
   }
 }
 
-void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket, const std::function<RecordStep()>& makeStep)
+const CPLU_00001::RecordList& CPLU_00001::ListRecords(PLUBucket& bucket)
 {
-  // The records as the bucket holds them: threads make them over side by
-  // side, and the bucket itself changes afterwards, on this thread alone.
-  std::vector<std::pair<ULONGLONG, CPLUItem*>> records;
-  records.reserve(bucket.size());
+  // A new list for each pass of a large bucket would have the system clear
+  // fresh pages every time.
+  thread_local RecordList kept;
+  RecordList& records = kept;
+  records.resize(bucket.size());
+  std::size_t i = 0;
   for (auto& [number, record] : bucket)
-    records.emplace_back(number, record.get());
-  const std::size_t threads = recthreads::ThreadsFor(records.size());
-  std::vector<RecordStep> steps;
-  steps.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t)
-    steps.push_back(makeStep());
-  std::vector<std::optional<ULONGLONG>> numbers(records.size());
+    records[i++] = {number, record.get()};
+  return records;
+}
+
+void CPLU_00001::ShareRecords(std::size_t count, const std::function<void(std::size_t threads)>& prepare,
+                              const recthreads::ChunkWork& work)
+{
+  const std::size_t threads = recthreads::ThreadsFor(count);
+  prepare(threads);
   std::size_t looks = 0;
   try {
     recthreads::RunInChunks(
-      records.size(), threads, recthreads::kChunk,
+      count, threads, recthreads::kChunk,
       [&](std::size_t thread, std::size_t begin, std::size_t end) {
         const plu::PoolCache cache;
-        const RecordStep& step = steps[thread];
-        for (std::size_t i = begin; i < end; ++i)
-          if (records[i].second)
-            numbers[i] = step(records[i].first, *records[i].second);
+        work(thread, begin, end);
       },
       [&](std::size_t done) {
         if (done / kRecordsPerLook != looks) {
@@ -147,21 +149,63 @@ void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket, const std::function<Recor
   } catch (const std::exception&) {
     throw CCancelException(CCancelException::badData);
   }
+}
+
+bool CPLU_00001::EveryRecord(const RecordList& records, const std::function<RecordCheck()>& makeCheck)
+{
+  std::vector<RecordCheck> checks;
+  std::atomic<bool> refused{false};
+  ShareRecords(
+    records.size(),
+    [&](std::size_t threads) {
+      for (std::size_t t = 0; t < threads; ++t)
+        checks.push_back(makeCheck());
+    },
+    [&](std::size_t thread, std::size_t begin, std::size_t end) {
+      const RecordCheck& check = checks[thread];
+      for (std::size_t i = begin; i < end && !refused.load(std::memory_order_relaxed); ++i)
+        if (records[i].second && !check(records[i].first, *records[i].second))
+          refused = true;
+    });
+  return !refused;
+}
+
+void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket, const RecordList& records,
+                                    const std::function<RecordStep()>& makeStep)
+{
+  // Threads make the records over side by side; the bucket itself changes
+  // afterwards, on this thread alone.
+  std::vector<RecordStep> steps;
+  // What the steps changed, each thread's own: the records that go, or are
+  // filed under another number from then on, by their place in records.
+  using Change = std::pair<std::size_t, std::optional<ULONGLONG>>;
+  std::vector<std::vector<Change>> changed;
+  ShareRecords(
+    records.size(),
+    [&](std::size_t threads) {
+      changed.resize(threads);
+      for (std::size_t t = 0; t < threads; ++t)
+        steps.push_back(makeStep());
+    },
+    [&](std::size_t thread, std::size_t begin, std::size_t end) {
+      const RecordStep& step = steps[thread];
+      for (std::size_t i = begin; i < end; ++i) {
+        const auto& [was, record] = records[i];
+        const std::optional<ULONGLONG> number = record ? step(was, *record) : std::nullopt;
+        if (number != was)
+          changed[thread].emplace_back(i, number);
+      }
+    });
   // Records filed under another number from now on, with the number they
-  // were filed under: put in their place at the end. Erasing keeps the
-  // order of the others, so the bucket still goes as records does.
+  // were filed under: put in their place at the end.
   std::vector<std::pair<ULONGLONG, std::unique_ptr<CPLUItem>>> moved;
-  std::size_t i = 0;
-  for (auto entry = bucket.begin(); entry != bucket.end(); ++i) {
-    const std::optional<ULONGLONG>& number = numbers[i];
-    if (number && *number == entry->first) {
-      ++entry;
-    } else {
+  for (const std::vector<Change>& changes : changed)
+    for (const auto& [i, number] : changes) {
+      const auto entry = bucket.find(records[i].first);
       if (number)
         moved.emplace_back(entry->first, std::move(entry->second));
-      entry = bucket.erase(entry);
+      bucket.erase(entry);
     }
-  }
   if (moved.empty())
     return;
   // As if taken in ascending number, a later record of a number replacing

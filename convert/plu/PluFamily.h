@@ -14,6 +14,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/framework/Hostbase.h"
+#include "convert/framework/RecordThreads.h"
 #include "convert/plu/PluItem.h"
 
 #include <cstddef>
@@ -119,17 +120,30 @@ protected:
   // cannot be put back: any but a cancel throws CCancelException (bad data).
   void TakeRecordsInOrder(PLUBucket& from,
                           const std::function<void(ULONGLONG number, std::unique_ptr<CPLUItem>)>& take);
-  // Every record of bucket made over by a step where it stands (in no
-  // order): the step answers the number the record is filed under from then
-  // on, or none for a record that goes. A large bucket is shared among
-  // threads, each with a step of its own from makeStep (called on this
-  // thread, before any record is stepped): a step may keep scratch memory
-  // and counts of its own, and must touch no record but the one it is
-  // handed. Events, progress and cancel as above, on this thread; a failure
-  // but a cancel throws CCancelException (bad data), the records being half
-  // made over.
+  // The records of a bucket in the order it holds them (null ones too),
+  // listed once for a pass's look at them and its step: the bucket must not
+  // change in between. The list is the calling thread's own, used again from
+  // pass to pass (listing another bucket empties it).
+  using RecordList = std::vector<std::pair<ULONGLONG, CPLUItem*>>;
+  static const RecordList& ListRecords(PLUBucket& bucket);
+  // Whether check holds for every record listed, which stay as they are: a
+  // long list is shared among threads, each with a check of its own from
+  // makeCheck (called on this thread, before any record is looked at), and
+  // the first record a check refuses stops them all. Events, progress and
+  // cancel as above, on this thread.
+  using RecordCheck = std::function<bool(ULONGLONG number, CPLUItem&)>;
+  bool EveryRecord(const RecordList& records, const std::function<RecordCheck()>& makeCheck);
+  // Every record of bucket (records, its list) made over by a step where it
+  // stands (in no order): the step answers the number the record is filed
+  // under from then on, or none for a record that goes. A long list is
+  // shared among threads, each with a step of its own from makeStep (called
+  // on this thread, before any record is stepped): a step may keep scratch
+  // memory and counts of its own, and must touch no record but the one it
+  // is handed. Events, progress and cancel as above, on this thread; a
+  // failure but a cancel throws CCancelException (bad data), the records
+  // being half made over.
   using RecordStep = std::function<std::optional<ULONGLONG>(ULONGLONG number, CPLUItem&)>;
-  void StepRecordsInPlace(PLUBucket& bucket, const std::function<RecordStep()>& makeStep);
+  void StepRecordsInPlace(PLUBucket& bucket, const RecordList& records, const std::function<RecordStep()>& makeStep);
 
   // One more record done: every so many, a look at events, the progress bar
   // and a cancel.
@@ -140,6 +154,13 @@ protected:
   std::string m_pendingText;
 
 private:
+  // count records in chunks on the threads their number calls for, once
+  // prepare has made what each thread needs: the pool cached on each, the
+  // look at events between the caller's chunks, a failure but a cancel
+  // thrown as bad data.
+  void ShareRecords(std::size_t count, const std::function<void(std::size_t threads)>& prepare,
+                    const recthreads::ChunkWork& work);
+
   PLUBucket m_bucket;
   // Text blocks follow their record: the last record read answers them
   // without a lookup. A record whose number the upgrade changed keeps the

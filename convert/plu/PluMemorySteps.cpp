@@ -33,8 +33,6 @@
 namespace {
 
 constexpr ULONGLONG kLargestWrittenNumber = 9999999999999999999ULL;
-// Records between two looks at the progress bar and a cancel.
-constexpr std::size_t kRecordsPerYield = 4096;
 
 bool IsBlockGeneration(int generation)
 {
@@ -217,26 +215,21 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
     outSteps.Apply(blocks.out, image.values);
     return image;
   };
-  std::size_t done = 0;
-  const auto yield = [&] {
-    if (++done % kRecordsPerYield == 0) {
-      ProcessMessage();
-      UpdateProgressBar();
-    }
-  };
-
   // Everything that can send the pass back to its file is looked at first,
   // while the source is whole; then each record becomes the one read back
   // where it stands, so the step holds one bucket.
-  Blocks& first = newBlocks();
-  for (const auto& [number, held] : from) {
-    yield();
-    if (!held || droppedOnSave(*held))
-      continue;
-    const CPLUItem& image = imageOf(first, *held);
-    if (SaveWouldStop(image, first.scratch.views) || !ProjectNutrition(image, written, forms, first.block))
-      return false;
-  }
+  const RecordList& records = ListRecords(from);
+  const bool saved = EveryRecord(records, [&]() -> RecordCheck {
+    Blocks* blocks = &newBlocks();
+    return [&, blocks](ULONGLONG, CPLUItem& held) {
+      if (droppedOnSave(held))
+        return true;
+      const CPLUItem& image = imageOf(*blocks, held);
+      return !SaveWouldStop(image, blocks->scratch.views) && ProjectNutrition(image, written, forms, blocks->block);
+    };
+  });
+  if (!saved)
+    return false;
 
   const int generation = GetDataGeneration();
   // The read of one record of the file; the save writes ascending numbers:
@@ -272,7 +265,7 @@ bool CPLU_00001::StepInMemory(CHostbase& before, bool convert)
     }
     return held.values.PLUNumber;
   };
-  StepRecordsInPlace(from, [&]() -> RecordStep {
+  StepRecordsInPlace(from, records, [&]() -> RecordStep {
     Blocks* blocks = &newBlocks();
     return [&readBack, blocks](ULONGLONG number, CPLUItem& held) { return readBack(*blocks, number, held); };
   });

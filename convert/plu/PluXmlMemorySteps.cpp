@@ -268,15 +268,22 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     return plu::MakePLUNumber(plu::DepartmentOf(number), plu::ProductOf(image.values.PLUNumber));
   };
   Reading& first = newReading();
-  bool filedUnderOwn = true;
-  for (const auto& [number, held] : from) {
-    const CPLUItem* image = held ? imageOf(first, *held) : nullptr;
-    if (!image)
-      continue;
-    if (!roundTrip.Takes(*image))
-      return false;
-    filedUnderOwn = filedUnderOwn && image->values.PLUNumber == number;
-  }
+  std::deque<bool> filedUnderOther;
+  const RecordList& records = ListRecords(from);
+  const bool takes = EveryRecord(records, [&]() -> RecordCheck {
+    Reading* reading = &newReading();
+    bool* other = &filedUnderOther.emplace_back(false);
+    return [&imageOf, &roundTrip, reading, other](ULONGLONG number, CPLUItem& held) {
+      const CPLUItem* image = imageOf(*reading, held);
+      if (!image)
+        return true;
+      *other = *other || image->values.PLUNumber != number;
+      return roundTrip.Takes(*image);
+    };
+  });
+  if (!takes)
+    return false;
+  const bool filedUnderOwn = std::none_of(filedUnderOther.begin(), filedUnderOther.end(), [](bool b) { return b; });
   // The writer's order, ascending numbers, matters only to records read
   // under other numbers than they are filed under.
   std::vector<ULONGLONG> numbers;
@@ -312,7 +319,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   if (filedUnderOwn) {
     // Every product is read under the number it is filed under: each record
     // becomes this handler's where it stands, and the bucket goes over whole.
-    StepRecordsInPlace(from, [&]() -> RecordStep {
+    StepRecordsInPlace(from, records, [&]() -> RecordStep {
       Reading* reading = &newReading();
       return [&readBack, reading](ULONGLONG number, CPLUItem& held) -> std::optional<ULONGLONG> {
         std::optional<CPLUItem> record = readBack(*reading, number, held);

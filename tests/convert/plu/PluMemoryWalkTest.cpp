@@ -612,6 +612,7 @@ namespace {
 class SteppingHandler : public CPLU_P7000 {
 public:
   using CPLU_00001::RecordStep;
+  using CPLU_00001::ListRecords;
   using CPLU_00001::StepRecordsInPlace;
 };
 
@@ -649,7 +650,7 @@ TEST(PluStepInPlace, RecordsFiledUnderAnotherNumberMeetAsInAscendingOrder)
       std::set<std::thread::id> threads;
     };
     std::deque<Seen> seen;
-    handler.StepRecordsInPlace(bucket, [&]() -> SteppingHandler::RecordStep {
+    handler.StepRecordsInPlace(bucket, SteppingHandler::ListRecords(bucket), [&]() -> SteppingHandler::RecordStep {
       Seen* mine = &seen.emplace_back();
       return [&moves, mine](ULONGLONG number, CPLUItem& record) -> std::optional<ULONGLONG> {
         ++mine->records;
