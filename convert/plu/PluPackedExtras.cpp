@@ -65,11 +65,16 @@ bool SameHead(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
 
 std::size_t KeptNutrients(const FLEX_NUTRI_DETAILS& panel)
 {
-  const FLEX_NUTRI_DETAILS& initial = InitialPanel();
-  std::size_t kept = 0;
+  // Each nutrient as one word, counted without a branch: the compiler
+  // compares a register's width of them at a time.
+  static_assert(sizeof(NUTRIENT_VALUES) == sizeof(std::uint32_t));
+  std::uint32_t held[kNutrients];
+  std::uint32_t initial[kNutrients];
+  std::memcpy(held, panel.Nutrients, sizeof held);
+  std::memcpy(initial, InitialPanel().Nutrients, sizeof initial);
+  std::uint32_t kept = 0;
   for (std::size_t n = 0; n < kNutrients; ++n)
-    if (!SameNutrient(panel.Nutrients[n], initial.Nutrients[n]))
-      ++kept;
+    kept += held[n] != initial[n] ? 1U : 0U;
   return kept;
 }
 
@@ -246,13 +251,18 @@ void PackedExtras::Pack(std::span<const std::string_view> texts, const Parts& pa
     pk::Put(at, panel.StandardMeasureUnits);
     pk::Put(at, panel.ManualEntryAmount);
     pk::Put(at, panel.ServingsPerContainer);
-    const FLEX_NUTRI_DETAILS& initial = InitialPanel();
+    // Each nutrient as one word, both amounts side by side as the panel
+    // holds them and as they are put.
+    std::uint32_t held[pk::kNutrients];
+    std::uint32_t initial[pk::kNutrients];
+    std::memcpy(held, panel.Nutrients, sizeof held);
+    std::memcpy(initial, InitialPanel().Nutrients, sizeof initial);
     for (std::size_t n = 0; n < pk::kNutrients; ++n) {
-      if (pk::SameNutrient(panel.Nutrients[n], initial.Nutrients[n]))
+      if (held[n] == initial[n])
         continue;
       pk::Put(at, static_cast<BYTE>(n));
-      pk::Put(at, panel.Nutrients[n].PerServing);
-      pk::Put(at, panel.Nutrients[n].PerStandardMeasure);
+      std::memcpy(at, &held[n], sizeof held[n]);
+      at += sizeof held[n];
     }
   }
   m_data = std::move(data);
