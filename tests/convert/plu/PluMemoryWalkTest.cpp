@@ -5,6 +5,7 @@
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/RecordThreads.h"
 #include "convert/plu/PluXmlFamily.h"
+#include "core/datafile/CancelException.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/plu/PluTestSupport.h"
@@ -16,12 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -681,5 +684,50 @@ TEST(PluStepInPlace, RecordsFiledUnderAnotherNumberMeetAsInAscendingOrder)
     for (ULONGLONG number = 1000; number < 1000 + staying; ++number)
       expected[number] = number;
     EXPECT_EQ(ended, expected);
+  }
+}
+
+// A step that fails on any thread fails the whole step: a cancel as it is,
+// anything else as bad data; the bucket keeps every record, none filed
+// elsewhere.
+TEST(PluStepInPlace, AFailureOnAnyThreadReachesTheCallerAsACancelOrBadData)
+{
+  struct Case {
+    const char* name;
+    void (*fail)();
+    CCancelException::EXERR cause;
+  };
+  const Case cases[] = {
+    {"cancel", [] { throw CCancelException(CCancelException::userCancelled); }, CCancelException::userCancelled},
+    {"bad data", [] { throw CCancelException(CCancelException::badData); }, CCancelException::badData},
+    {"other failure", [] { throw std::runtime_error("broken"); }, CCancelException::badData},
+  };
+  constexpr ULONGLONG kRecords = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SteppingHandler handler;
+    PLUBucket bucket;
+    for (ULONGLONG number = 1; number <= kRecords; ++number)
+      bucket[number] = SampleRecord(gen::kP7000, number);
+    // The first record a thread other than the caller's steps fails.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> failed{false};
+    std::optional<CCancelException::EXERR> caught;
+    try {
+      handler.StepRecordsInPlace(bucket, SteppingHandler::ListRecords(bucket), [&]() -> SteppingHandler::RecordStep {
+        return [&](ULONGLONG number, CPLUItem&) -> std::optional<ULONGLONG> {
+          if (std::this_thread::get_id() != caller && !failed.exchange(true))
+            c.fail();
+          return number + kRecords;
+        };
+      });
+    } catch (const CCancelException& e) {
+      caught = e.m_cause;
+    }
+    ASSERT_TRUE(failed.load()) << "no record was stepped on another thread";
+    EXPECT_EQ(caught, c.cause);
+    EXPECT_EQ(bucket.size(), kRecords);
+    for (const auto& [number, record] : bucket)
+      EXPECT_LE(number, kRecords);
   }
 }
