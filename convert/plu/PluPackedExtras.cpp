@@ -63,18 +63,26 @@ bool SameHead(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)
          a.ManualEntryAmount == b.ManualEntryAmount && a.ServingsPerContainer == b.ServingsPerContainer;
 }
 
-std::size_t KeptNutrients(const FLEX_NUTRI_DETAILS& panel)
-{
-  // Each nutrient as one word, counted without a branch: the compiler
-  // compares a register's width of them at a time.
+// A panel's nutrients beside the initial panel's, each nutrient (both its
+// amounts, as the panel holds and the packed form puts them) as one word:
+// compared a register's width at a time where no branch stands between.
+struct NutrientWords {
   static_assert(sizeof(NUTRIENT_VALUES) == sizeof(std::uint32_t));
+  explicit NutrientWords(const FLEX_NUTRI_DETAILS& panel)
+  {
+    std::memcpy(held, panel.Nutrients, sizeof held);
+    std::memcpy(initial, InitialPanel().Nutrients, sizeof initial);
+  }
   std::uint32_t held[kNutrients];
   std::uint32_t initial[kNutrients];
-  std::memcpy(held, panel.Nutrients, sizeof held);
-  std::memcpy(initial, InitialPanel().Nutrients, sizeof initial);
+};
+
+std::size_t KeptNutrients(const FLEX_NUTRI_DETAILS& panel)
+{
+  const NutrientWords words(panel);
   std::uint32_t kept = 0;
   for (std::size_t n = 0; n < kNutrients; ++n)
-    kept += held[n] != initial[n] ? 1U : 0U;
+    kept += words.held[n] != words.initial[n] ? 1U : 0U;
   return kept;
 }
 
@@ -251,18 +259,12 @@ void PackedExtras::Pack(std::span<const std::string_view> texts, const Parts& pa
     pk::Put(at, panel.StandardMeasureUnits);
     pk::Put(at, panel.ManualEntryAmount);
     pk::Put(at, panel.ServingsPerContainer);
-    // Each nutrient as one word, both amounts side by side as the panel
-    // holds them and as they are put.
-    std::uint32_t held[pk::kNutrients];
-    std::uint32_t initial[pk::kNutrients];
-    std::memcpy(held, panel.Nutrients, sizeof held);
-    std::memcpy(initial, InitialPanel().Nutrients, sizeof initial);
+    const pk::NutrientWords words(panel);
     for (std::size_t n = 0; n < pk::kNutrients; ++n) {
-      if (held[n] == initial[n])
+      if (words.held[n] == words.initial[n])
         continue;
       pk::Put(at, static_cast<BYTE>(n));
-      std::memcpy(at, &held[n], sizeof held[n]);
-      at += sizeof held[n];
+      pk::Put(at, words.held[n]);
     }
   }
   m_data = std::move(data);

@@ -186,13 +186,13 @@ struct RecordPool::State {
 
   void* Allocate(std::size_t bytes)
   {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard hold(m_lock);
     return TakeCell(ClassOf(bytes));
   }
 
   void Free(void* cell) noexcept
   {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard hold(m_lock);
     GiveBackCell(cell);
   }
 
@@ -201,7 +201,7 @@ struct RecordPool::State {
   // system has no memory for more, none throws.
   std::size_t TakeCells(std::size_t index, void** cells, std::size_t count)
   {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard hold(m_lock);
     for (std::size_t i = 0; i < count; ++i) {
       try {
         cells[i] = TakeCell(index);
@@ -216,7 +216,7 @@ struct RecordPool::State {
 
   void GiveBackCells(void* const* cells, std::size_t count) noexcept
   {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard hold(m_lock);
     for (std::size_t i = 0; i < count; ++i)
       GiveBackCell(cells[i]);
   }
@@ -260,13 +260,13 @@ struct RecordPool::State {
 
   std::size_t Chunks()
   {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard hold(m_lock);
     return m_chunks;
   }
 
   std::size_t Regions()
   {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard hold(m_lock);
     return m_regions;
   }
 
@@ -344,7 +344,7 @@ struct RecordPool::State {
     return region;
   }
 
-  CellLock m_mutex;
+  CellLock m_lock;
   std::array<Chunk*, kClasses> m_open{}; // per cell size, the chunks with a free cell
   Region* m_roomy = nullptr;             // the regions with a free chunk
   Region* m_spare = nullptr;             // the empty one kept

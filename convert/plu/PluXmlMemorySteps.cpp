@@ -241,9 +241,10 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     std::optional<CPLUItem> copy;
     Scratch scratch;
     int leftOut = 0;
+    bool filedUnderOther = false; // a record it looked at is
   };
   std::deque<Reading> readings;
-  const auto newReading = [&]() -> Reading& { return readings.emplace_back(Reading{out, in, {}, {}, 0}); };
+  const auto newReading = [&]() -> Reading& { return readings.emplace_back(Reading{out, in, {}, {}, 0, false}); };
 
   PLUBucket& from = *source.GetPLUBucket();
   // What the writer writes of a record: the record itself, or the write
@@ -268,22 +269,21 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     return plu::MakePLUNumber(plu::DepartmentOf(number), plu::ProductOf(image.values.PLUNumber));
   };
   Reading& first = newReading();
-  std::deque<bool> filedUnderOther;
   const RecordList& records = ListRecords(from);
   const bool takes = EveryRecord(records, [&]() -> RecordCheck {
     Reading* reading = &newReading();
-    bool* other = &filedUnderOther.emplace_back(false);
-    return [&imageOf, &roundTrip, reading, other](ULONGLONG number, CPLUItem& held) {
+    return [&imageOf, &roundTrip, reading](ULONGLONG number, CPLUItem& held) {
       const CPLUItem* image = imageOf(*reading, held);
       if (!image)
         return true;
-      *other = *other || image->values.PLUNumber != number;
+      reading->filedUnderOther = reading->filedUnderOther || image->values.PLUNumber != number;
       return roundTrip.Takes(*image);
     };
   });
   if (!takes)
     return false;
-  const bool filedUnderOwn = std::none_of(filedUnderOther.begin(), filedUnderOther.end(), [](bool b) { return b; });
+  const bool filedUnderOwn =
+    std::none_of(readings.begin(), readings.end(), [](const Reading& r) { return r.filedUnderOther; });
   // The writer's order, ascending numbers, matters only to records read
   // under other numbers than they are filed under.
   std::vector<ULONGLONG> numbers;

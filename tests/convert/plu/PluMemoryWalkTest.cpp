@@ -19,11 +19,13 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -145,15 +147,6 @@ protected:
     return records;
   }
 
-  std::string WriteFile(const std::string& name, int generation)
-  {
-    CPLU_00001& plu = Plu(generation);
-    for (auto& record : Records(generation))
-      Put(plu, std::move(record));
-    EXPECT_EQ(plu.OpenFileToSaveTo(Path(name.c_str()).c_str(), nullptr, 0), 1);
-    return Path(name.c_str());
-  }
-
   std::string WriteRecords(const std::string& name, int generation,
                            std::vector<std::unique_ptr<CPLUItem>> records)
   {
@@ -224,16 +217,28 @@ protected:
       EXPECT_TRUE(Identical(*memory.bucket.at(number), *record)) << number;
     }
   }
+
+  struct Walk {
+    int from;
+    int to;
+  };
+  // Each walk's file (named prefix, from and to) of the records recordsOf
+  // gives for its generation, converted both ways: alike.
+  void ExpectWalksAlike(const std::string& prefix, std::span<const Walk> walks,
+                        const std::function<std::vector<std::unique_ptr<CPLUItem>>(int generation)>& recordsOf)
+  {
+    for (const Walk& walk : walks) {
+      SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+      const std::string name = prefix + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+      ExpectBothRoadsAlike(WriteRecords(name, walk.from, recordsOf(walk.from)), walk.from, name, walk.to);
+    }
+  }
 };
 
 } // namespace
 
 TEST_F(PluMemoryWalk, WalksWriteWhatThePassesThroughFilesWrite)
 {
-  struct Walk {
-    int from;
-    int to;
-  };
   std::vector<Walk> walks;
   for (int g = gen::k00001; g < gen::k00400; ++g) {
     walks.push_back({g, gen::k00400});
@@ -246,11 +251,7 @@ TEST_F(PluMemoryWalk, WalksWriteWhatThePassesThroughFilesWrite)
   // The last pass re-keys: the records its callers get keep their new numbers.
   walks.push_back({gen::k00002, gen::k00004});
 
-  for (const Walk& walk : walks) {
-    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
-    const std::string name = "walk" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    ExpectBothRoadsAlike(WriteFile(name, walk.from), walk.from, name, walk.to);
-  }
+  ExpectWalksAlike("walk", walks, Records);
 }
 
 TEST_F(PluMemoryWalk, RecordsOnlyTheBytesCanCarryStayWithTheBeforeHandler)
@@ -351,12 +352,8 @@ TEST_F(PluMemoryWalk, TextsOfEveryLengthWalkAsThroughFiles)
     }
     return records;
   };
-  const int walks[][2] = {{gen::k00001, gen::k00400}, {gen::k00400, gen::k00001}, {gen::k00340, gen::k00002}};
-  for (const auto& walk : walks) {
-    SCOPED_TRACE(std::to_string(walk[0]) + " to " + std::to_string(walk[1]));
-    const std::string name = "lengths" + std::to_string(walk[0]) + "_" + std::to_string(walk[1]);
-    ExpectBothRoadsAlike(WriteRecords(name, walk[0], recordsOf(walk[0])), walk[0], name, walk[1]);
-  }
+  const Walk walks[] = {{gen::k00001, gen::k00400}, {gen::k00400, gen::k00001}, {gen::k00340, gen::k00002}};
+  ExpectWalksAlike("lengths", walks, recordsOf);
 }
 
 TEST_F(PluMemoryWalk, AStepThatGivesUpHasTakenNothingFromAnySourceRecord)
@@ -534,21 +531,13 @@ std::vector<std::unique_ptr<CPLUItem>> StorageRecords(int generation)
 
 TEST_F(PluMemoryWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThroughFilesWrite)
 {
-  struct Walk {
-    int from;
-    int to;
-  };
   const Walk walks[] = {
     {gen::kP4000, gen::kP6400}, {gen::kP6400, gen::kP4000}, {gen::k00350, gen::kP4100},
     {gen::kP4100, gen::k00350}, {gen::kP6000, gen::kP7300}, {gen::kP7300, gen::kP6000},
     {gen::kP7000, gen::kP7700}, {gen::kP7700, gen::kP7000}, {gen::kP7400, gen::kP7600},
     {gen::kP6400, gen::kP7700}, {gen::kP7700, gen::k00400}, {gen::k00400, gen::kP7700},
   };
-  for (const Walk& walk : walks) {
-    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
-    const std::string name = "storage" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    ExpectBothRoadsAlike(WriteRecords(name, walk.from, StorageRecords(walk.from)), walk.from, name, walk.to);
-  }
+  ExpectWalksAlike("storage", walks, StorageRecords);
 }
 
 TEST_F(PluMemoryWalk, AFileLargeEnoughToShareAmongThreadsWalksAsThroughFiles)
@@ -569,12 +558,8 @@ TEST_F(PluMemoryWalk, AFileLargeEnoughToShareAmongThreadsWalksAsThroughFiles)
     }
     return records;
   };
-  const int walks[][2] = {{gen::k00340, gen::k00400}, {gen::kP6400, gen::kP4000}, {gen::kP7000, gen::kP7700}};
-  for (const auto& walk : walks) {
-    SCOPED_TRACE(std::to_string(walk[0]) + " to " + std::to_string(walk[1]));
-    const std::string name = "large" + std::to_string(walk[0]) + "_" + std::to_string(walk[1]);
-    ExpectBothRoadsAlike(WriteRecords(name, walk[0], recordsOf(walk[0])), walk[0], name, walk[1]);
-  }
+  const Walk walks[] = {{gen::k00340, gen::k00400}, {gen::kP6400, gen::kP4000}, {gen::kP7000, gen::kP7700}};
+  ExpectWalksAlike("large", walks, recordsOf);
 }
 
 TEST_F(PluMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
