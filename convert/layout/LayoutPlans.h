@@ -2,6 +2,7 @@
 // of the library's interface).
 #pragma once
 #include "convert/layout/RecordLayout.h"
+#include "platform/types/ThreadLocal.h"
 
 #include <array>
 #include <cstddef>
@@ -93,7 +94,7 @@ const Plan& KeptPlan(const Layout& layout, int generation, Make make)
       return *plan;
     }
   };
-  thread_local Kept kept;
+  TZ_THREAD_LOCAL Kept kept;
   for (const Recent& r : kept.recent)
     if (r.plan != nullptr && r.key == key)
       return *r.plan;

@@ -4,6 +4,7 @@
 #include "convert/plu/PluFamily.h"
 
 #include "core/datafile/CancelException.h"
+#include "platform/types/ThreadLocal.h"
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
@@ -116,7 +117,7 @@ const CPLU_00001::RecordList& CPLU_00001::ListRecords(PLUBucket& bucket)
 {
   // A new list for each pass of a large bucket would have the system clear
   // fresh pages every time.
-  thread_local RecordList kept;
+  TZ_THREAD_LOCAL RecordList kept;
   RecordList& records = kept;
   records.resize(bucket.size());
   std::size_t i = 0;

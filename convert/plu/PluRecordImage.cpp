@@ -4,6 +4,7 @@
 
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/layout/BinaryCodec.h"
+#include "platform/types/ThreadLocal.h"
 #include "convert/plu/PluLayouts.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ bool ReadRowImage(std::span<const BYTE> image, int generation, char order, CPLUI
   }
   // Taken together, as views into the row: the record packs its texts (and
   // panel) once. The views' room is the thread's own, kept from row to row.
-  thread_local std::vector<std::string_view> read;
+  TZ_THREAD_LOCAL std::vector<std::string_view> read;
   record.ViewTexts(read);
   const std::size_t texts = std::min<std::size_t>(TextFormOf(generation).texts, read.size());
   const auto* chars = reinterpret_cast<const char*>(image.data());
@@ -204,7 +205,7 @@ bool FlagBytesTurnBack(int generation, char order)
   if (RecordAreaSize(generation) <= kTraceByte || generation < reclayout::kFirstGeneration ||
       generation > reclayout::kLastGeneration)
     return false;
-  thread_local std::array<std::optional<bool>, reclayout::kLastGeneration + 1> turnBack;
+  TZ_THREAD_LOCAL std::array<std::optional<bool>, reclayout::kLastGeneration + 1> turnBack;
   std::optional<bool>& known = turnBack[static_cast<std::size_t>(generation)];
   if (!known) {
     // The bits the fields read: those of a record of every bit set.

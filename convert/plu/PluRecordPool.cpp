@@ -1,5 +1,7 @@
 #include "convert/plu/PluRecordPool.h"
 
+#include "platform/types/ThreadLocal.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -396,7 +398,7 @@ struct RecordPool::Cache::Cells {
 namespace {
 
 // The cache the thread holds, of one pool.
-thread_local RecordPool::Cache::Cells* t_cells = nullptr;
+TZ_THREAD_LOCAL RecordPool::Cache::Cells* t_cells = nullptr;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "core/datafile/DCUHeader.h"
 #include "core/widgets/GradProgressCtrl.h"
 #include "core/app/RegistryReaders.h"
+#include "platform/types/ThreadLocal.h"
 #include "platform/vertz418/VersionTables.h"
 #include "platform/waits/Waits.h"
 
@@ -32,8 +33,8 @@ constexpr UINT kDcuErrorTextId = 5521;
 
 // Loops call QueryUserQuit and ProcessMessage once per node or record; the
 // events they run are the thread's, so their pace is kept per thread.
-thread_local CCallPacer t_quitPacer;
-thread_local CCallPacer t_messagePacer;
+TZ_THREAD_LOCAL CCallPacer t_quitPacer;
+TZ_THREAD_LOCAL CCallPacer t_messagePacer;
 
 // A fixed text field: the name cut to size - 1 characters, NUL-terminated.
 template <std::size_t N>

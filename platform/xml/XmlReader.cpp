@@ -6,6 +6,7 @@
 // runs on a thread of its own, a few batches ahead of the walk.
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/ReadAhead.h"
+#include "platform/types/ThreadLocal.h"
 #include "platform/xml/XmlException.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlNodeLog.h"
@@ -137,7 +138,7 @@ struct CXmlReader::Document {
   static std::size_t Slot(const void* key) { return (reinterpret_cast<std::uintptr_t>(key) >> 3) % kKnown; }
   std::uint32_t LengthOf(const char* name)
   {
-    thread_local std::array<Known, kKnown> lengths{};
+    TZ_THREAD_LOCAL std::array<Known, kKnown> lengths{};
     Known& known = lengths[Slot(name)];
     if (known.document != serial || known.key != name)
       known = {serial, name, name, static_cast<std::uint32_t>(std::strlen(name))};
@@ -188,7 +189,7 @@ struct CXmlReader::Document {
   static constexpr unsigned kAskedBits = 10;
   static Known& Asked(const void* key)
   {
-    thread_local std::array<Known, std::size_t{1} << kAskedBits> asked{};
+    TZ_THREAD_LOCAL std::array<Known, std::size_t{1} << kAskedBits> asked{};
     return asked[static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
                                           (64 - kAskedBits))];
   }
