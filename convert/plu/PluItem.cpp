@@ -34,17 +34,14 @@ const Blank& BlankOf(int generation)
 
 } // namespace
 
-CPLUItem::CPLUItem(int generation) : m_generation(generation)
+// The values start as the blank's, not first zeroed: conversions make a new
+// record of every record in every pass.
+CPLUItem::CPLUItem(int generation) : values(BlankOf(generation).values), m_generation(generation)
 {
-  const Blank& blank = BlankOf(generation);
-  values = blank.values;
-  m_extras.SetTextCount(blank.texts);
+  m_extras.SetTextCount(BlankOf(generation).texts);
 }
 
-CPLUItem::CPLUItem(int generation, TakesExtras) : m_generation(generation)
-{
-  values = BlankOf(generation).values;
-}
+CPLUItem::CPLUItem(int generation, TakesExtras) : values(BlankOf(generation).values), m_generation(generation) {}
 
 CPLUItem::CPLUItem(int generation, ULONGLONG pluNumber) : CPLUItem(generation)
 {

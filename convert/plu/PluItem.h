@@ -75,6 +75,9 @@ public:
   // Every text as a view, in order (into is replaced); the views last until
   // the record's texts change.
   void ViewTexts(std::vector<std::string_view>& into) const;
+  // Whether every text is printable ASCII of at most longest bytes (true
+  // without texts), without a look at their bytes.
+  bool TextsPrintableWithin(std::size_t longest) const { return m_extras.TextsPrintableWithin(longest); }
 
   // The fixed nutrition block: all zero until set.
   const NUTRI_DETAILS Nutri() const;

@@ -1,5 +1,6 @@
 #include "convert/plu/PluPackedExtras.h"
 
+#include "convert/layout/XmlProjection.h"
 #include "convert/plu/PluLayouts.h"
 #include "convert/plu/PluRecordPool.h"
 
@@ -14,11 +15,14 @@ namespace plu {
 
 namespace pk {
 
-// Header: the number of texts (2 bytes), what follows the texts, and the
-// number of nutrients the panel keeps.
+// Header: the number of texts (2 bytes), what follows the texts and what
+// the texts are, and the number of nutrients the panel keeps.
 constexpr std::size_t kHeaderSize = 4;
 constexpr BYTE kHasNutri = 1;
 constexpr BYTE kHasPanel = 2;
+// Every text is printable ASCII: a conversion asks it of every record in
+// every pass, and the texts are packed far less often than that.
+constexpr BYTE kPrintableTexts = 4;
 // A text's length takes one byte below kLongText, else kLongText and 4 bytes.
 constexpr BYTE kLongText = 0xFF;
 // The panel's head, field by field (no padding), and one kept nutrient: its
@@ -232,10 +236,12 @@ void PackedExtras::Pack(std::span<const std::string_view> texts, const Parts& pa
     return;
   }
 
+  const bool printable = std::all_of(texts.begin(), texts.end(), reclayout::PrintableAscii);
   Data data = Allocate(bytes);
   BYTE* at = data.get();
   pk::Put(at, static_cast<std::uint16_t>(texts.size()));
-  pk::Put(at, static_cast<BYTE>((parts.hasNutri ? pk::kHasNutri : 0) | (parts.hasPanel ? pk::kHasPanel : 0)));
+  pk::Put(at, static_cast<BYTE>((parts.hasNutri ? pk::kHasNutri : 0) | (parts.hasPanel ? pk::kHasPanel : 0) |
+                                (printable ? pk::kPrintableTexts : 0)));
   pk::Put(at, static_cast<BYTE>(nutrients));
   for (const std::string_view text : texts) {
     if (text.size() < pk::kLongText) {
@@ -277,6 +283,26 @@ std::size_t PackedExtras::TextCount() const
   std::uint16_t count;
   std::memcpy(&count, m_data.get(), sizeof count);
   return count;
+}
+
+bool PackedExtras::TextsPrintableWithin(std::size_t longest) const
+{
+  if (!m_data)
+    return true;
+  if ((m_data[2] & pk::kPrintableTexts) == 0)
+    return false;
+  const BYTE* at = m_data.get();
+  const auto count = pk::Take<std::uint16_t>(at);
+  at = m_data.get() + pk::kHeaderSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = pk::Take<BYTE>(at);
+    if (length == pk::kLongText)
+      length = pk::Take<std::uint32_t>(at);
+    if (length > longest)
+      return false;
+    at += length;
+  }
+  return true;
 }
 
 std::string_view PackedExtras::Text(std::size_t index) const

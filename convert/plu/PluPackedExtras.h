@@ -38,6 +38,9 @@ public:
   // Every text as a view, in order (into is replaced); the views last until
   // the texts change.
   void ViewTexts(std::vector<std::string_view>& into) const;
+  // Whether every text is printable ASCII (reclayout::PrintableAscii) of at
+  // most longest bytes; true without texts.
+  bool TextsPrintableWithin(std::size_t longest) const;
 
   bool HoldsNutri() const;
   NUTRI_DETAILS Nutri() const;

@@ -115,14 +115,15 @@ public:
       }
       samePanel = SamePanel(*panel, writtenPanel);
     }
-    written.ViewTexts(scratch.views);
-    const std::size_t count = std::min(scratch.views.size(), plu::XmlTextCount(m_writer));
-    if (samePanel && !written.HoldsNutri() && TextsComeBackAsTheyAre(scratch.views, count, textCount)) {
+    const std::size_t held = written.TextCount();
+    const std::size_t count = std::min(held, plu::XmlTextCount(m_writer));
+    if (samePanel && !written.HoldsNutri() && TextsComeBackAsTheyAre(written, held, count, textCount)) {
       record.TakeExtras(written);
     } else {
       record.SetTextCount(textCount);
       if (panelWritten)
         record.SetPanel(*panel);
+      written.ViewTexts(scratch.views);
       ReadTexts(scratch.views, record, count, scratch.texts);
     }
     record.values = to.values;
@@ -143,19 +144,14 @@ private:
     return found == m_promotions.end() ? nullptr : &found->second;
   }
 
-  // Whether the texts read back are written's (its views), count of them
-  // written into a record of as many texts: none cut, none of a byte its
-  // encoding or the parser would change.
-  static bool TextsComeBackAsTheyAre(const std::vector<std::string_view>& written, std::size_t count,
+  // Whether the texts read back are written's (held of them), count of
+  // them written into a record of as many texts: none cut, none of a byte
+  // its encoding or the parser would change.
+  static bool TextsComeBackAsTheyAre(const CPLUItem& written, std::size_t held, std::size_t count,
                                      std::size_t recordTexts)
   {
-    if (count != written.size() || count != recordTexts)
-      return false;
-    const std::size_t kept = plu::ProductTextsXml().text.maxChars;
-    for (const std::string_view text : written)
-      if (text.size() > kept || !reclayout::PrintableAscii(text))
-        return false;
-    return true;
+    return count == held && count == recordTexts &&
+           written.TextsPrintableWithin(plu::ProductTextsXml().text.maxChars);
   }
 
   static bool SamePanel(const FLEX_NUTRI_DETAILS& a, const FLEX_NUTRI_DETAILS& b)

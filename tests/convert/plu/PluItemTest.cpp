@@ -440,3 +440,60 @@ TEST(PluItem, ARecordMadeToTakeExtrasHasTheInitialValuesAndNothingElse)
   EXPECT_TRUE(SamePanel(taking.Panel(), FilledPanel()));
   EXPECT_EQ(taking.HeldBytes(), before.HeldBytes());
 }
+
+TEST(PluItem, WhetherTextsArePrintableWithinALengthFollowsEveryChangeOfThem)
+{
+  const std::string longText(300, 'a'); // a length of more than one byte
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    std::size_t longest;
+    bool printable;
+  };
+  const std::vector<Case> cases = {
+    {"no texts", {}, 0, true},
+    {"empty texts", {"", ""}, 0, true},
+    {"every printable byte", {" !~", "Apple pie"}, 9, true},
+    {"one text longer than the length", {"Apple pie", "Pear"}, 8, false},
+    {"a long text within", {"x", longText}, 300, true},
+    {"a long text beyond", {longText}, 299, false},
+    {"a control byte", {"Apple\tpie"}, 100, false},
+    {"DEL", {"Apple\x7Fpie"}, 100, false},
+    {"a byte above ASCII", {"Cr\xC3\xA8me"}, 100, false},
+    {"a NUL", {std::string("a\0b", 3)}, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPLUItem record(gen::kP7700, 1);
+    record.SetTexts(c.texts);
+    EXPECT_EQ(record.TextsPrintableWithin(c.longest), c.printable);
+    // Nutrition packed beside the texts changes nothing of it; a copy and
+    // a record taking the extras over say the same.
+    record.SetPanel(FilledPanel());
+    record.SetNutri(FilledNutri());
+    EXPECT_EQ(record.TextsPrintableWithin(c.longest), c.printable);
+    const CPLUItem copy(record);
+    EXPECT_EQ(copy.TextsPrintableWithin(c.longest), c.printable);
+    CPLUItem taking(gen::kP7700, CPLUItem::TakesExtras{});
+    taking.TakeExtras(record);
+    EXPECT_EQ(taking.TextsPrintableWithin(c.longest), c.printable);
+  }
+
+  // Each way of changing texts packs the answer anew.
+  CPLUItem record(gen::kP7700, 1);
+  record.SetText(0, "Apple");
+  EXPECT_TRUE(record.TextsPrintableWithin(5));
+  record.AppendText(0, "\n");
+  EXPECT_FALSE(record.TextsPrintableWithin(100));
+  record.SetText(0, "Apple");
+  EXPECT_TRUE(record.TextsPrintableWithin(5));
+  const std::string_view views[] = {"Pear", "Fig\x01"};
+  record.SetTextViews(views);
+  EXPECT_FALSE(record.TextsPrintableWithin(100));
+  record.SetTextCount(1);
+  EXPECT_TRUE(record.TextsPrintableWithin(4));
+  record.SetPanelAndTexts(FilledPanel(), views);
+  EXPECT_FALSE(record.TextsPrintableWithin(100));
+  record.SetTextCount(0);
+  EXPECT_TRUE(record.TextsPrintableWithin(0));
+}

@@ -157,25 +157,25 @@ protected:
     return Path(name.c_str());
   }
 
-  // A 00310 handler holding records (set to write 00310) and a 00320 one to
-  // step them into.
+  // A handler of generation from holding records (set to write its own)
+  // and one of the next generation to step them into.
   struct StepPair {
     std::unique_ptr<CConv_00001> before;
     std::unique_ptr<CConv_00001> after;
     CPLU_00001* source = nullptr;
     CPLU_00001* target = nullptr;
   };
-  static StepPair PairHolding(std::vector<std::unique_ptr<CPLUItem>> records)
+  static StepPair PairHolding(std::vector<std::unique_ptr<CPLUItem>> records, int from = gen::k00310)
   {
     StepPair pair;
-    pair.before = CreateConverter(gen::k00310);
-    pair.before->Initialise(gen::k00310, 0, 0, 0, CConv_00001::kAllDataKinds);
+    pair.before = CreateConverter(from);
+    pair.before->Initialise(from, 0, 0, 0, CConv_00001::kAllDataKinds);
     pair.before->SetOutputParamsAll('N', nullptr, 0);
     pair.source = &dynamic_cast<CPLU_00001&>(*pair.before->GetPLUBaseClass());
     for (auto& record : records)
       Put(*pair.source, std::move(record));
-    pair.after = CreateConverter(gen::k00320);
-    pair.after->Initialise(gen::k00320, 0, 0, 0, CConv_00001::kAllDataKinds);
+    pair.after = CreateConverter(from + 1);
+    pair.after->Initialise(from + 1, 0, 0, 0, CConv_00001::kAllDataKinds);
     pair.target = &dynamic_cast<CPLU_00001&>(*pair.after->GetPLUBaseClass());
     return pair;
   }
@@ -430,6 +430,41 @@ TEST_F(PluMemoryWalk, AStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
   ASSERT_EQ(LoadInto(*byFile.after, path, 1), CDCUFile::kDiskDone);
 
   StepPair inMemory = PairHolding(recordsOf());
+  ASSERT_TRUE(inMemory.target->StepInMemory(*inMemory.source, true));
+  const PLUBucket& read = *byFile.target->GetPLUBucket();
+  const PLUBucket& stepped = *inMemory.target->GetPLUBucket();
+  ASSERT_EQ(stepped.size(), read.size());
+  for (const auto& [number, record] : read) {
+    ASSERT_TRUE(stepped.count(number)) << number;
+    EXPECT_TRUE(SameRecord(*stepped.at(number), *record)) << number;
+  }
+}
+
+TEST_F(PluMemoryWalk, AnXmlStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
+{
+  // Records no file has read yet, each with nothing but a text that the
+  // XML's encoding or its length may change: a NUL inside, longer than the
+  // XML keeps, bytes outside printable ASCII, and plain texts beside them.
+  const std::string texts[] = {std::string("a\0b", 3), std::string(3000, 'L'), "Tab\there", "Caf\xC3\xA9",
+                               "DEL\x7F",             "\x1F",               "Plain",     ""};
+  const auto recordsOf = [&] {
+    std::vector<std::unique_ptr<CPLUItem>> records;
+    ULONGLONG number = 500;
+    for (const std::string& text : texts) {
+      auto record = std::make_unique<CPLUItem>(gen::kP7000, ++number);
+      for (std::size_t i = 0; i < record->TextCount(); ++i)
+        record->SetText(i, i == 0 ? text : "Plain");
+      records.push_back(std::move(record));
+    }
+    return records;
+  };
+
+  StepPair byFile = PairHolding(recordsOf(), gen::kP7000);
+  const std::string path = Path("step_texts.xml");
+  ASSERT_EQ(byFile.source->OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);
+  ASSERT_EQ(byFile.after->OpenFileToLoadFrom(path.c_str(), plu::kFileTypeLetter, nullptr, 0), 0);
+
+  StepPair inMemory = PairHolding(recordsOf(), gen::kP7000);
   ASSERT_TRUE(inMemory.target->StepInMemory(*inMemory.source, true));
   const PLUBucket& read = *byFile.target->GetPLUBucket();
   const PLUBucket& stepped = *inMemory.target->GetPLUBucket();
