@@ -47,6 +47,13 @@ T Take(const BYTE*& at)
   return value;
 }
 
+// A text's length, from where it is packed.
+std::size_t TakeLength(const BYTE*& at)
+{
+  const std::size_t length = Take<BYTE>(at);
+  return length == kLongText ? Take<std::uint32_t>(at) : length;
+}
+
 std::size_t LengthSize(std::size_t length)
 {
   return length < kLongText ? 1 : 1 + sizeof(std::uint32_t);
@@ -98,9 +105,7 @@ std::size_t BytesAt(const BYTE* data)
   const BYTE flags = pk::Take<BYTE>(at);
   const BYTE nutrients = pk::Take<BYTE>(at);
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
+    const std::size_t length = pk::TakeLength(at);
     at += length;
   }
   std::size_t bytes = static_cast<std::size_t>(at - data);
@@ -180,13 +185,9 @@ PackedExtras::Parts PackedExtras::Unpack(bool withTexts) const
 
 const BYTE* PackedExtras::SkipTexts() const
 {
-  const BYTE* at = m_data.get();
-  const auto count = pk::Take<std::uint16_t>(at);
-  at = m_data.get() + pk::kHeaderSize;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
+  const BYTE* at = m_data.get() + pk::kHeaderSize;
+  for (std::size_t i = TextCount(); i > 0; --i) {
+    const std::size_t length = pk::TakeLength(at);
     at += length;
   }
   return at;
@@ -202,9 +203,7 @@ const BYTE* PackedExtras::ReadTexts(std::vector<std::string_view>& into) const
   at = m_data.get() + pk::kHeaderSize;
   into.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
+    const std::size_t length = pk::TakeLength(at);
     into.emplace_back(reinterpret_cast<const char*>(at), length);
     at += length;
   }
@@ -291,13 +290,9 @@ bool PackedExtras::TextsPrintableWithin(std::size_t longest) const
     return true;
   if ((m_data[2] & pk::kPrintableTexts) == 0)
     return false;
-  const BYTE* at = m_data.get();
-  const auto count = pk::Take<std::uint16_t>(at);
-  at = m_data.get() + pk::kHeaderSize;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
+  const BYTE* at = m_data.get() + pk::kHeaderSize;
+  for (std::size_t i = TextCount(); i > 0; --i) {
+    const std::size_t length = pk::TakeLength(at);
     if (length > longest)
       return false;
     at += length;
@@ -312,9 +307,7 @@ std::string_view PackedExtras::Text(std::size_t index) const
     return {};
   const BYTE* at = m_data.get() + pk::kHeaderSize;
   for (std::size_t i = 0;; ++i) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
+    const std::size_t length = pk::TakeLength(at);
     if (i == index)
       return {reinterpret_cast<const char*>(at), length};
     at += length;
@@ -412,9 +405,7 @@ bool PackedExtras::HoldsJust(std::span<const std::string_view> texts, const FLEX
     return false;
   const BYTE* at = m_data.get() + pk::kHeaderSize;
   for (const std::string_view text : texts) {
-    std::size_t length = pk::Take<BYTE>(at);
-    if (length == pk::kLongText)
-      length = pk::Take<std::uint32_t>(at);
+    const std::size_t length = pk::TakeLength(at);
     // Views of these very texts (a record read back as it was written) need
     // no compare.
     if (text.size() != length ||

@@ -180,6 +180,17 @@ protected:
     return pair;
   }
 
+  // The records a step in memory made, each as the file between the two
+  // handlers gave it.
+  static void ExpectSameRecords(const PLUBucket& read, const PLUBucket& stepped)
+  {
+    ASSERT_EQ(stepped.size(), read.size());
+    for (const auto& [number, record] : read) {
+      ASSERT_TRUE(stepped.count(number)) << number;
+      EXPECT_TRUE(SameRecord(*stepped.at(number), *record)) << number;
+    }
+  }
+
   // The walk's outcome and what the last converter holds for its callers,
   // by number.
   struct Outcome : WalkOutcome {
@@ -431,13 +442,7 @@ TEST_F(PluMemoryWalk, AStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
 
   StepPair inMemory = PairHolding(recordsOf());
   ASSERT_TRUE(inMemory.target->StepInMemory(*inMemory.source, true));
-  const PLUBucket& read = *byFile.target->GetPLUBucket();
-  const PLUBucket& stepped = *inMemory.target->GetPLUBucket();
-  ASSERT_EQ(stepped.size(), read.size());
-  for (const auto& [number, record] : read) {
-    ASSERT_TRUE(stepped.count(number)) << number;
-    EXPECT_TRUE(SameRecord(*stepped.at(number), *record)) << number;
-  }
+  ExpectSameRecords(*byFile.target->GetPLUBucket(), *inMemory.target->GetPLUBucket());
 }
 
 TEST_F(PluMemoryWalk, AnXmlStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
@@ -466,13 +471,7 @@ TEST_F(PluMemoryWalk, AnXmlStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
 
   StepPair inMemory = PairHolding(recordsOf(), gen::kP7000);
   ASSERT_TRUE(inMemory.target->StepInMemory(*inMemory.source, true));
-  const PLUBucket& read = *byFile.target->GetPLUBucket();
-  const PLUBucket& stepped = *inMemory.target->GetPLUBucket();
-  ASSERT_EQ(stepped.size(), read.size());
-  for (const auto& [number, record] : read) {
-    ASSERT_TRUE(stepped.count(number)) << number;
-    EXPECT_TRUE(SameRecord(*stepped.at(number), *record)) << number;
-  }
+  ExpectSameRecords(*byFile.target->GetPLUBucket(), *inMemory.target->GetPLUBucket());
 }
 
 namespace {
