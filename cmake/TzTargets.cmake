@@ -14,6 +14,10 @@ function(tz_apply_common_options target)
      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   endif()
+  # Nothing of ours is meant to be replaced by another library's function of
+  # the same name: calls inside a library may then be inlined and bound
+  # directly, as they are in a program.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/exports)
   if(TZ_SANITIZE)
