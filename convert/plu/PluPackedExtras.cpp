@@ -97,6 +97,24 @@ std::size_t KeptNutrients(const FLEX_NUTRI_DETAILS& panel)
   return kept;
 }
 
+// A packed panel at at, of nutrients kept nutrients, over panel (the
+// initial panel).
+void TakePanel(const BYTE* at, BYTE nutrients, FLEX_NUTRI_DETAILS& panel)
+{
+  panel.FormatNumber = Take<BYTE>(at);
+  panel.ServingSize = Take<WORD>(at);
+  panel.ServingUnits = Take<BYTE>(at);
+  panel.StandardMeasure = Take<WORD>(at);
+  panel.StandardMeasureUnits = Take<BYTE>(at);
+  panel.ManualEntryAmount = Take<BYTE>(at);
+  panel.ServingsPerContainer = Take<WORD>(at);
+  for (BYTE i = 0; i < nutrients; ++i) {
+    const BYTE number = Take<BYTE>(at);
+    panel.Nutrients[number].PerServing = Take<WORD>(at);
+    panel.Nutrients[number].PerStandardMeasure = Take<WORD>(at);
+  }
+}
+
 // The size of an allocation, read from its header and texts.
 std::size_t BytesAt(const BYTE* data)
 {
@@ -165,21 +183,8 @@ PackedExtras::Parts PackedExtras::Unpack(bool withTexts) const
   if (parts.hasNutri)
     parts.nutri = pk::Take<NUTRI_DETAILS>(at);
   parts.hasPanel = (flags & pk::kHasPanel) != 0;
-  if (parts.hasPanel) {
-    FLEX_NUTRI_DETAILS& panel = parts.panel;
-    panel.FormatNumber = pk::Take<BYTE>(at);
-    panel.ServingSize = pk::Take<WORD>(at);
-    panel.ServingUnits = pk::Take<BYTE>(at);
-    panel.StandardMeasure = pk::Take<WORD>(at);
-    panel.StandardMeasureUnits = pk::Take<BYTE>(at);
-    panel.ManualEntryAmount = pk::Take<BYTE>(at);
-    panel.ServingsPerContainer = pk::Take<WORD>(at);
-    for (BYTE i = 0; i < nutrients; ++i) {
-      const BYTE number = pk::Take<BYTE>(at);
-      panel.Nutrients[number].PerServing = pk::Take<WORD>(at);
-      panel.Nutrients[number].PerStandardMeasure = pk::Take<WORD>(at);
-    }
-  }
+  if (parts.hasPanel)
+    pk::TakePanel(at, nutrients, parts.panel);
   return parts;
 }
 
@@ -441,7 +446,15 @@ bool PackedExtras::HoldsPanel() const
 
 FLEX_NUTRI_DETAILS PackedExtras::Panel() const
 {
-  return HoldsPanel() ? Unpack(false).panel : InitialPanel();
+  // Straight from the bytes: every record of a conversion pass is asked.
+  FLEX_NUTRI_DETAILS panel = InitialPanel();
+  if (HoldsPanel()) {
+    const BYTE* at = SkipTexts();
+    if (HoldsNutri())
+      at += sizeof(NUTRI_DETAILS);
+    pk::TakePanel(at, m_data[3], panel);
+  }
+  return panel;
 }
 
 void PackedExtras::PutPanel(Parts& parts, const FLEX_NUTRI_DETAILS& panel)

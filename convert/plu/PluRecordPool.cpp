@@ -406,7 +406,9 @@ RecordPool::Cache::Cache(RecordPool& pool)
 {
   if (t_cells)
     return;
-  m_cells = std::make_unique<Cells>();
+  // Only the counts start at zero: the cells above them are never read,
+  // and a cache is made for every chunk of records a thread steps.
+  m_cells.reset(new Cells);
   m_cells->pool = &pool;
   t_cells = m_cells.get();
 }
