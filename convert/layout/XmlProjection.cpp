@@ -170,10 +170,20 @@ struct XmlProjection::Plan {
   };
   std::vector<CodedRun> codedRuns[kCodedWidths];
   std::vector<Value> rest;
+  // The one-byte clamps of a record's values, all at once over a window of
+  // whole blocks of them: each byte between its low and high (0 and 255
+  // where no clamp reads it) and taken only where a clamp reads it. A record
+  // has a score of such bytes, scattered among its other members.
+  static constexpr std::size_t kByteBlock = 16;
+  std::size_t valuesSize = 0; // of the values the plan works on; 0: unknown
+  std::size_t byteWindowAt = 0;
+  std::vector<BYTE> byteLow, byteHigh, byteTaken;
 
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
   void JoinCopies();
   void Compile();
+  void MakeByteWindow();
+  void ClampByteWindow(const BYTE* from, BYTE* to) const;
   void ProjectAt(const BYTE* from, BYTE* to) const;
 };
 
@@ -782,6 +792,49 @@ void XmlProjection::Plan::Compile()
       codedRuns[w].push_back({v, 1});
     }
   }
+  MakeByteWindow();
+}
+
+void XmlProjection::Plan::MakeByteWindow()
+{
+  std::vector<Bound>& bytes = clamps[static_cast<std::size_t>(Value::Clamp::U8)];
+  byteLow.clear();
+  byteHigh.clear();
+  byteTaken.clear();
+  // A few are as quick one by one.
+  constexpr std::size_t kFewest = 4;
+  if (bytes.size() < kFewest || valuesSize == 0)
+    return;
+  const auto [first, last] = std::minmax_element(bytes.begin(), bytes.end(),
+                                                 [](const Bound& a, const Bound& b) { return a.offset < b.offset; });
+  const std::size_t length = (last->offset - first->offset) / kByteBlock * kByteBlock + kByteBlock;
+  if (length > valuesSize)
+    return;
+  byteWindowAt = std::min(first->offset, valuesSize - length);
+  byteLow.assign(length, 0);
+  byteHigh.assign(length, 0xFF);
+  byteTaken.assign(length, 0);
+  for (const Bound& b : bytes) {
+    const std::size_t at = b.offset - byteWindowAt;
+    byteLow[at] = static_cast<BYTE>(b.low);
+    byteHigh[at] = static_cast<BYTE>(b.high);
+    byteTaken[at] = 0xFF;
+  }
+  bytes.clear();
+}
+
+void XmlProjection::Plan::ClampByteWindow(const BYTE* __restrict from, BYTE* __restrict to) const
+{
+  // The records and the bounds apart, the compiler takes the window a
+  // register at a time.
+  const BYTE* __restrict low = byteLow.data();
+  const BYTE* __restrict high = byteHigh.data();
+  const BYTE* __restrict taken = byteTaken.data();
+  for (std::size_t at = 0; at < byteTaken.size(); at += kByteBlock)
+    for (std::size_t i = at; i < at + kByteBlock; ++i) {
+      const BYTE clamped = std::min(std::max(from[i], low[i]), high[i]);
+      to[i] = static_cast<BYTE>((clamped & taken[i]) | (to[i] & ~taken[i]));
+    }
 }
 
 void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
@@ -789,6 +842,7 @@ void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
   for (const Span& copy : copies)
     std::memcpy(to + copy.offset, from + copy.offset, copy.size);
   ClampRuns(clamps, from, to);
+  ClampByteWindow(from + byteWindowAt, to + byteWindowAt);
   PassRuns<std::uint8_t>(codedRuns[0], from, to);
   PassRuns<std::uint16_t>(codedRuns[1], from, to);
   PassRuns<std::uint32_t>(codedRuns[2], from, to);
@@ -815,6 +869,7 @@ XmlProjection::XmlProjection(const Layout& layout, int generation, const Limits&
   : m_plan(std::make_unique<Plan>())
 {
   m_plan->Build(layout, generation, limits, 0);
+  m_plan->valuesSize = layout.valuesSize;
   m_plan->JoinCopies();
 }
 
@@ -825,6 +880,11 @@ void XmlProjection::Join(XmlProjection&& other)
   if (!other.m_plan)
     return;
   m_plan->usable = m_plan->usable && other.m_plan->usable;
+  // Both work on the same values; an empty projection knows none.
+  if (m_plan->valuesSize == 0 || other.m_plan->valuesSize == 0)
+    m_plan->valuesSize = std::max(m_plan->valuesSize, other.m_plan->valuesSize);
+  else
+    m_plan->valuesSize = std::min(m_plan->valuesSize, other.m_plan->valuesSize);
   m_plan->values.insert(m_plan->values.end(), other.m_plan->values.begin(), other.m_plan->values.end());
   for (Plan::Items& items : other.m_plan->items)
     m_plan->items.push_back(std::move(items));
