@@ -176,6 +176,16 @@ struct XmlProjection::Plan {
   // has a score of such bytes, scattered among its other members.
   static constexpr std::size_t kByteBlock = 16;
   std::size_t valuesSize = 0; // of the values the plan works on; 0: unknown
+  // Which of the above hold anything: a record's few values, and each
+  // element of a nested record, pass by the empty ones without a look.
+  enum Present : std::uint32_t {
+    kCodedAt = kClampKinds, // bits 0 to 8: clamps of that kind
+    kCopies = 1u << (kCodedAt + kCodedWidths),
+    kRest = kCopies << 1,
+    kItems = kCopies << 2,
+    kByteWindow = kCopies << 3,
+  };
+  std::uint32_t present = 0;
   std::size_t byteWindowAt = 0;
   std::vector<BYTE> byteLow, byteHigh, byteTaken;
 
@@ -378,18 +388,24 @@ void ClampAll(const std::vector<Plan::Bound>& bounds, const BYTE* from, BYTE* to
     ClampMember<T>(from + b.offset, to + b.offset, b.low, b.high);
 }
 
-void ClampRuns(const std::vector<Plan::Bound> (&clamps)[Plan::kClampKinds], const BYTE* from, BYTE* to)
+// The clamps of the kinds present (bit k: kind k).
+void ClampRuns(const std::vector<Plan::Bound> (&clamps)[Plan::kClampKinds], std::uint32_t present, const BYTE* from,
+               BYTE* to)
 {
   using Clamp = Plan::Value::Clamp;
-  const auto of = [&](Clamp c) -> const std::vector<Plan::Bound>& { return clamps[static_cast<std::size_t>(c)]; };
-  ClampAll<std::uint8_t>(of(Clamp::U8), from, to);
-  ClampAll<std::uint16_t>(of(Clamp::U16), from, to);
-  ClampAll<std::uint32_t>(of(Clamp::U32), from, to);
-  ClampAll<std::uint64_t>(of(Clamp::U64), from, to);
-  ClampAll<std::int8_t>(of(Clamp::S8), from, to);
-  ClampAll<std::int16_t>(of(Clamp::S16), from, to);
-  ClampAll<std::int32_t>(of(Clamp::S32), from, to);
-  ClampAll<std::int64_t>(of(Clamp::S64), from, to);
+  const auto run = [&]<class T>(Clamp c, T*) {
+    const auto k = static_cast<std::size_t>(c);
+    if (present & (1u << k))
+      ClampAll<T>(clamps[k], from, to);
+  };
+  run(Clamp::U8, static_cast<std::uint8_t*>(nullptr));
+  run(Clamp::U16, static_cast<std::uint16_t*>(nullptr));
+  run(Clamp::U32, static_cast<std::uint32_t*>(nullptr));
+  run(Clamp::U64, static_cast<std::uint64_t*>(nullptr));
+  run(Clamp::S8, static_cast<std::int8_t*>(nullptr));
+  run(Clamp::S16, static_cast<std::int16_t*>(nullptr));
+  run(Clamp::S32, static_cast<std::int32_t*>(nullptr));
+  run(Clamp::S64, static_cast<std::int64_t*>(nullptr));
 }
 
 // count elements of v's kind, stride bytes apart from offset on: the kind
@@ -793,6 +809,13 @@ void XmlProjection::Plan::Compile()
     }
   }
   MakeByteWindow();
+  present = 0;
+  for (std::size_t k = 0; k < kClampKinds; ++k)
+    present |= clamps[k].empty() ? 0u : 1u << k;
+  for (std::size_t w = 0; w < kCodedWidths; ++w)
+    present |= codedRuns[w].empty() ? 0u : 1u << (kCodedAt + w);
+  present |= (copies.empty() ? 0u : kCopies) | (rest.empty() ? 0u : kRest) | (items.empty() ? 0u : kItems) |
+             (byteTaken.empty() ? 0u : kByteWindow);
 }
 
 void XmlProjection::Plan::MakeByteWindow()
@@ -839,16 +862,26 @@ void XmlProjection::Plan::ClampByteWindow(const BYTE* __restrict from, BYTE* __r
 
 void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
 {
-  for (const Span& copy : copies)
-    std::memcpy(to + copy.offset, from + copy.offset, copy.size);
-  ClampRuns(clamps, from, to);
-  ClampByteWindow(from + byteWindowAt, to + byteWindowAt);
-  PassRuns<std::uint8_t>(codedRuns[0], from, to);
-  PassRuns<std::uint16_t>(codedRuns[1], from, to);
-  PassRuns<std::uint32_t>(codedRuns[2], from, to);
-  PassRuns<std::uint64_t>(codedRuns[3], from, to);
-  for (const Value& v : rest)
-    ProjectValue(v, v.offset, from, to);
+  if (present & kCopies)
+    for (const Span& copy : copies)
+      std::memcpy(to + copy.offset, from + copy.offset, copy.size);
+  constexpr std::uint32_t kClamps = (1u << kClampKinds) - 1;
+  if (present & kClamps)
+    ClampRuns(clamps, present, from, to);
+  if (present & kByteWindow)
+    ClampByteWindow(from + byteWindowAt, to + byteWindowAt);
+  constexpr std::uint32_t kCoded = ((1u << kCodedWidths) - 1) << kCodedAt;
+  if (present & kCoded) {
+    PassRuns<std::uint8_t>(codedRuns[0], from, to);
+    PassRuns<std::uint16_t>(codedRuns[1], from, to);
+    PassRuns<std::uint32_t>(codedRuns[2], from, to);
+    PassRuns<std::uint64_t>(codedRuns[3], from, to);
+  }
+  if (present & kRest)
+    for (const Value& v : rest)
+      ProjectValue(v, v.offset, from, to);
+  if ((present & kItems) == 0)
+    return;
   for (const Items& group : items) {
     std::size_t count = group.ref.count;
     if (group.countSource)
