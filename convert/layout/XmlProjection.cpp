@@ -176,18 +176,18 @@ struct XmlProjection::Plan {
   // has a score of such bytes, scattered among its other members.
   static constexpr std::size_t kByteBlock = 16;
   std::size_t valuesSize = 0; // of the values the plan works on; 0: unknown
-  // Which of the above hold anything: a record's few values, and each
+  std::size_t byteWindowAt = 0;
+  std::vector<BYTE> byteLow, byteHigh, byteTaken;
+  // Which of the runs above hold anything: a record's few values, and each
   // element of a nested record, pass by the empty ones without a look.
   enum Present : std::uint32_t {
-    kCodedAt = kClampKinds, // bits 0 to 8: clamps of that kind
+    kCodedAt = kClampKinds, // bits 0 to 8: clamps of that kind, then the coded widths
     kCopies = 1u << (kCodedAt + kCodedWidths),
     kRest = kCopies << 1,
     kItems = kCopies << 2,
     kByteWindow = kCopies << 3,
   };
   std::uint32_t present = 0;
-  std::size_t byteWindowAt = 0;
-  std::vector<BYTE> byteLow, byteHigh, byteTaken;
 
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
   void JoinCopies();

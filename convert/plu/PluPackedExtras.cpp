@@ -345,12 +345,13 @@ void PackedExtras::AppendText(std::size_t index, std::string_view piece)
 void PackedExtras::SetTextCount(std::size_t count)
 {
   if (!m_data && count != 0 && count <= std::numeric_limits<std::uint16_t>::max()) {
-    // A new record's empty texts, as Pack would lay them out: the header, then
-    // a zero length for each.
+    // A new record's empty texts, as Pack would lay them out: the header
+    // (empty texts are printable), then a zero length for each.
     Data data = Allocate(pk::kHeaderSize + count);
     std::memset(data.get(), 0, pk::kHeaderSize + count);
     BYTE* at = data.get();
     pk::Put(at, static_cast<std::uint16_t>(count));
+    pk::Put(at, pk::kPrintableTexts);
     m_data = std::move(data);
     return;
   }

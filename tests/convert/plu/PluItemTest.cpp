@@ -479,6 +479,9 @@ TEST(PluItem, WhetherTextsArePrintableWithinALengthFollowsEveryChangeOfThem)
     EXPECT_EQ(taking.TextsPrintableWithin(c.longest), c.printable);
   }
 
+  // A new record's empty texts, laid out without packing, say it too.
+  EXPECT_TRUE(CPLUItem(gen::kP7700, 1).TextsPrintableWithin(0));
+
   // Each way of changing texts packs the answer anew.
   CPLUItem record(gen::kP7700, 1);
   record.SetText(0, "Apple");
