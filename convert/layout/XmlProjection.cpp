@@ -137,6 +137,10 @@ struct XmlProjection::Plan {
     std::size_t countOffset = 0;
     Value value;                  // plain items: element 0's
     std::unique_ptr<Plan> nested; // nested items: the record's plan
+    // Counted nested items: for a count of n, the values of the first n
+    // elements as one plan of the container's (n - 1 here); empty when the
+    // elements go one by one through nested.
+    std::vector<std::unique_ptr<Plan>> counted;
   };
   std::vector<Value> values;
   std::vector<Items> items;
@@ -733,6 +737,27 @@ void XmlProjection::Plan::JoinCopies()
       }
     group = items.erase(group);
   }
+  // Nested items as many as a count member says (the sell-by dates): each
+  // count's elements joined into one plan, so that a record takes them in
+  // one go rather than element by element.
+  for (Items& group : items) {
+    const Plan* nested = group.nested.get();
+    const std::size_t n = group.ref.count;
+    if (!nested || !group.countSource || !nested->items.empty() || !nested->usable ||
+        nested->values.size() * n * (n + 1) / 2 > kMostFlattened)
+      continue;
+    group.counted.clear();
+    for (std::size_t count = 1; count <= n; ++count) {
+      auto plan = std::make_unique<Plan>();
+      for (std::size_t e = 0; e < count; ++e)
+        for (Value v : nested->values) {
+          v.offset += group.offset + e * group.ref.size;
+          plan->values.push_back(v);
+        }
+      plan->JoinCopies();
+      group.counted.push_back(std::move(plan));
+    }
+  }
 
   std::vector<Value> joined;
   joined.reserve(values.size());
@@ -889,6 +914,11 @@ void XmlProjection::Plan::ProjectAt(const BYTE* from, BYTE* to) const
                               group.ref.count);
     if (!group.nested) {
       ProjectElements(group.value, group.offset, group.ref.size, count, from, to);
+      continue;
+    }
+    if (!group.counted.empty()) {
+      if (count != 0)
+        group.counted[count - 1]->ProjectAt(from, to);
       continue;
     }
     for (std::size_t e = 0; e < count; ++e) {
