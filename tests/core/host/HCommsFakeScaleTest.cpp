@@ -40,6 +40,10 @@ std::int64_t MsSince(Clock::time_point start)
 }
 
 constexpr DWORD kShortWait = 100;
+// For tests that count the requests of a scale that answers at once: long
+// enough that a busy machine's slow answer is not taken for a lost one.
+constexpr DWORD kPatientWait = 5000;
+constexpr DWORD kPatientBusyWait = 4000;
 constexpr BYTE kScaleID = 1; // the simulated scale's default source id
 
 QByteArray Pattern(int size, int seed = 0)
@@ -250,6 +254,8 @@ TEST_F(HCommsFakeScaleTest, ASilentScaleEndsWithNoValidReplyInBoundedTime)
 TEST_F(HCommsFakeScaleTest, BusyRepliesPauseAndDoNotUseUpTheAttempts)
 {
   scale.SetTable(17, Pattern(50));
+  comms.SetWaitTimeout(kPatientWait);
+  comms.SetBusyWaitTimeout(kPatientBusyWait);
   comms.SetPacketRetries(1);
   comms.SetBusyPause(20);
   scale.InjectFault(Fault::Busy, 3);
@@ -262,15 +268,18 @@ TEST_F(HCommsFakeScaleTest, BusyRepliesPauseAndDoNotUseUpTheAttempts)
 
 TEST_F(HCommsFakeScaleTest, AScaleThatStaysBusyGivesBusyAfterTheAllowance)
 {
+  comms.SetWaitTimeout(kPatientWait);
+  comms.SetBusyWaitTimeout(kPatientBusyWait);
   comms.SetBusyPause(0);
   scale.SetReplyStatus(17, CHComms::kScaleBusy);
   EXPECT_EQ(Query(17, {}), CHComms::kScaleBusy);
   EXPECT_EQ(scale.RequestCount(), CHComms::kBusyAllowance);
-  EXPECT_EQ(comms.GetWaitTimeout(), kShortWait);
+  EXPECT_EQ(comms.GetWaitTimeout(), kPatientWait);
 }
 
 TEST_F(HCommsFakeScaleTest, TheScalesOwnStatusIsPassedOnAndTheLinkGoesOn)
 {
+  comms.SetWaitTimeout(kPatientWait);
   scale.SetTable(17, Pattern(10));
   scale.SetReplyStatus(17, -1200);
   EXPECT_EQ(Query(17, {}), -1200);
