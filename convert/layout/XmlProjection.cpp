@@ -194,6 +194,9 @@ struct XmlProjection::Plan {
   std::uint32_t present = 0;
 
   void Build(const Layout& layout, int generation, const Limits& limits, std::size_t base);
+  // The values of group's first count elements, at their places in the
+  // container.
+  static void AppendElements(const Items& group, std::size_t count, std::vector<Value>& into);
   void JoinCopies();
   void Compile();
   void MakeByteWindow();
@@ -703,6 +706,15 @@ void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limi
 // Values that come back as they are become copies, and copies of bytes side
 // by side one copy; the values keep their order, as a member may be read
 // back by more than one.
+void XmlProjection::Plan::AppendElements(const Items& group, std::size_t count, std::vector<Value>& into)
+{
+  for (std::size_t e = 0; e < count; ++e)
+    for (Value v : group.nested->values) {
+      v.offset += group.offset + e * group.ref.size;
+      into.push_back(v);
+    }
+}
+
 void XmlProjection::Plan::JoinCopies()
 {
   for (Items& group : items)
@@ -730,30 +742,22 @@ void XmlProjection::Plan::JoinCopies()
       ++group;
       continue;
     }
-    for (std::size_t e = 0; e < group->ref.count; ++e)
-      for (Value v : nested->values) {
-        v.offset += group->offset + e * group->ref.size;
-        values.push_back(v);
-      }
+    AppendElements(*group, group->ref.count, values);
     group = items.erase(group);
   }
   // Nested items as many as a count member says (the sell-by dates): each
   // count's elements joined into one plan, so that a record takes them in
   // one go rather than element by element.
   for (Items& group : items) {
+    group.counted.clear();
     const Plan* nested = group.nested.get();
     const std::size_t n = group.ref.count;
     if (!nested || !group.countSource || !nested->items.empty() || !nested->usable ||
         nested->values.size() * n * (n + 1) / 2 > kMostFlattened)
       continue;
-    group.counted.clear();
     for (std::size_t count = 1; count <= n; ++count) {
       auto plan = std::make_unique<Plan>();
-      for (std::size_t e = 0; e < count; ++e)
-        for (Value v : nested->values) {
-          v.offset += group.offset + e * group.ref.size;
-          plan->values.push_back(v);
-        }
+      AppendElements(group, count, plan->values);
       plan->JoinCopies();
       group.counted.push_back(std::move(plan));
     }

@@ -115,9 +115,8 @@ public:
       }
       samePanel = SamePanel(*panel, writtenPanel);
     }
-    const std::size_t held = written.TextCount();
-    const std::size_t count = std::min(held, plu::XmlTextCount(m_writer));
-    if (samePanel && !written.HoldsNutri() && TextsComeBackAsTheyAre(written, held, count, textCount)) {
+    const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
+    if (samePanel && !written.HoldsNutri() && TextsComeBackAsTheyAre(written, count, textCount)) {
       record.TakeExtras(written);
     } else {
       record.SetTextCount(textCount);
@@ -144,13 +143,12 @@ private:
     return found == m_promotions.end() ? nullptr : &found->second;
   }
 
-  // Whether the texts read back are written's (held of them), count of
-  // them written into a record of as many texts: none cut, none of a byte
-  // its encoding or the parser would change.
-  static bool TextsComeBackAsTheyAre(const CPLUItem& written, std::size_t held, std::size_t count,
-                                     std::size_t recordTexts)
+  // Whether the texts read back are written's, count of them written into
+  // a record of as many texts: none cut, none of a byte its encoding or the
+  // parser would change.
+  static bool TextsComeBackAsTheyAre(const CPLUItem& written, std::size_t count, std::size_t recordTexts)
   {
-    return count == held && count == recordTexts &&
+    return count == written.TextCount() && count == recordTexts &&
            written.TextsPrintableWithin(plu::ProductTextsXml().text.maxChars);
   }
 
