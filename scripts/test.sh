@@ -29,7 +29,14 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Most shards spend much of their time waiting on simulated scales, links
 # and timeouts rather than computing: two per core keep the cores busy.
-ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --timeout 300
+if ! ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --timeout 300; then
+  # A long run's output may be seen only by its ends: what failed, once more, last.
+  log="$build/Testing/Temporary/LastTest.log"
+  echo "---- what failed ----"
+  grep -E -A8 ': Failure$|ERROR: [A-Za-z]+Sanitizer|runtime error:' "$log" | head -n 300 || true
+  grep -h '\[  FAILED  \]' "$log" | sort -u || true
+  exit 1
+fi
 
 # The programs must start and leave cleanly.
 "$build/bin/TZ418" --exit-after-start

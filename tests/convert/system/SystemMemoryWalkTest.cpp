@@ -5,11 +5,13 @@
 // file at every pass, whatever the storages the walk goes through. A load
 // for another generation writes no file.
 #include "convert/keyboard/KeyboardFamily.h"
+#include "convert/label/FormatFamily.h"
 #include "convert/plu/PluFamily.h"
 #include "convert/system/SystemDatabaseFamily.h"
 #include "core/text/FixedText.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/MemoryWalkSupport.h"
+#include "tests/convert/label/LabelTestSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/system/SystemTestSupport.h"
 
@@ -29,11 +31,18 @@ protected:
   const FixedHeaderClock m_clock;
 
   // A system file of generation with every kind of system data and, with
-  // others, another family's tables: a PLU and (from P5200) a keyboard.
-  std::string WriteSystemFile(const std::string& name, int generation, bool withOthers = false)
+  // others, another family's tables: a PLU and (from P5200) a keyboard; with
+  // formats, label formats.
+  std::string WriteSystemFile(const std::string& name, int generation, bool withOthers = false,
+                              bool withFormats = false)
   {
     CSIS_00002& system = System(generation, 0, CConv_00001::kAllDataKinds);
     system.Data() = generation >= gen::kP5000 ? SampleDatabaseSystem() : SampleSystem(gen::k00400);
+    if (withFormats) {
+      auto& formats = dynamic_cast<CFMT_00001&>(*system.GetOwner()->GetFormatBaseClass());
+      for (const BYTE number : {BYTE{1}, BYTE{7}, BYTE{42}})
+        formats.Formats()[number] = SampleLabel(number);
+    }
     if (withOthers) {
       auto& plu = dynamic_cast<CPLU_00001&>(*system.GetOwner()->GetPLUBaseClass());
       auto record = std::make_unique<CPLUItem>(generation, 1234);
@@ -72,6 +81,11 @@ protected:
     return outcome;
   }
 
+  // The file of name, generation from, converted to to on both roads: the
+  // same file, messages and held data, every pass it can stepped in memory.
+  // The road through files' outcome.
+  Outcome ExpectRoadsAgree(const std::string& name, int from, int to, bool withOthers, bool withFormats);
+
   RecordingPrompt m_prompt;
 };
 
@@ -79,6 +93,21 @@ protected:
 int FilesBetween(int from, int to)
 {
   return FilesSteppedOver(from, to, [](int written) { return DCUHostCommsSupport(written) != 0; });
+}
+
+SystemMemoryWalk::Outcome SystemMemoryWalk::ExpectRoadsAgree(const std::string& name, int from, int to,
+                                                             bool withOthers, bool withFormats)
+{
+  const std::string in = WriteSystemFile(name, from, withOthers, withFormats);
+  const Outcome memory = Convert(in, Path((name + ".memory").c_str()), to, true, name + "m");
+  const Outcome files = Convert(in, Path((name + ".files").c_str()), to, false, name + "f");
+  EXPECT_TRUE(memory.done) << memory.error;
+  EXPECT_TRUE(files.done) << files.error;
+  EXPECT_EQ(memory.stepped, FilesBetween(from, to));
+  EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+  EXPECT_EQ(memory.messages, files.messages);
+  EXPECT_TRUE(memory.held == files.held);
+  return files;
 }
 
 
@@ -268,20 +297,32 @@ TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
   for (const Walk walk : {Walk{gen::kP5000, gen::kP6000}, Walk{gen::kP5200, gen::kP7700}, Walk{gen::kP7700, gen::kP5200}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "others" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const std::string in = WriteSystemFile(name, walk.from, true);
-    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true, name + "m");
-    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false, name + "f");
-    ASSERT_TRUE(memory.done) << memory.error;
-    ASSERT_TRUE(files.done) << files.error;
-    EXPECT_EQ(memory.stepped, FilesBetween(walk.from, walk.to));
-    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
-    EXPECT_EQ(memory.messages, files.messages);
-    EXPECT_TRUE(memory.held == files.held);
+    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, true, false);
     const bool xml = walk.to >= gen::kP7000;
     EXPECT_NE(files.bytes.find(xml ? "ProductFile" : "PLU Data"), std::string::npos);
     if (walk.from >= gen::kP5200) {
       EXPECT_NE(files.bytes.find(xml ? "KeyboardFile" : "Keyboard Data"), std::string::npos);
     }
+  }
+}
+
+// The label formats a system file carries step beside the system's rows and
+// come out as the passes through files give them, alone or with the other
+// families' data (which only the file's image carries).
+TEST_F(SystemMemoryWalk, LabelFormatsStepWithTheSystemFileAsThroughFiles)
+{
+  struct Walk {
+    int from;
+    int to;
+    bool others;
+  };
+  for (const Walk walk : {Walk{gen::kP4000, gen::kP6400, false}, Walk{gen::kP6400, gen::kP4000, false},
+                          Walk{gen::kP5000, gen::kP7700, false}, Walk{gen::kP7700, gen::kP5200, false},
+                          Walk{gen::kP5200, gen::kP6400, true}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (walk.others ? " with others" : ""));
+    const std::string name = "formats" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, walk.others, true);
+    EXPECT_NE(files.bytes.find("Cheese 42"), std::string::npos);
   }
 }
 

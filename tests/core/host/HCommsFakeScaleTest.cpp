@@ -401,10 +401,12 @@ TEST_F(HCommsFakeScaleTest, WrongRepliesAreRefused)
     {Fault::WrongSource, kScaleID},
     {Fault::ShortReply, CHComms::kAnyDestination},
   };
-  comms.SetWaitTimeout(20);
   for (const auto& c : cases) {
     SCOPED_TRACE(fakescale::FaultName(c.fault).toStdString());
-    // Once: refused, asked again, answered.
+    // Once: refused, waited out, asked again, answered. The wait is long
+    // enough that a busy machine's late answer is not taken for another
+    // fault, short enough that waiting out the refused one stays quick.
+    comms.SetWaitTimeout(250);
     scale.ClearReceivedPackets();
     scale.InjectFault(c.fault, 1);
     ASSERT_EQ(Query(24, {}, c.dest), CHComms::kDone);
@@ -412,6 +414,7 @@ TEST_F(HCommsFakeScaleTest, WrongRepliesAreRefused)
     EXPECT_EQ(comms.GetReplyCommand(), 24);
     EXPECT_EQ(ToBytes(reply, CHComms::kHeaderSize), Pattern(40));
     // Always: no valid reply.
+    comms.SetWaitTimeout(20);
     scale.ClearReceivedPackets();
     scale.InjectFault(c.fault, CHComms::kDefaultPacketRetries);
     EXPECT_EQ(Query(24, {}, c.dest), CHComms::kNoValidReply);
