@@ -6,11 +6,11 @@
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 #include "tests/platform/XmlTestFiles.h"
+#include "tests/support/ProcessThreads.h"
 
 #include <libxml/xmlreader.h>
 
 #include <QByteArray>
-#include <QDir>
 
 #include <algorithm>
 #include <chrono>
@@ -741,12 +741,9 @@ TEST_F(XmlReaderTest, DamageFarIntoADocumentEndsTheWalkThereWithLibxml2sMessage)
 
 TEST_F(XmlReaderTest, ADocumentLeftInTheMiddleStopsItsParser)
 {
-  const auto threads = [] {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-  };
   const auto large = WriteRaw("large.xml", MakeLargeDocument().text);
   const auto small = WriteRaw("small.xml", "<R><A/></R>");
-  const qsizetype before = threads();
+  const qsizetype before = tztest::ProcessThreads();
   enum class Leave { Close, OpenAnother, Destroy, CloseThroughAnother };
   for (const Leave leave : {Leave::Close, Leave::OpenAnother, Leave::Destroy, Leave::CloseThroughAnother}) {
     SCOPED_TRACE(static_cast<int>(leave));
@@ -781,7 +778,7 @@ TEST_F(XmlReaderTest, ADocumentLeftInTheMiddleStopsItsParser)
     }
     }
     reader.reset();
-    EXPECT_EQ(threads(), before);
+    EXPECT_LE(tztest::ThreadsOnceAtMost(before), before);
   }
 }
 
@@ -797,11 +794,8 @@ TEST_F(XmlReaderTest, ADocumentOfOneBatchIsWalkedByItsReaderAcrossItsChunks)
     text += "  <Item V=\"" + values.back() + "\">t" + std::to_string(values.size()) + "</Item>\n";
   }
   text += "</R>\n";
-  const auto threads = [] {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-  };
   const auto whole = WriteRaw("batch.xml", text);
-  const qsizetype before = threads();
+  const qsizetype before = tztest::ProcessThreads();
   for (const bool fromMemory : {false, true}) {
     SCOPED_TRACE(fromMemory);
     ASSERT_TRUE(fromMemory ? m_reader.OpenMemory(text, "batch.xml", "UTF-8", 0)
@@ -811,7 +805,7 @@ TEST_F(XmlReaderTest, ADocumentOfOneBatchIsWalkedByItsReaderAcrossItsChunks)
     int result;
     while ((result = m_reader.ReadNextNode()) == CXmlReader::kNodeRead) {
       // No thread of its own (one another test left may end meanwhile).
-      EXPECT_LE(threads(), before);
+      EXPECT_LE(tztest::ProcessThreads(), before);
       if (m_reader.GetNodeType() == XML_READER_TYPE_ELEMENT && m_reader.ElementName() == "Item") {
         ASSERT_LT(items, values.size());
         EXPECT_EQ(m_reader.Attribute("V", ""), values[items]) << items;

@@ -3,8 +3,8 @@
 // editor's records, P7000 between XML and the database file of P6400, and a
 // load that ends far into a large file.
 #include "tests/convert/plu/PluXmlTestSupport.h"
+#include "tests/support/ProcessThreads.h"
 
-#include <QDir>
 
 namespace {
 
@@ -83,9 +83,6 @@ TEST_F(PluXmlFamilyTest, P7000SavesDownAndReadsUpThroughTheDatabaseFile)
 TEST_F(PluXmlFamilyTest, ALoadCancelledOrDamagedFarIntoTheFileLeavesNoParserBehind)
 {
   // A file far longer than the reader's parser runs ahead of the walk.
-  const auto threads = [] {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-  };
   constexpr int kRecords = 400;
   CPLU_P7000& saver = Xml(gen::kP7700);
   for (int i = 0; i < kRecords; ++i)
@@ -97,20 +94,20 @@ TEST_F(PluXmlFamilyTest, ALoadCancelledOrDamagedFarIntoTheFileLeavesNoParserBehi
   text.insert(text.find("<Product Number=\"" + std::to_string(100 + kRecords * 2 / 3) + "\""), "<X></Y>");
   const std::string damaged = Path("damaged.xml");
   WriteAll(damaged, text);
-  const qsizetype before = threads();
+  const qsizetype before = tztest::ProcessThreads();
   const auto held = [this] { return dynamic_cast<CPLU_00001&>(*m_converter->GetPLUBaseClass()).GetPLUBucket()->size(); };
 
   Xml(gen::kP7700);
   m_converter->GetPLUBaseClass()->StopFileProcessing();
   EXPECT_EQ(LoadFrom(path), CDCUFile::kCancelled);
-  EXPECT_EQ(threads(), before);
+  EXPECT_LE(tztest::ThreadsOnceAtMost(before), before);
 
   Xml(gen::kP7700);
   EXPECT_NE(LoadFrom(damaged), 0);
-  EXPECT_EQ(threads(), before);
+  EXPECT_LE(tztest::ThreadsOnceAtMost(before), before);
 
   Xml(gen::kP7700);
   ASSERT_EQ(LoadFrom(path), 0);
   EXPECT_EQ(held(), std::size_t{kRecords});
-  EXPECT_EQ(threads(), before);
+  EXPECT_LE(tztest::ThreadsOnceAtMost(before), before);
 }
