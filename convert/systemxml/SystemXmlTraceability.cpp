@@ -319,10 +319,10 @@ VELDRA_DATE DateAsRead(const VELDRA_DATE& date)
 }
 
 template <std::size_t N>
-void ScaleFieldAsRead(char (&to)[N], const char (&from)[N])
+void ScaleFieldAsRead(char (&field)[N])
 {
-  // The whole field: the copy cuts it at its first NUL, one look for it.
-  reclayout::XmlFieldThroughFile(std::string_view(from, N), N - 1, xmlKwUnicodeLabel, to, N);
+  // The whole field: the read cuts it at its first NUL, one look for it.
+  reclayout::XmlFieldThroughFile(std::string_view(field, N), N - 1, xmlKwUnicodeLabel, field, N);
 }
 
 void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,
@@ -333,18 +333,16 @@ void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::
   for (const TRACE_RECORD_WITH_REF& entry : records) {
     if (entry.panel > highest && entry.panel != kNoPanel)
       continue;
-    TRACE_RECORD_WITH_REF& read = entries.emplace_back();
-    read.panel = entry.panel;
-    const TRACE_RECORD& from = entry.record;
-    TRACE_RECORD& to = read.record;
-    ScaleFieldAsRead(to.lot, from.lot);
-    to.gtin = std::min(from.gtin, kMaxGtin);
-    to.weight = std::clamp(from.weight, LONG{0}, kMaxWeight);
-    to.slaughter = DateAsRead(from.slaughter);
-    to.scheme = std::clamp(from.scheme, BYTE{1}, kMaxRecordScheme);
-    to.wastage = from.wastage;
-    to.expiry = DateAsRead(from.expiry);
-    ScaleFieldAsRead(to.text, from.text);
+    // Copied whole and read back in place: a record is some 2 kB, written
+    // once rather than zeroed first and then filled.
+    TRACE_RECORD& read = entries.emplace_back(entry).record;
+    ScaleFieldAsRead(read.lot);
+    read.gtin = std::min(read.gtin, kMaxGtin);
+    read.weight = std::clamp(read.weight, LONG{0}, kMaxWeight);
+    read.slaughter = DateAsRead(read.slaughter);
+    read.scheme = std::clamp(read.scheme, BYTE{1}, kMaxRecordScheme);
+    read.expiry = DateAsRead(read.expiry);
+    ScaleFieldAsRead(read.text);
     context.Written();
   }
 }
