@@ -54,10 +54,9 @@ public:
 
   // ---- Passes in memory ----
   // Passes between database generations of a system file hand the rows of
-  // the system tables, and those of the label formats it carries, on
-  // without their file; a file that would carry another family's data too,
-  // and the XML generations, go through the file's image in memory
-  // (CHostbase::StepThroughImage).
+  // the system tables on without their file; a file that would carry
+  // another family's data too, and the XML generations, go through the
+  // file's image in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   // Whether a pass in memory may hand this object's data on, or take them,

@@ -306,9 +306,9 @@ TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
   }
 }
 
-// The label formats a system file carries step beside the system's rows and
-// come out as the passes through files give them, alone or with the other
-// families' data (which only the file's image carries).
+// The label formats a system file carries come out of the passes in memory
+// as the passes through files give them, alone or with the other families'
+// data.
 TEST_F(SystemMemoryWalk, LabelFormatsStepWithTheSystemFileAsThroughFiles)
 {
   struct Walk {
@@ -316,9 +316,9 @@ TEST_F(SystemMemoryWalk, LabelFormatsStepWithTheSystemFileAsThroughFiles)
     int to;
     bool others;
   };
-  for (const Walk walk : {Walk{gen::kP4000, gen::kP6400, false}, Walk{gen::kP6400, gen::kP4000, false},
-                          Walk{gen::kP5000, gen::kP7700, false}, Walk{gen::kP7700, gen::kP5200, false},
-                          Walk{gen::kP5200, gen::kP6400, true}}) {
+  for (const Walk walk : {Walk{gen::k00400, gen::kP4100, false}, Walk{gen::kP4000, gen::kP6400, false},
+                          Walk{gen::kP6400, gen::kP4000, false}, Walk{gen::kP5000, gen::kP7700, false},
+                          Walk{gen::kP7700, gen::kP5200, false}, Walk{gen::kP5200, gen::kP6400, true}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (walk.others ? " with others" : ""));
     const std::string name = "formats" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, walk.others, true);
