@@ -703,9 +703,6 @@ void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limi
   }
 }
 
-// Values that come back as they are become copies, and copies of bytes side
-// by side one copy; the values keep their order, as a member may be read
-// back by more than one.
 void XmlProjection::Plan::AppendElements(const Items& group, std::size_t count, std::vector<Value>& into)
 {
   for (std::size_t e = 0; e < count; ++e)
@@ -715,6 +712,9 @@ void XmlProjection::Plan::AppendElements(const Items& group, std::size_t count, 
     }
 }
 
+// Values that come back as they are become copies, and copies of bytes side
+// by side one copy; the values keep their order, as a member may be read
+// back by more than one.
 void XmlProjection::Plan::JoinCopies()
 {
   for (Items& group : items)

@@ -44,6 +44,10 @@ constexpr DWORD kShortWait = 100;
 // enough that a busy machine's slow answer is not taken for a lost one.
 constexpr DWORD kPatientWait = 5000;
 constexpr DWORD kPatientBusyWait = 4000;
+// For a right answer after a refused one, which is waited out first: long
+// enough that a busy machine's late answer is not taken for another fault,
+// short enough that waiting out the refused one stays quick.
+constexpr DWORD kAfterRefusalWait = 250;
 constexpr BYTE kScaleID = 1; // the simulated scale's default source id
 
 QByteArray Pattern(int size, int seed = 0)
@@ -403,10 +407,8 @@ TEST_F(HCommsFakeScaleTest, WrongRepliesAreRefused)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(fakescale::FaultName(c.fault).toStdString());
-    // Once: refused, waited out, asked again, answered. The wait is long
-    // enough that a busy machine's late answer is not taken for another
-    // fault, short enough that waiting out the refused one stays quick.
-    comms.SetWaitTimeout(250);
+    // Once: refused, waited out, asked again, answered.
+    comms.SetWaitTimeout(kAfterRefusalWait);
     scale.ClearReceivedPackets();
     scale.InjectFault(c.fault, 1);
     ASSERT_EQ(Query(24, {}, c.dest), CHComms::kDone);
