@@ -35,6 +35,9 @@ if ! ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --
   echo "---- what failed ----"
   grep -E -A8 ': Failure$|ERROR: [A-Za-z]+Sanitizer|runtime error:' "$log" | head -n 300 || true
   grep -h '\[  FAILED  \]' "$log" | sort -u || true
+  # A shard that timed out names no failure: the case it hung in started and never ended.
+  awk '/^\[ RUN      \]/ { open[$4] = 1 } /^\[ *(OK|FAILED) *\]/ { delete open[$4] }
+       END { for (c in open) print "never ended: " c }' "$log" || true
   exit 1
 fi
 

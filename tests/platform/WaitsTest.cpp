@@ -152,11 +152,16 @@ TEST(WaitOnSingleEventAndYield, OnAThreadWithoutEventLoopIsAPlainWait)
   CAutoResetEvent event;
   DWORD timedOut = 0;
   DWORD signalled = 0;
+  std::atomic<bool> firstWaitOver{false};
   std::thread waiter([&] {
     timedOut = WaitOnSingleEventAndYield(&event, 20);
+    firstWaitOver = true;
     signalled = WaitOnSingleEventAndYield(&event, INFINITE);
   });
-  std::this_thread::sleep_for(40ms);
+  // A waiter started late must not see the signal meant for its second wait
+  // in its first: that one would take it, and the second would wait forever.
+  while (!firstWaitOver)
+    std::this_thread::sleep_for(1ms);
   event.Set();
   waiter.join();
   EXPECT_EQ(timedOut, WAIT_TIMEOUT);
