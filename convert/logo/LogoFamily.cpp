@@ -313,7 +313,7 @@ void CLGO_00001::StoreLogo(WORD key, std::unique_ptr<CLogoBmp> logo)
 
 bool CLGO_00001::TakeLogosOf(CLGO_00001& other)
 {
-  if (!m_logoMap.empty() || !m_areas.empty())
+  if (HoldsLogos())
     return false;
   m_logoMap.swap(other.m_logoMap);
   m_areas.swap(other.m_areas);

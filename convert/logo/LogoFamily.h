@@ -97,6 +97,8 @@ public:
   void EmptyLogoBucket();
 
   const LogoMap& GetLogoMap() const { return m_logoMap; }
+  // Whether the family holds any logo, in the map or the area array.
+  bool HoldsLogos() const { return !m_logoMap.empty() || !m_areas.empty(); }
   const AreaArray& GetAreas() const { return m_areas; }
   // Stores logo under key, destroying a logo held there.
   void StoreLogo(WORD key, std::unique_ptr<CLogoBmp> logo);

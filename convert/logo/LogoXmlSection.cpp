@@ -18,7 +18,7 @@ constexpr int kMaxEncodingChars = 100;
 
 void CLGO_P7000::WriteXmlSection()
 {
-  if (GetLogoMap().empty() && GetAreas().empty())
+  if (!HoldsLogos())
     return;
   CXmlWriter& writer = Writer();
   writer.StartElement(xmlLogoFileStr);

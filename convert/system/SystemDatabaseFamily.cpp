@@ -383,7 +383,7 @@ bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)
              std::any_of(bucket->begin(), bucket->end(), [](const auto& entry) { return entry.second != nullptr; });
     };
     if (((flags & CConv_00001::kDataKindPLU) != 0 && plu != nullptr && !plu->GetPLUBucket()->empty()) ||
-        ((flags & CConv_00001::kDataKindLogos) != 0 && logos != nullptr && !logos->GetLogoMap().empty()) ||
+        ((flags & CConv_00001::kDataKindLogos) != 0 && logos != nullptr && logos->HoldsLogos()) ||
         ((flags & CConv_00001::kDataKindFormats) != 0 && formats != nullptr && holdsFormats(formats->GetFormatBucket())) ||
         ((flags & CConv_00001::kDataKindKeyboards) != 0 && keyboards != nullptr && !keyboards->Bucket().empty()))
       return false;

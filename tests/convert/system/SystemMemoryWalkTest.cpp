@@ -6,12 +6,14 @@
 // for another generation writes no file.
 #include "convert/keyboard/KeyboardFamily.h"
 #include "convert/label/FormatFamily.h"
+#include "convert/logo/LogoFamily.h"
 #include "convert/plu/PluFamily.h"
 #include "convert/system/SystemDatabaseFamily.h"
 #include "core/text/FixedText.h"
 #include "platform/vertz418/VersionTables.h"
 #include "tests/convert/MemoryWalkSupport.h"
 #include "tests/convert/label/LabelTestSupport.h"
+#include "tests/convert/logo/LogoTestSupport.h"
 #include "tests/support/FixedHeaderClock.h"
 #include "tests/convert/system/SystemTestSupport.h"
 
@@ -26,24 +28,31 @@ namespace {
 
 using namespace tztest;
 
+// What a system file carries beside the system's own data.
+struct Carried {
+  bool others = false;  // a PLU and (from P5200) a keyboard
+  bool formats = false; // label formats
+  bool logos = false;
+};
+
 class SystemMemoryWalk : public SystemFixture {
 protected:
   const FixedHeaderClock m_clock;
 
-  // A system file of generation with every kind of system data and, with
-  // others, another family's tables: a PLU and (from P5200) a keyboard; with
-  // formats, label formats.
-  std::string WriteSystemFile(const std::string& name, int generation, bool withOthers = false,
-                              bool withFormats = false)
+  // A system file of generation with every kind of system data and what
+  // carried names of the other families' data.
+  std::string WriteSystemFile(const std::string& name, int generation, Carried carried = {})
   {
     CSIS_00002& system = System(generation, 0, CConv_00001::kAllDataKinds);
     system.Data() = generation >= gen::kP5000 ? SampleDatabaseSystem() : SampleSystem(gen::k00400);
-    if (withFormats) {
+    if (carried.logos)
+      dynamic_cast<CLGO_00001&>(*system.GetOwner()->GetLogoBaseClass()).FillLogoBucket(SampleLogos());
+    if (carried.formats) {
       auto& formats = dynamic_cast<CFMT_00001&>(*system.GetOwner()->GetFormatBaseClass());
       for (const BYTE number : {BYTE{1}, BYTE{7}, BYTE{42}})
         formats.Formats()[number] = SampleLabel(number);
     }
-    if (withOthers) {
+    if (carried.others) {
       auto& plu = dynamic_cast<CPLU_00001&>(*system.GetOwner()->GetPLUBaseClass());
       auto record = std::make_unique<CPLUItem>(generation, 1234);
       plu.GetPLUBucket()->emplace(1234, std::move(record));
@@ -84,7 +93,7 @@ protected:
   // The file of name, generation from, converted to to on both roads: the
   // same file, messages and held data, every pass it can stepped in memory.
   // The road through files' outcome.
-  Outcome ExpectRoadsAgree(const std::string& name, int from, int to, bool withOthers, bool withFormats);
+  Outcome ExpectRoadsAgree(const std::string& name, int from, int to, Carried carried);
 
   RecordingPrompt m_prompt;
 };
@@ -96,9 +105,9 @@ int FilesBetween(int from, int to)
 }
 
 SystemMemoryWalk::Outcome SystemMemoryWalk::ExpectRoadsAgree(const std::string& name, int from, int to,
-                                                             bool withOthers, bool withFormats)
+                                                             Carried carried)
 {
-  const std::string in = WriteSystemFile(name, from, withOthers, withFormats);
+  const std::string in = WriteSystemFile(name, from, carried);
   const Outcome memory = Convert(in, Path((name + ".memory").c_str()), to, true, name + "m");
   const Outcome files = Convert(in, Path((name + ".files").c_str()), to, false, name + "f");
   EXPECT_TRUE(memory.done) << memory.error;
@@ -297,7 +306,7 @@ TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
   for (const Walk walk : {Walk{gen::kP5000, gen::kP6000}, Walk{gen::kP5200, gen::kP7700}, Walk{gen::kP7700, gen::kP5200}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "others" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, true, false);
+    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, Carried{.others = true});
     const bool xml = walk.to >= gen::kP7000;
     EXPECT_NE(files.bytes.find(xml ? "ProductFile" : "PLU Data"), std::string::npos);
     if (walk.from >= gen::kP5200) {
@@ -321,8 +330,27 @@ TEST_F(SystemMemoryWalk, LabelFormatsStepWithTheSystemFileAsThroughFiles)
                           Walk{gen::kP7700, gen::kP5200, false}, Walk{gen::kP5200, gen::kP6400, true}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (walk.others ? " with others" : ""));
     const std::string name = "formats" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, walk.others, true);
+    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, Carried{.others = walk.others, .formats = true});
     EXPECT_NE(files.bytes.find("Cheese 42"), std::string::npos);
+  }
+}
+
+// A database file holds its logos as it read them, not as the editor gives
+// them: they go on too, alone or beside label formats.
+TEST_F(SystemMemoryWalk, LogosStepWithTheSystemFileAsThroughFiles)
+{
+  struct Walk {
+    int from;
+    int to;
+    bool formats;
+  };
+  for (const Walk walk : {Walk{gen::k00400, gen::kP6400, false}, Walk{gen::kP5000, gen::kP6400, false},
+                          Walk{gen::kP6400, gen::kP4000, false}, Walk{gen::kP4100, gen::kP7700, false},
+                          Walk{gen::kP7700, gen::kP5200, false}, Walk{gen::kP5200, gen::kP6400, true}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (walk.formats ? " with formats" : ""));
+    const std::string name = "logos" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, Carried{.formats = walk.formats, .logos = true});
+    EXPECT_NE(files.bytes.find("Safe handling"), std::string::npos);
   }
 }
 
