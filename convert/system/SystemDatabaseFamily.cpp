@@ -369,10 +369,12 @@ bool CSIS_P4000::StepsAsRows() const
 
 bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)
 {
-  // The file carries the other families' tables the flags choose: only
-  // without their data are the system tables the whole file.
+  // The file carries the other families' tables the flags choose. The label
+  // formats go on as their own family's rows, as a file of formats steps;
+  // the other families' data only the file's image carries.
   const CConv_00001* owner = GetOwner();
   const int flags = (owner ? owner->GetDataKindFlags() : CConv_00001::kDataKindSystem) & 0xFF;
+  std::vector<TableRow> formatRows;
   if (owner != nullptr) {
     auto* plu = dynamic_cast<CPLU_00001*>(owner->GetPLUBaseClass());
     const auto* logos = dynamic_cast<const CLGO_00001*>(owner->GetLogoBaseClass());
@@ -384,8 +386,10 @@ bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)
     };
     if (((flags & CConv_00001::kDataKindPLU) != 0 && plu != nullptr && !plu->GetPLUBucket()->empty()) ||
         ((flags & CConv_00001::kDataKindLogos) != 0 && logos != nullptr && logos->HoldsLogos()) ||
-        ((flags & CConv_00001::kDataKindFormats) != 0 && formats != nullptr && holdsFormats(formats->GetFormatBucket())) ||
         ((flags & CConv_00001::kDataKindKeyboards) != 0 && keyboards != nullptr && !keyboards->Bucket().empty()))
+      return false;
+    if ((flags & CConv_00001::kDataKindFormats) != 0 && formats != nullptr &&
+        holdsFormats(formats->GetFormatBucket()) && !formats->RowsToSave(formatRows))
       return false;
   }
   ResetSaveReport();
@@ -394,6 +398,7 @@ bool CSIS_P4000::RowsToSave(std::vector<TableRow>& rows)
     std::vector<TableRow> written = TableRowsOf(table);
     rows.insert(rows.end(), std::make_move_iterator(written.begin()), std::make_move_iterator(written.end()));
   }
+  rows.insert(rows.end(), std::make_move_iterator(formatRows.begin()), std::make_move_iterator(formatRows.end()));
   return true;
 }
 
@@ -406,9 +411,17 @@ int CSIS_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i + 1 < rows.size() && rows[i + 1].table == rows[i].table)
       continue;
-    if (!ReadTableRows(all.subspan(first, i + 1 - first)))
-      return kLoadDataError;
+    const std::span<const TableRow> table = all.subspan(first, i + 1 - first);
     first = i + 1;
+    if (table.front().table == kFormatTable) {
+      // The label formats to their family, as the load of the file gives them.
+      CHostbase* formats = FamilyOfTable(kFormatTable);
+      if (formats == nullptr || formats->LoadRows(std::vector<TableRow>(table.begin(), table.end()), convert) != 0)
+        return kLoadDataError;
+      continue;
+    }
+    if (!ReadTableRows(table))
+      return kLoadDataError;
   }
   return 0;
 }

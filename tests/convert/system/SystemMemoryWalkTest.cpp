@@ -315,42 +315,41 @@ TEST_F(SystemMemoryWalk, AFileThatCarriesOtherFamiliesDataStepsThroughItsImage)
   }
 }
 
-// The label formats a system file carries come out of the passes in memory
-// as the passes through files give them, alone or with the other families'
-// data.
-TEST_F(SystemMemoryWalk, LabelFormatsStepWithTheSystemFileAsThroughFiles)
+// The label formats and logos a system file carries come out of the passes
+// in memory as the passes through files give them, alone, together or beside
+// the other families' data. A database file holds its logos as it read them,
+// not as the editor gives them.
+TEST_F(SystemMemoryWalk, LabelFormatsAndLogosStepWithTheSystemFileAsThroughFiles)
 {
   struct Walk {
     int from;
     int to;
-    bool others;
+    Carried carried;
   };
-  for (const Walk walk : {Walk{gen::k00400, gen::kP4100, false}, Walk{gen::kP4000, gen::kP6400, false},
-                          Walk{gen::kP6400, gen::kP4000, false}, Walk{gen::kP5000, gen::kP7700, false},
-                          Walk{gen::kP7700, gen::kP5200, false}, Walk{gen::kP5200, gen::kP6400, true}}) {
-    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (walk.others ? " with others" : ""));
-    const std::string name = "formats" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, Carried{.others = walk.others, .formats = true});
-    EXPECT_NE(files.bytes.find("Cheese 42"), std::string::npos);
-  }
-}
-
-// A database file holds its logos as it read them, not as the editor gives
-// them: they go on too, alone or beside label formats.
-TEST_F(SystemMemoryWalk, LogosStepWithTheSystemFileAsThroughFiles)
-{
-  struct Walk {
-    int from;
-    int to;
-    bool formats;
+  const Carried formats{.formats = true};
+  const Carried logos{.logos = true};
+  const Walk walks[] = {
+    {gen::k00400, gen::kP4100, formats},
+    {gen::kP4000, gen::kP6400, formats},
+    {gen::kP6400, gen::kP4000, formats},
+    {gen::kP5000, gen::kP7700, formats},
+    {gen::kP7700, gen::kP5200, formats},
+    {gen::kP5200, gen::kP6400, Carried{.others = true, .formats = true}},
+    {gen::k00400, gen::kP6400, logos},
+    {gen::kP5000, gen::kP6400, logos},
+    {gen::kP6400, gen::kP4000, logos},
+    {gen::kP4100, gen::kP7700, logos},
+    {gen::kP7700, gen::kP5200, logos},
+    {gen::kP5200, gen::kP6400, Carried{.formats = true, .logos = true}},
   };
-  for (const Walk walk : {Walk{gen::k00400, gen::kP6400, false}, Walk{gen::kP5000, gen::kP6400, false},
-                          Walk{gen::kP6400, gen::kP4000, false}, Walk{gen::kP4100, gen::kP7700, false},
-                          Walk{gen::kP7700, gen::kP5200, false}, Walk{gen::kP5200, gen::kP6400, true}}) {
-    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (walk.formats ? " with formats" : ""));
-    const std::string name = "logos" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, Carried{.formats = walk.formats, .logos = true});
-    EXPECT_NE(files.bytes.find("Safe handling"), std::string::npos);
+  for (const Walk& walk : walks) {
+    const std::string name = "carried" + std::to_string(walk.from) + "_" + std::to_string(walk.to) +
+                             (walk.carried.others ? "o" : "") + (walk.carried.formats ? "f" : "") +
+                             (walk.carried.logos ? "l" : "");
+    SCOPED_TRACE(name);
+    const Outcome files = ExpectRoadsAgree(name, walk.from, walk.to, walk.carried);
+    EXPECT_EQ(files.bytes.find("Cheese 42") != std::string::npos, walk.carried.formats);
+    EXPECT_EQ(files.bytes.find("Safe handling") != std::string::npos, walk.carried.logos);
   }
 }
 
