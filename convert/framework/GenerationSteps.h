@@ -127,6 +127,9 @@ struct GenerationStep {
   StepConditions when;
   int layout = kOwnLayout; // the generation whose layout reads or writes the transition's data
   Function apply = nullptr;
+  // The function takes the context, and through it may touch the subject's
+  // parts outside the values.
+  bool seesSubject = false;
   LimitClamp clamp;
 
   // The row serves every transition from from..lastFrom to to..lastTo.
@@ -185,9 +188,10 @@ struct GenerationStep {
   constexpr GenerationStep Do() const
   {
     GenerationStep s = *this;
-    if constexpr (std::is_invocable_v<decltype(F), Values&, const StepContext&>)
+    if constexpr (std::is_invocable_v<decltype(F), Values&, const StepContext&>) {
       s.apply = F;
-    else
+      s.seesSubject = true;
+    } else
       s.apply = [](Values& values, const StepContext&) { F(values); };
     return s;
   }
@@ -274,6 +278,11 @@ public:
         m_steps.push_back(&step);
   }
   bool empty() const { return m_steps.empty(); }
+  // Whether a row may change more of the subject than its values.
+  bool MayTouchSubject() const
+  {
+    return std::any_of(m_steps.begin(), m_steps.end(), [](const auto* step) { return step->seesSubject; });
+  }
   // ApplySteps in the context the rows were chosen for (any subject).
   int Apply(const StepContext& context, Values& values) const
   {

@@ -300,6 +300,7 @@ public:
   // its record in the family that took the data through the bytes.
   std::string BlockPassForm(const CHostbase& before, bool convert) const;
   void TookDataThrough(const std::string& form) { m_passForm = form; }
+  const std::string& PassFormTaken() const { return m_passForm; }
   // A row of a constant table (a route, a writer form, a set of rules) in a
   // pass's form: its address is its identity.
   static std::string RowForm(const void* row);

@@ -202,6 +202,8 @@ struct XmlProjection::Plan {
   void MakeByteWindow();
   void ClampByteWindow(const BYTE* from, BYTE* to) const;
   void ProjectAt(const BYTE* from, BYTE* to) const;
+  // Everything ProjectAt reads, written out (XmlProjection::Form).
+  void AppendForm(std::string& form) const;
 };
 
 namespace {
@@ -962,6 +964,78 @@ void XmlProjection::Join(XmlProjection&& other)
 XmlProjection::~XmlProjection() = default;
 XmlProjection::XmlProjection(XmlProjection&&) noexcept = default;
 XmlProjection& XmlProjection::operator=(XmlProjection&&) noexcept = default;
+
+namespace {
+
+void AppendNumbers(std::string& form, std::initializer_list<ULONGLONG> numbers)
+{
+  for (const ULONGLONG number : numbers) {
+    form += std::to_string(number);
+    form += ' ';
+  }
+}
+
+void AppendValueForm(std::string& form, const Plan::Value& v)
+{
+  AppendNumbers(form, {static_cast<ULONGLONG>(v.kind), static_cast<ULONGLONG>(v.clamp),
+                       static_cast<ULONGLONG>(v.ref.type), v.ref.offset, v.ref.size, v.ref.count, v.offset, v.low,
+                       v.high, v.charDefault, v.passedInLong, v.keep, v.size, v.passed.size()});
+  for (const ULONGLONG code : v.passed)
+    AppendNumbers(form, {code});
+  form += v.label ? v.label : "-";
+  form += ';';
+}
+
+} // namespace
+
+void XmlProjection::Plan::AppendForm(std::string& form) const
+{
+  AppendNumbers(form, {usable, present, valuesSize, copies.size()});
+  for (const Span& copy : copies)
+    AppendNumbers(form, {copy.offset, copy.size});
+  for (const std::vector<Bound>& kind : clamps) {
+    AppendNumbers(form, {kind.size()});
+    for (const Bound& b : kind)
+      AppendNumbers(form, {b.offset, b.low, b.high});
+  }
+  AppendNumbers(form, {byteWindowAt, byteLow.size()});
+  form.append(byteLow.begin(), byteLow.end());
+  form.append(byteHigh.begin(), byteHigh.end());
+  form.append(byteTaken.begin(), byteTaken.end());
+  for (const std::vector<CodedRun>& width : codedRuns) {
+    AppendNumbers(form, {width.size()});
+    for (const CodedRun& run : width) {
+      AppendNumbers(form, {run.count});
+      AppendValueForm(form, run.value);
+    }
+  }
+  AppendNumbers(form, {rest.size()});
+  for (const Value& v : rest)
+    AppendValueForm(form, v);
+  AppendNumbers(form, {items.size()});
+  for (const Items& group : items) {
+    // A count member's bounds are its field's: a row of a constant table,
+    // known by its address.
+    AppendNumbers(form, {static_cast<ULONGLONG>(group.ref.type), group.ref.offset, group.ref.size, group.ref.count,
+                         group.offset, reinterpret_cast<std::uintptr_t>(group.countSource), group.countOffset,
+                         group.counted.size()});
+    AppendValueForm(form, group.value);
+    form += group.nested ? '{' : '-';
+    if (group.nested)
+      group.nested->AppendForm(form);
+    for (const std::unique_ptr<Plan>& plan : group.counted)
+      plan->AppendForm(form);
+    form += '}';
+  }
+}
+
+std::string XmlProjection::Form() const
+{
+  std::string form;
+  if (m_plan)
+    m_plan->AppendForm(form);
+  return form;
+}
 
 bool XmlProjection::Usable() const
 {

@@ -38,6 +38,9 @@ public:
   void Join(XmlProjection&& other);
 
   bool Usable() const;
+  // What the projection does, written out: two projections of one form
+  // project every record alike.
+  std::string Form() const;
   // to holds what the reader starts from; the members the section carries
   // take what reading the section written from from gives. Nothing is done
   // when the table is not usable.

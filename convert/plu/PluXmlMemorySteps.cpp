@@ -69,9 +69,22 @@ public:
     m_usable = m_panel->Usable() && m_values.Usable() && std::all_of(m_promotions.begin(), m_promotions.end(), [](const auto& p) {
                  return p.second.Usable();
                });
+    // The panel is numbers alone, which a projection bounds once for all: a
+    // panel one pass read back, another pass of the same panel form reads
+    // back as it is. A record without a panel holds the initial one, which
+    // must come back as it is too.
+    const FLEX_NUTRI_DETAILS initial = plu::InitialPanel();
+    if (m_usable && SamePanel(ReadPanel(initial), initial)) {
+      m_panelForm = "XML product panels " + m_panel->Form();
+      if (!m_panelFormatGiven)
+        m_panelForm += " format " + std::to_string(plu::DefaultNutriFormat(m_reader));
+    }
   }
 
   bool Usable() const { return m_usable; }
+  // What decides the panels read back; empty when a panel read back by a
+  // pass of this form may not come back as it is from another.
+  const std::string& PanelForm() const { return m_panelForm; }
 
   // Whether the reader takes the section written from written: false for a
   // product number beyond what it reads, or a promotion read back by another
@@ -89,7 +102,9 @@ public:
   // product is read under, and no texts yet (it takes written's or gets
   // textCount of its own). written (given up by the caller) keeps its texts
   // and panel when they go into record as they are.
-  void Read(CPLUItem& written, CPLUItem& record, std::size_t textCount, Scratch& scratch) const
+  // panelsStand: written's panel, if it has one, is one a pass of this
+  // panel form read back, and so comes back as it is.
+  void Read(CPLUItem& written, CPLUItem& record, std::size_t textCount, bool panelsStand, Scratch& scratch) const
   {
     plu::PLU_XML_PRODUCT from{written.values, 0, 0, 0};
     plu::SetXmlListCounts(from, m_writer);
@@ -103,16 +118,12 @@ public:
     // written) and the texts. A record holding no panel has the initial
     // one: only a written or held panel needs unpacking.
     const bool panelWritten = written.values.NutriPanel != 0;
+    const bool panelStands = panelWritten && panelsStand;
     std::optional<FLEX_NUTRI_DETAILS> panel;
     bool samePanel = true;
-    if (panelWritten || written.HoldsPanel()) {
-      panel = plu::InitialPanel();
+    if (!panelStands && (panelWritten || written.HoldsPanel())) {
       const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
-      if (panelWritten) {
-        m_panel->Project(writtenPanel, *panel);
-        if (!m_panelFormatGiven)
-          panel->FormatNumber = plu::DefaultNutriFormat(m_reader);
-      }
+      panel = panelWritten ? ReadPanel(writtenPanel) : plu::InitialPanel();
       samePanel = SamePanel(*panel, writtenPanel);
     }
     const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
@@ -120,7 +131,9 @@ public:
       record.TakeExtras(written);
     } else {
       record.SetTextCount(textCount);
-      if (panelWritten)
+      if (panelStands)
+        record.SetPanel(written.Panel());
+      else if (panelWritten)
         record.SetPanel(*panel);
       written.ViewTexts(scratch.views);
       ReadTexts(scratch.views, record, count, scratch.texts);
@@ -129,6 +142,16 @@ public:
   }
 
 private:
+  // The panel read back from a written one.
+  FLEX_NUTRI_DETAILS ReadPanel(const FLEX_NUTRI_DETAILS& written) const
+  {
+    FLEX_NUTRI_DETAILS panel = plu::InitialPanel();
+    m_panel->Project(written, panel);
+    if (!m_panelFormatGiven)
+      panel.FormatNumber = plu::DefaultNutriFormat(m_reader);
+    return panel;
+  }
+
   // The table the reader reads the promotion written by layout with: its
   // type's, which must be the writer's or read only the attributes the
   // writer's (the attributes alone) has.
@@ -183,6 +206,7 @@ private:
   std::optional<reclayout::XmlProjection> m_panel;
   bool m_panelFormatGiven = true;
   bool m_usable = true;
+  std::string m_panelForm;
 };
 
 EDIT_LIMITS LimitsOf(const CHostbase& family)
@@ -224,6 +248,9 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   const gensteps::RunningSteps<PLU_VALUES> outSteps(plu::PluXmlSteps(), out);
   const gensteps::RunningSteps<PLU_VALUES> inSteps(plu::PluXmlSteps(), in);
   const bool writeSteps = !outSteps.empty();
+  // The panels the pass before read back, untouched since, need no look.
+  const bool panelsStand = !roundTrip.PanelForm().empty() && !outSteps.MayTouchSubject() &&
+                           source.PassFormTaken() == roundTrip.PanelForm();
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
   const int generation = GetDataGeneration();
   const std::size_t textCount = plu::TextFormOf(generation).texts;
@@ -303,7 +330,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     CPLUItem record(generation, CPLUItem::TakesExtras{});
     record.values.PLUNumber = readNumber(number, *image);
     record.values.BarcodeNumber = plu::ProductOf(record.values.PLUNumber);
-    roundTrip.Read(*image, record, textCount, reading.scratch);
+    roundTrip.Read(*image, record, textCount, panelsStand, reading.scratch);
     plu::XmlStepSubject subject{&record};
     reading.in.subject = &subject;
     inSteps.Apply(reading.in, record.values);
@@ -335,6 +362,9 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     });
     *GetPLUBucket() = std::move(taken);
   }
+  // What the next pass may take the panels as (read steps that can touch
+  // them leave it nothing to go by).
+  TookDataThrough(inSteps.MayTouchSubject() ? std::string() : roundTrip.PanelForm());
   int leftOut = 0;
   for (const Reading& reading : readings)
     leftOut += reading.leftOut;

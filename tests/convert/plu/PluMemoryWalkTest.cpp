@@ -474,6 +474,50 @@ TEST_F(PluMemoryWalk, AnXmlStepTakesTextsAsTheSaveAndTheReadWouldLeaveThem)
   ExpectSameRecords(*byFile.target->GetPLUBucket(), *inMemory.target->GetPLUBucket());
 }
 
+TEST_F(PluMemoryWalk, PanelsAnXmlStepReadBackTheNextStepReadsAsItsFileWouldGiveThem)
+{
+  // Panels the step before read back: a next step whose reader bounds them
+  // alike takes them as they are, one whose reader has fewer label formats
+  // (a lower highest nutrition format) reads them again.
+  const auto converterAt = [](int generation, WORD labelFormats) {
+    std::unique_ptr<CConv_00001> converter = CreateConverter(generation);
+    converter->Initialise(generation, 0, 0, 0, CConv_00001::kAllDataKinds);
+    converter->SetOutputParamsAll('N', nullptr, 0);
+    if (labelFormats != 0)
+      converter->Limits().maxLabelFormats = labelFormats;
+    return converter;
+  };
+  const auto pluOf = [](CConv_00001& converter) -> CPLU_00001& {
+    return dynamic_cast<CPLU_00001&>(*converter.GetPLUBaseClass());
+  };
+  for (const WORD labelFormats : {WORD{0}, WORD{50}}) {
+    SCOPED_TRACE(labelFormats);
+    const std::unique_ptr<CConv_00001> first = converterAt(gen::kP7000, 0);
+    for (const BYTE format : {BYTE{0}, BYTE{40}, BYTE{100}}) {
+      auto record = std::make_unique<CPLUItem>(gen::kP7000, 600 + format);
+      record->values.NutriPanel = 1;
+      FLEX_NUTRI_DETAILS panel = record->Panel();
+      panel.FormatNumber = format;
+      panel.Nutrients[3].PerServing = 12;
+      record->SetPanel(panel);
+      Put(pluOf(*first), std::move(record));
+    }
+    const std::unique_ptr<CConv_00001> second = converterAt(gen::kP7100, 0);
+    ASSERT_TRUE(pluOf(*second).StepInMemory(pluOf(*first), true));
+
+    const std::string path = Path("read_panels.xml");
+    ASSERT_EQ(pluOf(*second).OpenFileToSaveTo(path.c_str(), nullptr, 0), 1);
+    const std::unique_ptr<CConv_00001> byFile = converterAt(gen::kP7200, labelFormats);
+    ASSERT_EQ(byFile->OpenFileToLoadFrom(path.c_str(), plu::kFileTypeLetter, nullptr, 0), 0);
+    const std::unique_ptr<CConv_00001> inMemory = converterAt(gen::kP7200, labelFormats);
+    ASSERT_TRUE(pluOf(*inMemory).StepInMemory(pluOf(*second), true));
+    ExpectSameRecords(*pluOf(*byFile).GetPLUBucket(), *pluOf(*inMemory).GetPLUBucket());
+    const PLUBucket& read = *pluOf(*inMemory).GetPLUBucket();
+    ASSERT_TRUE(read.count(700));
+    EXPECT_EQ(read.at(700)->Panel().FormatNumber, labelFormats == 0 ? 100 : 49);
+  }
+}
+
 namespace {
 
 // Records that reach what the database and XML forms do to values: numbers
