@@ -152,6 +152,29 @@ void CPLU_00001::ShareRecords(std::size_t count, const std::function<void(std::s
   }
 }
 
+namespace {
+
+// A pass over a large bucket waits mostly on memory: the records a few
+// places on are asked for while this one is worked on, their extras once
+// the records themselves are at hand.
+constexpr std::size_t kRecordsAhead = 8;
+constexpr std::size_t kExtrasAhead = 4;
+
+template <class RecordList>
+void PrefetchAhead(const RecordList& records, std::size_t i, std::size_t end)
+{
+  if (i + kRecordsAhead < end)
+    if (const CPLUItem* record = records[i + kRecordsAhead].second) {
+      __builtin_prefetch(record);
+      __builtin_prefetch(reinterpret_cast<const char*>(record) + sizeof(CPLUItem) - 1);
+    }
+  if (i + kExtrasAhead < end)
+    if (const CPLUItem* record = records[i + kExtrasAhead].second)
+      record->PrefetchExtras();
+}
+
+} // namespace
+
 bool CPLU_00001::EveryRecord(const RecordList& records, const std::function<RecordCheck()>& makeCheck)
 {
   std::vector<RecordCheck> checks;
@@ -164,9 +187,11 @@ bool CPLU_00001::EveryRecord(const RecordList& records, const std::function<Reco
     },
     [&](std::size_t thread, std::size_t begin, std::size_t end) {
       const RecordCheck& check = checks[thread];
-      for (std::size_t i = begin; i < end && !refused.load(std::memory_order_relaxed); ++i)
+      for (std::size_t i = begin; i < end && !refused.load(std::memory_order_relaxed); ++i) {
+        PrefetchAhead(records, i, end);
         if (records[i].second && !check(records[i].first, *records[i].second))
           refused = true;
+      }
     });
   return !refused;
 }
@@ -191,6 +216,7 @@ void CPLU_00001::StepRecordsInPlace(PLUBucket& bucket, const RecordList& records
     [&](std::size_t thread, std::size_t begin, std::size_t end) {
       const RecordStep& step = steps[thread];
       for (std::size_t i = begin; i < end; ++i) {
+        PrefetchAhead(records, i, end);
         const auto& [was, record] = records[i];
         const std::optional<ULONGLONG> number = record ? step(was, *record) : std::nullopt;
         if (number != was)

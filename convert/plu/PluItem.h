@@ -108,6 +108,9 @@ public:
 
   // The bytes the record holds besides its own object.
   std::size_t HeldBytes() const;
+  // Asks for the record's texts and nutrition ahead of a look at them (the
+  // record itself at hand).
+  void PrefetchExtras() const { m_extras.Prefetch(); }
 
   PLU_VALUES values{};
 

@@ -63,6 +63,12 @@ public:
 
   // The size of the allocation, 0 when there is none.
   std::size_t Bytes() const;
+  // Asks for the allocation's first bytes ahead of a look at them.
+  void Prefetch() const
+  {
+    if (m_data)
+      __builtin_prefetch(m_data.get());
+  }
 
 private:
   struct Parts;
