@@ -7,6 +7,7 @@
 // holds. The label formats are the label designer's and left out of the
 // comparison.
 #include "app/editors/system/SystemDoc.h"
+#include "core/widgets/ListCtrlEx.h"
 #include "platform/messages/AppMessages.h"
 #include "tests/app/road/RoadTestSupport.h"
 #include "tests/app/road/UnchangedSaveSupport.h"
@@ -99,6 +100,25 @@ TEST_F(UnchangedSystemFile, SavedToAnotherGenerationItHoldsTheFrontDoorsConversi
   // what the editors hold alone.
   ASSERT_EQ(Send(WM_NEW_EDIT_SESSION, 0, 0), 1);
   EXPECT_FALSE(m_road->State().system->HoldsSystemRecords());
+}
+
+TEST_F(UnchangedSystemFile, SavedSeveralDatabaseGenerationsOnItKeepsItsLogos)
+{
+  // The passes between database generations go on in memory: the logos the
+  // file carries, held as the file gave them, go with the system's rows.
+  ASSERT_NO_FATAL_FAILURE(StartAt(gen::kP5000));
+  const std::string path = File("shop.sis");
+  ASSERT_NO_FATAL_FAILURE(WriteSample(gen::kP5000, path, File("unused.sis")));
+  ASSERT_EQ(m_road->LoadDataFile(path, false, false), 1);
+  const int logos = m_road->State().system->LogoList().GetItemCount();
+  ASSERT_GT(logos, 0);
+
+  EXPECT_EQ(Send(WM_SAVE_DATA_FILE, static_cast<WPARAM>(gen::kP6400), 1), 1);
+  EXPECT_EQ(GetFileVersionIndex(path, "S", nullptr, nullptr), gen::kP6400);
+  ASSERT_EQ(Send(WM_NEW_EDIT_SESSION, 0, 0), 1);
+  ASSERT_EQ(m_road->State().system->LogoList().GetItemCount(), 0);
+  ASSERT_EQ(m_road->LoadDataFile(path, false, false), 1);
+  EXPECT_EQ(m_road->State().system->LogoList().GetItemCount(), logos);
 }
 
 } // namespace
