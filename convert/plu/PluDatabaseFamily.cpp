@@ -17,7 +17,7 @@
 #include "platform/vertz418/VersionTables.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <string_view>
@@ -281,15 +281,17 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   const char order = static_cast<char>(source.GetOutputEndian());
   PLUBucket& from = *source.GetPLUBucket();
   // What one thread keeps of its own: the steps' contexts, the row's
-  // memory, the plans of a record taken as written.
+  // memory, the plans of a record taken as written, whether it stepped a
+  // row (its own flag: one the threads shared would pass its cache line
+  // between them on every record).
   struct Rows {
     RowReading reading;
     RowWriting writing;
     plu::RowTake takeAsWritten;
     std::vector<BYTE> image;
+    bool anyRow = false;
   };
   std::deque<Rows> threads;
-  std::atomic<bool> anyRow{false};
   // Each record becomes the one read back from its row where it stands;
   // the rows' order (ascending numbers) tells only where records read back
   // under another number meet.
@@ -297,8 +299,8 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
     RowWriting writing = source.PrepareRowWriting();
     const int rowGeneration = writing.rowGeneration;
     Rows* rows = &threads.emplace_back(Rows{PrepareRowReading(convert), std::move(writing),
-                                            plu::RowTake(rowGeneration, order), {}});
-    return [this, &source, &anyRow, order, rows](ULONGLONG, CPLUItem& held) -> std::optional<ULONGLONG> {
+                                            plu::RowTake(rowGeneration, order), {}, false});
+    return [this, &source, order, rows](ULONGLONG, CPLUItem& held) -> std::optional<ULONGLONG> {
       // held gives way to the record read back: the save's steps run on it,
       // and it gives its texts and panel to the new record where the row
       // carries them unchanged.
@@ -316,12 +318,14 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
           throw CCancelException(CCancelException::badData);
         held = std::move(*readBack);
       }
-      anyRow.store(true, std::memory_order_relaxed);
+      if (!rows->anyRow)
+        rows->anyRow = true;
       return held.values.PLUNumber;
     };
   });
   // A table with rows gives the converter its byte order.
-  if (anyRow.load() && GetOwner() != nullptr)
+  const bool anyRow = std::any_of(threads.begin(), threads.end(), [](const Rows& rows) { return rows.anyRow; });
+  if (anyRow && GetOwner() != nullptr)
     GetOwner()->SetByteOrder(order);
   *GetPLUBucket() = std::move(from);
   from = PLUBucket();
@@ -440,7 +444,11 @@ void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, RowWriting& writing)
   }
   if (!writing.nutrientDefinitions)
     return;
-  FLEX_NUTRI_DETAILS panel = copy.Panel();
+  // Most panels come out as they went in (no relative nutrient, or none
+  // the panel fills): packing them again would change nothing.
+  const FLEX_NUTRI_DETAILS held = copy.Panel();
+  FLEX_NUTRI_DETAILS panel = held;
   plu::NutriRelativeToAbsolute(panel, *writing.nutrientBases);
-  copy.SetPanel(panel);
+  if (std::memcmp(&panel, &held, sizeof panel) != 0)
+    copy.SetPanel(panel);
 }

@@ -243,15 +243,26 @@ bool RowTake::operator()(CPLUItem& written, CPLUItem& record)
   if (!m_values.Holds(&written.values, sizeof written.values))
     return false;
 
-  // The row's texts are written's first ones up to a NUL; the rest of a new
-  // record's stay empty.
+  // The row carries written's first texts, as many as its form has, each up
+  // to a NUL; the read gives the record as many as its own form has, those
+  // the row lacks empty. Where that is written's texts as they stand, the
+  // record can take them packed as they are.
   std::vector<std::string_view>& texts = m_texts;
   written.ViewTexts(texts);
-  if (texts.size() != TextFormOf(record.Generation()).texts)
-    return false;
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    if (texts[i].find('\0') != std::string_view::npos || (i >= m_rowTexts && !texts[i].empty()))
+  const std::size_t ownTexts = TextFormOf(record.Generation()).texts;
+  const std::size_t carried = std::min(m_rowTexts, ownTexts);
+  bool asWritten = texts.size() == ownTexts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i].find('\0') != std::string_view::npos)
       return false;
+    if (i >= carried && !texts[i].empty())
+      asWritten = false;
+  }
+  if (!asWritten) {
+    texts.resize(ownTexts);
+    std::fill(texts.begin() + static_cast<std::ptrdiff_t>(std::min(carried, texts.size())), texts.end(),
+              std::string_view());
+  }
 
   FLEX_NUTRI_DETAILS panel = record.Panel();
   const bool withPanel = written.values.NutriPanel != 0;
@@ -263,8 +274,15 @@ bool RowTake::operator()(CPLUItem& written, CPLUItem& record)
         !m_panel.CopyMembers(&*writtenPanel, &panel, sizeof panel))
       return false;
   }
-  if (!record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr, withPanel ? &*writtenPanel : nullptr))
-    return false;
+  // As the read of the row: written gives its packed texts and panel where
+  // they are what the row gives back, else the record packs them.
+  if (!asWritten ||
+      !record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr, withPanel ? &*writtenPanel : nullptr)) {
+    if (withPanel)
+      record.SetPanelAndTexts(panel, texts);
+    else
+      record.SetTextViews(texts);
+  }
   m_values.CopyMembers(&written.values, &record.values, sizeof record.values);
   return true;
 }

@@ -69,12 +69,13 @@ TZ418CNV_EXPORT bool ReadRowImage(std::span<const BYTE> image, int generation, c
 
 // What ReadRowImage reads into a new record of record's generation from
 // MakeRowImage(written, generation, order), without the row, where the row
-// gives written back as it is: every number of the record area fits its
-// place, the scale's flag bytes turn back every bit a field reads, the texts
-// hold no NUL and none lies beyond the row's, the panel comes back, and
-// written has no fixed block. record, a record made to take its texts
-// (CPLUItem::TakesExtras), then takes written's texts and panel. False, and
-// neither changed, otherwise.
+// gives written's values back as they are: every number of the record area
+// fits its place, the scale's flag bytes turn back every bit a field reads,
+// the texts hold no NUL, the panel comes back, and written has no fixed
+// block. record, a record made to take its texts (CPLUItem::TakesExtras),
+// then holds the texts the row carries (as many as its own generation
+// takes) and the panel: written's own, taken as they are, where they are
+// just those. False, and neither changed, otherwise.
 TZ418CNV_EXPORT bool TakeRowAsWritten(CPLUItem& written, int generation, char order, CPLUItem& record);
 
 // TakeRowAsWritten for the many records of a pass, with what depends on the

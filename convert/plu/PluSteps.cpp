@@ -9,12 +9,15 @@
 #include "core/barcode/BarcodeFormats.h"
 #include "core/text/AEdit.h"
 #include "platform/settings/Profile.h"
+#include "platform/types/ThreadLocal.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace plu {
 
@@ -172,9 +175,25 @@ void StatusFromTradingModeOfRow(V& v)
 // P5300 scales know no line breaks in the short text and no text effects.
 constexpr std::size_t kShortTextLength = 16;
 
+// Whether the texts are as a P5300 scale takes them already: most are, and
+// a look at them costs far less than copying and packing them again.
+bool TextsFitP5300(const CPLUItem& item)
+{
+  TZ_THREAD_LOCAL std::vector<std::string_view> views;
+  item.ViewTexts(views);
+  if (views.empty() || views[0].size() > kShortTextLength ||
+      views[0].find_first_of("\n\f") != std::string_view::npos)
+    return false;
+  return std::none_of(views.begin(), views.end(), [](std::string_view text) {
+    return text.find(static_cast<char>(CAEdit::EFFECT_OPEN)) != std::string_view::npos;
+  });
+}
+
 void TextsOfP5300(V&, const StepContext& context)
 {
   CPLUItem& item = SubjectOf(context);
+  if (TextsFitP5300(item))
+    return;
   std::vector<std::string> texts = item.Texts();
   if (texts.empty())
     throw std::invalid_argument("a P6000 record without its short text");

@@ -235,6 +235,21 @@ TEST_F(PluDatabaseFile, SavingDownChangesTheRowsNotTheBucket)
        EXPECT_EQ(read.Text(3), "Keep cool");
        EXPECT_EQ(read.Text(1).substr(0, 9), "Apple pie");
      }},
+    // Each on its own: the texts are looked at before they are rewritten.
+    {"P6000 to P5300: a form feed alone", gen::kP6000, [](CPLUItem& r) { r.SetText(0, "Apple\fpie"); },
+     [](const PluRow&, const CPLUItem& read) { EXPECT_EQ(read.Text(0), "Applepie"); }},
+    {"P6000 to P5300: a short text too long alone", gen::kP6000,
+     [](CPLUItem& r) { r.SetText(0, "Apple pie, cream"); r.AppendText(0, "s"); },
+     [](const PluRow&, const CPLUItem& read) { EXPECT_EQ(read.Text(0), "Apple pie, cream"); }},
+    {"P6000 to P5300: an effect in the last text alone", gen::kP6000,
+     [&](CPLUItem& r) {
+       r.SetText(0, "Pie");
+       r.SetText(6, "Keep " + effect + "cool");
+     },
+     [](const PluRow&, const CPLUItem& read) {
+       EXPECT_EQ(read.Text(0), "Pie");
+       EXPECT_EQ(read.Text(6), "Keep cool");
+     }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -286,6 +286,7 @@ TEST(PluDatabaseRecord, ARowThatGivesItsRecordBackIsTakenWithoutItsBytes)
     char order;
     std::function<void(CPLUItem&)> change;
     bool taken;
+    int writer = -1; // the written record's generation; -1: the reader's
   };
   const auto none = [](CPLUItem&) {};
   const Case cases[] = {
@@ -312,7 +313,20 @@ TEST(PluDatabaseRecord, ARowThatGivesItsRecordBackIsTakenWithoutItsBytes)
      false},
     {"a NUL inside a text", gen::kP5200, gen::kP5200, 'N',
      [](CPLUItem& r) { r.SetText(1, std::string("ab\0c", 4)); }, false},
-    {"a text beyond the row's", gen::kP5000, gen::kP5200, 'N', [](CPLUItem& r) { r.SetText(6, "Kent"); }, false},
+    // The row carries as many texts as its generation has, and the read
+    // gives the reader's number of them.
+    {"a text beyond the row's", gen::kP5000, gen::kP5200, 'N', [](CPLUItem& r) { r.SetText(6, "Kent"); }, true},
+    {"fewer texts into a generation of more", gen::kP5000, gen::kP5200, 'N', none, true, gen::kP5000},
+    {"more texts into a generation of fewer", gen::kP5000, gen::kP5000, 'N', [](CPLUItem& r) { r.SetText(6, "Kent"); },
+     true, gen::kP5200},
+    {"fewer texts and a panel", gen::kP5000, gen::kP5200, 'H',
+     [](CPLUItem& r) {
+       r.values.NutriPanel = 2;
+       FLEX_NUTRI_DETAILS panel = r.Panel();
+       panel.Nutrients[7] = {0x0304, 0x0506};
+       r.SetPanel(panel);
+     },
+     true, gen::kP5000},
     {"a fixed block the row does not carry", gen::kP5200, gen::kP5200, 'N',
      [](CPLUItem& r) {
        NUTRI_DETAILS nutri{};
@@ -325,7 +339,7 @@ TEST(PluDatabaseRecord, ARowThatGivesItsRecordBackIsTakenWithoutItsBytes)
     for (const bool changed : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (changed ? "" : ", unchanged"));
       // A record of the reader's texts, its values those of the row's generation.
-      CPLUItem written(c.reader, 123456);
+      CPLUItem written(c.writer < 0 ? c.reader : c.writer, 123456);
       written.values = GoldenRecord(c.row)->values;
       written.SetText(0, "Pie");
       written.SetText(2, "Fresh");
