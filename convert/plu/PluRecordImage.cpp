@@ -264,22 +264,25 @@ bool RowTake::operator()(CPLUItem& written, CPLUItem& record)
               std::string_view());
   }
 
-  FLEX_NUTRI_DETAILS panel = record.Panel();
+  // The panel the row gives back over the new record's (only a row that
+  // carries one needs either), and written's as it holds it (unpacked once:
+  // the take compares it).
   const bool withPanel = written.values.NutriPanel != 0;
-  // Written's panel as it holds it (unpacked once: the take compares it).
+  std::optional<FLEX_NUTRI_DETAILS> panel;
   std::optional<FLEX_NUTRI_DETAILS> writtenPanel;
   if (withPanel) {
+    panel = record.Panel();
     writtenPanel = written.Panel();
     if (!m_panelSized || !m_panel.Holds(&*writtenPanel, sizeof *writtenPanel) ||
-        !m_panel.CopyMembers(&*writtenPanel, &panel, sizeof panel))
+        !m_panel.CopyMembers(&*writtenPanel, &*panel, sizeof *panel))
       return false;
   }
   // As the read of the row: written gives its packed texts and panel where
   // they are what the row gives back, else the record packs them.
   if (!asWritten ||
-      !record.TakeExtrasHolding(written, texts, withPanel ? &panel : nullptr, withPanel ? &*writtenPanel : nullptr)) {
+      !record.TakeExtrasHolding(written, texts, withPanel ? &*panel : nullptr, withPanel ? &*writtenPanel : nullptr)) {
     if (withPanel)
-      record.SetPanelAndTexts(panel, texts);
+      record.SetPanelAndTexts(*panel, texts);
     else
       record.SetTextViews(texts);
   }
