@@ -3,6 +3,7 @@
 #include "convert/systemxml/SystemXmlTraceability.h"
 
 #include "convert/framework/Hostbase.h"
+#include "convert/system/SystemFamily.h"
 #include "convert/layout/XmlProjection.h"
 #include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
@@ -325,26 +326,71 @@ void ScaleFieldAsRead(char (&field)[N])
   reclayout::XmlFieldThroughFile(std::string_view(field, N), N - 1, xmlKwUnicodeLabel, field, N);
 }
 
+// A record as LoadRecord builds it from what WriteRecord writes of it.
+void RecordAsRead(TRACE_RECORD& read)
+{
+  ScaleFieldAsRead(read.lot);
+  read.gtin = std::min(read.gtin, kMaxGtin);
+  read.weight = std::clamp(read.weight, LONG{0}, kMaxWeight);
+  read.slaughter = DateAsRead(read.slaughter);
+  read.scheme = std::clamp(read.scheme, BYTE{1}, kMaxRecordScheme);
+  read.expiry = DateAsRead(read.expiry);
+  ScaleFieldAsRead(read.text);
+}
+
+bool WrittenBy(WORD panel, WORD highest)
+{
+  return panel <= highest || panel == kNoPanel;
+}
+
+// A writer that writes its family's own data lends the reader its list
+// instead: the pass hands the writer's data on and drops them (a load that
+// fails fails the pass), so the reader takes the list over and makes the
+// records what it would read where they stand. A copy into fresh memory at
+// every pass, some 2 kB a record, cost more than the rest of the section.
+struct LentRecords {
+  std::vector<TRACE_RECORD_WITH_REF>* records = nullptr;
+  WORD highest = 0;
+};
+constexpr const char* kRecordsLent = "system traceability records lent";
+
 void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,
                        WORD highest)
 {
+  if (auto* system = dynamic_cast<CSIS_00002*>(&context.Family());
+      system != nullptr && &system->Data().traceability.records == &records) {
+    image.AsideList<LentRecords>(kRecordsLent).push_back({&system->Data().traceability.records, highest});
+    return;
+  }
   auto& entries = image.AsideList<TRACE_RECORD_WITH_REF>(kRecordsAside);
   entries.reserve(entries.size() + records.size());
   for (const TRACE_RECORD_WITH_REF& entry : records) {
-    if (entry.panel > highest && entry.panel != kNoPanel)
+    if (!WrittenBy(entry.panel, highest))
       continue;
     // Copied whole and read back in place: a record is some 2 kB, written
     // once rather than zeroed first and then filled.
-    TRACE_RECORD& read = entries.emplace_back(entry).record;
-    ScaleFieldAsRead(read.lot);
-    read.gtin = std::min(read.gtin, kMaxGtin);
-    read.weight = std::clamp(read.weight, LONG{0}, kMaxWeight);
-    read.slaughter = DateAsRead(read.slaughter);
-    read.scheme = std::clamp(read.scheme, BYTE{1}, kMaxRecordScheme);
-    read.expiry = DateAsRead(read.expiry);
-    ScaleFieldAsRead(read.text);
+    RecordAsRead(entries.emplace_back(entry).record);
     context.Written();
   }
+}
+
+// The list a writer lent, out of its data: the records it writes, each as read.
+std::vector<TRACE_RECORD_WITH_REF> TakeLentRecords(CSystemXmlContext& context, const LentRecords& lent)
+{
+  std::vector<TRACE_RECORD_WITH_REF> entries = std::move(*lent.records);
+  lent.records->clear();
+  auto kept = entries.begin();
+  for (TRACE_RECORD_WITH_REF& entry : entries) {
+    if (!WrittenBy(entry.panel, lent.highest))
+      continue;
+    if (&*kept != &entry)
+      *kept = entry;
+    RecordAsRead(kept->record);
+    ++kept;
+    context.Written();
+  }
+  entries.erase(kept, entries.end());
+  return entries;
 }
 
 void TakeRecordsAside(CSystemXmlContext& context, std::vector<TRACE_RECORD_WITH_REF>& records)
@@ -353,6 +399,13 @@ void TakeRecordsAside(CSystemXmlContext& context, std::vector<TRACE_RECORD_WITH_
   if (image == nullptr)
     return;
   std::vector<TRACE_RECORD_WITH_REF> entries = image->TakeAsideList<TRACE_RECORD_WITH_REF>(kRecordsAside);
+  for (const LentRecords& lent : image->TakeAsideList<LentRecords>(kRecordsLent)) {
+    std::vector<TRACE_RECORD_WITH_REF> taken = TakeLentRecords(context, lent);
+    if (entries.empty())
+      entries = std::move(taken);
+    else
+      entries.insert(entries.end(), taken.begin(), taken.end());
+  }
   if (records.empty())
     records = std::move(entries);
   else
@@ -526,7 +579,7 @@ void WriteTraceRecords(CSystemXmlContext& context, const SYSTEM_DATA& data)
     return;
   }
   for (const TRACE_RECORD_WITH_REF& entry : records) {
-    if (entry.panel > highest && entry.panel != kNoPanel)
+    if (!WrittenBy(entry.panel, highest))
       continue;
     WriteRecord(context, entry);
     context.Written();
