@@ -193,17 +193,18 @@ inline void NormaliseText(BYTE* text, std::size_t size)
 // zero-padded to the width.
 inline void PlaceBytes(const BYTE* member, const ValueRef& value, BYTE* out, std::size_t width, std::size_t keep)
 {
-  std::memset(out, 0, width);
+  std::size_t length = value.size < width ? value.size : width;
   if (value.type == ValueType::Text) {
-    std::size_t length = TextLength(member, value.size);
+    length = TextLength(member, value.size);
     if (length > keep)
       length = keep;
     if (length > width)
       length = width;
-    std::memcpy(out, member, length);
-  } else {
-    std::memcpy(out, member, value.size < width ? value.size : width);
   }
+  // Each byte of the place once: a wide place for a short text is mostly zeros.
+  if (length > 0)
+    std::memcpy(out, member, length);
+  std::memset(out + length, 0, width - length);
 }
 
 // The reverse of PlaceBytes: the member takes what fits of width bytes; a
@@ -211,12 +212,18 @@ inline void PlaceBytes(const BYTE* member, const ValueRef& value, BYTE* out, std
 // pointer may be null).
 inline void TakeBytes(BYTE* member, const ValueRef& value, const BYTE* in, std::size_t width)
 {
-  std::memset(member, 0, value.size);
-  const std::size_t n = value.size < width ? value.size : width;
+  std::size_t n = value.size < width ? value.size : width;
+  if (value.type == ValueType::Text && n > 0) {
+    // As NormaliseText leaves it: up to the first NUL, at most size - 1 characters.
+    if (n == value.size)
+      n = value.size - 1;
+    if (const void* nul = std::memchr(in, 0, n))
+      n = static_cast<std::size_t>(static_cast<const BYTE*>(nul) - in);
+  }
+  // Each byte of the member once.
   if (n > 0)
     std::memcpy(member, in, n);
-  if (value.type == ValueType::Text)
-    NormaliseText(member, value.size);
+  std::memset(member + n, 0, value.size - n);
 }
 
 // A counted part: its elements (an array) or its characters (a single text or

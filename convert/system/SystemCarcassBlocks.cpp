@@ -60,13 +60,15 @@ bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins
   WORD index = 0;
   if (indexed && !ReadNumber3(read, index))
     return false;
-  CARCASS_REF_FIELDS fields{};
-  if (!ReadRecord(read, CarcassRefNumberLayout(), fields))
+  // The number as the reference's own five digits, without the reference's
+  // fields: a file gives thousands of them.
+  WORD number = 0;
+  if (!ReadNumber5(read, number))
     return false;
   std::string name;
   if (!read.cursor.AtEnd() && !ReadText(read, name))
     return false;
-  CARCASS_REF ref{fields.number, RefName(name)};
+  CARCASS_REF ref{number, RefName(name)};
   if (indexed) {
     InsertAt(list, index, ref);
     return true;

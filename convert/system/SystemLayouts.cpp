@@ -242,7 +242,8 @@ OPERATOR_DETAILS DefaultOperator()
 
 CARCASS_REF_FIELDS RefFields(const CARCASS_REF& ref)
 {
-  CARCASS_REF_FIELDS fields{};
+  // CopyText fills the whole name, NULs after the text.
+  CARCASS_REF_FIELDS fields;
   fields.number = ref.number;
   CopyText(fields.name, ref.name);
   return fields;

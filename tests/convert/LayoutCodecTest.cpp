@@ -332,6 +332,16 @@ TEST(LayoutBlock, ReadsTheGoldenBlockBack)
   }
 }
 
+TEST(LayoutBlock, TextsAreReadUpToTheirFirstNulAndZeroFilled)
+{
+  // What follows a NUL in the file never reaches the values, whatever they held.
+  Bytes data = kGoldenBlock;
+  data.replace(97, 9, B("Ab\0xyzuvw", 9));
+  SAMPLE_VALUES v = Filled();
+  ASSERT_TRUE(ReadBlock(kSampleLayout, reinterpret_cast<const BYTE*>(data.data()), data.size(), v, kNew));
+  EXPECT_EQ(std::string(v.m_szName, sizeof v.m_szName), std::string("Ab\0\0\0\0\0\0\0", 9));
+}
+
 TEST(LayoutBlock, ShortBlockIsRefusedAndChangesNothing)
 {
   for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{140}, std::size_t{150}}) {
