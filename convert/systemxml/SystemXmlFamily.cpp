@@ -166,18 +166,28 @@ int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
 int CSIS_P7000::InDatabaseForms(const std::function<int()>& save)
 {
   // The rows are written from the data in the database generation's forms;
-  // the object keeps its own.
+  // the object keeps its own. The forms leave the traceability records as
+  // they stand and the saves only read them, so the copy kept aside goes
+  // without them: thousands of records of about 2 kB each.
+  auto& records = Data().traceability.records;
+  auto aside = std::move(records);
   sysdata::SYSTEM_DATA own = Data();
+  records = std::move(aside);
+  const auto restore = [&] {
+    aside = std::move(records);
+    Data() = std::move(own);
+    records = std::move(aside);
+  };
   int result;
   try {
     sysxml::SetupToDatabase(Data());
     sysxml::SecurityToDatabase(Data());
     result = save();
   } catch (...) {
-    Data() = std::move(own);
+    restore();
     throw;
   }
-  Data() = std::move(own);
+  restore();
   return result;
 }
 

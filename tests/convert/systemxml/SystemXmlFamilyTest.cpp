@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <tuple>
@@ -195,16 +196,41 @@ TEST_F(SystemXmlFamily, AManagerListTooShortForTheStatesKeptApartIsRefusedBothWa
   // Saving down: nothing is written, the object keeps what it held.
   CSIS_P7000& system = Xml(gen::kP7000);
   system.Data().rows.managerSecurity.assign(1000, 1);
+  TRACE_RECORD_WITH_REF trace{};
+  trace.panel = 10;
+  Put(trace.record.text, "kept");
+  system.Data().traceability.records.assign(2, trace);
   const std::string path = Path("short.mdb");
   EXPECT_EQ(system.OpenFileToSaveTo(path.c_str(), nullptr, 1), 0);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
   EXPECT_EQ(system.Data().rows.managerSecurity.size(), 1000u);
+  ASSERT_EQ(system.Data().traceability.records.size(), 2u);
+  EXPECT_STREQ(system.Data().traceability.records[1].record.text, "kept");
 
   // Converting up from a database file holding such a list: the load fails.
   const std::string p6400 = Path("short6400.mdb");
   WriteDataFile(p6400, 'S', {{"System Data", {{96, 5200, "I", QByteArray(1000, 1)}}}});
   CSIS_P7000& up = Xml(gen::kP7000);
   EXPECT_EQ(up.OpenFileToLoadFrom(p6400.c_str(), nullptr, 0), kLoadDataError);
+}
+
+TEST_F(SystemXmlFamily, SavingDownLeavesTheObjectAsItHeldIt)
+{
+  // The rows are written from the database generation's forms; the object
+  // keeps its own, the traceability records with the rest.
+  CSIS_P7000& system = Xml(gen::kP7000);
+  system.Data() = SampleXmlSystem(gen::kP7000);
+  ASSERT_FALSE(system.Data().traceability.records.empty());
+  const SYSTEM_DATA held = system.Data();
+  const std::string before = ReadAll(Save(system, "before.xml"));
+  const std::string down = Path("down.mdb");
+  ASSERT_EQ(system.OpenFileToSaveTo(down.c_str(), nullptr, 1), 1);
+  EXPECT_EQ(FirstDifference(Body(ReadAll(Save(system, "after.xml"))), Body(before)), "");
+  // What the database forms change and the document does not show.
+  EXPECT_EQ(system.Data().salesSecurityLevels, held.salesSecurityLevels);
+  EXPECT_EQ(system.Data().rows.managerSecurity, held.rows.managerSecurity);
+  EXPECT_EQ(0, std::memcmp(system.Data().rows.systemParameterBlock, held.rows.systemParameterBlock,
+                           sizeof held.rows.systemParameterBlock));
 }
 
 TEST_F(SystemXmlFamily, ScrollMessagesWithGapsKeepTheirNumbersInP6400Rows)
