@@ -8,6 +8,7 @@
 #include "core/datafile/CancelException.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
+#include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <exception>
@@ -24,6 +25,8 @@ char OlderModelLetter(char letter, int scaleType)
 
 int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 {
+  // The passes note settings as they read: one store for the whole road.
+  const tz::CProfileHold settings;
   BeginRoad();
   m_acceptedLetters = letters;
   m_loadedAsItIs = false;
@@ -72,6 +75,7 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 
 int CFileConvert::Create(const std::string& letters)
 {
+  const tz::CProfileHold settings;
   BeginRoad();
   m_acceptedLetters = letters;
   SetDowngrade(1);

@@ -6,12 +6,15 @@
 #include "convert/framework/FileConvert.h"
 
 #include "convert/framework/Conv.h"
+#include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <QFileInfo>
 
 int CFileConvert::SaveBucketToFile(BYTE letter, int index, int scaleType, const BucketFiller& fill)
 {
+  // The passes note settings as they read: one store for the whole road.
+  const tz::CProfileHold settings;
   BeginRoad();
   m_action = GetConversionAction(m_scaleType);
   SetHeaderParams(letter, GetInHeaderTypeBasedOnAction(), index);
@@ -77,6 +80,7 @@ void CFileConvert::SetFileOutput(BYTE letter, CGradProgressCtrl* progress, bool 
 
 bool CFileConvert::SaveDataToFile()
 {
+  const tz::CProfileHold settings;
   BeginRoad();
   if (!m_converter) {
     SetLastError(DCUERR_UNSUPPORTED_VERSION);
@@ -95,6 +99,7 @@ bool CFileConvert::SaveDataToFile()
 
 int CFileConvert::CreateFileA()
 {
+  const tz::CProfileHold settings;
   BeginRoad();
   if (!m_converter) {
     SetLastError(DCUERR_UNSUPPORTED_VERSION);

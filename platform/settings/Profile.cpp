@@ -1,5 +1,24 @@
 #include "platform/settings/Profile.h"
 
+#include "platform/types/ThreadLocal.h"
+
+namespace {
+
+// The store of the innermost hold of the thread, null when none.
+TZ_THREAD_LOCAL QSettings* t_heldStore = nullptr;
+
+// The store a profile call uses: the thread's held one, or its own.
+class StoreInUse {
+public:
+  StoreInUse() : m_own(t_heldStore ? nullptr : tz::CProfile::Open()) {}
+  QSettings* operator->() const { return m_own ? m_own.get() : t_heldStore; }
+
+private:
+  std::unique_ptr<QSettings> m_own;
+};
+
+} // namespace
+
 namespace tz {
 
 std::unique_ptr<QSettings> CProfile::Open(const char* application, const char* versionKey,
@@ -18,13 +37,23 @@ QString CProfile::Key(const char* section, const char* entry)
   return QString::fromLatin1(section) + QLatin1Char('/') + QString::fromLatin1(entry);
 }
 
+CProfileHold::CProfileHold() : m_store(CProfile::Open()), m_outer(t_heldStore)
+{
+  t_heldStore = m_store.get();
+}
+
+CProfileHold::~CProfileHold()
+{
+  t_heldStore = m_outer;
+}
+
 } // namespace tz
 
 using tz::CProfile;
 
 int GetProfileInt(const char* section, const char* entry, int defaultValue)
 {
-  const QVariant value = CProfile::Open()->value(CProfile::Key(section, entry));
+  const QVariant value = StoreInUse()->value(CProfile::Key(section, entry));
   if (!value.isValid())
     return defaultValue;
   bool ok = false;
@@ -36,7 +65,7 @@ int GetProfileInt(const char* section, const char* entry, int defaultValue)
 
 std::string GetProfileString(const char* section, const char* entry, const std::string& defaultValue)
 {
-  const QVariant value = CProfile::Open()->value(CProfile::Key(section, entry));
+  const QVariant value = StoreInUse()->value(CProfile::Key(section, entry));
   if (!value.isValid())
     return defaultValue;
   if (value.typeId() == QMetaType::QByteArray) {
@@ -48,7 +77,7 @@ std::string GetProfileString(const char* section, const char* entry, const std::
 
 std::vector<unsigned char> GetProfileBinary(const char* section, const char* entry)
 {
-  const QByteArray bytes = CProfile::Open()->value(CProfile::Key(section, entry)).toByteArray();
+  const QByteArray bytes = StoreInUse()->value(CProfile::Key(section, entry)).toByteArray();
   return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
@@ -70,7 +99,7 @@ bool Holds(const QVariant& stored, const QVariant& value)
 
 bool Store(const char* section, const char* entry, const QVariant& value)
 {
-  auto settings = CProfile::Open();
+  const StoreInUse settings;
   const QString key = CProfile::Key(section, entry);
   // A value written again as it stands writes no file: conversions note
   // some settings at every pass.

@@ -26,6 +26,23 @@ public:
   static QString Key(const char* section, const char* entry);
 };
 
+// Keeps the store open for the calling thread while it lives: that thread's
+// profile reads and writes below use it instead of opening the store for
+// each call, which costs more than the call (a conversion notes settings at
+// every pass). Writes still reach the file at once, and the process's other
+// stores see them. Holds nest; each ends on the thread that made it.
+class TZ418L1_EXPORT CProfileHold {
+public:
+  CProfileHold();
+  ~CProfileHold();
+  CProfileHold(const CProfileHold&) = delete;
+  CProfileHold& operator=(const CProfileHold&) = delete;
+
+private:
+  std::unique_ptr<QSettings> m_store;
+  QSettings* m_outer;
+};
+
 } // namespace tz
 
 // Reads and writes of the current program's settings, in the manner of the

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -108,4 +110,32 @@ TEST_F(Profile, ValuesLiveUnderTheVersionKeyOfTheProgram)
 
   auto other = tz::CProfile::Open("tz418ST", "7.0");
   EXPECT_FALSE(other->contains(QStringLiteral("Settings/Scale Type"))) << "each program has its own store";
+}
+
+// Within a hold the thread's calls share one store: what they and the
+// process's other stores write reads back at once and is on disk already;
+// another thread opens its own; the store goes with the hold.
+TEST_F(Profile, AHoldSharesOneStoreThatSeesEveryWrite)
+{
+  {
+    const tz::CProfileHold outer;
+    ASSERT_TRUE(WriteProfileInt("Settings", "Scale Type", 3));
+    EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 0), 3);
+    auto other = tz::CProfile::Open();
+    other->setValue(QStringLiteral("Settings/Language"), QStringLiteral("Dansk"));
+    other->sync();
+    EXPECT_EQ(GetProfileString("Settings", "Language"), "Dansk");
+    {
+      const tz::CProfileHold inner;
+      ASSERT_TRUE(WriteProfileString("Settings", "Language", "Suomi"));
+    }
+    EXPECT_EQ(GetProfileString("Settings", "Language"), "Suomi");
+    std::string seen;
+    std::thread([&seen] { seen = GetProfileString("Settings", "Language"); }).join();
+    EXPECT_EQ(seen, "Suomi");
+    const QSettings raw(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(tz::kOrganisation),
+                        QString::fromLatin1(tz::kApplication));
+    EXPECT_EQ(raw.value(QStringLiteral("7.0/Settings/Scale Type")).toInt(), 3);
+  }
+  EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 0), 3);
 }
