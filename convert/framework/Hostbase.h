@@ -10,6 +10,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/framework/NetFileStat.h"
+#include "core/datafile/CallPacer.h"
 #include "core/datafile/DCUFile.h"
 #include "platform/file/File.h"
 #include "platform/vertz418/VersionTables.h"
@@ -391,7 +392,9 @@ public:
   // database file of the generations before through the database send, and
   // kHostUnsupported for any other file.
   int XmlOrDatabaseOnHostSendAll(CHComms* comms, const char* path);
-  // Lets events run, advances the progress bar, throws CCancelException on cancel.
+  // Lets events run, advances the progress bar, throws CCancelException on
+  // cancel; at a pace, since writers call it for every element or entry and
+  // a quick loop's step costs less than the three looks.
   void XmlUIUpdate();
   // Moves the reader to the next node (none: CXmlException -7), then
   // XmlUIUpdate every kNodesPerUIUpdate nodes: a node is read in a small part
@@ -463,6 +466,7 @@ private:
   std::unique_ptr<CObject> m_workingObject;
   CommsErrorMap* m_commsErrorMap = nullptr;
   int m_nodesToUIUpdate = 0;
+  CCallPacer m_uiPacer;
   // Set while a save or load of StepThroughImage runs: the frames use it in
   // place of the file at their path.
   PassImage* m_passImage = nullptr;

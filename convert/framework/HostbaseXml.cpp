@@ -153,6 +153,8 @@ int CHostbase::XmlInternalDataToFile()
 
 void CHostbase::XmlUIUpdate()
 {
+  if (!m_uiPacer.Due())
+    return;
   ProcessMessage();
   UpdateProgressBar();
   QueryUserQuit();

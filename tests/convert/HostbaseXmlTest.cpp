@@ -47,6 +47,9 @@ public:
     return g_script.receiveResult;
   }
   int SendAllData() override { return Step("SendAllData", g_script.sendResult); }
+  // What a writer does after each entry, and the user's cancel.
+  void EntryWritten() { XmlUIUpdate(); }
+  void Cancel() { StopFileProcessing(); }
 
 private:
   void Section(const char* name)
@@ -245,6 +248,20 @@ TEST_F(HostbaseXmlTest, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(std::set<std::string>{"old.xml"}, Entries()) << "no temporary file left";
     EXPECT_FALSE(family->Writer().IsOpen());
   }
+}
+
+// A quick loop's updates look at messages, progress and cancel at a pace,
+// and a cancel is still noticed within a few of them.
+TEST_F(HostbaseXmlTest, ACancelIsNoticedWithinTheUpdatesPace)
+{
+  auto& writer = dynamic_cast<CTestXmlFamily&>(*family);
+  for (int i = 0; i < 100000; ++i)
+    writer.EntryWritten();
+  writer.Cancel();
+  int calls = 0;
+  EXPECT_THROW(
+    for (; calls <= CCallPacer::kMostCallsPerLook; ++calls) writer.EntryWritten(), CCancelException);
+  EXPECT_LT(calls, CCallPacer::kMostCallsPerLook);
 }
 
 TEST_F(HostbaseXmlTest, ALoadReadsItsOwnGenerationOrConvertsTheOneBefore)
