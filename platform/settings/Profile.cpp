@@ -4,16 +4,17 @@
 
 namespace {
 
-// The store of the innermost hold of the thread, null when none.
-TZ_THREAD_LOCAL QSettings* t_heldStore = nullptr;
+// The innermost hold of the thread, null when none.
+TZ_THREAD_LOCAL tz::CProfileHold* t_hold = nullptr;
 
 // The store a profile call uses: the thread's held one, or its own.
 class StoreInUse {
 public:
-  StoreInUse() : m_own(t_heldStore ? nullptr : tz::CProfile::Open()) {}
-  QSettings* operator->() const { return m_own ? m_own.get() : t_heldStore; }
+  StoreInUse() : m_held(tz::CProfileHold::Held()), m_own(m_held ? nullptr : tz::CProfile::Open()) {}
+  QSettings* operator->() const { return m_held ? m_held : m_own.get(); }
 
 private:
+  QSettings* m_held;
   std::unique_ptr<QSettings> m_own;
 };
 
@@ -37,14 +38,22 @@ QString CProfile::Key(const char* section, const char* entry)
   return QString::fromLatin1(section) + QLatin1Char('/') + QString::fromLatin1(entry);
 }
 
-CProfileHold::CProfileHold() : m_store(CProfile::Open()), m_outer(t_heldStore)
+CProfileHold::CProfileHold() : m_outer(t_hold)
 {
-  t_heldStore = m_store.get();
+  t_hold = this;
 }
 
 CProfileHold::~CProfileHold()
 {
-  t_heldStore = m_outer;
+  t_hold = m_outer;
+}
+
+QSettings* CProfileHold::Held()
+{
+  // Opened at the first use: a road that notes no setting opens none.
+  if (t_hold != nullptr && !t_hold->m_store)
+    t_hold->m_store = CProfile::Open();
+  return t_hold != nullptr ? t_hold->m_store.get() : nullptr;
 }
 
 } // namespace tz

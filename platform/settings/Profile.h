@@ -26,11 +26,12 @@ public:
   static QString Key(const char* section, const char* entry);
 };
 
-// Keeps the store open for the calling thread while it lives: that thread's
-// profile reads and writes below use it instead of opening the store for
-// each call, which costs more than the call (a conversion notes settings at
-// every pass). Writes still reach the file at once, and the process's other
-// stores see them. Holds nest; each ends on the thread that made it.
+// Keeps the store open for the calling thread while it lives, from the
+// first profile read or write below on: the thread's calls use it instead of
+// opening the store for each call, which costs more than the call (a
+// conversion notes settings at every pass). Writes still reach the file at
+// once, and the process's other stores see them. Holds nest; each ends on
+// the thread that made it.
 class TZ418L1_EXPORT CProfileHold {
 public:
   CProfileHold();
@@ -38,9 +39,12 @@ public:
   CProfileHold(const CProfileHold&) = delete;
   CProfileHold& operator=(const CProfileHold&) = delete;
 
+  // The store of the thread's innermost hold; null without a hold.
+  static QSettings* Held();
+
 private:
   std::unique_ptr<QSettings> m_store;
-  QSettings* m_outer;
+  CProfileHold* m_outer;
 };
 
 } // namespace tz
