@@ -11,6 +11,7 @@
 #include "convert/systemxml/SystemXmlTraceability.h"
 #include "core/app/AppCore.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -171,11 +172,17 @@ int CSIS_P7000::InDatabaseForms(const std::function<int()>& save)
   // without them: thousands of records of about 2 kB each.
   auto& records = Data().traceability.records;
   auto aside = std::move(records);
-  sysdata::SYSTEM_DATA own = Data();
+  std::optional<sysdata::SYSTEM_DATA> own;
+  try {
+    own.emplace(Data());
+  } catch (...) {
+    records = std::move(aside);
+    throw;
+  }
   records = std::move(aside);
   const auto restore = [&] {
     aside = std::move(records);
-    Data() = std::move(own);
+    Data() = std::move(*own);
     records = std::move(aside);
   };
   int result;
