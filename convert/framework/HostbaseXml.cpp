@@ -164,9 +164,6 @@ void CHostbase::XmlReadNodeUIUpdate()
 {
   if (m_reader.ReadNextNode() != CXmlReader::kNodeRead)
     AfxThrowXmlException(CXmlException::kNoFurtherNode);
-  if (--m_nodesToUIUpdate > 0)
-    return;
-  m_nodesToUIUpdate = kNodesPerUIUpdate;
   XmlUIUpdate();
 }
 

@@ -60,8 +60,8 @@ bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins
   WORD index = 0;
   if (indexed && !ReadNumber3(read, index))
     return false;
-  // The number as the reference's own five digits, without the reference's
-  // fields: a file gives thousands of them.
+  // The number, five digits, then the name when the block goes on: read
+  // apart, without the reference's fields (a file gives thousands of them).
   WORD number = 0;
   if (!ReadNumber5(read, number))
     return false;
@@ -193,9 +193,12 @@ void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_R
     write.out.OpenBlock(letter);
     if (indexed)
       WriteNumber(write, static_cast<DWORD>(i), 3);
-    // Where only named references go, each goes with its name.
-    WriteRecord(write, onlyNamed || NameTravels(ref) ? CarcassRefLayout() : CarcassRefNumberLayout(),
-                RefFields(ref));
+    // Where only named references go, each goes with its name; else the
+    // number alone, five digits as ReadReference reads it.
+    if (onlyNamed || NameTravels(ref))
+      WriteRecord(write, CarcassRefLayout(), RefFields(ref));
+    else
+      WriteNumber(write, ref.number, 5);
   }
   if (dropped > 0)
     write.notes.push_back(std::to_string(dropped) + " " + what + " beyond the first " + std::to_string(most) +

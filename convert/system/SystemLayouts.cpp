@@ -150,10 +150,6 @@ constexpr FieldDef kNutrientFields[] = {
 constexpr Layout kNutrient = MakeLayout<NS>("nutrient definition", kNutrientFields);
 
 using CR = CARCASS_REF_FIELDS;
-constexpr FieldDef kRefNumberFields[] = {
-  Field("number", TZ_LAYOUT_VALUE(CR, number)).Block(BlockDecimal(5)),
-};
-constexpr Layout kRefNumber = MakeLayout<CR>("carcass reference without name", kRefNumberFields);
 constexpr FieldDef kRefFields[] = {
   Field("number", TZ_LAYOUT_VALUE(CR, number)).Block(BlockDecimal(5)),
   Field("name", TZ_LAYOUT_VALUE(CR, name)).Block(BlockText()),
@@ -268,7 +264,6 @@ const reclayout::Layout& AccountRecordLayout() { return kAccount; }
 const reclayout::Layout& SecurityLogLayout() { return kSecurityLog; }
 const reclayout::Layout& BatchPromotionLayout() { return kPromo; }
 const reclayout::Layout& NutrientLayout() { return kNutrient; }
-const reclayout::Layout& CarcassRefNumberLayout() { return kRefNumber; }
 const reclayout::Layout& CarcassRefLayout() { return kRef; }
 const reclayout::Layout& OnlineRecordStateLayout() { return kOnlineState; }
 const reclayout::Layout& OnlineRecordLayout() { return kOnline; }

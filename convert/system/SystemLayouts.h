@@ -38,16 +38,15 @@ const reclayout::Layout& SecurityLogLayout();
 const reclayout::Layout& BatchPromotionLayout();
 const reclayout::Layout& NutrientLayout();
 
-// Carcass references: the number alone (a reference without a name) and
-// the number with its name. Their values are a reference in the block's
-// form, the name in the full width of its field (RefFields, RefOfFields).
+// A carcass reference with its name (one without a name is its number
+// alone, Number5Layout). The values are a reference in the block's form,
+// the name in the full width of its field (RefFields, RefOfFields).
 struct CARCASS_REF_FIELDS {
   WORD number;
   char name[kTextRoom];
 };
 CARCASS_REF_FIELDS RefFields(const CARCASS_REF& ref);
 CARCASS_REF RefOfFields(const CARCASS_REF_FIELDS& fields);
-const reclayout::Layout& CarcassRefNumberLayout();
 const reclayout::Layout& CarcassRefLayout();
 // Online carcass records: the state after the index, then (used records
 // only) the texts and the number.

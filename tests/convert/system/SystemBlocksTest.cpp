@@ -606,8 +606,8 @@ TEST_F(SystemBlocks, LayoutsAreSoundAndPinsAreNeverShown)
   for (const reclayout::Layout* layout :
        {&Number3Layout(), &Number5Layout(), &StoredTareLayout(), &TaxRateLayout(), &BarcodeFormatLayout(),
         &EuroDataLayout(), &AddLabelLayout(), &OperatorLayout(), &DiscountLayout(), &PaymentKeyLayout(),
-        &AccountRecordLayout(), &BatchPromotionLayout(), &NutrientLayout(), &CarcassRefNumberLayout(),
-        &CarcassRefLayout(), &OnlineRecordStateLayout(), &OnlineRecordLayout(), &CarcassDataNameLayout(),
+        &AccountRecordLayout(), &BatchPromotionLayout(), &NutrientLayout(), &CarcassRefLayout(),
+        &OnlineRecordStateLayout(), &OnlineRecordLayout(), &CarcassDataNameLayout(),
         &CarcassAILayout(), &CarcassLimitsLayout(), &TotalsReportConfigLayout(), &AccountEntryLayout(),
         &SystemParametersLayout(), &CarcassSetupLayout()}) {
     SCOPED_TRACE(layout->name);
