@@ -397,8 +397,10 @@ public:
   // a quick loop's step costs less than the three looks.
   void XmlUIUpdate();
   // Moves the reader to the next node (none: CXmlException -7), then
-  // XmlUIUpdate, whose pace spares the quick nodes its looks.
+  // XmlUIUpdate every kNodesPerUIUpdate nodes: a node is read in a small part
+  // of what even the call to its paced look costs.
   void XmlReadNodeUIUpdate();
+  static constexpr int kNodesPerUIUpdate = 16;
 
   // --- Database tables ---
   // Creates the table (Data2 with secondData) and opens the row on it.
@@ -463,6 +465,7 @@ private:
   long m_transferCount = 0;
   std::unique_ptr<CObject> m_workingObject;
   CommsErrorMap* m_commsErrorMap = nullptr;
+  int m_nodesToUIUpdate = 0;
   CCallPacer m_uiPacer;
   // Set while a save or load of StepThroughImage runs: the frames use it in
   // place of the file at their path.

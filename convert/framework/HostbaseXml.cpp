@@ -164,6 +164,9 @@ void CHostbase::XmlReadNodeUIUpdate()
 {
   if (m_reader.ReadNextNode() != CXmlReader::kNodeRead)
     AfxThrowXmlException(CXmlException::kNoFurtherNode);
+  if (--m_nodesToUIUpdate > 0)
+    return;
+  m_nodesToUIUpdate = kNodesPerUIUpdate;
   XmlUIUpdate();
 }
 
