@@ -130,6 +130,10 @@ struct GenerationStep {
   // The function takes the context, and through it may touch the subject's
   // parts outside the values.
   bool seesSubject = false;
+  // Run again on what it left, the row changes nothing: it only fills in or
+  // bounds values. A pass whose rows all settle gives back, as they stand,
+  // the data a pass of the same form gave.
+  bool settles = false;
   LimitClamp clamp;
 
   // The row serves every transition from from..lastFrom to to..lastTo.
@@ -175,6 +179,12 @@ struct GenerationStep {
   {
     GenerationStep s = *this;
     s.when.sourceModels = modelBits;
+    return s;
+  }
+  constexpr GenerationStep Settles() const
+  {
+    GenerationStep s = *this;
+    s.settles = true;
     return s;
   }
   constexpr GenerationStep UsingLayoutOf(int generation) const
@@ -282,6 +292,19 @@ public:
   bool MayTouchSubject() const
   {
     return std::any_of(m_steps.begin(), m_steps.end(), [](const auto* step) { return step->seesSubject; });
+  }
+  // The rows' part of a pass's form: their names, when each settles; empty
+  // when one does not.
+  std::string SettledForm() const
+  {
+    std::string form = "steps";
+    for (const GenerationStep<Values>* step : m_steps) {
+      if (!step->settles)
+        return {};
+      form += ' ';
+      form += step->name;
+    }
+    return form;
   }
   // ApplySteps in the context the rows were chosen for (any subject).
   int Apply(const StepContext& context, Values& values) const

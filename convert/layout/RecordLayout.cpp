@@ -140,7 +140,12 @@ std::string LayoutFormOf(const Layout& layout, int generation)
   for (const RecordVersion& each : layout.records)
     if (each.firstGeneration <= generation)
       ++version;
-  std::string form = std::to_string(version) + ':';
+  return std::to_string(version) + ':' + FieldsFormOf(layout, generation);
+}
+
+std::string FieldsFormOf(const Layout& layout, int generation)
+{
+  std::string form;
   for (const FieldDef& field : layout.fields) {
     form += field.Has(generation) ? '1' : '0';
     if (field.nested != nullptr && field.Has(generation))

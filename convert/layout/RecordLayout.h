@@ -582,6 +582,9 @@ TZ418CNV_EXPORT WORD RecordCVN(const Layout& layout, int generation);
 // layouts too) the generation holds and which record version. Two
 // generations with the same text write and read the record alike.
 TZ418CNV_EXPORT std::string LayoutFormOf(const Layout& layout, int generation);
+// The rows alone, without the record version: two generations with the
+// same text hold the same values (KeepHeldValues, a row image of its own).
+TZ418CNV_EXPORT std::string FieldsFormOf(const Layout& layout, int generation);
 
 // Throws std::invalid_argument when valuesSize is not the layout's.
 TZ418CNV_EXPORT void CheckValuesSize(const Layout& layout, std::size_t valuesSize);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -124,6 +125,11 @@ void CPLU_P4000::SetFileVersionAndTable(CDaoTableDef& table)
 
 void CPLU_P4000::AdjustRecordForRow(CPLUItem&, RowWriting&) {}
 
+bool CPLU_P4000::AdjustsRecordForRow(const gensteps::StepContext&) const
+{
+  return false;
+}
+
 CPLU_P4000::RowWriting CPLU_P4000::PrepareRowWriting() const
 {
   RowWriting writing;
@@ -131,9 +137,9 @@ CPLU_P4000::RowWriting CPLU_P4000::PrepareRowWriting() const
   writing.steps = gensteps::RunningSteps<PLU_VALUES>(plu::PluSteps(), writing.context);
   writing.rowGeneration = RowWriteGeneration();
   writing.order = static_cast<char>(GetOutputEndian());
-  // Nothing to change in a save of the own generation without steps (the
-  // adjustment is one between generations): the record is its row.
-  writing.asItIs = writing.context.from == writing.context.to && writing.steps.empty();
+  // Nothing to change in a save without steps and without the adjustment
+  // of a generation: the record is its row.
+  writing.asItIs = writing.steps.empty() && !AdjustsRecordForRow(writing.context);
   return writing;
 }
 
@@ -279,6 +285,13 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
 
   // The save's order and byte order; each row read as the load reads it.
   const char order = static_cast<char>(source.GetOutputEndian());
+  // A pass of the form that gave the source its records gives them back.
+  const std::string form = RowPassForm(source.PrepareRowWriting(), PrepareRowReading(convert));
+  if (HandOnRecords(source, form)) {
+    if (!GetPLUBucket()->empty() && GetOwner() != nullptr)
+      GetOwner()->SetByteOrder(order);
+    return true;
+  }
   PLUBucket& from = *source.GetPLUBucket();
   // What one thread keeps of its own: the steps' contexts, the row's
   // memory, the plans of a record taken as written, whether it stepped a
@@ -329,6 +342,43 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
     GetOwner()->SetByteOrder(order);
   *GetPLUBucket() = std::move(from);
   from = PLUBucket();
+  TookDataThrough(form);
+  return true;
+}
+
+std::string CPLU_P4000::RowPassForm(const RowWriting& writing, const RowReading& reading) const
+{
+  // Steps or a change on the save's side, rows read as another generation's,
+  // flag bytes that do not all turn back, steps that do not settle: only
+  // the rows can tell.
+  const int written = writing.rowGeneration;
+  if (!writing.asItIs || reading.rowGeneration != written || !plu::RowTake(written, writing.order).Usable())
+    return {};
+  const std::string steps = reading.steps.SettledForm();
+  if (steps.empty())
+    return {};
+  const reclayout::Layout& table = plu::PluRecordLayout();
+  const bool added = reading.context.from != reading.context.to;
+  return "PLU rows " + std::string(1, writing.order) + ' ' + std::to_string(plu::RecordAreaSize(written)) + ' ' +
+         reclayout::FieldsFormOf(table, written) + " panel " +
+         reclayout::FieldsFormOf(plu::FlexNutriLayout(), written) + " texts " +
+         std::to_string(plu::TextFormOf(written).texts) + (added ? " read up into " : " read into ") +
+         reclayout::FieldsFormOf(table, reading.context.to) + " new " + CPLUItem::NewRecordForm(GetDataGeneration()) +
+         ' ' + steps;
+}
+
+bool CPLU_P4000::HandOnRecords(CPLU_P4000& source, const std::string& form)
+{
+  if (form.empty() || &source == this || form != source.PassFormTaken() || !GetPLUBucket()->empty())
+    return false;
+  PLUBucket& from = *source.GetPLUBucket();
+  const int generation = GetDataGeneration();
+  for (auto& [number, record] : from)
+    record->HandOnTo(generation);
+  *GetPLUBucket() = std::move(from);
+  from = PLUBucket();
+  source.ForgetPassForm();
+  TookDataThrough(form);
   return true;
 }
 
@@ -425,12 +475,16 @@ int CPLU_P6000::Generation() const
   return gen::kP6000;
 }
 
-void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, RowWriting& writing)
+bool CPLU_P6000::AdjustsRecordForRow(const gensteps::StepContext& context) const
 {
   // Only P5300 lacks relative nutrients; the handler's later generations
   // keep them when they save down to P6000 and after.
-  const gensteps::StepContext& context = writing.context;
-  if (context.from != gen::kP6000 || context.to != gen::kP5300 || GetOwner() == nullptr)
+  return context.from == gen::kP6000 && context.to == gen::kP5300 && GetOwner() != nullptr;
+}
+
+void CPLU_P6000::AdjustRecordForRow(CPLUItem& copy, RowWriting& writing)
+{
+  if (!AdjustsRecordForRow(writing.context))
     return;
   // The definitions stand still while a table is written: looked up once.
   if (!writing.nutrientBases) {

@@ -135,7 +135,7 @@ public:
   std::vector<BYTE> RowImageOf(const CPLUItem& record);
   // How the handler writes rows, worked out once for a whole table: the
   // steps' context, the rows' generation and byte order, and whether a
-  // record is its row as it is (no steps, no change of generation).
+  // record is its row as it is (no steps, no adjustment).
   struct RowWriting {
     gensteps::StepContext context;
     gensteps::RunningSteps<PLU_VALUES> steps; // of context, chosen once
@@ -164,8 +164,10 @@ protected:
   // The generation whose row form the handler writes.
   int RowWriteGeneration() const;
   // What a generation does to a record's copy after the steps, before its
-  // row is made (P6000: relative nutrients when saving down).
+  // row is made (P6000: relative nutrients when saving down), and whether
+  // it does anything in a save of context (base: nothing).
   virtual void AdjustRecordForRow(CPLUItem& copy, RowWriting& writing);
+  virtual bool AdjustsRecordForRow(const gensteps::StepContext& context) const;
   // How the handler reads rows (convert: rows of the generation before):
   // the steps' context, the rows' generation and the move of the values
   // between the two, worked out once for a whole table.
@@ -188,6 +190,14 @@ protected:
   // them. False, with source as it was, when the handlers do not make such
   // a pass.
   bool StepRowsInMemory(CPLU_P4000& source, bool convert);
+  // The form of that pass: what the rows and their read do with a record
+  // besides its values, texts and panel; empty when a pass of the form may
+  // not give back as they stand the records one gave.
+  std::string RowPassForm(const RowWriting& writing, const RowReading& reading) const;
+  // A pass of form, the one source's records came through, hands them on
+  // as they stand, each now of this handler's generation. False, both
+  // unchanged, when the form is empty or another.
+  bool HandOnRecords(CPLU_P4000& source, const std::string& form);
   // A record of the handler's generation from one of 00400 (an import).
   std::unique_ptr<CPLUItem> FromGeneration00400(const CPLUItem& old) const;
 
@@ -223,4 +233,5 @@ public:
 protected:
   // Saving down to P5300: nutrients of relative definitions become absolute.
   void AdjustRecordForRow(CPLUItem& copy, RowWriting& writing) override;
+  bool AdjustsRecordForRow(const gensteps::StepContext& context) const override;
 };

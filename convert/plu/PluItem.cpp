@@ -43,6 +43,19 @@ CPLUItem::CPLUItem(int generation) : values(BlankOf(generation).values), m_gener
 
 CPLUItem::CPLUItem(int generation, TakesExtras) : values(BlankOf(generation).values), m_generation(generation) {}
 
+std::string CPLUItem::NewRecordForm(int generation)
+{
+  const Blank& blank = BlankOf(generation);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string form = std::to_string(blank.texts) + " texts ";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&blank.values);
+  for (std::size_t i = 0; i < sizeof blank.values; ++i) {
+    form += kDigits[bytes[i] >> 4];
+    form += kDigits[bytes[i] & 0x0F];
+  }
+  return form;
+}
+
 CPLUItem::CPLUItem(int generation, ULONGLONG pluNumber) : CPLUItem(generation)
 {
   values.PLUNumber = pluNumber;

@@ -42,6 +42,12 @@ public:
   static void operator delete(void* p, std::size_t bytes) noexcept { plu::PoolFree(p, bytes); }
 
   int Generation() const { return m_generation; }
+  // What a new record of generation holds, as a text: two generations of
+  // the same text make records alike. Part of the form of a pass.
+  static std::string NewRecordForm(int generation);
+  // The record, handed on as it stands by a pass, becomes one of generation,
+  // whose new records are as its own generation's (NewRecordForm).
+  void HandOnTo(int generation) { m_generation = generation; }
 
   int IsModified() const { return m_modified; }
   void SetModified(int modified) { m_modified = modified; }

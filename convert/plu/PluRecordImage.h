@@ -83,6 +83,9 @@ TZ418CNV_EXPORT bool TakeRowAsWritten(CPLUItem& written, int generation, char or
 class TZ418CNV_EXPORT RowTake {
 public:
   RowTake(int generation, char order);
+  // Whether rows of the generation and order can give values back at all:
+  // a record area, and flag bytes whose every bit a field reads turns back.
+  bool Usable() const { return m_usable; }
   bool operator()(CPLUItem& written, CPLUItem& record);
 
 private:

@@ -387,7 +387,7 @@ constexpr gensteps::GenerationStep<V> kSteps[] = {
 
   // Database rows.
   Step<V>("database rows: a barcode format of the machine", kP4000, kP4000).Through(kP6400, kP6400).OnRead()
-    .Do<&BarcodeFormatOfTheMachine>(),
+    .Settles().Do<&BarcodeFormatOfTheMachine>(),
   Step<V>("P4100 to P5000: weights in tenths", kP4100, kP5000).OnRead()
     .WithWeightUnits(gensteps::kWeightDecimalPounds).Do<&ToTenths>(),
   Step<V>("P4100 to P5000: scheme", kP4100, kP5000).OnRead().Do<&SchemeStartsAtOne>(),

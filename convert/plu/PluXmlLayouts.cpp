@@ -412,7 +412,7 @@ void LeaveOutNewTradingModes(V& v, const StepContext& context)
 
 constexpr gensteps::GenerationStep<V> kXmlSteps[] = {
   Step<V>("XML products: a date's offset within its kind", k7000, k7000).Through(k7700, k7700).OnRead()
-    .Do<&DateOffsetsOfTheirKind>(),
+    .Settles().Do<&DateOffsetsOfTheirKind>(),
   Step<V>("P7501 to P7500 for the LK series: the texts the older scales take", k7501, k7500).OnWrite()
     .ForActions(gensteps::kLKSeriesActions).Do<&TextsOfOlderLKScales>(),
   Step<V>("P7600 to P7501: products of the new trading modes are left out", k7600, k7501).OnWrite()

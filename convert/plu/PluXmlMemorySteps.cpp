@@ -85,6 +85,21 @@ public:
   // What decides the panels read back; empty when a panel read back by a
   // pass of this form may not come back as it is from another.
   const std::string& PanelForm() const { return m_panelForm; }
+  // What decides the products read back: two round trips of one form read
+  // every product alike.
+  std::string Form() const
+  {
+    if (!m_usable)
+      return {};
+    std::string form = "XML products " + m_values.Form() + " promotions";
+    for (const auto& [layout, promotion] : m_promotions)
+      form += ' ' + CHostbase::RowForm(layout) + promotion.Form();
+    form += " panel " + m_panel->Form() + " format " +
+            (m_panelFormatGiven ? std::string("given") : std::to_string(plu::DefaultNutriFormat(m_reader))) +
+            " lists " + std::to_string(m_writer.pluLimit1) + ' ' + std::to_string(m_writer.pluLimit2) + ' ' +
+            std::to_string(m_writer.pluLimit3) + " texts " + std::to_string(plu::XmlTextCount(m_writer));
+    return form;
+  }
 
   // Whether the reader takes the section written from written: false for a
   // product number beyond what it reads, or a promotion read back by another
@@ -248,12 +263,32 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   const gensteps::RunningSteps<PLU_VALUES> outSteps(plu::PluXmlSteps(), out);
   const gensteps::RunningSteps<PLU_VALUES> inSteps(plu::PluXmlSteps(), in);
   const bool writeSteps = !outSteps.empty();
-  // The panels the pass before read back, untouched since, need no look.
-  const bool panelsStand = !roundTrip.PanelForm().empty() && !outSteps.MayTouchSubject() &&
-                           source.PassFormTaken() == roundTrip.PanelForm();
   const reclayout::GenerationMove keep(plu::PluRecordLayout(), in.to, in.to);
   const int generation = GetDataGeneration();
   const std::size_t textCount = plu::TextFormOf(generation).texts;
+
+  // The form of the pass: on its first line what decides the panels read
+  // back (read steps that can touch them leave it nothing to go by), on
+  // the second what decides the products, when nothing is written besides
+  // them and the read's steps settle.
+  const std::string settled = inSteps.SettledForm();
+  std::string productForm = writeSteps || settled.empty() ? std::string() : roundTrip.Form();
+  if (!productForm.empty())
+    productForm += " texts " + std::to_string(textCount) + " read into " +
+                   reclayout::FieldsFormOf(plu::PluRecordLayout(), in.to) + " new " +
+                   CPLUItem::NewRecordForm(generation) + ' ' + settled;
+  const std::string panelForm = inSteps.MayTouchSubject() ? std::string() : roundTrip.PanelForm();
+  const std::string form = panelForm.empty() && productForm.empty() ? std::string() : panelForm + '\n' + productForm;
+  // A pass of the form that gave the source its products gives them back.
+  if (!productForm.empty() && HandOnRecords(source, form)) {
+    InitCommsCounters(0);
+    source.m_leftOutOnSave = 0;
+    return true;
+  }
+  // The panels the pass before read back, untouched since, need no look.
+  const std::string& taken = source.PassFormTaken();
+  const bool panelsStand = !roundTrip.PanelForm().empty() && !outSteps.MayTouchSubject() &&
+                           std::string_view(taken).substr(0, taken.find('\n')) == roundTrip.PanelForm();
 
   // What one thread keeps of its own while it reads records back.
   struct Reading {
@@ -362,9 +397,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
     });
     *GetPLUBucket() = std::move(taken);
   }
-  // What the next pass may take the panels as (read steps that can touch
-  // them leave it nothing to go by).
-  TookDataThrough(inSteps.MayTouchSubject() ? std::string() : roundTrip.PanelForm());
+  TookDataThrough(form);
   int leftOut = 0;
   for (const Reading& reading : readings)
     leftOut += reading.leftOut;

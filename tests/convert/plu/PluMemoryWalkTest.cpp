@@ -618,6 +618,68 @@ TEST_F(PluMemoryWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThr
   ExpectWalksAlike("storage", walks, StorageRecords);
 }
 
+TEST_F(PluMemoryWalk, AStepOfTheFormThatGaveTheRecordsHandsThemOnAsTheyStand)
+{
+  // Rows and XML, up and down: a step of the form of the step before takes
+  // the records that step read back as they stand; a step of another form
+  // (rows of the other byte order, a reader with fewer label formats) reads
+  // them again. Either way they are what a file between the two handlers
+  // gives.
+  struct Case {
+    int first;
+    int step; // 1 up, -1 down
+    char secondOrder;
+    WORD thirdLabelFormats;
+    bool handedOn;
+  };
+  const Case cases[] = {
+    {gen::kP5300, 1, 'N', 0, true},  {gen::kP5300, 1, 'I', 0, false}, {gen::kP6400, -1, 'N', 0, true},
+    {gen::kP7200, 1, 'N', 0, true},  {gen::kP7200, 1, 'N', 50, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.step) + " " + c.secondOrder + " " +
+                 std::to_string(c.thirdLabelFormats));
+    const bool up = c.step > 0;
+    const int downgrade = up ? 0 : 1;
+    const auto converterAt = [&](int generation, char order, WORD labelFormats) {
+      std::unique_ptr<CConv_00001> converter = CreateConverter(generation);
+      converter->Initialise(generation, 0, 0, 0, CConv_00001::kAllDataKinds);
+      converter->SetOutputParamsAll(order, nullptr, downgrade);
+      if (labelFormats != 0)
+        converter->Limits().maxLabelFormats = labelFormats;
+      return converter;
+    };
+    const auto pluOf = [](CConv_00001& converter) -> CPLU_00001& {
+      return dynamic_cast<CPLU_00001&>(*converter.GetPLUBaseClass());
+    };
+    const std::unique_ptr<CConv_00001> first = converterAt(c.first, 'N', 0);
+    for (auto& record : StorageRecords(c.first))
+      Put(pluOf(*first), std::move(record));
+    const std::unique_ptr<CConv_00001> second = converterAt(c.first + c.step, c.secondOrder, 0);
+    ASSERT_TRUE(pluOf(*second).StepInMemory(pluOf(*first), up));
+    // A mark no file carries: what is read again comes without it.
+    for (const auto& [number, record] : *pluOf(*second).GetPLUBucket())
+      record->SetModified(1);
+    const std::size_t readBack = pluOf(*second).GetPLUBucket()->size();
+
+    const std::string path = Path("hand_on.dat");
+    ASSERT_EQ(pluOf(*second).OpenFileToSaveTo(path.c_str(), nullptr, downgrade), 1);
+    const int third = c.first + 2 * c.step;
+    const std::unique_ptr<CConv_00001> byFile = converterAt(third, 'N', c.thirdLabelFormats);
+    ASSERT_EQ(byFile->OpenFileToLoadFrom(path.c_str(), plu::kFileTypeLetter, nullptr, downgrade), 0);
+    const std::unique_ptr<CConv_00001> stepped = converterAt(third, 'N', c.thirdLabelFormats);
+    ASSERT_TRUE(pluOf(*stepped).StepInMemory(pluOf(*second), up));
+
+    const PLUBucket& records = *pluOf(*stepped).GetPLUBucket();
+    ExpectSameRecords(*pluOf(*byFile).GetPLUBucket(), records);
+    ASSERT_EQ(records.size(), readBack);
+    for (const auto& [number, record] : records) {
+      EXPECT_EQ(record->Generation(), third) << number;
+      EXPECT_EQ(record->IsModified() != 0, c.handedOn) << number;
+    }
+  }
+}
+
 TEST_F(PluMemoryWalk, AFileLargeEnoughToShareAmongThreadsWalksAsThroughFiles)
 {
   // Many chunks of records for each kind of pass (blocks, rows, XML), the
