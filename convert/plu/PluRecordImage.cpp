@@ -264,29 +264,31 @@ bool RowTake::operator()(CPLUItem& written, CPLUItem& record)
               std::string_view());
   }
 
-  // The panel the row gives back over the new record's (only a row that
-  // carries one needs either), and written's as it holds it (unpacked once:
-  // the take compares it).
-  const bool withPanel = written.values.NutriPanel != 0;
-  std::optional<FLEX_NUTRI_DETAILS> panel;
-  std::optional<FLEX_NUTRI_DETAILS> writtenPanel;
-  if (withPanel) {
-    panel = record.Panel();
-    writtenPanel = written.Panel();
-    if (!m_panelSized || !m_panel.Holds(&*writtenPanel, sizeof *writtenPanel) ||
-        !m_panel.CopyMembers(&*writtenPanel, &*panel, sizeof *panel))
+  // As the read of the row: written gives its packed texts (and panel)
+  // where they are what the row gives back, else the record packs them.
+  if (written.values.NutriPanel != 0) {
+    if (!TakeWithPanel(written, record, texts, asWritten))
       return false;
-  }
-  // As the read of the row: written gives its packed texts and panel where
-  // they are what the row gives back, else the record packs them.
-  if (!asWritten ||
-      !record.TakeExtrasHolding(written, texts, withPanel ? &*panel : nullptr, withPanel ? &*writtenPanel : nullptr)) {
-    if (withPanel)
-      record.SetPanelAndTexts(*panel, texts);
-    else
-      record.SetTextViews(texts);
+  } else if (!asWritten || !record.TakeExtrasHolding(written, texts, nullptr, nullptr)) {
+    record.SetTextViews(texts);
   }
   m_values.CopyMembers(&written.values, &record.values, sizeof record.values);
+  return true;
+}
+
+bool RowTake::TakeWithPanel(CPLUItem& written, CPLUItem& record, std::span<const std::string_view> texts,
+                            bool asWritten)
+{
+  // The panel the row gives back over the new record's, and written's as it
+  // holds it (unpacked once: the take compares it). Plain locals: an empty
+  // optional of a panel costs the zeroing of the whole panel on every row.
+  FLEX_NUTRI_DETAILS panel = record.Panel();
+  FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
+  if (!m_panelSized || !m_panel.Holds(&writtenPanel, sizeof writtenPanel) ||
+      !m_panel.CopyMembers(&writtenPanel, &panel, sizeof panel))
+    return false;
+  if (!asWritten || !record.TakeExtrasHolding(written, texts, &panel, &writtenPanel))
+    record.SetPanelAndTexts(panel, texts);
   return true;
 }
 

@@ -89,6 +89,10 @@ public:
   bool operator()(CPLUItem& written, CPLUItem& record);
 
 private:
+  // The texts and the panel of a row that carries one; false, record
+  // unchanged, when the panel does not come back as written holds it.
+  bool TakeWithPanel(CPLUItem& written, CPLUItem& record, std::span<const std::string_view> texts, bool asWritten);
+
   bool m_usable;            // the area is known and its flag bytes turn back
   bool m_panelSized;        // the panel's form is the panel image's size
   std::size_t m_rowTexts;

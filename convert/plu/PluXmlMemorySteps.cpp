@@ -131,32 +131,47 @@ public:
 
     // The panel read back (the new record's, the initial one, when none is
     // written) and the texts. A record holding no panel has the initial
-    // one: only a written or held panel needs unpacking.
+    // one: only a written or held panel needs unpacking. The panels are
+    // plain locals: an empty optional of one costs its zeroing per record.
     const bool panelWritten = written.values.NutriPanel != 0;
     const bool panelStands = panelWritten && panelsStand;
-    std::optional<FLEX_NUTRI_DETAILS> panel;
-    bool samePanel = true;
-    if (!panelStands && (panelWritten || written.HoldsPanel())) {
-      const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
-      panel = panelWritten ? ReadPanel(writtenPanel) : plu::InitialPanel();
-      samePanel = SamePanel(*panel, writtenPanel);
-    }
     const std::size_t count = std::min(written.TextCount(), plu::XmlTextCount(m_writer));
-    if (samePanel && !written.HoldsNutri() && TextsComeBackAsTheyAre(written, count, textCount)) {
-      record.TakeExtras(written);
+    const auto textsStand = [&] {
+      return !written.HoldsNutri() && TextsComeBackAsTheyAre(written, count, textCount);
+    };
+    if (panelStands || (!panelWritten && !written.HoldsPanel())) {
+      if (textsStand()) {
+        record.TakeExtras(written);
+      } else if (panelStands) {
+        const FLEX_NUTRI_DETAILS stood = written.Panel();
+        ReadExtras(written, record, count, textCount, &stood, scratch);
+      } else {
+        ReadExtras(written, record, count, textCount, nullptr, scratch);
+      }
     } else {
-      record.SetTextCount(textCount);
-      if (panelStands)
-        record.SetPanel(written.Panel());
-      else if (panelWritten)
-        record.SetPanel(*panel);
-      written.ViewTexts(scratch.views);
-      ReadTexts(scratch.views, record, count, scratch.texts);
+      const FLEX_NUTRI_DETAILS writtenPanel = written.Panel();
+      const FLEX_NUTRI_DETAILS panel = panelWritten ? ReadPanel(writtenPanel) : plu::InitialPanel();
+      if (SamePanel(panel, writtenPanel) && textsStand())
+        record.TakeExtras(written);
+      else
+        ReadExtras(written, record, count, textCount, panelWritten ? &panel : nullptr, scratch);
     }
     record.values = to.values;
   }
 
 private:
+  // record's texts (textCount of them, count read back from written's) and
+  // its panel (none: the new record's), packed anew.
+  void ReadExtras(const CPLUItem& written, CPLUItem& record, std::size_t count, std::size_t textCount,
+                  const FLEX_NUTRI_DETAILS* panel, Scratch& scratch) const
+  {
+    record.SetTextCount(textCount);
+    if (panel != nullptr)
+      record.SetPanel(*panel);
+    written.ViewTexts(scratch.views);
+    ReadTexts(scratch.views, record, count, scratch.texts);
+  }
+
   // The panel read back from a written one.
   FLEX_NUTRI_DETAILS ReadPanel(const FLEX_NUTRI_DETAILS& written) const
   {
