@@ -521,7 +521,7 @@ TEST_F(PluMemoryWalk, PanelsAnXmlStepReadBackTheNextStepReadsAsItsFileWouldGiveT
 namespace {
 
 // Records that reach what the database and XML forms do to values: numbers
-// beyond their XML bounds and at their fields' widths, every promotion
+// beyond their XML bounds and at their fields' widths, no barcode format, every promotion
 // form (and types that are none), dates past their kind's offsets, trading
 // modes the older XML generations cannot sell, texts of every byte, longer
 // than the XML keeps and more than a generation has, panels with marks.
@@ -529,6 +529,10 @@ std::vector<std::unique_ptr<CPLUItem>> StorageRecords(int generation)
 {
   std::vector<std::unique_ptr<CPLUItem>> records;
   records.push_back(SampleRecord(generation, 123456));
+  // No barcode format: the database reads give it the machine's.
+  auto noFormat = SampleRecord(generation, 123457, 7);
+  noFormat->values.BarcodeFormat = 0;
+  records.push_back(std::move(noFormat));
 
   auto wide = SampleRecord(generation, plu::MakePLUNumber(3, 42), 1);
   PLU_VALUES& v = wide->values;
