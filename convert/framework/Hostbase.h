@@ -288,6 +288,10 @@ public:
   // The data may have changed since a pass gave them: the next pass writes
   // and reads them.
   void ForgetPassForm() { m_passForm.clear(); }
+  // A pass of form, the one before's data came through: takes them as they
+  // stand, with the flag the load would set. False, both unchanged, when
+  // the form is another or the family cannot take them.
+  bool HandOnAsTheyStand(CHostbase& before, const std::string& form, bool convert);
   // The step between two converters over a block generation's file of
   // ownLetter, for a family whose part of the pass's form it vouches for
   // (PassFormOf): whether this family, set to save, can hold its data for
@@ -480,10 +484,6 @@ private:
   // The form of a pass from before on road; empty when a family does not
   // vouch for its part.
   std::string PassForm(const CHostbase& before, BYTE letter, int written, bool convert, PassRoad road) const;
-  // A pass of form, the one before's data came through: takes them as they
-  // stand, with the flag the load would set. False, both unchanged, when
-  // the form is another or the family cannot take them.
-  bool HandOnAsTheyStand(CHostbase& before, const std::string& form, bool convert);
   // The temporary file of StoreFMTData; a member, as the codec keeps a pointer to it.
   CFile m_blockFile;
   // The codec's blocks written to file: true when it reports success.

@@ -450,6 +450,15 @@ std::vector<std::string> detail::CheckTable(const Layout& layout, bool section)
   return problems;
 }
 
+void AppendBytes(std::string& out, const BYTE* bytes, std::size_t size)
+{
+  static const char digits[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < size; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 0x0F];
+  }
+}
+
 namespace {
 
 void SetFieldInitial(const FieldDef& field, void* values)
@@ -487,15 +496,6 @@ void AppendText(std::string& out, const BYTE* text, std::size_t size)
     }
   }
   out += '"';
-}
-
-void AppendBytes(std::string& out, const BYTE* bytes, std::size_t size)
-{
-  static const char digits[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < size; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 0x0F];
-  }
 }
 
 // Whether a row before field binds its member in the generation.

@@ -586,6 +586,9 @@ TZ418CNV_EXPORT std::string LayoutFormOf(const Layout& layout, int generation);
 // same text hold the same values (KeepHeldValues, a row image of its own).
 TZ418CNV_EXPORT std::string FieldsFormOf(const Layout& layout, int generation);
 
+// Bytes as text, two hex digits each (DescribeValues, forms of passes).
+TZ418CNV_EXPORT void AppendBytes(std::string& out, const BYTE* bytes, std::size_t size);
+
 // Throws std::invalid_argument when valuesSize is not the layout's.
 TZ418CNV_EXPORT void CheckValuesSize(const Layout& layout, std::size_t valuesSize);
 

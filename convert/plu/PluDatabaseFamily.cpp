@@ -287,7 +287,7 @@ bool CPLU_P4000::StepRowsInMemory(CPLU_P4000& source, bool convert)
   const char order = static_cast<char>(source.GetOutputEndian());
   // A pass of the form that gave the source its records gives them back.
   const std::string form = RowPassForm(source.PrepareRowWriting(), PrepareRowReading(convert));
-  if (HandOnRecords(source, form)) {
+  if (HandOnAsTheyStand(source, form, convert)) {
     if (!GetPLUBucket()->empty() && GetOwner() != nullptr)
       GetOwner()->SetByteOrder(order);
     return true;
@@ -367,18 +367,17 @@ std::string CPLU_P4000::RowPassForm(const RowWriting& writing, const RowReading&
          ' ' + steps;
 }
 
-bool CPLU_P4000::HandOnRecords(CPLU_P4000& source, const std::string& form)
+bool CPLU_P4000::TakeDataAsTheyStand(CHostbase& before)
 {
-  if (form.empty() || &source == this || form != source.PassFormTaken() || !GetPLUBucket()->empty())
+  auto* source = dynamic_cast<CPLU_P4000*>(&before);
+  if (source == nullptr || source == this || !GetPLUBucket()->empty())
     return false;
-  PLUBucket& from = *source.GetPLUBucket();
+  PLUBucket& from = *source->GetPLUBucket();
   const int generation = GetDataGeneration();
   for (auto& [number, record] : from)
     record->HandOnTo(generation);
   *GetPLUBucket() = std::move(from);
   from = PLUBucket();
-  source.ForgetPassForm();
-  TookDataThrough(form);
   return true;
 }
 

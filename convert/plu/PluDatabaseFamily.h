@@ -133,6 +133,11 @@ public:
   // A row's Data as the writer makes it for a record of the bucket: the
   // steps of the generation written on a copy, then its image.
   std::vector<BYTE> RowImageOf(const CPLUItem& record);
+  // The records of another database or XML handler, as they stand, each
+  // now of this handler's generation (HandOnAsTheyStand, when a pass is of
+  // the form that gave them); false, both unchanged, when this one holds
+  // records already.
+  bool TakeDataAsTheyStand(CHostbase& before) override;
   // How the handler writes rows, worked out once for a whole table: the
   // steps' context, the rows' generation and byte order, and whether a
   // record is its row as it is (no steps, no adjustment).
@@ -194,10 +199,6 @@ protected:
   // besides its values, texts and panel; empty when a pass of the form may
   // not give back as they stand the records one gave.
   std::string RowPassForm(const RowWriting& writing, const RowReading& reading) const;
-  // A pass of form, the one source's records came through, hands them on
-  // as they stand, each now of this handler's generation. False, both
-  // unchanged, when the form is empty or another.
-  bool HandOnRecords(CPLU_P4000& source, const std::string& form);
   // A record of the handler's generation from one of 00400 (an import).
   std::unique_ptr<CPLUItem> FromGeneration00400(const CPLUItem& old) const;
 

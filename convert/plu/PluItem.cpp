@@ -46,13 +46,8 @@ CPLUItem::CPLUItem(int generation, TakesExtras) : values(BlankOf(generation).val
 std::string CPLUItem::NewRecordForm(int generation)
 {
   const Blank& blank = BlankOf(generation);
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string form = std::to_string(blank.texts) + " texts ";
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&blank.values);
-  for (std::size_t i = 0; i < sizeof blank.values; ++i) {
-    form += kDigits[bytes[i] >> 4];
-    form += kDigits[bytes[i] & 0x0F];
-  }
+  reclayout::AppendBytes(form, reinterpret_cast<const BYTE*>(&blank.values), sizeof blank.values);
   return form;
 }
 

@@ -295,7 +295,7 @@ bool CPLU_P7000::StepProductsInMemory(CPLU_P7000& source, bool convert)
   const std::string panelForm = inSteps.MayTouchSubject() ? std::string() : roundTrip.PanelForm();
   const std::string form = panelForm.empty() && productForm.empty() ? std::string() : panelForm + '\n' + productForm;
   // A pass of the form that gave the source its products gives them back.
-  if (!productForm.empty() && HandOnRecords(source, form)) {
+  if (!productForm.empty() && HandOnAsTheyStand(source, form, convert)) {
     InitCommsCounters(0);
     source.m_leftOutOnSave = 0;
     return true;
