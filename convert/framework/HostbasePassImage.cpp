@@ -61,10 +61,14 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
 
   CGradProgressCtrl* progress = before.GetProgress();
   const std::string form = PassForm(before, letter, written, convert, PassRoad::Image);
-  if (HandOnAsTheyStand(before, form, convert)) {
+  // Data a pass of the same form gave go on as they stand; a family that
+  // can work out what its section written and read back gives does so.
+  if (HandOnAsTheyStand(before, form, convert) || (!form.empty() && ProjectDataOf(before))) {
     // What the load would set besides the data.
+    SetDowngrade(convert ? 0 : 1);
     SetProgress(progress);
     to->SetUpLoadOf(letter);
+    m_passForm = form;
     return true;
   }
 
@@ -113,6 +117,11 @@ std::string CHostbase::PassFormOf(int, bool) const
 }
 
 bool CHostbase::TakeDataAsTheyStand(CHostbase&)
+{
+  return false;
+}
+
+bool CHostbase::ProjectDataOf(const CHostbase&)
 {
   return false;
 }

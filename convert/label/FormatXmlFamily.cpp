@@ -101,6 +101,22 @@ std::string CFMT_P7000::PassFormOf(int written, bool saving) const
   return "LabelFile " + std::to_string(MaxLabelFormats());
 }
 
+bool CFMT_P7000::ProjectDataOf(const CHostbase& before)
+{
+  const auto* source = dynamic_cast<const CFMT_P7000*>(&before);
+  if (source == nullptr || source->GetWriteGeneration() < gen::kP7000)
+    return false;
+  FormatBucket read;
+  if (!labelfmt::ProjectLabelFile(source->Formats(), source->MaxLabelFormats(), read,
+                                  static_cast<BYTE>(MaxLabelFormats())))
+    return false;
+  // As the end of a document read whole stores what it read.
+  for (auto& entry : read)
+    if (entry.second)
+      Store(std::move(entry.second));
+  return true;
+}
+
 // ---- The host link -------------------------------------------------------------------
 
 char CFMT_P7000::LinkByteOrder() const

@@ -61,6 +61,9 @@ public:
   // An XML file's formats are its LabelFile section, written and read
   // alike in every XML generation up to the highest number kept.
   std::string PassFormOf(int written, bool saving) const override;
+  // A pass from an XML generation: the formats as the section written by
+  // before and read here would give them.
+  bool ProjectDataOf(const CHostbase& before) override;
 
 protected:
   // The document's LabelFile sections into the bucket: a file of this

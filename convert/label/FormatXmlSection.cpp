@@ -2,12 +2,16 @@
 #include "convert/label/FormatXmlSection.h"
 
 #include "convert/label/FormatLayouts.h"
+#include "convert/layout/XmlProjection.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlTextCodec.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace labelfmt {
@@ -88,6 +92,72 @@ CField ReadField(const CXmlReader& reader)
   return field;
 }
 
+// ---- The same without the text: each value as WriteField and WriteLabelFile
+// write it and ReadField and ReadFormat read it back ----
+
+// A number written as its decimal and read back within lo..hi.
+template <class T>
+T NumberThrough(long long written, T lo, T hi)
+{
+  if (written < static_cast<long long>(lo))
+    return lo;
+  if (written > static_cast<long long>(hi))
+    return hi;
+  return static_cast<T>(written);
+}
+
+// The bytes the scale text of a char attribute reads back as (none for NUL,
+// which is written as an empty value).
+std::string CharThrough(BYTE c)
+{
+  if (c == 0)
+    return {};
+  const char written = static_cast<char>(c);
+  return DecodeKwUnicode(EncodeKwUnicode(std::string_view(&written, 1)));
+}
+
+// A char attribute read as one byte: empty is NUL, more than one byte none.
+std::optional<BYTE> ScaleCharThrough(BYTE c)
+{
+  const std::string bytes = CharThrough(c);
+  if (bytes.size() > 1)
+    return std::nullopt;
+  return bytes.empty() ? BYTE{0} : static_cast<BYTE>(bytes[0]);
+}
+
+std::optional<CField> ProjectField(const CField& written)
+{
+  CField field;
+  field.m_nUsage = NumberThrough<BYTE>(written.m_nUsage, 0, kHighestUsage);
+  field.m_nRotation = NumberThrough<BYTE>(written.m_nRotation, 0, kHighestFieldRotation);
+  const std::string type = CharThrough(written.m_nType);
+  field.m_nType = type.empty() ? 0 : static_cast<BYTE>(type[0]);
+  const auto edge = [](LONG value) {
+    return static_cast<LONG>(NumberThrough<DWORD>(static_cast<int>(value), 0, kHighestCoordinate));
+  };
+  field.m_rcField = CRect(edge(written.m_rcField.left), edge(written.m_rcField.top), edge(written.m_rcField.right),
+                          edge(written.m_rcField.bottom));
+  // The writer chooses the font's form by the type it has, the reader by the
+  // type it read.
+  const bool number = field.m_nType == kNumberFontType;
+  if (number != (written.m_nType == kNumberFontType))
+    return std::nullopt;
+  if (number) {
+    field.m_nFont = NumberThrough<BYTE>(static_cast<int>(written.m_nFont), 1, 255);
+  } else {
+    const std::optional<BYTE> font = ScaleCharThrough(written.m_nFont);
+    const bool width = field.m_nUsage == kUsageLine || field.m_nUsage == kUsageBox;
+    if (!font)
+      field.m_nFont = 'D';
+    else if (*font != 0 && !width)
+      field.m_nFont = std::clamp(*font, static_cast<BYTE>('1'), static_cast<BYTE>('X'));
+    else
+      field.m_nFont = *font;
+  }
+  field.m_nParameter = written.m_nParameter;
+  return field;
+}
+
 void ReadFormat(CXmlReader& reader, FormatBucket& formats, BYTE maxLabelFormats, const XmlNextNode& next)
 {
   auto label = std::make_unique<CLabel>();
@@ -142,6 +212,39 @@ void WriteLabelFile(CXmlWriter& writer, const FormatBucket& bucket, int maxLabel
   }
   writer.EndElement();
   writer.EndElement();
+}
+
+bool ProjectLabelFile(const FormatBucket& bucket, int writerMaxLabelFormats, FormatBucket& formats,
+                      BYTE readerMaxLabelFormats)
+{
+  if (!AnyLabel(bucket))
+    return false;
+  FormatBucket read;
+  for (const auto& entry : bucket) {
+    const CLabel* written = entry.second.get();
+    if (written == nullptr || written->m_nNumber > writerMaxLabelFormats)
+      continue;
+    auto label = std::make_unique<CLabel>();
+    label->m_nNumber = NumberThrough<BYTE>(written->m_nNumber, 0, readerMaxLabelFormats);
+    label->m_nRotation = NumberThrough<BYTE>(written->m_nRotation, 0, kHighestLabelRotation);
+    label->m_nWidth = NumberThrough<DWORD>(written->m_nWidth, 0, kLabelWidth);
+    label->m_strDescription =
+      reclayout::XmlTextThroughFile(written->m_strDescription, kDescriptionChars, xmlKwUnicodeLabel);
+    label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());
+    const std::size_t fields = std::min(written->m_Fields.size(), kRecordFields);
+    for (std::size_t i = 0; i < fields; ++i) {
+      if (written->m_Fields[i].m_nUsage == 0)
+        continue;
+      std::optional<CField> field = ProjectField(written->m_Fields[i]);
+      if (!field)
+        return false;
+      label->m_Fields.push_back(std::move(*field));
+    }
+    read[label->m_nNumber] = std::move(label);
+  }
+  for (auto& entry : read)
+    formats[entry.first] = std::move(entry.second);
+  return true;
 }
 
 void ReadLabelFile(CXmlReader& reader, FormatBucket& formats, BYTE maxLabelFormats, const XmlNextNode& next)

@@ -35,4 +35,12 @@ TZ418CNV_EXPORT void WriteLabelFile(CXmlWriter& writer, const FormatBucket& buck
 TZ418CNV_EXPORT void ReadLabelFile(CXmlReader& reader, FormatBucket& formats, BYTE maxLabelFormats,
                                    const XmlNextNode& next);
 
+// What WriteLabelFile(bucket, writerMaxLabelFormats) and then ReadLabelFile
+// (readerMaxLabelFormats) make of the formats, worked out without the text:
+// into formats as the reader puts them. False, formats unchanged, for a
+// bucket without a label (no section is written) and wherever a value's
+// text alone would tell.
+TZ418CNV_EXPORT bool ProjectLabelFile(const FormatBucket& bucket, int writerMaxLabelFormats, FormatBucket& formats,
+                                      BYTE readerMaxLabelFormats);
+
 } // namespace labelfmt

@@ -1,7 +1,8 @@
 // Label formats in the LabelFile section of the XML generations: golden
 // text, what the reader bounds and defaults, the 50-field and 29-character
-// limits, an empty bucket, documents that break off, and the passage to and
-// from the database files of P6400.
+// limits, an empty bucket, documents that break off, the section worked out
+// without its text, and the passage to and from the database files of P6400.
+#include "convert/label/FormatXmlSection.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlWriter.h"
@@ -215,6 +216,70 @@ TEST_F(LabelXml, ADocumentThatBreaksOffChangesNothing)
   EXPECT_EQ(LoadFrom(broken), kLoadDataError);
   ASSERT_EQ(family.Formats().size(), 1u);
   EXPECT_TRUE(SameLabel(*family.Formats().at(4), *SampleLabel(4)));
+}
+
+// Every value the section bounds, cuts, defaults or leaves out, and fonts
+// that read back otherwise than they were held: worked out without the text
+// they must come out as the section written and read gives them.
+TEST_F(LabelXml, TheSectionWorkedOutWithoutItsTextGivesWhatTheTextGives)
+{
+  CFMT_P7000& family = Xml(gen::kP7100);
+  const int highest = family.GetOwner()->Limits().maxLabelFormats;
+  ASSERT_LT(highest, 255);
+  auto odd = SampleLabel(5);
+  odd->m_nRotation = 9;
+  odd->m_nWidth = 4000;
+  odd->m_nHeaderByte = 3;
+  odd->m_strDescription = std::string("\x01\xE9t\xE9 <&> ") + std::string(40, 'x');
+  odd->m_Fields = {
+    MakeField(95, -20, 70000, 12, 8, '4', 0, 255, 7),
+    MakeField(2, 1, 2, 3, 4, '1', 'Z'),
+    MakeField(3, 1, 2, 3, 4, '1', '0'),
+    MakeField(0, 1, 2, 3, 4),
+    MakeField(kUsageLine, 1, 2, 3, 4, '2', 0),
+    MakeField(kUsageBox, 1, 2, 3, 4, '2', 0xC8),
+    MakeField(kUsageBarcode, 1, 2, 3, 4, '2', 0),
+    MakeField(4, 1, 2, 3, 4, 0, 'D'),
+    MakeField(5, 1, 2, 3, 4, 0xE9, 0xF0),
+    MakeField(6, 1, 2, 3, 4, '\t', '\n'),
+  };
+  family.Formats()[5] = std::move(odd);
+  auto cut = SampleLabel(0);
+  cut->m_strDescription = std::string("ab\0cd", 5);
+  cut->m_Fields.assign(60, MakeField(1, 5, 6, 7, 8));
+  cut->m_Fields[3].m_nUsage = 0;
+  family.Formats()[0] = std::move(cut);
+  // Under a key of its own, a format read back takes the place of the one
+  // written before it with the same number.
+  family.Formats()[7] = SampleLabel(7);
+  auto again = SampleLabel(7);
+  again->m_strDescription = "second seven";
+  family.Formats()[9] = std::move(again);
+  family.Formats()[10] = std::make_unique<CLabel>();
+  family.Formats()[10]->m_nNumber = 10;
+  family.Formats()[11] = nullptr;
+  family.Formats()[static_cast<WORD>(highest + 1)] = SampleLabel(static_cast<BYTE>(highest + 1));
+
+  const std::string path = Path("through.xml");
+  ASSERT_EQ(SaveTo(path), 1);
+  const FormatBucket read = LoadAny(path, gen::kP7100);
+  FormatBucket projected;
+  ASSERT_TRUE(labelfmt::ProjectLabelFile(family.Formats(), highest, projected, static_cast<BYTE>(highest)));
+  ASSERT_EQ(projected.size(), read.size());
+  EXPECT_EQ(projected.size(), 4u);
+  for (const auto& [number, label] : read) {
+    SCOPED_TRACE(number);
+    ASSERT_EQ(projected.count(number), 1u);
+    const CLabel& worked = *projected.at(number);
+    EXPECT_TRUE(SameLabel(worked, *label));
+    EXPECT_EQ(worked.m_rcLabel, label->m_rcLabel);
+    EXPECT_EQ(worked.m_nMaxLength, label->m_nMaxLength);
+  }
+  EXPECT_EQ(projected.at(7)->m_strDescription, "second seven");
+
+  // No label, no section: the text decides.
+  FormatBucket none;
+  EXPECT_FALSE(labelfmt::ProjectLabelFile(FormatBucket(), highest, none, static_cast<BYTE>(highest)));
 }
 
 TEST_F(LabelXml, P7000ReadsAndWritesTheDatabaseFilesOfP6400)
