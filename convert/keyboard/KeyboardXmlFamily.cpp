@@ -140,6 +140,25 @@ std::string CKEY_P7000::PassFormOf(int written, bool saving) const
          DroppedFormOf(written);
 }
 
+bool CKEY_P7000::ProjectDataOf(const CHostbase& before)
+{
+  const auto* source = dynamic_cast<const CKEY_P7000*>(&before);
+  const int written = before.GetWriteGeneration();
+  if (source == nullptr || written < gen::kP7000)
+    return false;
+  SectionWrite how;
+  how.dataGeneration = source->GetDataGeneration();
+  how.writtenGeneration = written;
+  how.fixedOnly = source->FixedOnly();
+  KEYBucket read;
+  if (!ProjectKeyboardSection(source->Bucket(), how, written, read))
+    return false;
+  // As the end of a document read whole takes what it read.
+  for (auto& [key, keyboard] : read)
+    (*GetKEYBucket())[key] = std::move(keyboard);
+  return true;
+}
+
 // ---- Host --------------------------------------------------------------------------
 
 int CKEY_P7000::OnHostReceiveAll(CHComms* comms, const char* path)

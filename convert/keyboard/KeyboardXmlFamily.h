@@ -75,6 +75,9 @@ public:
   // An XML file's keyboards are its KeyboardFile section, written and read
   // alike where the generations' tables and the series agree.
   std::string PassFormOf(int written, bool saving) const override;
+  // A pass from an XML generation: the keyboards as the section written by
+  // before and read here would give them.
+  bool ProjectDataOf(const CHostbase& before) override;
 
 protected:
   int ReadXmlFile(bool convert);

@@ -4,6 +4,7 @@
 #include "convert/keyboard/KeyboardDesignFile.h"
 #include "convert/keyboard/KeyboardGenerations.h"
 #include "convert/keyboard/KeyboardLayouts.h"
+#include "convert/layout/XmlProjection.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace keyboard {
 
@@ -289,7 +291,112 @@ private:
   std::string& m_why;
 };
 
+// ---- The same without the text: each value as WriteKeyboard and
+// WriteButton write it and SectionReader reads it back ----
+
+// A number written as its decimal and read back within lo..hi (the reader's
+// bound rule: bounds given the wrong way round are swapped).
+template <class T>
+T NumberThrough(ULONGLONG written, T lo, T hi)
+{
+  if (hi < lo)
+    std::swap(lo, hi);
+  if (written < lo)
+    return lo;
+  if (written > hi)
+    return hi;
+  return static_cast<T>(written);
+}
+
+template <class T>
+T NumberThrough(ULONGLONG written, const FieldDef& row)
+{
+  return NumberThrough<T>(written, static_cast<T>(row.xml.min), static_cast<T>(row.xml.max));
+}
+
+// An attribute not written, or written empty: the default within the bounds.
+template <class T>
+T DefaultThrough(const FieldDef& row)
+{
+  return NumberThrough<T>(static_cast<T>(row.xml.def), row);
+}
+
+template <std::size_t N>
+void TextThrough(const char (&written)[N], const FieldDef& row, char (&field)[N])
+{
+  const std::size_t most = std::min(row.xml.maxChars ? row.xml.maxChars : N - 1, N - 1);
+  reclayout::XmlFieldThroughFile(TextOf(written, row), most, row.xml.label, field, N);
+}
+
+KEYSTRUC ButtonThrough(const KEYSTRUC& written)
+{
+  const ButtonRows& rows = Button();
+  KEYSTRUC button{};
+  button.Status = NumberThrough<BYTE>(written.Status, rows.status);
+  button.Type = NumberThrough<BYTE>(written.Type, rows.type);
+  button.Val = written.Val == kNoValue ? DefaultThrough<ULONGLONG>(rows.value)
+                                       : NumberThrough<ULONGLONG>(written.Val, rows.value);
+  // Lot number and GTIN are written for a lot button only.
+  if (written.Type == kLotButton) {
+    TextThrough(written.LotNumber, rows.lotNumber, button.LotNumber);
+    button.GTIN = NumberThrough<ULONGLONG>(written.GTIN, rows.gtin);
+  } else {
+    button.GTIN = DefaultThrough<ULONGLONG>(rows.gtin);
+  }
+  return button;
+}
+
+std::unique_ptr<COMBINED> KeyboardThrough(const COMBINED& written, const SectionWrite& how, int generation)
+{
+  const HeadRows& rows = Head();
+  const KEYBOARD_TEMPLATE& from = written.Template;
+  auto keyboard = std::make_unique<COMBINED>();
+  KEYBOARD_TEMPLATE& head = keyboard->Template;
+  head.ID = NumberThrough<DWORD>(from.ID, rows.id);
+  TextThrough(from.Description, rows.description, head.Description);
+  head.Type = NumberThrough<BYTE>(from.Type, rows.type);
+  head.ButtonText = NumberThrough<BYTE>(from.ButtonText, rows.buttonText);
+  head.SortOrder = NumberThrough<BYTE>(from.SortOrder, rows.sortOrder);
+  head.ButtonSize = NumberThrough<BYTE>(from.ButtonSize, rows.buttonSize);
+  const int most = MaxNumberOfKeys(head.Type, static_cast<int>(head.ID), generation);
+  head.NumberOfButtons = NumberThrough<WORD>(from.NumberOfButtons, static_cast<WORD>(rows.numberOfButtons.xml.min),
+                                             static_cast<WORD>(std::clamp(most, 0, 65535)));
+  if (written.Buttons.size() > 1) {
+    std::vector<KEYSTRUC>& buttons = keyboard->Buttons;
+    buttons.resize(std::size_t{head.NumberOfButtons} + 1, KEYSTRUC{});
+    const std::size_t positions = std::min(written.Buttons.size(), kPositions);
+    for (std::size_t position = 0; position < positions; ++position) {
+      const KEYSTRUC& button = written.Buttons[position];
+      if (IsDroppedButton(button.Type, how.dataGeneration, how.writtenGeneration))
+        continue;
+      if (position >= buttons.size())
+        buttons.resize(position + 1, KEYSTRUC{});
+      buttons[position] = ButtonThrough(button);
+    }
+  }
+  return keyboard;
+}
+
 } // namespace
+
+bool ProjectKeyboardSection(const KEYBucket& bucket, const SectionWrite& how, int generation, KEYBucket& into)
+{
+  if (bucket.empty())
+    return false;
+  KEYBucket read;
+  for (const auto& [key, keyboard] : bucket) {
+    if (!keyboard || (how.fixedOnly && keyboard->Template.Type != kFixedKeyboard))
+      continue;
+    if (!keyboard->DesignFile.empty())
+      return false;
+    std::unique_ptr<COMBINED> through = KeyboardThrough(*keyboard, how, generation);
+    const ULONGLONG readKey = KeyboardBucketKey(through->Template);
+    read[readKey] = std::move(through);
+  }
+  for (auto& [key, keyboard] : read)
+    into[key] = std::move(keyboard);
+  return true;
+}
 
 void WriteKeyboardSection(CXmlWriter& writer, const KEYBucket& bucket, const SectionWrite& how,
                           const std::function<void()>& afterPosition)

@@ -46,4 +46,12 @@ TZ418CNV_EXPORT void WriteKeyboardSection(CXmlWriter& writer, const KEYBucket& b
 TZ418CNV_EXPORT bool ReadKeyboardSection(CXmlReader& reader, int generation, KEYBucket& into,
                                          const std::function<void()>& step, std::string& why);
 
+// What WriteKeyboardSection(bucket, how) and then ReadKeyboardSection
+// (generation) make of the keyboards, worked out without the text: into
+// into as the reader puts them. False, into unchanged, for an empty bucket
+// (no section is written) and for a keyboard with a design file, whose
+// CDATA only the text tells.
+TZ418CNV_EXPORT bool ProjectKeyboardSection(const KEYBucket& bucket, const SectionWrite& how, int generation,
+                                            KEYBucket& into);
+
 } // namespace keyboard

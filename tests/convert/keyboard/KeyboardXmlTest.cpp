@@ -1,8 +1,9 @@
 // Key layouts in the KeyboardFile section of an XML data file: the golden
 // section, what saving down and the LK series leave out, attributes with
-// their defaults and bounds, design files of any bytes, and documents that
-// cannot be read.
+// their defaults and bounds, design files of any bytes, documents that
+// cannot be read, and the section worked out without its text.
 #include "convert/keyboard/KeyboardDesignFile.h"
+#include "convert/keyboard/KeyboardXmlSection.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
@@ -339,6 +340,63 @@ TEST_F(KeyboardXml, AFileCutAnywhereInABase64DesignFileLoadsNothing)
 
 // P7000 reads the generation before (P6400) from its database file and
 // writes it there when saving down; from P7100 both are XML.
+// Every value the section bounds, cuts, defaults or leaves out, in saves up,
+// down and for the LK series: worked out without the text they must come
+// out as the section written and read gives them.
+TEST_F(KeyboardXml, TheSectionWorkedOutWithoutItsTextGivesWhatTheTextGives)
+{
+  KEYBucket bucket = Samples();
+  for (auto& [key, k] : bucket)
+    k->DesignFile.clear();
+  auto odd = Keyboard(12, 1, "\xE9t\xE9 <&> \x01 and more than thirty characters", {}, 3);
+  odd->Template.ButtonText = 7;
+  odd->Template.SortOrder = 5;
+  odd->Template.ButtonSize = 9;
+  odd->Buttons = {Button(0, 0), Button(1, 4711, 255), LotButton("\xE9 lot of more than thirty characters", ~0ULL),
+                  Button(5, 9), Button(69, 6), Button(12, keyboard::kNoValue)};
+  CopyFixedText(odd->Buttons[3].LotNumber, "not a lot key");
+  odd->Buttons[3].GTIN = 55;
+  Put(bucket, std::move(odd));
+  Put(bucket, Keyboard(13, 1, "one button", {Button(1, 1)}, 0));
+  Put(bucket, Keyboard(14, 1, "many declared", {Button(0, 0), Button(2, 2)}, 5000));
+  // Read back under the key of another: the later one takes its place.
+  Put(bucket, Keyboard(5000000, 2, "too large an ID", {Button(0, 0), Button(3, 3)}, 2));
+  Put(bucket, Keyboard(999999, 2, "the largest ID", {Button(0, 0), Button(4, 4)}, 2));
+  Put(bucket, Keyboard(20, 9, "beyond the types", {Button(0, 0), Button(6, 6)}, 1));
+
+  struct Case {
+    const char* what;
+    int index;
+    int downgrade;
+    int action;
+  };
+  for (const Case c : {Case{"up", gen::kP7300, 0, 0}, Case{"down, dropping later keys", gen::kP7200, 1, 0},
+                       Case{"for the LK series", gen::kP7300, 0, 6}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = SaveSamples(c.index, c.downgrade, c.action, CopyOf(bucket));
+    const auto* saved = dynamic_cast<const CKEY_P5200*>(m_converter->GetKeyboardBaseClass());
+    ASSERT_NE(saved, nullptr);
+    const int written = c.index - c.downgrade;
+    SectionWrite how;
+    how.dataGeneration = c.index;
+    how.writtenGeneration = written;
+    how.fixedOnly = c.action == 6;
+    KEYBucket projected;
+    ASSERT_TRUE(ProjectKeyboardSection(saved->Bucket(), how, written, projected));
+    const KEYBucket read = Load(path, written);
+    EXPECT_FALSE(read.empty());
+    EXPECT_TRUE(SameBucket(projected, read));
+  }
+
+  // A design file, and no keyboard at all: the text decides.
+  KEYBucket none;
+  SectionWrite how;
+  how.dataGeneration = how.writtenGeneration = gen::kP7300;
+  EXPECT_FALSE(ProjectKeyboardSection(Samples(), how, gen::kP7300, none));
+  EXPECT_FALSE(ProjectKeyboardSection(KEYBucket(), how, gen::kP7300, none));
+  EXPECT_TRUE(none.empty());
+}
+
 TEST_F(KeyboardXml, TheGenerationBelowP7000IsADatabaseFile)
 {
   const std::string db = SaveSamples(gen::kP7000, 1);
