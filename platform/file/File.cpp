@@ -81,7 +81,7 @@ int WriteFailureCause(int osError)
 
 } // namespace
 
-CFile::CFile() : m_buffer(new char8_t[kBufferSize]) {}
+CFile::CFile() = default;
 
 CFile::CFile(const std::string& path, UINT openFlags) : CFile()
 {
@@ -129,6 +129,10 @@ void CFile::OpenInMemory(std::vector<BYTE>& bytes, UINT openFlags, const std::st
 
 void CFile::Opened(std::unique_ptr<QIODevice> device, const std::string& path, UINT openFlags)
 {
+  // The buffer comes with the first open: many a CFile (each converter's
+  // families hold some) is never opened at all.
+  if (!m_buffer)
+    m_buffer.reset(new char8_t[kBufferSize]);
   m_file = std::move(device);
   m_path = path;
   m_flags = openFlags;
