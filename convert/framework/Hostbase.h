@@ -285,10 +285,11 @@ public:
   virtual std::string PassFormOf(int written, bool saving) const;
   // Takes the data a load left in before, as they stand (base: false).
   virtual bool TakeDataAsTheyStand(CHostbase& before);
-  // Takes what a pass through the image would leave of before's data, worked
-  // out without the image, in a pass whose form the family vouches for:
-  // false, both unchanged, when only the image can tell (base: false).
-  virtual bool ProjectDataOf(const CHostbase& before);
+  // Takes what a pass through the image (convert: up) would leave of
+  // before's data, worked out without the image, in a pass whose form the
+  // family vouches for: false, both unchanged, when only the image can tell
+  // (base: false).
+  virtual bool ProjectDataOf(const CHostbase& before, bool convert);
   // The data may have changed since a pass gave them: the next pass writes
   // and reads them.
   void ForgetPassForm() { m_passForm.clear(); }

@@ -63,7 +63,7 @@ bool CHostbase::StepThroughImage(CHostbase& before, bool convert)
   const std::string form = PassForm(before, letter, written, convert, PassRoad::Image);
   // Data a pass of the same form gave go on as they stand; a family that
   // can work out what its section written and read back gives does so.
-  if (HandOnAsTheyStand(before, form, convert) || (!form.empty() && ProjectDataOf(before))) {
+  if (HandOnAsTheyStand(before, form, convert) || (!form.empty() && ProjectDataOf(before, convert))) {
     // What the load would set besides the data.
     SetDowngrade(convert ? 0 : 1);
     SetProgress(progress);
@@ -121,7 +121,7 @@ bool CHostbase::TakeDataAsTheyStand(CHostbase&)
   return false;
 }
 
-bool CHostbase::ProjectDataOf(const CHostbase&)
+bool CHostbase::ProjectDataOf(const CHostbase&, bool)
 {
   return false;
 }

@@ -140,7 +140,7 @@ std::string CKEY_P7000::PassFormOf(int written, bool saving) const
          DroppedFormOf(written);
 }
 
-bool CKEY_P7000::ProjectDataOf(const CHostbase& before)
+bool CKEY_P7000::ProjectDataOf(const CHostbase& before, bool convert)
 {
   const auto* source = dynamic_cast<const CKEY_P7000*>(&before);
   const int written = before.GetWriteGeneration();
@@ -151,7 +151,7 @@ bool CKEY_P7000::ProjectDataOf(const CHostbase& before)
   how.writtenGeneration = written;
   how.fixedOnly = source->FixedOnly();
   KEYBucket read;
-  if (!ProjectKeyboardSection(source->Bucket(), how, written, read))
+  if (!ProjectKeyboardSection(source->Bucket(), how, GetReadGeneration(convert), read))
     return false;
   // As the end of a document read whole takes what it read.
   for (auto& [key, keyboard] : read)

@@ -233,11 +233,17 @@ public:
   // ignored). The send's result.
   int SendWizardData();
 
+  // A pass from an XML generation: the record as the section written by
+  // before and read here would give it.
+  bool ProjectDataOf(const CHostbase& before, bool convert) override;
+
 protected:
   void WriteXmlSection();
   // The sections of a document of the family's generation, or of the one
   // before (convert).
   int ReadXmlFile(bool convert);
+  // The converter's limits the section's reader names.
+  reclayout::Limits XmlReadLimits() const;
 };
 
 class TZ418CNV_EXPORT CWIZ_P7100 : public CWIZ_P7000 {

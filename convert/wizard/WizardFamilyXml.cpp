@@ -5,6 +5,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/layout/BinaryCodec.h"
 #include "convert/layout/XmlCodec.h"
+#include "convert/layout/XmlProjection.h"
 #include "core/host/HComms.h"
 
 #include <optional>
@@ -51,21 +52,43 @@ int CWIZ_P7000::LoadFile()
   return ReadXmlFile(false);
 }
 
-int CWIZ_P7000::ReadXmlFile(bool convert)
+reclayout::Limits CWIZ_P7000::XmlReadLimits() const
 {
-  const reclayout::XmlLimits limits = [this](std::string_view name) -> std::optional<ULONGLONG> {
+  return [this](std::string_view name) -> std::optional<ULONGLONG> {
     if (name == "maxAssignments" && GetOwner() != nullptr)
       return GetOwner()->Limits().maxAssignments;
     return std::nullopt;
   };
+}
+
+int CWIZ_P7000::ReadXmlFile(bool convert)
+{
   // Read into a copy: a document that breaks off changes nothing.
   WIZARD_VALUES read = Values();
   const int generation = GetReadGeneration(convert);
-  reclayout::ReadXmlSections(Reader(), wizard::WizardLayout(), read, generation, limits,
+  reclayout::ReadXmlSections(Reader(), wizard::WizardLayout(), read, generation, XmlReadLimits(),
                              [this] { XmlReadNodeUIUpdate(); });
   FinishRead(read, generation, convert);
   Values() = read;
   return 0;
+}
+
+bool CWIZ_P7000::ProjectDataOf(const CHostbase& before, bool convert)
+{
+  const auto* source = dynamic_cast<const CWIZ_P7000*>(&before);
+  const int generation = GetReadGeneration(convert);
+  // The section is written and read in one layout generation, or only the text tells.
+  if (source == nullptr || before.GetWriteGeneration() < wizard::kGenP7000 ||
+      source->WriteLayoutGeneration() != generation)
+    return false;
+  const reclayout::XmlProjection section(wizard::WizardLayout(), generation, XmlReadLimits());
+  if (!section.Usable())
+    return false;
+  WIZARD_VALUES read = Values();
+  section.Project(source->ValuesToWrite(), read);
+  FinishRead(read, generation, convert);
+  Values() = read;
+  return true;
 }
 
 void CWIZ_P7000::WriteXmlSection()

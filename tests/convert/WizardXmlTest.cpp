@@ -1,6 +1,6 @@
 // The WizardFile section of the XML generations: golden text, the reader's
-// defaults and bounds, printers filed by their Ref, and documents that break
-// off or are no XML at all.
+// defaults and bounds, printers filed by their Ref, documents that break off
+// or are no XML at all, and a pass worked out without its document.
 #include "platform/xml/XmlNames.h"
 #include "tests/convert/WizardTestSupport.h"
 
@@ -158,6 +158,52 @@ TEST_F(WizardXmlTest, AttributesTakeTheirDefaultsAndBounds)
   constexpr int kActionToLK = 6;
   v = Load(R"(<WizardFile><Network Node="50"/></WizardFile>)", kActionToLK);
   EXPECT_EQ(v.m_nNetworkNode, 10);
+}
+
+// Values beyond what the reader takes, passed up and down between XML
+// generations: worked out without the document they come out as the
+// document written by the one and read by the other gives them.
+TEST_F(WizardXmlTest, APassWorkedOutWithoutItsDocumentGivesWhatTheDocumentGives)
+{
+  WIZARD_VALUES odd = SampleWizardValues();
+  odd.m_nNetworkNode = 250;
+  odd.m_nNetworkMode = 200;
+  odd.m_nSalesMode = 0;
+  odd.m_nPrinterMode = 9;
+  odd.m_nTransactionNumber = -5;
+  odd.m_nConsecutiveSSCC = -1;
+  std::memset(odd.m_szModemInit, 0, sizeof odd.m_szModemInit);
+  const std::string init = "\xE9t\xE9 <&>\x01 and then some";
+  std::memcpy(odd.m_szModemInit, init.data(), init.size());
+  const auto converter = [](int index) {
+    std::unique_ptr<CConv_00001> made = CreateConverter(index);
+    made->Initialise(index, 0, 0, 0, CConv_00001::kAllDataKinds);
+    made->SetHeaderParamsAll('A', 0, index);
+    made->SetFileTypeLetter('A');
+    return made;
+  };
+  const auto wizard = [](CConv_00001& made) { return dynamic_cast<CWIZ_P7000*>(made.GetFamily(FamilySlot::Wizard)); };
+  struct Case {
+    int from;
+    int to;
+  };
+  for (const Case c :
+       {Case{kIndexP7000, kIndexP7100}, Case{kIndexP7700, kIndexP7700 - 1}, Case{kIndexP7100, kIndexP7000}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    const bool up = c.to > c.from;
+    const std::unique_ptr<CConv_00001> source = converter(c.from);
+    ASSERT_NE(wizard(*source), nullptr);
+    wizard(*source)->Values() = odd;
+    source->SetOutputParamsAll('L', nullptr, up ? 0 : 1);
+    const std::string path = Path("pass.xml");
+    ASSERT_EQ(source->OpenFileToSaveTo(path.c_str(), 'A', nullptr, up ? 0 : 1), 1);
+    const std::unique_ptr<CConv_00001> files = converter(c.to);
+    ASSERT_EQ(files->OpenFileToLoadFrom(path.c_str(), 'A', nullptr, up ? 0 : 1), 0);
+
+    const std::unique_ptr<CConv_00001> memory = converter(c.to);
+    ASSERT_TRUE(wizard(*memory)->ProjectDataOf(*wizard(*source), up));
+    EXPECT_TRUE(SameWizardValues(wizard(*memory)->Values(), wizard(*files)->Values()));
+  }
 }
 
 TEST_F(WizardXmlTest, OtherElementsAndSectionsElsewhereAreWalkedOver)
