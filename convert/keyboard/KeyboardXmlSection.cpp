@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace keyboard {
 
@@ -294,24 +293,11 @@ private:
 // ---- The same without the text: each value as WriteKeyboard and
 // WriteButton write it and SectionReader reads it back ----
 
-// A number written as its decimal and read back within lo..hi (the reader's
-// bound rule: bounds given the wrong way round are swapped).
-template <class T>
-T NumberThrough(ULONGLONG written, T lo, T hi)
-{
-  if (hi < lo)
-    std::swap(lo, hi);
-  if (written < lo)
-    return lo;
-  if (written > hi)
-    return hi;
-  return static_cast<T>(written);
-}
-
+// A number written as its decimal and read back within the row's bounds.
 template <class T>
 T NumberThrough(ULONGLONG written, const FieldDef& row)
 {
-  return NumberThrough<T>(written, static_cast<T>(row.xml.min), static_cast<T>(row.xml.max));
+  return reclayout::NumberThroughFile<T>(written, static_cast<T>(row.xml.min), static_cast<T>(row.xml.max));
 }
 
 // An attribute not written, or written empty: the default within the bounds.
@@ -359,8 +345,9 @@ std::unique_ptr<COMBINED> KeyboardThrough(const COMBINED& written, const Section
   head.SortOrder = NumberThrough<BYTE>(from.SortOrder, rows.sortOrder);
   head.ButtonSize = NumberThrough<BYTE>(from.ButtonSize, rows.buttonSize);
   const int most = MaxNumberOfKeys(head.Type, static_cast<int>(head.ID), generation);
-  head.NumberOfButtons = NumberThrough<WORD>(from.NumberOfButtons, static_cast<WORD>(rows.numberOfButtons.xml.min),
-                                             static_cast<WORD>(std::clamp(most, 0, 65535)));
+  head.NumberOfButtons =
+    reclayout::NumberThroughFile<WORD>(from.NumberOfButtons, static_cast<WORD>(rows.numberOfButtons.xml.min),
+                                       static_cast<WORD>(std::clamp(most, 0, 65535)));
   if (written.Buttons.size() > 1) {
     std::vector<KEYSTRUC>& buttons = keyboard->Buttons;
     buttons.resize(std::size_t{head.NumberOfButtons} + 1, KEYSTRUC{});

@@ -95,16 +95,7 @@ CField ReadField(const CXmlReader& reader)
 // ---- The same without the text: each value as WriteField and WriteLabelFile
 // write it and ReadField and ReadFormat read it back ----
 
-// A number written as its decimal and read back within lo..hi.
-template <class T>
-T NumberThrough(long long written, T lo, T hi)
-{
-  if (written < static_cast<long long>(lo))
-    return lo;
-  if (written > static_cast<long long>(hi))
-    return hi;
-  return static_cast<T>(written);
-}
+using reclayout::NumberThroughFile;
 
 // The bytes the scale text of a char attribute reads back as (none for NUL,
 // which is written as an empty value).
@@ -128,12 +119,12 @@ std::optional<BYTE> ScaleCharThrough(BYTE c)
 std::optional<CField> ProjectField(const CField& written)
 {
   CField field;
-  field.m_nUsage = NumberThrough<BYTE>(written.m_nUsage, 0, kHighestUsage);
-  field.m_nRotation = NumberThrough<BYTE>(written.m_nRotation, 0, kHighestFieldRotation);
+  field.m_nUsage = NumberThroughFile<BYTE>(written.m_nUsage, 0, kHighestUsage);
+  field.m_nRotation = NumberThroughFile<BYTE>(written.m_nRotation, 0, kHighestFieldRotation);
   const std::string type = CharThrough(written.m_nType);
   field.m_nType = type.empty() ? 0 : static_cast<BYTE>(type[0]);
   const auto edge = [](LONG value) {
-    return static_cast<LONG>(NumberThrough<DWORD>(static_cast<int>(value), 0, kHighestCoordinate));
+    return static_cast<LONG>(NumberThroughFile<DWORD>(static_cast<int>(value), 0, kHighestCoordinate));
   };
   field.m_rcField = CRect(edge(written.m_rcField.left), edge(written.m_rcField.top), edge(written.m_rcField.right),
                           edge(written.m_rcField.bottom));
@@ -143,7 +134,7 @@ std::optional<CField> ProjectField(const CField& written)
   if (number != (written.m_nType == kNumberFontType))
     return std::nullopt;
   if (number) {
-    field.m_nFont = NumberThrough<BYTE>(static_cast<int>(written.m_nFont), 1, 255);
+    field.m_nFont = NumberThroughFile<BYTE>(static_cast<int>(written.m_nFont), 1, 255);
   } else {
     const std::optional<BYTE> font = ScaleCharThrough(written.m_nFont);
     const bool width = field.m_nUsage == kUsageLine || field.m_nUsage == kUsageBox;
@@ -225,9 +216,9 @@ bool ProjectLabelFile(const FormatBucket& bucket, int writerMaxLabelFormats, For
     if (written == nullptr || written->m_nNumber > writerMaxLabelFormats)
       continue;
     auto label = std::make_unique<CLabel>();
-    label->m_nNumber = NumberThrough<BYTE>(written->m_nNumber, 0, readerMaxLabelFormats);
-    label->m_nRotation = NumberThrough<BYTE>(written->m_nRotation, 0, kHighestLabelRotation);
-    label->m_nWidth = NumberThrough<DWORD>(written->m_nWidth, 0, kLabelWidth);
+    label->m_nNumber = NumberThroughFile<BYTE>(written->m_nNumber, 0, readerMaxLabelFormats);
+    label->m_nRotation = NumberThroughFile<BYTE>(written->m_nRotation, 0, kHighestLabelRotation);
+    label->m_nWidth = NumberThroughFile<DWORD>(written->m_nWidth, 0, kLabelWidth);
     label->m_strDescription =
       reclayout::XmlTextThroughFile(written->m_strDescription, kDescriptionChars, xmlKwUnicodeLabel);
     label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());

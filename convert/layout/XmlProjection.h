@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace reclayout {
 
@@ -56,6 +57,20 @@ public:
 private:
   std::unique_ptr<Plan> m_plan;
 };
+
+// A whole number written as its decimal and read back within lo..hi by the
+// reader's bound rule (bounds the wrong way round are swapped).
+template <class T, class Written>
+T NumberThroughFile(Written written, T lo, T hi)
+{
+  if (hi < lo)
+    std::swap(lo, hi);
+  if (std::cmp_less(written, lo))
+    return lo;
+  if (std::cmp_greater(written, hi))
+    return hi;
+  return static_cast<T>(written);
+}
 
 // Whether every byte of text is printable ASCII, which every text form
 // carries as it is.
