@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,19 @@ int CreateKeyboardFile(CFileConvert& facade, int index)
 {
   KEYBucket bucket;
   Put(bucket, TouchKeyboard());
+  Put(bucket, FixedKeyboard());
+  Put(bucket, Keyboard(65536 + 7, 1, "far <&>", {Button(0, 0), Button(2, 2)}, 1));
+  return CreateKEYFile(facade, bucket, index, 0);
+}
+
+// The same without design files, whose passes between XML generations are
+// worked out without the document.
+int CreatePlainKeyboardFile(CFileConvert& facade, int index)
+{
+  KEYBucket bucket;
+  auto touch = TouchKeyboard();
+  touch->DesignFile.clear();
+  Put(bucket, std::move(touch));
   Put(bucket, FixedKeyboard());
   Put(bucket, Keyboard(65536 + 7, 1, "far <&>", {Button(0, 0), Button(2, 2)}, 1));
   return CreateKEYFile(facade, bucket, index, 0);
@@ -136,6 +150,14 @@ struct FamilyCase {
   std::vector<std::pair<int, int>> walks;
 };
 
+// A file of its own for each case and walk.
+std::string FileNameOf(const FamilyCase& family, const char* prefix, int from, int to)
+{
+  std::string name = std::string(prefix) + family.name + "_" + std::to_string(from) + "_" + std::to_string(to);
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
 std::vector<FamilyCase> Families()
 {
   // Each family's oldest database generation up to the newest and back
@@ -149,6 +171,8 @@ std::vector<FamilyCase> Families()
      {{gen::kP5200, gen::kP7700}, {gen::kP7700, gen::kP5200}}},
     {"wizard", "A", FamilySlot::Wizard, CreateWizardFile,
      {{gen::kP4000, gen::kP7700}, {gen::kP7700, gen::kP4000}, {gen::k00400, gen::kP5200}, {gen::kP5200, gen::k00400}}},
+    {"keyboards without design files", "G", FamilySlot::Keyboards, CreatePlainKeyboardFile,
+     {{gen::kP5200, gen::kP7700}, {gen::kP7700, gen::kP5200}}},
   };
 }
 
@@ -226,7 +250,7 @@ TEST_F(PassImageWalk, WalksThroughDatabaseAndXmlGenerationsWriteWhatThePassesThr
   for (const FamilyCase& family : Families())
     for (const auto& [from, to] : family.walks) {
       SCOPED_TRACE(std::string(family.name) + " " + std::to_string(from) + " to " + std::to_string(to));
-      const std::string name = std::string(family.letter) + std::to_string(from) + "_" + std::to_string(to);
+      const std::string name = FileNameOf(family, "", from, to);
       const std::string in = Start(family, from, name);
       const Outcome files = Convert(family, in, Path((name + ".files").c_str()), to, false);
       const Outcome memory = Convert(family, in, Path((name + ".memory").c_str()), to, true);
@@ -247,7 +271,7 @@ TEST_F(PassImageWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesW
   for (const FamilyCase& family : Families())
     for (const auto& [from, to] : family.walks) {
       SCOPED_TRACE(std::string(family.name) + " " + std::to_string(from) + " to " + std::to_string(to));
-      const std::string name = std::string("load") + family.letter + std::to_string(from) + "_" + std::to_string(to);
+      const std::string name = FileNameOf(family, "load", from, to);
       const std::string in = Start(family, from, name);
       const Outcome loaded = ExpectLoadHoldsWhatTheFilesGive(family, in, to, temporary);
       // A block file of 00400 is read by the first pass; every later pass steps.
