@@ -289,7 +289,7 @@ public:
   // before's data, worked out without the image, in a pass whose form the
   // family vouches for: false, both unchanged, when only the image can tell
   // (base: false).
-  virtual bool ProjectDataOf(const CHostbase& before, bool convert);
+  virtual bool ProjectDataOf(CHostbase& before, bool convert);
   // The data may have changed since a pass gave them: the next pass writes
   // and reads them.
   void ForgetPassForm() { m_passForm.clear(); }

@@ -121,7 +121,7 @@ bool CHostbase::TakeDataAsTheyStand(CHostbase&)
   return false;
 }
 
-bool CHostbase::ProjectDataOf(const CHostbase&, bool)
+bool CHostbase::ProjectDataOf(CHostbase&, bool)
 {
   return false;
 }

@@ -140,7 +140,7 @@ std::string CKEY_P7000::PassFormOf(int written, bool saving) const
          DroppedFormOf(written);
 }
 
-bool CKEY_P7000::ProjectDataOf(const CHostbase& before, bool convert)
+bool CKEY_P7000::ProjectDataOf(CHostbase& before, bool convert)
 {
   const auto* source = dynamic_cast<const CKEY_P7000*>(&before);
   const int written = before.GetWriteGeneration();

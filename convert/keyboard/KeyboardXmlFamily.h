@@ -77,7 +77,7 @@ public:
   std::string PassFormOf(int written, bool saving) const override;
   // A pass from an XML generation: the keyboards as the section written by
   // before and read here would give them.
-  bool ProjectDataOf(const CHostbase& before, bool convert) override;
+  bool ProjectDataOf(CHostbase& before, bool convert) override;
 
 protected:
   int ReadXmlFile(bool convert);

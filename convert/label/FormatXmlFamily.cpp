@@ -101,7 +101,7 @@ std::string CFMT_P7000::PassFormOf(int written, bool saving) const
   return "LabelFile " + std::to_string(MaxLabelFormats());
 }
 
-bool CFMT_P7000::ProjectDataOf(const CHostbase& before, bool)
+bool CFMT_P7000::ProjectDataOf(CHostbase& before, bool)
 {
   const auto* source = dynamic_cast<const CFMT_P7000*>(&before);
   if (source == nullptr || source->GetWriteGeneration() < gen::kP7000)

@@ -63,7 +63,7 @@ public:
   std::string PassFormOf(int written, bool saving) const override;
   // A pass from an XML generation: the formats as the section written by
   // before and read here would give them.
-  bool ProjectDataOf(const CHostbase& before, bool convert) override;
+  bool ProjectDataOf(CHostbase& before, bool convert) override;
 
 protected:
   // The document's LabelFile sections into the bucket: a file of this

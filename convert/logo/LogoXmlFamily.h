@@ -15,6 +15,7 @@
 #include "convert/systemxml/XmlDataFile.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -79,6 +80,9 @@ public:
   // An XML file's logos are its LogoFile section, written and read alike in
   // every XML generation with the same places for logos.
   std::string PassFormOf(int written, bool saving) const override;
+  // A pass from an XML generation: the logos as the section written by
+  // before (with its counts and report) and read here would give them.
+  bool ProjectDataOf(CHostbase& before, bool convert) override;
 
 protected:
   // The editor's copies are what LogoAllowed accepts.
@@ -88,6 +92,11 @@ protected:
   // one before (convert).
   int ReadXmlFile(bool convert);
   void WriteXmlSection();
+  // Each logo the section writes, as LogoAllowed counts them afresh; a
+  // logo of the map too large for an area is noted as left out.
+  using LogoWritten = std::function<void(const std::string& description, BYTE reference, BYTE usage,
+                                         std::span<const BYTE> image)>;
+  void ForEachLogoWritten(const LogoWritten& visit);
   // The ordinary logos a write may hold: maxLogos, or 2 when an LK-series
   // action saves down to a generation before P7200.
   int OrdinaryLogoPlaces() const;

@@ -7,6 +7,7 @@
 // ImageSize is written for the scale; reading takes the image's own length.
 #include "convert/logo/LogoXmlFamily.h"
 
+#include "convert/layout/XmlProjection.h"
 #include "platform/xml/XmlNames.h"
 
 namespace {
@@ -16,14 +17,8 @@ constexpr int kMaxEncodingChars = 100;
 
 } // namespace
 
-void CLGO_P7000::WriteXmlSection()
+void CLGO_P7000::ForEachLogoWritten(const LogoWritten& visit)
 {
-  if (!HoldsLogos())
-    return;
-  CXmlWriter& writer = Writer();
-  writer.StartElement(xmlLogoFileStr);
-  writer.Comment(kSectionComment);
-  writer.StartElement(xmlLogosStr);
   ResetLogoCounts();
   if (!GetLogoMap().empty()) {
     for (const auto& [key, bmp] : GetLogoMap()) {
@@ -32,14 +27,26 @@ void CLGO_P7000::WriteXmlSection()
         continue;
       }
       if (LogoAllowed(bmp->Reference, bmp->Usage))
-        XmlSaveALogo(logo::DescriptionText(bmp->Head()), bmp->Reference, bmp->Usage, bmp->Contents());
+        visit(logo::DescriptionText(bmp->Head()), bmp->Reference, bmp->Usage, bmp->Contents());
     }
   } else {
     for (const auto& area : GetAreas())
       if (LogoAllowed(area->Head.Reference, area->Head.Usage))
-        XmlSaveALogo(logo::DescriptionText(area->Head), area->Head.Reference, area->Head.Usage,
-                     logo::AreaImage(*area));
+        visit(logo::DescriptionText(area->Head), area->Head.Reference, area->Head.Usage, logo::AreaImage(*area));
   }
+}
+
+void CLGO_P7000::WriteXmlSection()
+{
+  if (!HoldsLogos())
+    return;
+  CXmlWriter& writer = Writer();
+  writer.StartElement(xmlLogoFileStr);
+  writer.Comment(kSectionComment);
+  writer.StartElement(xmlLogosStr);
+  ForEachLogoWritten([this](const std::string& description, BYTE reference, BYTE usage, std::span<const BYTE> image) {
+    XmlSaveALogo(description, reference, usage, image);
+  });
   writer.EndElement();
   writer.EndElement();
 }
@@ -92,4 +99,31 @@ void CLGO_P7000::XmlLoadLogoFile(std::vector<std::unique_ptr<CLogoBmp>>& pending
       pending.push_back(std::move(bmp));
     });
   });
+}
+
+bool CLGO_P7000::ProjectDataOf(CHostbase& before, bool)
+{
+  auto* source = dynamic_cast<CLGO_P7000*>(&before);
+  if (source == nullptr || source->GetWriteGeneration() < gen::kP7000 || !source->HoldsLogos())
+    return false;
+  // The save's choice of logos, with its counts and its report; each logo
+  // as XmlLoadLogoFile reads back what XmlSaveALogo wrote.
+  std::vector<std::unique_ptr<CLogoBmp>> read;
+  source->ResetSaveReport();
+  source->ForEachLogoWritten(
+    [&read](const std::string& description, BYTE reference, BYTE usage, std::span<const BYTE> image) {
+      auto bmp = std::make_unique<CLogoBmp>();
+      bmp->Description =
+        reclayout::XmlTextThroughFile(description, logo::kDescriptionChars, xmlKwUnicodeLabel);
+      bmp->Reference = reference;
+      bmp->Usage = usage;
+      bmp->Write(image.data(), image.size());
+      bmp->SeekToBegin();
+      read.push_back(std::move(bmp));
+    });
+  source->TellSaveReport(1);
+  // As the end of a document read whole adds what it read.
+  for (auto& logo : read)
+    StoreNext(std::move(logo), 1);
+  return true;
 }

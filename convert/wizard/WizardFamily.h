@@ -235,7 +235,7 @@ public:
 
   // A pass from an XML generation: the record as the section written by
   // before and read here would give it.
-  bool ProjectDataOf(const CHostbase& before, bool convert) override;
+  bool ProjectDataOf(CHostbase& before, bool convert) override;
 
 protected:
   void WriteXmlSection();

@@ -73,7 +73,7 @@ int CWIZ_P7000::ReadXmlFile(bool convert)
   return 0;
 }
 
-bool CWIZ_P7000::ProjectDataOf(const CHostbase& before, bool convert)
+bool CWIZ_P7000::ProjectDataOf(CHostbase& before, bool convert)
 {
   const auto* source = dynamic_cast<const CWIZ_P7000*>(&before);
   const int generation = GetReadGeneration(convert);

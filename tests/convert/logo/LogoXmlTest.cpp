@@ -1,6 +1,7 @@
 // The LogoFile section of the XML generations: golden text, what the reader
 // takes (defaults, the image's own length, encodings), LogoAllowed's counts
-// and the LK-series limit when saving down, and documents that break off.
+// and the LK-series limit when saving down, documents that break off, and
+// a pass worked out without its document.
 #include "platform/xml/XmlNames.h"
 #include "tests/convert/logo/LogoTestSupport.h"
 
@@ -179,6 +180,84 @@ TEST_F(LogoXmlTest, SavingDownForTheLKSeriesBeforeP7200KeepsTwoOrdinaryLogos)
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " action " << c.action << " downgrade " << c.downgrade);
     EXPECT_EQ(Heads(Save(WithMap(c.index, logos, c.action), c.downgrade)).size(), c.written);
+  }
+}
+
+// Logos the save counts out, leaves out as too large or keeps two of, with
+// texts the section cuts: a pass worked out without its document holds what
+// the document written by the one and read by the other gives, and tells
+// what its save would have told.
+TEST_F(LogoXmlTest, APassWorkedOutWithoutItsDocumentGivesWhatTheDocumentGives)
+{
+  std::vector<CLogoBmp> logos = {
+    MakeLogo(0, 0, "\xE9t\xE9 <&> and a description longer than thirty", kTinyImage),
+    MakeLogo(5, 0, "beyond", kTinyImage),
+    MakeLogo(1, 1, "b", {}),
+    MakeLogo(2, 0, "too large", std::vector<BYTE>(logo::kAreaImageBytes + 1, 7)),
+    MakeLogo(9, 8, "small", kTinyImage),
+    MakeLogo(9, 4, "large", kTinyImage),
+    MakeLogo(9, 4, "large 2", kTinyImage),
+    MakeLogo(3, 16, "mark", kTinyImage),
+  };
+  const auto converter = [](int index, int action, int downgrade) {
+    std::unique_ptr<CConv_00001> made = CreateConverter(index);
+    made->Initialise(index, 0, action, 0, CConv_00001::kAllDataKinds);
+    made->SetHeaderParamsAll('L', 0, index);
+    made->SetFileTypeLetter('L');
+    made->SetOutputParamsAll('N', nullptr, downgrade);
+    made->GetLogoBaseClass()->SetDowngrade(downgrade);
+    return made;
+  };
+  const auto family = [](CConv_00001& made) { return dynamic_cast<CLGO_P7000*>(made.GetLogoBaseClass()); };
+  const struct {
+    const char* what;
+    int from;
+    int to;
+    int action;
+    bool areas;
+  } cases[] = {
+    {"up, LK series", gen::kP7000, gen::kP7100, kLKAction, false},
+    {"down to two ordinary logos", gen::kP7200, gen::kP7100, kLKAction, false},
+    {"up from the areas", gen::kP7100, gen::kP7200, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool up = c.to > c.from;
+    const int downgrade = up ? 0 : 1;
+    std::vector<std::unique_ptr<CConv_00001>> sources;
+    for (int road = 0; road < 2; ++road) {
+      sources.push_back(converter(c.from, c.action, downgrade));
+      CLGO_P7000* source = family(*sources.back());
+      ASSERT_NE(source, nullptr);
+      if (c.areas) {
+        for (const CLogoBmp& logo : logos)
+          if (logo.GetLength() <= logo::kAreaImageBytes)
+            source->AddArea(MakeArea(logo.Reference, logo.Usage, logo.Description,
+                                     std::vector<BYTE>(logo.Contents().begin(), logo.Contents().end())));
+      } else {
+        source->FillLogoBucket(logos);
+      }
+    }
+    const std::size_t before = m_prompt.Calls().size();
+    const std::string path = Path("pass.xml");
+    ASSERT_EQ(sources[0]->OpenFileToSaveTo(path.c_str(), 'L', nullptr, downgrade), 1);
+    const std::unique_ptr<CConv_00001> files = converter(c.to, c.action, 0);
+    ASSERT_EQ(files->OpenFileToLoadFrom(path.c_str(), 'L', nullptr, up ? 0 : 1), 0);
+    const std::vector<RecordingPrompt::Call> afterFiles = m_prompt.Calls();
+    const std::vector<RecordingPrompt::Call> told(afterFiles.begin() + static_cast<long>(before), afterFiles.end());
+
+    const std::size_t between = m_prompt.Calls().size();
+    const std::unique_ptr<CConv_00001> memory = converter(c.to, c.action, 0);
+    ASSERT_TRUE(family(*memory)->ProjectDataOf(*family(*sources[1]), up));
+    const std::vector<RecordingPrompt::Call> afterMemory = m_prompt.Calls();
+    const std::vector<RecordingPrompt::Call> toldToo(afterMemory.begin() + static_cast<long>(between),
+                                                     afterMemory.end());
+    EXPECT_FALSE(Held(*family(*files)).empty());
+    EXPECT_EQ(told.empty(), c.areas) << "the too large logo is told of";
+    EXPECT_EQ(Held(*family(*memory)), Held(*family(*files)));
+    ASSERT_EQ(toldToo.size(), told.size());
+    for (std::size_t i = 0; i < told.size(); ++i)
+      EXPECT_EQ(toldToo[i].text, told[i].text);
   }
 }
 
