@@ -5,7 +5,6 @@
 #include "convert/layout/XmlProjection.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
-#include "platform/xml/XmlTextCodec.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <algorithm>
@@ -101,10 +100,8 @@ using reclayout::NumberThroughFile;
 // which is written as an empty value).
 std::string CharThrough(BYTE c)
 {
-  if (c == 0)
-    return {};
   const char written = static_cast<char>(c);
-  return DecodeKwUnicode(EncodeKwUnicode(std::string_view(&written, 1)));
+  return reclayout::XmlTextThroughFile(std::string_view(&written, 1), std::string::npos, xmlKwUnicodeLabel);
 }
 
 // A char attribute read as one byte: empty is NUL, more than one byte none.
