@@ -3,6 +3,7 @@ include_guard(GLOBAL)
 include(GenerateExportHeader)
 
 set(TZ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/TzPch.h)
+set(TZ_TEST_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/TzTestPch.h)
 set(TZ_PCH_ANCHOR ${CMAKE_CURRENT_LIST_DIR}/pch/PchAnchor.cpp)
 
 # Warnings as errors and, in the test build, sanitizers: applied to every target of ours.
@@ -42,11 +43,16 @@ function(tz_use_pch target kind)
       add_executable(${owner} ${TZ_PCH_ANCHOR})
     endif()
     tz_apply_common_options(${owner})
+    target_link_libraries(${owner} PRIVATE Qt6::Core)
     if(kind STREQUAL "test")
       tz_apply_test_driver_options(${owner})
+      # The framework's header is parsed once for all drivers (about a second
+      # each); linking it gives the header the drivers' own definitions.
+      target_link_libraries(${owner} PRIVATE GTest::gtest)
+      target_precompile_headers(${owner} PRIVATE ${TZ_TEST_PCH_HEADER})
+    else()
+      target_precompile_headers(${owner} PRIVATE ${TZ_PCH_HEADER})
     endif()
-    target_link_libraries(${owner} PRIVATE Qt6::Core)
-    target_precompile_headers(${owner} PRIVATE ${TZ_PCH_HEADER})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
