@@ -631,14 +631,23 @@ void XmlProjection::Plan::Build(const Layout& layout, int generation, const Limi
     // Items of document order: one element, one field.
     if (!keyed && (group.fields.size() != 1 || head.value.count != 1 || head.extent == Extent::CountFrom))
       usable = false;
-    // Keyed items: each key belongs to one field.
+    // Keyed items: each key belongs to one field, or to fields of attributes
+    // of their own that are written for every key they have (parallel
+    // arrays): the writer puts a key's attributes on one element and the
+    // reader takes each back from it.
+    const auto ownAttributeOfEveryKey = [](const FieldDef& field) {
+      return field.value.type != ValueType::Nested && field.extent != Extent::CountFrom &&
+             field.xml.attribute != nullptr && field.xml.form != XmlForm::Base64;
+    };
     for (std::size_t i = 0; i < group.fields.size(); ++i)
       for (std::size_t j = i + 1; j < group.fields.size(); ++j) {
         const FieldDef& a = *group.fields[i];
         const FieldDef& b = *group.fields[j];
         const LONGLONG aLast = a.xml.keyValue + static_cast<LONGLONG>(a.value.count) - 1;
         const LONGLONG bLast = b.xml.keyValue + static_cast<LONGLONG>(b.value.count) - 1;
-        if (a.xml.keyValue <= bLast && b.xml.keyValue <= aLast)
+        const bool apart = ownAttributeOfEveryKey(a) && ownAttributeOfEveryKey(b) &&
+                           !SameXmlName(a.xml.attribute, b.xml.attribute);
+        if (a.xml.keyValue <= bLast && b.xml.keyValue <= aLast && !apart)
           usable = false;
       }
     for (const FieldDef* field : group.fields) {

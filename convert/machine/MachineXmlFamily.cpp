@@ -253,6 +253,48 @@ bool CMAC_P7000::TakeDataAsTheyStand(CHostbase& before)
   return true;
 }
 
+bool CMAC_P7000::ProjectDataOf(CHostbase& before, bool convert)
+{
+  auto* source = dynamic_cast<CMAC_P7000*>(&before);
+  const int generation = GetReadGeneration(convert);
+  // The section is read in the generation it was written in, or only the text tells.
+  if (source == nullptr || before.GetWriteGeneration() < gen::kP7000 ||
+      before.GetWriteGeneration() != generation)
+    return false;
+
+  machine::MachineXmlWrite how;
+  how.dataGeneration = source->GetDataGeneration();
+  how.writtenGeneration = generation;
+  how.lkSeries = LKSeries(source->GetAction());
+  machine::MACHINE_DATA written = source->HeldTables();
+  const reclayout::XmlLimits limits =
+    GetOwner() != nullptr ? machine::MachineXmlLimits(GetOwner()->Limits()) : reclayout::XmlLimits{};
+  machine::MACHINE_DATA read = HeldTables();
+  if (source->GetOwner() != nullptr) {
+    // As the save corrects the record before writing it.
+    machine::MACHINE_PARAMS corrected = source->MachineParams();
+    machine::CorrectMachineParamsForXml(corrected, source->GetOwner()->Limits());
+    written.params = corrected;
+  }
+  if (!machine::ProjectMachineFileSection(written, how, limits, read))
+    return false;
+
+  // The keyboards' section, written beside the machine's when there are any.
+  CKEY_P5200* sourceKeyboards = source->KeyboardFamily();
+  const bool keyboardsWritten = sourceKeyboards != nullptr && !sourceKeyboards->Bucket().empty();
+  if (keyboardsWritten) {
+    auto* keyboards = dynamic_cast<CKEY_P7000*>(KeyboardFamily());
+    sourceKeyboards->SetDowngrade(source->GetDowngrade());
+    if (keyboards == nullptr || !keyboards->ProjectDataOf(*sourceKeyboards, convert))
+      return false;
+  }
+  if (source->GetOwner() != nullptr)
+    machine::CorrectMachineParamsForXml(source->MachineParams(), source->GetOwner()->Limits());
+  machine::UpgradeMachineParams(read.params, ReadStepContext(convert));
+  TakeTables(std::move(read));
+  return true;
+}
+
 // ---- Host --------------------------------------------------------------------------
 
 int CMAC_P7000::OnHostReceiveAll(CHComms* comms, const char* path)

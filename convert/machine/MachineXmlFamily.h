@@ -76,6 +76,10 @@ public:
   // those of the pass before, and no read step runs.
   std::string PassFormOf(int written, bool saving) const override;
   bool TakeDataAsTheyStand(CHostbase& before) override;
+  // The machine section, and the keyboards' beside it, worked out without
+  // the document; a keyboard the text alone tells (a design file) leaves it
+  // to the document.
+  bool ProjectDataOf(CHostbase& before, bool convert) override;
 
 protected:
   int ReadXmlFile(bool convert);

@@ -3,6 +3,7 @@
 #include "convert/machine/MachineXmlSection.h"
 
 #include "convert/layout/XmlFields.h"
+#include "convert/layout/XmlProjection.h"
 #include "convert/machine/MachineXmlNames.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlReader.h"
@@ -29,20 +30,30 @@ bool LeftOutOnLKSeries(const reclayout::FieldDef& field)
          field.value.offset == offsetof(M, m_nTearBarFitted);
 }
 
+// The record's table as a section of the series carries it.
+class ParamsWritten {
+public:
+  explicit ParamsWritten(bool lkSeries) : m_layout(MachineParamsLayout())
+  {
+    if (!lkSeries)
+      return;
+    std::copy_if(m_layout.fields.begin(), m_layout.fields.end(), std::back_inserter(m_fields),
+                 [](const reclayout::FieldDef& field) { return !LeftOutOnLKSeries(field); });
+    m_layout.fields = m_fields;
+  }
+  ParamsWritten(const ParamsWritten&) = delete;
+  ParamsWritten& operator=(const ParamsWritten&) = delete;
+
+  const reclayout::Layout& Layout() const { return m_layout; }
+
+private:
+  reclayout::Layout m_layout;
+  std::vector<reclayout::FieldDef> m_fields;
+};
+
 void WriteMachineParameters(CXmlWriter& writer, const M& params, const MachineXmlWrite& how)
 {
-  const reclayout::Layout& layout = MachineParamsLayout();
-  if (!how.lkSeries) {
-    reclayout::WriteXmlSection(writer, layout, params, how.writtenGeneration);
-    return;
-  }
-  // The same table less the rows the series goes without.
-  std::vector<reclayout::FieldDef> fields;
-  std::copy_if(layout.fields.begin(), layout.fields.end(), std::back_inserter(fields),
-               [](const reclayout::FieldDef& field) { return !LeftOutOnLKSeries(field); });
-  reclayout::Layout series = layout;
-  series.fields = fields;
-  reclayout::WriteXmlSection(writer, series, params, how.writtenGeneration);
+  reclayout::WriteXmlSection(writer, ParamsWritten(how.lkSeries).Layout(), params, how.writtenGeneration);
 }
 
 void WriteHotKeys(CXmlWriter& writer, const std::vector<BYTE>& hotKeys, const MachineXmlWrite& how)
@@ -172,6 +183,54 @@ void ReadMachineFileSection(CXmlReader& reader, MACHINE_DATA& data, int readGene
     }
     step();
   }
+}
+
+bool ProjectMachineFileSection(const MACHINE_DATA& data, const MachineXmlWrite& how, const reclayout::XmlLimits& limits,
+                               MACHINE_DATA& into)
+{
+  const int generation = how.writtenGeneration;
+  // The projection may point into the table it was made from.
+  const ParamsWritten paramsWritten(how.lkSeries);
+  const reclayout::XmlProjection params(paramsWritten.Layout(), generation, limits);
+  const reclayout::XmlProjection hotKey(HotKeyLayout(), generation, limits);
+  if (!params.Usable() || !hotKey.Usable())
+    return false;
+  MACHINE_DATA read = into;
+  params.Project(data.params, read.params);
+
+  // Every entry is written with its index as Ref; the reader files it there
+  // (within its bound) and cuts the table after the highest.
+  std::vector<BYTE> table = data.hotKeys;
+  table.resize(HotKeyTableSize(generation, false), 0);
+  std::size_t hotKeys = 0;
+  for (std::size_t entry = 0; entry < table.size() / kHotKeyBytes; ++entry) {
+    const auto ref = reclayout::NumberThroughFile<DWORD>(entry, 0, kMostHotKey);
+    HOT_KEY hot{};
+    hotKey.Project(HotKeyOf(table, entry), hot);
+    if (read.hotKeys.size() < (ref + 1) * kHotKeyBytes)
+      read.hotKeys.resize((ref + 1) * kHotKeyBytes, 0);
+    SetHotKey(read.hotKeys, ref, hot);
+    hotKeys = std::max<std::size_t>(hotKeys, ref + 1);
+  }
+  if (hotKeys > 0)
+    read.hotKeys.resize(hotKeys * kHotKeyBytes);
+
+  // No menus written, or none the generation reads: the reader's stay.
+  const std::size_t menus = std::min(CustomMenuRowSize(generation, false), data.menus.size());
+  if (menus > 0) {
+    const auto most = static_cast<BYTE>(CustomMenuRowSize(generation, false) - 1);
+    std::size_t entries = 0;
+    for (std::size_t entry = 0; entry < menus; ++entry) {
+      const auto ref = reclayout::NumberThroughFile<BYTE>(entry, 0, most);
+      if (read.menus.size() <= ref)
+        read.menus.resize(std::size_t{ref} + 1, 0);
+      read.menus[ref] = reclayout::NumberThroughFile<BYTE>(data.menus[entry], 0, kCustomMenuOn);
+      entries = std::max<std::size_t>(entries, std::size_t{ref} + 1);
+    }
+    read.menus.resize(entries);
+  }
+  into = std::move(read);
+  return true;
 }
 
 } // namespace machine

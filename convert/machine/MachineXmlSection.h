@@ -49,4 +49,10 @@ TZ418CNV_EXPORT void WriteMachineFileSection(CXmlWriter& writer, const MACHINE_D
 TZ418CNV_EXPORT void ReadMachineFileSection(CXmlReader& reader, MACHINE_DATA& data, int readGeneration,
                                             const reclayout::XmlLimits& limits, const reclayout::XmlStep& step);
 
+// What WriteMachineFileSection(data, how) and then ReadMachineFileSection
+// in how.writtenGeneration make of into, worked out without the text. False,
+// into unchanged, where only the text tells.
+TZ418CNV_EXPORT bool ProjectMachineFileSection(const MACHINE_DATA& data, const MachineXmlWrite& how,
+                                               const reclayout::XmlLimits& limits, MACHINE_DATA& into);
+
 } // namespace machine

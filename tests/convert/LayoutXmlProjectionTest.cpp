@@ -4,7 +4,7 @@
 // reader's named limits among them), codes passed as written (numbers of
 // every width, alone, as items and in nested items), scale characters,
 // texts of every byte in both encodings, Base64 bytes, counted, keyed and
-// nested items; and the PLU product tables of every XML
+// nested items, parallel arrays on shared items; and the PLU product tables of every XML
 // generation. Tables whose text reads back in ways the values cannot tell
 // are refused.
 #include "convert/layout/XmlCodec.h"
@@ -63,6 +63,8 @@ struct XMLVALUES {
   XMLITEM items[3];
   BYTE byteMarks[3];
   ULONGLONG bigMarked;
+  BYTE pairKinds[2];
+  WORD pairAmounts[3];
 };
 
 constexpr ULONGLONG kXmlMarks[] = {65535, 65534};
@@ -106,6 +108,11 @@ constexpr FieldDef kXmlFields[] = {
     .Xml(XmlAttribute("Flags", "Val", 9).Item("Flag", "Ref", 0).Bounds(0, 0, 99).Pass(kXmlByteMarks)),
   Field("big marked", TZ_LAYOUT_VALUE(XMLVALUES, bigMarked))
     .Xml(XmlAttribute("Marks", "B", 3).Bounds<ULONGLONG>(0, 0, 99999).Pass(kXmlMarks)),
+  // Parallel arrays: attributes of their own on the items of keys they share.
+  Field("pair kinds", TZ_LAYOUT_NUMBERS(XMLVALUES, pairKinds))
+    .Xml(XmlAttribute("Pairs", "Kind", 10).Item("Pair", "Ref", 1).Bounds(1, 0, 9)),
+  Field("pair amounts", TZ_LAYOUT_NUMBERS(XMLVALUES, pairAmounts))
+    .Xml(XmlAttribute("Pairs", "Amount", 10).Item("Pair", "Ref", 0).Bounds(0, 0, 5000)),
 };
 constexpr Layout kXmlLayout = MakeLayout<XMLVALUES>("values", kXmlFields, {}, {"Section", "a section"});
 
@@ -236,6 +243,10 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
     for (BYTE& b : from.byteMarks)
       marked(b, kXmlByteMarks);
     marked(from.bigMarked, kXmlMarks);
+    for (BYTE& b : from.pairKinds)
+      any(b);
+    for (WORD& w : from.pairAmounts)
+      any(w);
 
     // What the reader starts from: a record of its own, not zero.
     XMLVALUES start{};
@@ -371,10 +382,10 @@ TEST(LayoutXmlProjectionRefusal, TablesWhoseTextTheValuesCannotTellAreNotProject
     Field("b", TZ_LAYOUT_VALUE(TWO, b)).Xml(XmlAttribute("F", "B", 2)),
     Field("c", TZ_LAYOUT_VALUE(TWO, c)).Xml(XmlAttribute("E", "C", 3)),
   };
-  // Two fields of one item name whose keys overlap.
+  // Two fields of one item name whose keys overlap, on one attribute.
   static constexpr FieldDef kOverlap[] = {
     Field("list", TZ_LAYOUT_NUMBERS(TWO, list)).Xml(XmlAttribute("E", "V", 1).Item("I", "Ref", 0)),
-    Field("other", TZ_LAYOUT_NUMBERS(TWO, other)).Xml(XmlAttribute("E", "W", 1).Item("I", "Ref", 1)),
+    Field("other", TZ_LAYOUT_NUMBERS(TWO, other)).Xml(XmlAttribute("E", "V", 1).Item("I", "Ref", 1)),
   };
   // Items of document order, several under one name.
   static constexpr FieldDef kDocumentOrder[] = {

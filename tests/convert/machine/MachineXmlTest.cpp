@@ -2,13 +2,15 @@
 // each generation and series writes, the record corrected before it is
 // written, the hot keys and custom menus filed by their Ref (defaults,
 // bounds, order), files that load back as written and convert up, and
-// documents that break off or hand the keyboards beside the section.
+// documents that break off or hand the keyboards beside the section, and a
+// pass between generations worked out without the document.
 #include "convert/keyboard/KeyboardXmlFamily.h"
 #include "convert/machine/MachineXmlFamily.h"
 #include "convert/machine/MachineXmlSection.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/xml/XmlNames.h"
 #include "platform/xml/XmlWriter.h"
+#include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/machine/MachineTestSupport.h"
 
 #include <cstring>
@@ -471,4 +473,88 @@ TEST_F(MachineXmlTest, ALabelFormatOrTouchScreenBeyondItsRefsLandsOnTheNearerOne
     for (std::size_t i = 0; i < 5; ++i)
       EXPECT_EQ(p.m_nTouchScreenID[i], c.screens[i]) << i;
   }
+}
+
+TEST_F(MachineXmlTest, APassWorkedOutWithoutItsDocumentGivesWhatTheDocumentGives)
+{
+  // The LK series: its actions leave two of the record's elements and the
+  // touch keyboards out of the file.
+  constexpr int kLKAction = 6;
+  const auto converter = [](int index, int action, int downgrade) {
+    std::unique_ptr<CConv_00001> made = CreateConverter(index);
+    made->Initialise(index, 0, action, 0, CConv_00001::kAllDataKinds);
+    made->SetHeaderParamsAll('D', 0, index);
+    made->SetFileTypeLetter('D');
+    made->SetOutputParamsAll('N', nullptr, downgrade);
+    made->GetMachineBaseClass()->SetDowngrade(downgrade);
+    return made;
+  };
+  const auto family = [](CConv_00001& made) { return dynamic_cast<CMAC_P7000*>(made.GetMachineBaseClass()); };
+  const auto keyboards = [](CConv_00001& made) {
+    return dynamic_cast<CKEY_P5200*>(made.GetFamily(FamilySlot::Keyboards));
+  };
+  const struct {
+    const char* what;
+    int from;
+    int to;
+    int action;
+    bool keyboards;
+  } cases[] = {
+    {"up, with keyboards", gen::kP7000, gen::kP7100, 1, true},
+    {"up, LK series", gen::kP7200, gen::kP7300, kLKAction, true},
+    {"down, no keyboards", gen::kP7300, gen::kP7200, 1, false},
+    {"down, LK series", gen::kP7100, gen::kP7000, kLKAction, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool up = c.to > c.from;
+    const int downgrade = up ? 0 : 1;
+    std::vector<std::unique_ptr<CConv_00001>> sources;
+    for (int road = 0; road < 2; ++road) {
+      sources.push_back(converter(c.from, c.action, downgrade));
+      CMAC_P7000* source = family(*sources.back());
+      ASSERT_NE(source, nullptr);
+      // A record the save corrects, more hot keys than a table holds, and
+      // menus past what a generation carries with values the reader bounds.
+      source->MachineParams() = SampleParams();
+      source->MachineParams().m_nLabelTakenMessage = 1;
+      source->MachineParams().m_nTearBarFitted = 1;
+      source->HotKeys().assign(300 * machine::kHotKeyBytes, 0);
+      for (std::size_t entry = 0; entry < 300; ++entry)
+        machine::SetHotKey(source->HotKeys(), entry,
+                           {static_cast<WORD>(0x0101 * entry), static_cast<BYTE>(entry), 2, 7, static_cast<BYTE>(~entry)});
+      source->CustomMenus().assign(40, 1);
+      source->CustomMenus()[3] = 0;
+      source->CustomMenus()[4] = 9;
+      if (c.keyboards) {
+        Put(*keyboards(*sources.back())->GetKEYBucket(), FixedKeyboard());
+        Put(*keyboards(*sources.back())->GetKEYBucket(),
+            Keyboard(7, 1, "touch", {Button(1, 4711, 2), Button(69, 6)}, 2));
+      }
+    }
+    const std::string path = Path("pass.xml");
+    ASSERT_EQ(sources[0]->OpenFileToSaveTo(path.c_str(), 'D', nullptr, downgrade), 1);
+    const std::unique_ptr<CConv_00001> files = converter(c.to, c.action, 0);
+    ASSERT_EQ(files->OpenFileToLoadFrom(path.c_str(), 'D', nullptr, up ? 0 : 1), 0);
+
+    const std::unique_ptr<CConv_00001> memory = converter(c.to, c.action, 0);
+    ASSERT_TRUE(family(*memory)->ProjectDataOf(*family(*sources[1]), up));
+    const machine::MACHINE_DATA byFile = family(*files)->HeldTables();
+    const machine::MACHINE_DATA worked = family(*memory)->HeldTables();
+    EXPECT_TRUE(SameParams(worked.params, byFile.params));
+    EXPECT_FALSE(byFile.hotKeys.empty());
+    EXPECT_EQ(worked.hotKeys, byFile.hotKeys);
+    EXPECT_FALSE(byFile.menus.empty());
+    EXPECT_EQ(worked.menus, byFile.menus);
+    EXPECT_EQ(keyboards(*files)->Bucket().empty(), !c.keyboards);
+    EXPECT_TRUE(SameBucket(keyboards(*memory)->Bucket(), keyboards(*files)->Bucket()));
+    // The source is corrected as the save corrects it.
+    EXPECT_TRUE(SameParams(family(*sources[1])->MachineParams(), family(*sources[0])->MachineParams()));
+  }
+
+  // A keyboard with a design file is left to the document.
+  const std::unique_ptr<CConv_00001> source = converter(gen::kP7100, 1, 0);
+  Put(*keyboards(*source)->GetKEYBucket(), TouchKeyboard());
+  const std::unique_ptr<CConv_00001> memory = converter(gen::kP7200, 1, 0);
+  EXPECT_FALSE(family(*memory)->ProjectDataOf(*family(*source), true));
 }
