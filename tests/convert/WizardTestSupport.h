@@ -232,6 +232,19 @@ inline void WriteWizardRows(const std::string& path, const std::vector<std::pair
   fs.CommitDB();
 }
 
+// A converter of a version index for one side of a pass between
+// generations: files of type letter, saved with the downgrade flag given
+// (the family's own flag is the caller's to set).
+inline std::unique_ptr<CConv_00001> PassConverter(int index, int action, char letter, int downgrade)
+{
+  std::unique_ptr<CConv_00001> made = CreateConverter(index);
+  made->Initialise(index, 0, action, 0, CConv_00001::kAllDataKinds);
+  made->SetHeaderParamsAll(letter, 0, index);
+  made->SetFileTypeLetter(letter);
+  made->SetOutputParamsAll('N', nullptr, downgrade);
+  return made;
+}
+
 // A converter of a version index, initialised, with its wizard family.
 class WizardFixture : public CodecFiles {
 protected:

@@ -200,11 +200,7 @@ TEST_F(LogoXmlTest, APassWorkedOutWithoutItsDocumentGivesWhatTheDocumentGives)
     MakeLogo(3, 16, "mark", kTinyImage),
   };
   const auto converter = [](int index, int action, int downgrade) {
-    std::unique_ptr<CConv_00001> made = CreateConverter(index);
-    made->Initialise(index, 0, action, 0, CConv_00001::kAllDataKinds);
-    made->SetHeaderParamsAll('L', 0, index);
-    made->SetFileTypeLetter('L');
-    made->SetOutputParamsAll('N', nullptr, downgrade);
+    std::unique_ptr<CConv_00001> made = PassConverter(index, action, 'L', downgrade);
     made->GetLogoBaseClass()->SetDowngrade(downgrade);
     return made;
   };

@@ -481,11 +481,7 @@ TEST_F(MachineXmlTest, APassWorkedOutWithoutItsDocumentGivesWhatTheDocumentGives
   // touch keyboards out of the file.
   constexpr int kLKAction = 6;
   const auto converter = [](int index, int action, int downgrade) {
-    std::unique_ptr<CConv_00001> made = CreateConverter(index);
-    made->Initialise(index, 0, action, 0, CConv_00001::kAllDataKinds);
-    made->SetHeaderParamsAll('D', 0, index);
-    made->SetFileTypeLetter('D');
-    made->SetOutputParamsAll('N', nullptr, downgrade);
+    std::unique_ptr<CConv_00001> made = PassConverter(index, action, 'D', downgrade);
     made->GetMachineBaseClass()->SetDowngrade(downgrade);
     return made;
   };
