@@ -11,8 +11,11 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -971,6 +974,42 @@ void XmlProjection::Join(XmlProjection&& other)
 }
 
 XmlProjection::~XmlProjection() = default;
+
+namespace {
+
+// The named limits a layout's fields (nested ones among them) read.
+void CollectLimitNames(const Layout& layout, std::vector<const char*>& names)
+{
+  for (const FieldDef& field : layout.fields) {
+    if (field.xml.maxLimit != nullptr)
+      names.push_back(field.xml.maxLimit);
+    if (field.nested != nullptr)
+      CollectLimitNames(*field.nested, names);
+  }
+}
+
+} // namespace
+
+const XmlProjection& XmlProjection::Shared(const Layout& layout, int generation, const Limits& limits)
+{
+  std::vector<const char*> names;
+  CollectLimitNames(layout, names);
+  std::vector<std::optional<ULONGLONG>> values;
+  values.reserve(names.size());
+  for (const char* name : names)
+    values.push_back(limits ? limits(name) : std::nullopt);
+
+  using Key = std::tuple<const Layout*, int, std::vector<std::optional<ULONGLONG>>>;
+  static std::mutex guard;
+  // Node-based: a projection handed out stays where it is as others are added.
+  static std::map<Key, XmlProjection> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  Key key{&layout, generation, std::move(values)};
+  auto found = made.find(key);
+  if (found == made.end())
+    found = made.emplace(std::move(key), XmlProjection(layout, generation, limits)).first;
+  return found->second;
+}
 XmlProjection::XmlProjection(XmlProjection&&) noexcept = default;
 XmlProjection& XmlProjection::operator=(XmlProjection&&) noexcept = default;
 

@@ -34,6 +34,12 @@ public:
   XmlProjection(XmlProjection&&) noexcept;
   XmlProjection& operator=(XmlProjection&&) noexcept;
 
+  // The projection of layout (one that lives as long as the program) in
+  // generation with limits, made once for the layout, the generation and
+  // the values of the named limits it reads, and shared: for the passes that
+  // project a few records each, where making the plan is most of the work.
+  static const XmlProjection& Shared(const Layout& layout, int generation, const Limits& limits);
+
   // other's section taken in after this one's, both on the same values:
   // one projection, usable when both were. other is left empty.
   void Join(XmlProjection&& other);

@@ -30,19 +30,17 @@ bool LeftOutOnLKSeries(const reclayout::FieldDef& field)
          field.value.offset == offsetof(M, m_nTearBarFitted);
 }
 
-// The record's table as a section of the series carries it.
-class ParamsWritten {
+// The record's table less the rows the LK series goes without.
+class SeriesParamsLayout {
 public:
-  explicit ParamsWritten(bool lkSeries) : m_layout(MachineParamsLayout())
+  SeriesParamsLayout() : m_layout(MachineParamsLayout())
   {
-    if (!lkSeries)
-      return;
     std::copy_if(m_layout.fields.begin(), m_layout.fields.end(), std::back_inserter(m_fields),
                  [](const reclayout::FieldDef& field) { return !LeftOutOnLKSeries(field); });
     m_layout.fields = m_fields;
   }
-  ParamsWritten(const ParamsWritten&) = delete;
-  ParamsWritten& operator=(const ParamsWritten&) = delete;
+  SeriesParamsLayout(const SeriesParamsLayout&) = delete;
+  SeriesParamsLayout& operator=(const SeriesParamsLayout&) = delete;
 
   const reclayout::Layout& Layout() const { return m_layout; }
 
@@ -51,9 +49,17 @@ private:
   std::vector<reclayout::FieldDef> m_fields;
 };
 
+// The record's table as a section of the series carries it; made once, as
+// projections are shared by the table they were made from.
+const reclayout::Layout& ParamsLayoutWritten(bool lkSeries)
+{
+  static const SeriesParamsLayout series;
+  return lkSeries ? series.Layout() : MachineParamsLayout();
+}
+
 void WriteMachineParameters(CXmlWriter& writer, const M& params, const MachineXmlWrite& how)
 {
-  reclayout::WriteXmlSection(writer, ParamsWritten(how.lkSeries).Layout(), params, how.writtenGeneration);
+  reclayout::WriteXmlSection(writer, ParamsLayoutWritten(how.lkSeries), params, how.writtenGeneration);
 }
 
 void WriteHotKeys(CXmlWriter& writer, const std::vector<BYTE>& hotKeys, const MachineXmlWrite& how)
@@ -189,10 +195,9 @@ bool ProjectMachineFileSection(const MACHINE_DATA& data, const MachineXmlWrite& 
                                MACHINE_DATA& into)
 {
   const int generation = how.writtenGeneration;
-  // The projection may point into the table it was made from.
-  const ParamsWritten paramsWritten(how.lkSeries);
-  const reclayout::XmlProjection params(paramsWritten.Layout(), generation, limits);
-  const reclayout::XmlProjection hotKey(HotKeyLayout(), generation, limits);
+  const reclayout::XmlProjection& params =
+    reclayout::XmlProjection::Shared(ParamsLayoutWritten(how.lkSeries), generation, limits);
+  const reclayout::XmlProjection& hotKey = reclayout::XmlProjection::Shared(HotKeyLayout(), generation, limits);
   if (!params.Usable() || !hotKey.Usable())
     return false;
   MACHINE_DATA read = into;

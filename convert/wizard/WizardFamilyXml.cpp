@@ -81,7 +81,8 @@ bool CWIZ_P7000::ProjectDataOf(CHostbase& before, bool convert)
   if (source == nullptr || before.GetWriteGeneration() < wizard::kGenP7000 ||
       source->WriteLayoutGeneration() != generation)
     return false;
-  const reclayout::XmlProjection section(wizard::WizardLayout(), generation, XmlReadLimits());
+  const reclayout::XmlProjection& section =
+    reclayout::XmlProjection::Shared(wizard::WizardLayout(), generation, XmlReadLimits());
   if (!section.Usable())
     return false;
   WIZARD_VALUES read = Values();

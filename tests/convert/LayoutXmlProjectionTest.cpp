@@ -4,7 +4,8 @@
 // reader's named limits among them), codes passed as written (numbers of
 // every width, alone, as items and in nested items), scale characters,
 // texts of every byte in both encodings, Base64 bytes, counted, keyed and
-// nested items, parallel arrays on shared items; and the PLU product tables of every XML
+// nested items, parallel arrays on shared items; projections shared by
+// layout, generation and limits; and the PLU product tables of every XML
 // generation. Tables whose text reads back in ways the values cannot tell
 // are refused.
 #include "convert/layout/XmlCodec.h"
@@ -260,6 +261,25 @@ TEST_F(LayoutXmlProjection, GivesWhatTheCodecReadsBack)
     projection.Project(from, projected);
     EXPECT_EQ(DescribeValues(kXmlLayout, projected, 0), DescribeValues(kXmlLayout, read, 0));
     EXPECT_EQ(std::memcmp(&projected, &read, sizeof read), 0);
+  }
+}
+
+TEST_F(LayoutXmlProjection, ASharedProjectionIsOnePerGenerationAndValuesOfTheNamedLimits)
+{
+  const XmlProjection& low = XmlProjection::Shared(kXmlLayout, 0, XmlNamedLimits(300));
+  EXPECT_EQ(&XmlProjection::Shared(kXmlLayout, 0, XmlNamedLimits(300)), &low);
+  EXPECT_NE(&XmlProjection::Shared(kXmlLayout, 0, XmlNamedLimits(400)), &low);
+  EXPECT_NE(&XmlProjection::Shared(kXmlLayout, 1, XmlNamedLimits(300)), &low);
+  // Each projects with its own limit, as one made for the call would.
+  XMLVALUES from{};
+  from.limited = 350;
+  for (const ULONGLONG most : {300u, 400u}) {
+    XMLVALUES shared{};
+    XMLVALUES own{};
+    XmlProjection::Shared(kXmlLayout, 0, XmlNamedLimits(most)).Project(from, shared);
+    XmlProjection(kXmlLayout, 0, XmlNamedLimits(most)).Project(from, own);
+    EXPECT_EQ(shared.limited, std::min<ULONGLONG>(350, most));
+    EXPECT_EQ(std::memcmp(&shared, &own, sizeof own), 0);
   }
 }
 
