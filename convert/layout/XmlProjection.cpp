@@ -974,6 +974,8 @@ void XmlProjection::Join(XmlProjection&& other)
 }
 
 XmlProjection::~XmlProjection() = default;
+XmlProjection::XmlProjection(XmlProjection&&) noexcept = default;
+XmlProjection& XmlProjection::operator=(XmlProjection&&) noexcept = default;
 
 namespace {
 
@@ -1010,8 +1012,6 @@ const XmlProjection& XmlProjection::Shared(const Layout& layout, int generation,
     found = made.emplace(std::move(key), XmlProjection(layout, generation, limits)).first;
   return found->second;
 }
-XmlProjection::XmlProjection(XmlProjection&&) noexcept = default;
-XmlProjection& XmlProjection::operator=(XmlProjection&&) noexcept = default;
 
 namespace {
 
