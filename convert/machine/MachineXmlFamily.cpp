@@ -159,9 +159,7 @@ int CMAC_P7000::XmlLoadSection(const std::string& element, bool sameGeneration)
   if (!m_pending)
     m_pending = HeldTables();
   const bool convert = !sameGeneration;
-  const reclayout::XmlLimits limits =
-    GetOwner() != nullptr ? machine::MachineXmlLimits(GetOwner()->Limits()) : reclayout::XmlLimits{};
-  machine::ReadMachineFileSection(Reader(), *m_pending, GetReadGeneration(convert), limits,
+  machine::ReadMachineFileSection(Reader(), *m_pending, GetReadGeneration(convert), XmlReadLimits(),
                                   [this] { XmlReadNodeUIUpdate(); });
   machine::UpgradeMachineParams(m_pending->params, ReadStepContext(convert));
   return 0;
@@ -175,19 +173,34 @@ void CMAC_P7000::XmlEndDocument(bool complete)
   m_pending.reset();
 }
 
-void CMAC_P7000::WriteMachineSection()
+reclayout::XmlLimits CMAC_P7000::XmlReadLimits() const
+{
+  return GetOwner() != nullptr ? machine::MachineXmlLimits(GetOwner()->Limits()) : reclayout::XmlLimits{};
+}
+
+machine::MachineXmlWrite CMAC_P7000::SectionWrite() const
 {
   machine::MachineXmlWrite how;
   how.dataGeneration = GetDataGeneration();
   how.writtenGeneration = GetWriteGeneration();
   how.lkSeries = LKSeries(GetAction());
+  return how;
+}
+
+machine::MACHINE_DATA CMAC_P7000::TablesToWrite()
+{
   machine::MACHINE_DATA data = HeldTables();
   // The record itself takes what the scale would be given.
   if (GetOwner() != nullptr) {
     machine::CorrectMachineParamsForXml(MachineParams(), GetOwner()->Limits());
     data.params = MachineParams();
   }
-  machine::WriteMachineFileSection(Writer(), data, how, [this] { XmlUIUpdate(); });
+  return data;
+}
+
+void CMAC_P7000::WriteMachineSection()
+{
+  machine::WriteMachineFileSection(Writer(), TablesToWrite(), SectionWrite(), [this] { XmlUIUpdate(); });
 }
 
 void CMAC_P7000::UpgradeSave()
@@ -256,40 +269,22 @@ bool CMAC_P7000::TakeDataAsTheyStand(CHostbase& before)
 bool CMAC_P7000::ProjectDataOf(CHostbase& before, bool convert)
 {
   auto* source = dynamic_cast<CMAC_P7000*>(&before);
-  const int generation = GetReadGeneration(convert);
   // The section is read in the generation it was written in, or only the text tells.
   if (source == nullptr || before.GetWriteGeneration() < gen::kP7000 ||
-      before.GetWriteGeneration() != generation)
+      before.GetWriteGeneration() != GetReadGeneration(convert))
     return false;
-
-  machine::MachineXmlWrite how;
-  how.dataGeneration = source->GetDataGeneration();
-  how.writtenGeneration = generation;
-  how.lkSeries = LKSeries(source->GetAction());
-  machine::MACHINE_DATA written = source->HeldTables();
-  const reclayout::XmlLimits limits =
-    GetOwner() != nullptr ? machine::MachineXmlLimits(GetOwner()->Limits()) : reclayout::XmlLimits{};
+  // The source's record is corrected as its save corrects it.
   machine::MACHINE_DATA read = HeldTables();
-  if (source->GetOwner() != nullptr) {
-    // As the save corrects the record before writing it.
-    machine::MACHINE_PARAMS corrected = source->MachineParams();
-    machine::CorrectMachineParamsForXml(corrected, source->GetOwner()->Limits());
-    written.params = corrected;
-  }
-  if (!machine::ProjectMachineFileSection(written, how, limits, read))
+  if (!machine::ProjectMachineFileSection(source->TablesToWrite(), source->SectionWrite(), XmlReadLimits(), read))
     return false;
-
   // The keyboards' section, written beside the machine's when there are any.
   CKEY_P5200* sourceKeyboards = source->KeyboardFamily();
-  const bool keyboardsWritten = sourceKeyboards != nullptr && !sourceKeyboards->Bucket().empty();
-  if (keyboardsWritten) {
+  if (sourceKeyboards != nullptr && !sourceKeyboards->Bucket().empty()) {
     auto* keyboards = dynamic_cast<CKEY_P7000*>(KeyboardFamily());
     sourceKeyboards->SetDowngrade(source->GetDowngrade());
     if (keyboards == nullptr || !keyboards->ProjectDataOf(*sourceKeyboards, convert))
       return false;
   }
-  if (source->GetOwner() != nullptr)
-    machine::CorrectMachineParamsForXml(source->MachineParams(), source->GetOwner()->Limits());
   machine::UpgradeMachineParams(read.params, ReadStepContext(convert));
   TakeTables(std::move(read));
   return true;

@@ -11,6 +11,7 @@
 #pragma once
 #include "TZ418CNV_export.h"
 #include "convert/machine/MachineDatabaseFamily.h"
+#include "convert/machine/MachineXmlSection.h"
 #include "convert/systemxml/XmlDataFile.h"
 
 #include <optional>
@@ -83,6 +84,12 @@ public:
 
 protected:
   int ReadXmlFile(bool convert);
+  // The converter's limits the section's reader names.
+  reclayout::XmlLimits XmlReadLimits() const;
+  // How the section is written, and what: the held tables with the record
+  // corrected, in the object too, as the scale would be given it.
+  machine::MachineXmlWrite SectionWrite() const;
+  machine::MACHINE_DATA TablesToWrite();
   // The data of the last reply (after its header).
   std::span<const BYTE> ReplyData();
 

@@ -106,23 +106,43 @@ void ReadItems(CXmlReader& reader, const char* item, const reclayout::XmlStep& s
   }
 }
 
-// Every entry lands at its Ref; the table reaches to the highest one read.
+// A table whose entries are filed at their Ref, as the reader files them:
+// it grows to each entry and, once all are in, ends after the highest.
+class FiledTable {
+public:
+  FiledTable(std::vector<BYTE>& table, std::size_t entryBytes) : m_table(table), m_entryBytes(entryBytes) {}
+
+  std::vector<BYTE>& RoomFor(std::size_t ref)
+  {
+    if (m_table.size() < (ref + 1) * m_entryBytes)
+      m_table.resize((ref + 1) * m_entryBytes, 0);
+    m_entries = std::max(m_entries, ref + 1);
+    return m_table;
+  }
+  void Close()
+  {
+    if (m_entries > 0)
+      m_table.resize(m_entries * m_entryBytes);
+  }
+
+private:
+  std::vector<BYTE>& m_table;
+  std::size_t m_entryBytes;
+  std::size_t m_entries = 0;
+};
+
 void ReadHotKeys(CXmlReader& reader, std::vector<BYTE>& hotKeys, int generation, const reclayout::XmlLimits& limits,
                  const reclayout::XmlStep& step)
 {
-  std::size_t entries = 0;
+  FiledTable filed(hotKeys, kHotKeyBytes);
   ReadItems(reader, xmlManagerHotkeyStr, step, [&] {
     DWORD ref = kMostHotKey;
     reader.Attribute(xmlRefStr, ref, kMostHotKey, 0, kMostHotKey);
     HOT_KEY hot{};
     reclayout::detail::ReadXmlFields(reader, HotKeyLayout(), &hot, generation, limits, step);
-    if (hotKeys.size() < (ref + 1) * kHotKeyBytes)
-      hotKeys.resize((ref + 1) * kHotKeyBytes, 0);
-    SetHotKey(hotKeys, ref, hot);
-    entries = std::max<std::size_t>(entries, ref + 1);
+    SetHotKey(filed.RoomFor(ref), ref, hot);
   });
-  if (entries > 0)
-    hotKeys.resize(entries * kHotKeyBytes);
+  filed.Close();
 }
 
 void ReadCustomMenus(CXmlReader& reader, std::vector<BYTE>& menus, int generation, const reclayout::XmlStep& step)
@@ -131,19 +151,15 @@ void ReadCustomMenus(CXmlReader& reader, std::vector<BYTE>& menus, int generatio
   if (size == 0)
     return;
   const auto most = static_cast<BYTE>(size - 1);
-  std::size_t entries = 0;
+  FiledTable filed(menus, 1);
   ReadItems(reader, xmlCustomMenuStr, step, [&] {
     BYTE ref = most;
     reader.Attribute(xmlRefStr, ref, most, 0, most);
     BYTE value = kCustomMenuOn;
     reader.Attribute(xmlValStr, value, kCustomMenuOn, 0, kCustomMenuOn);
-    if (menus.size() <= ref)
-      menus.resize(std::size_t{ref} + 1, 0);
-    menus[ref] = value;
-    entries = std::max<std::size_t>(entries, std::size_t{ref} + 1);
+    filed.RoomFor(ref)[ref] = value;
   });
-  if (entries > 0)
-    menus.resize(entries);
+  filed.Close();
 }
 
 } // namespace
@@ -203,36 +219,29 @@ bool ProjectMachineFileSection(const MACHINE_DATA& data, const MachineXmlWrite& 
   MACHINE_DATA read = into;
   params.Project(data.params, read.params);
 
-  // Every entry is written with its index as Ref; the reader files it there
-  // (within its bound) and cuts the table after the highest.
+  // Every entry is written with its index as Ref and filed there (within
+  // the reader's bound).
   std::vector<BYTE> table = data.hotKeys;
   table.resize(HotKeyTableSize(generation, false), 0);
-  std::size_t hotKeys = 0;
+  FiledTable hotKeys(read.hotKeys, kHotKeyBytes);
   for (std::size_t entry = 0; entry < table.size() / kHotKeyBytes; ++entry) {
     const auto ref = reclayout::NumberThroughFile<DWORD>(entry, 0, kMostHotKey);
     HOT_KEY hot{};
     hotKey.Project(HotKeyOf(table, entry), hot);
-    if (read.hotKeys.size() < (ref + 1) * kHotKeyBytes)
-      read.hotKeys.resize((ref + 1) * kHotKeyBytes, 0);
-    SetHotKey(read.hotKeys, ref, hot);
-    hotKeys = std::max<std::size_t>(hotKeys, ref + 1);
+    SetHotKey(hotKeys.RoomFor(ref), ref, hot);
   }
-  if (hotKeys > 0)
-    read.hotKeys.resize(hotKeys * kHotKeyBytes);
+  hotKeys.Close();
 
   // No menus written, or none the generation reads: the reader's stay.
   const std::size_t menus = std::min(CustomMenuRowSize(generation, false), data.menus.size());
   if (menus > 0) {
     const auto most = static_cast<BYTE>(CustomMenuRowSize(generation, false) - 1);
-    std::size_t entries = 0;
+    FiledTable filed(read.menus, 1);
     for (std::size_t entry = 0; entry < menus; ++entry) {
       const auto ref = reclayout::NumberThroughFile<BYTE>(entry, 0, most);
-      if (read.menus.size() <= ref)
-        read.menus.resize(std::size_t{ref} + 1, 0);
-      read.menus[ref] = reclayout::NumberThroughFile<BYTE>(data.menus[entry], 0, kCustomMenuOn);
-      entries = std::max<std::size_t>(entries, std::size_t{ref} + 1);
+      filed.RoomFor(ref)[ref] = reclayout::NumberThroughFile<BYTE>(data.menus[entry], 0, kCustomMenuOn);
     }
-    read.menus.resize(entries);
+    filed.Close();
   }
   into = std::move(read);
   return true;

@@ -530,10 +530,17 @@ TEST_F(MachineXmlTest, APassWorkedOutWithoutItsDocumentGivesWhatTheDocumentGives
     }
     const std::string path = Path("pass.xml");
     ASSERT_EQ(sources[0]->OpenFileToSaveTo(path.c_str(), 'D', nullptr, downgrade), 1);
-    const std::unique_ptr<CConv_00001> files = converter(c.to, c.action, 0);
+    // The readers hold longer tables of their own, which the section cuts.
+    const auto reader = [&] {
+      std::unique_ptr<CConv_00001> made = converter(c.to, c.action, 0);
+      family(*made)->HotKeys().assign(400 * machine::kHotKeyBytes, 3);
+      family(*made)->CustomMenus().assign(90, 1);
+      return made;
+    };
+    const std::unique_ptr<CConv_00001> files = reader();
     ASSERT_EQ(files->OpenFileToLoadFrom(path.c_str(), 'D', nullptr, up ? 0 : 1), 0);
 
-    const std::unique_ptr<CConv_00001> memory = converter(c.to, c.action, 0);
+    const std::unique_ptr<CConv_00001> memory = reader();
     ASSERT_TRUE(family(*memory)->ProjectDataOf(*family(*sources[1]), up));
     const machine::MACHINE_DATA byFile = family(*files)->HeldTables();
     const machine::MACHINE_DATA worked = family(*memory)->HeldTables();
