@@ -98,8 +98,12 @@ endfunction()
 # a macro it defines must be undefined at its end; a file listed under ALONE
 # is compiled on its own. SOURCES defaults to the target's sources, so a
 # library filled from several folders is batched once all have added theirs.
+# SIZE (default 8) is the most files a batch takes.
 function(tz_unity_batches target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SIZE" "SOURCES;ALONE" ${ARGN})
+  if(NOT ARG_SIZE)
+    set(ARG_SIZE 8)
+  endif()
   if(NOT ARG_SOURCES)
     get_target_property(ARG_SOURCES ${target} SOURCES)
   endif()
@@ -117,7 +121,7 @@ function(tz_unity_batches target)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
     endif()
-    math(EXPR batch "${count_${key}} / 8")
+    math(EXPR batch "${count_${key}} / ${ARG_SIZE}")
     math(EXPR count_${key} "${count_${key}} + 1")
     set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
   endforeach()
@@ -139,8 +143,10 @@ function(tz_add_test_suite name)
   tz_apply_test_driver_options(${name})
   tz_use_pch(${name} test)
   # A suite of many files compiles them in batches (UNITY_ALONE: on their own).
+  # Unoptimised drivers spend most of a batch parsing and instantiating what
+  # their files share, so their batches are twice a library's.
   if(ARG_UNITY)
-    tz_unity_batches(${name} SOURCES ${ARG_SOURCES} ALONE ${ARG_UNITY_ALONE})
+    tz_unity_batches(${name} SIZE 16 SOURCES ${ARG_SOURCES} ALONE ${ARG_UNITY_ALONE})
   endif()
   # Suites test the system's libraries on tz418L1, except those that say
   # WITHOUT_CORE (the service tool's).

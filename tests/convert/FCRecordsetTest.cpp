@@ -16,13 +16,13 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using Blob = std::vector<BYTE>;
 constexpr const char* kLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 
 class FCRecordsetTest : public tztest::DataFileTest {
 protected:
   // A file with one table and one row written as the PC writes rows.
-  void SaveOneRow(const std::string& path, bool second, const Bytes& data, const Bytes& data2)
+  void SaveOneRow(const std::string& path, bool second, const Blob& data, const Blob& data2)
   {
     CFileSystem fs;
     ASSERT_EQ(fs.CreateDB(path.c_str(), kLocale, 32), 1);
@@ -67,8 +67,8 @@ TEST_F(FCRecordsetTest, ANewRowIsEmptyAndExchangesTheSecondDataColumn)
 
 TEST_F(FCRecordsetTest, ATableWithTheSecondDataColumnHasNineFieldsAndOneWithoutHasEight)
 {
-  const Bytes data{1, 2, 3, 4};
-  const Bytes data2{9, 8, 7};
+  const Blob data{1, 2, 3, 4};
+  const Blob data2{9, 8, 7};
   for (const bool second : {true, false}) {
     SCOPED_TRACE(second);
     const std::string path = Path(second ? "nine.db" : "eight.db");
@@ -105,7 +105,7 @@ TEST_F(FCRecordsetTest, ATableWithTheSecondDataColumnHasNineFieldsAndOneWithoutH
     EXPECT_EQ(rs.m_nStatus, 0);
     EXPECT_EQ(rs.m_lDataSize, 4);
     EXPECT_EQ(rs.m_Data, data);
-    EXPECT_EQ(rs.m_Data2, second ? data2 : Bytes{0x55}) << "not bound without the column";
+    EXPECT_EQ(rs.m_Data2, second ? data2 : Blob{0x55}) << "not bound without the column";
   }
 }
 

@@ -341,12 +341,6 @@ TEST_F(FileConvertPlu, RecordsAreWrittenInAscendingNumberAndTheLastOfANumberWins
 
 namespace {
 
-std::string FixturePath(const char* name)
-{
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/') + 1) + name;
-}
-
 const CPLU_00001* PluOf(const CFileConvert& facade)
 {
   return dynamic_cast<const CPLU_00001*>(facade.GetFamily(FamilySlot::PLU));
@@ -357,13 +351,13 @@ const CPLU_00001* PluOf(const CFileConvert& facade)
 TEST_F(FileConvertPlu, FilesOfTheOlderLinesImportIntoEveryBlockGeneration)
 {
   int scaleType = -1;
-  ASSERT_EQ(GetFileVersionIndex(FixturePath("jr8845_plu.dat"), "P", nullptr, &scaleType), kOlderModelVersionIndex);
+  ASSERT_EQ(GetFileVersionIndex(PluFixturePath("jr8845_plu.dat"), "P", nullptr, &scaleType), kOlderModelVersionIndex);
   EXPECT_EQ(scaleType, 4);
   const ULONGLONG apples = plu::MakePLUNumber(2, 123);
   for (const int target : {gen::k00001Last, gen::k00002, gen::k00006, gen::k00320, gen::k00400}) {
     SCOPED_TRACE(target);
     const std::string out = Path(("jr8845." + std::to_string(target)).c_str());
-    CFileConvert facade(FixturePath("jr8845_plu.dat"), out, target, 0, 'N');
+    CFileConvert facade(PluFixturePath("jr8845_plu.dat"), out, target, 0, 'N');
     facade.SuppressDialogs(1);
     facade.DisableBackups();
     ASSERT_EQ(facade.Create(0, "P"), 1) << facade.GetLastError();
@@ -395,7 +389,7 @@ TEST_F(FileConvertPlu, FilesOfTheOlderLinesImportIntoEveryBlockGeneration)
 
   // JR5573: the text before each record is its long text.
   const std::string out = Path("jr5573");
-  CFileConvert facade(FixturePath("jr5573_plu.dat"), out, gen::k00006, 0, 'N');
+  CFileConvert facade(PluFixturePath("jr5573_plu.dat"), out, gen::k00006, 0, 'N');
   facade.SuppressDialogs(1);
   facade.DisableBackups();
   ASSERT_EQ(facade.Create(0, "P"), 1) << facade.GetLastError();

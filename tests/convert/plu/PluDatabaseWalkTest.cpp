@@ -38,11 +38,6 @@ protected:
   }
 };
 
-std::string FixturePath(const char* name)
-{
-  return std::string(TZ_CONVERT_TESTS_DIR) + "/plu/" + name;
-}
-
 } // namespace
 
 TEST_F(PluDatabaseWalk, EveryGenerationWalksUpToP6400BackAndDownTo00400)
@@ -150,7 +145,7 @@ TEST_F(PluDatabaseWalk, FilesOfTheOlderLinesImportIntoTheDatabaseGenerations)
   for (const int target : {gen::kP4000, gen::kP5000, gen::kP6000}) {
     SCOPED_TRACE(target);
     const std::string out = Path(("jr8845." + std::to_string(target)).c_str());
-    CFileConvert facade(FixturePath("jr8845_plu.dat"), out, target, 0, 'N');
+    CFileConvert facade(PluFixturePath("jr8845_plu.dat"), out, target, 0, 'N');
     facade.SuppressDialogs(1);
     facade.DisableBackups();
     ASSERT_EQ(facade.Create(0, "P"), 1) << facade.GetLastError();
@@ -166,7 +161,7 @@ TEST_F(PluDatabaseWalk, FilesOfTheOlderLinesImportIntoTheDatabaseGenerations)
   }
 
   const std::string out = Path("jr5573");
-  CFileConvert facade(FixturePath("jr5573_plu.dat"), out, gen::kP5200, 0, 'N');
+  CFileConvert facade(PluFixturePath("jr5573_plu.dat"), out, gen::kP5200, 0, 'N');
   facade.SuppressDialogs(1);
   facade.DisableBackups();
   ASSERT_EQ(facade.Create(0, "P"), 1) << facade.GetLastError();

@@ -8,12 +8,12 @@
 #include "core/datafile/FileVersionIndex.h"
 #include "platform/file/File.h"
 #include "platform/settings/Profile.h"
+#include "tests/convert/plu/PluTestSupport.h"
 #include "tests/support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -663,11 +663,6 @@ TEST_F(JRImport, JR5573BlockTooShortLeavesTheRecord)
 
 namespace {
 
-std::string FixturePath(const char* name)
-{
-  return (std::filesystem::path(__FILE__).parent_path() / name).string();
-}
-
 // Reads an older line's file as the converter's codec does (the header of
 // its length skipped) and keeps its blocks.
 class OlderFileReader : public CDCUFile {
@@ -703,7 +698,7 @@ private:
 std::vector<CPLUItem> ImportFixture(const char* name, int scaleType, int generation)
 {
   OlderFileReader reader(scaleType, scaleType == 4 ? 29 : 24);
-  CFile file(FixturePath(name), CFile::modeRead);
+  CFile file(tztest::PluFixturePath(name), CFile::modeRead);
   reader.SetOutputFile(file, nullptr, 0);
   EXPECT_EQ(reader.LoadDCUFileFromDisk(), CDCUFile::kDiskDone);
   std::vector<CPLUItem> records;
@@ -735,7 +730,7 @@ TEST(JRFixtures, AreRecognisedAsOlderModelFiles)
     SCOPED_TRACE(c.name);
     char kind = 0;
     int scaleType = 0;
-    EXPECT_EQ(GetFileVersionIndex(FixturePath(c.name), "P", &kind, &scaleType), kOlderModelVersionIndex);
+    EXPECT_EQ(GetFileVersionIndex(tztest::PluFixturePath(c.name), "P", &kind, &scaleType), kOlderModelVersionIndex);
     EXPECT_EQ(kind, 'P');
     EXPECT_EQ(scaleType, c.scaleType);
   }

@@ -21,6 +21,13 @@
 
 namespace tztest {
 
+// A file kept beside the PLU tests (this header's folder).
+inline std::string PluFixturePath(const char* name)
+{
+  const std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/') + 1) + name;
+}
+
 // A number as a block writes it: width digits, zero-padded; a negative one
 // with its sign first.
 inline std::string Digits(long long value, int width)
