@@ -261,6 +261,11 @@ public:
   // Tells the user what the save of the rows taken would have told (base:
   // nothing).
   virtual void TellRowsSaved() {}
+  // Takes what LoadRows would make of the rows before's RowsToSave gives,
+  // worked out without their bytes; order becomes the byte order of the
+  // first row ('\0' for none). False, both unchanged, where only the bytes
+  // can tell (base: false).
+  virtual bool ProjectRowsOf(CHostbase& before, bool convert, char& order);
 
   // The in-memory step of a family whose database and XML generations are
   // written and read whole through the frames below, under the converter's

@@ -140,6 +140,11 @@ int CHostbase::LoadRows(const std::vector<TableRow>& /*rows*/, bool /*convert*/)
   return kHostMissing;
 }
 
+bool CHostbase::ProjectRowsOf(CHostbase& /*before*/, bool /*convert*/, char& /*order*/)
+{
+  return false;
+}
+
 bool CHostbase::StepDatabaseRows(CHostbase& before, bool convert)
 {
   const int written = before.GetWriteGeneration();
@@ -151,6 +156,14 @@ bool CHostbase::StepDatabaseRows(CHostbase& before, bool convert)
     // the byte order the pass before took from its own.
     if (m_owner != nullptr && before.GetOwner() != nullptr)
       m_owner->SetByteOrder(before.GetOwner()->GetByteOrder());
+    return true;
+  }
+  char order = '\0';
+  if (ProjectRowsOf(before, convert, order)) {
+    if (order != '\0' && m_owner != nullptr)
+      m_owner->SetByteOrder(order);
+    before.TellRowsSaved();
+    m_passForm = form;
     return true;
   }
   std::vector<TableRow> rows;

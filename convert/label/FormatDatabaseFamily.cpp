@@ -99,6 +99,51 @@ int CFMT_P4000::LoadRows(const std::vector<TableRow>& rows, bool convert)
   return 0;
 }
 
+bool CFMT_P4000::ProjectRowsOf(CHostbase& before, bool convert, char& order)
+{
+  auto* source = dynamic_cast<CFMT_P4000*>(&before);
+  if (source == nullptr)
+    return false;
+  // Rows are read as P4000 records: a record written with the same fields in
+  // the same places reads back as its values where they come back.
+  const reclayout::Layout& layout = labelfmt::FormatLayout();
+  const int written = source->GetWriteGeneration();
+  if (reclayout::FieldsFormOf(layout, written) != reclayout::FieldsFormOf(layout, gen::kP4000) ||
+      reclayout::RecordSize(layout, written) != reclayout::RecordSize(layout, gen::kP4000))
+    return false;
+  const reclayout::RecordComeBack back(layout, gen::kP4000);
+  const auto rowOrder = static_cast<char>(source->GetOutputEndian());
+  FormatBucket pending;
+  bool anyRow = false;
+  bool read = true;
+  source->ForEachSavedLabel([&](const CLabel& label) {
+    if (!read)
+      return;
+    anyRow = true;
+    const labelfmt::FORMAT_RECORD record = source->LabelDesignerToScaleFormat(label);
+    std::unique_ptr<CLabel> taken;
+    if (back.Holds(&record, sizeof record)) {
+      labelfmt::FORMAT_RECORD values{};
+      back.CopyMembers(&record, &values, sizeof values);
+      taken = LabelFromValues(values);
+    } else {
+      taken = LabelFromRecord(source->LBLFileToBlob(label, rowOrder), rowOrder);
+    }
+    if (!taken) {
+      read = false;
+      return;
+    }
+    pending[taken->m_nNumber] = std::move(taken);
+  });
+  if (!read)
+    return false;
+  SetDowngrade(convert ? 0 : 1);
+  for (auto& entry : pending)
+    Store(std::move(entry.second));
+  order = anyRow ? rowOrder : '\0';
+  return true;
+}
+
 std::string CFMT_P4000::PassFormOf(int written, bool saving) const
 {
   if (!IsDatabaseGeneration(written))
@@ -144,6 +189,11 @@ std::unique_ptr<CLabel> CFMT_P4000::LabelFromRecord(std::span<const BYTE> record
   if (record.size() < labelfmt::kRecordSize ||
       !reclayout::UnpackRecord(labelfmt::FormatLayout(), record, values, gen::kP4000, byteOrder))
     return nullptr;
+  return LabelFromValues(values);
+}
+
+std::unique_ptr<CLabel> CFMT_P4000::LabelFromValues(const labelfmt::FORMAT_RECORD& values)
+{
   auto label = std::make_unique<CLabel>();
   labelfmt::TakeHeader(values, *label);
   label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());

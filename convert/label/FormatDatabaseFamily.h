@@ -34,6 +34,9 @@ public:
   // Between database generations the table's rows go on alone.
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  // The labels as their rows would read back, the bytes left out wherever
+  // the record's values come back as they were written.
+  bool ProjectRowsOf(CHostbase& before, bool convert, char& order) override;
   // A database file's formats are its rows: written in the generation's
   // record when no step changes them, read as P4000 records.
   std::string PassFormOf(int written, bool saving) const override;
@@ -89,6 +92,8 @@ public:
   static void SwapLabelEndianism(std::span<BYTE> record, char byteOrder);
   // A label from a record; null when the record is short.
   static std::unique_ptr<CLabel> LabelFromRecord(std::span<const BYTE> record, char byteOrder);
+  // A label from a record's values.
+  static std::unique_ptr<CLabel> LabelFromValues(const labelfmt::FORMAT_RECORD& values);
 
 protected:
   int SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade);

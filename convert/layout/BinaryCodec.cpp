@@ -567,9 +567,17 @@ void PackFixed(const FixedPlan& plan, const void* values, char order, BYTE* out)
 // out once for a layout and generation: the numbers narrower than their
 // members and the bit fields to look at, and the members a read sets.
 // Usable only where every field has a fixed place of its own, in the record
-// and in the values, and holds a number.
+// and in the values.
 struct ComeBackPlan {
   bool usable = false;
+  // A text comes back when its characters fit before the NUL its place keeps
+  // and its member holds zeros after them, as a read leaves it.
+  struct TextFit {
+    std::size_t offset;
+    std::size_t size;
+    std::size_t most; // characters
+  };
+  std::vector<TextFit> texts;
   std::vector<std::pair<std::size_t, std::size_t>> members; // offset, size; joined where side by side
   // The members of a small record scattered in many runs, as words over the
   // whole values that keep every other byte (detail::BlendWords). Empty
@@ -659,7 +667,14 @@ ComeBackPlan MakeComeBackPlan(const Layout& layout, int generation)
   for (const FixedOp& op : fixed.ops) {
     switch (op.kind) {
     case FixedOp::Kind::Bytes:
-      return plan;
+      // Raw bytes come back whole where their place holds them all.
+      if (op.ref.size == 0 || op.width == 0 || (op.ref.type != ValueType::Text && op.ref.size > op.width))
+        return plan;
+      if (op.ref.type == ValueType::Text)
+        plan.texts.push_back({op.value, op.ref.size, std::min(op.width - 1, op.ref.size - 1)});
+      places.push_back({op.pos, op.width, 0});
+      members.emplace_back(op.value, op.ref.size);
+      break;
     case FixedOp::Kind::Copy:
       places.push_back({op.pos, op.width * op.count, 0});
       members.emplace_back(op.value, op.width * op.count);
@@ -729,6 +744,13 @@ bool RecordComeBack::Holds(const void* values, std::size_t valuesSize) const
     return false;
   // Each type in a loop of its own, without a branch per number.
   const auto* in = static_cast<const BYTE*>(values);
+  for (const ComeBackPlan::TextFit& text : plan.texts) {
+    const BYTE* member = in + text.offset;
+    const std::size_t length = detail::TextLength(member, text.size);
+    if (length > text.most ||
+        std::any_of(member + length, member + text.size, [](BYTE c) { return c != 0; }))
+      return false;
+  }
   const auto& b = plan.bounds;
   return AllWithin<std::uint8_t>(b[0], in) && AllWithin<std::int8_t>(b[1], in) &&
          AllWithin<std::uint16_t>(b[2], in) && AllWithin<std::int16_t>(b[3], in) &&

@@ -70,9 +70,11 @@ TZ418CNV_EXPORT bool UnpackRecord(const Layout& layout, std::span<const BYTE> in
                                   std::size_t valuesSize, int generation, char order);
 // Whether a record packed from values in a generation's binary form reads
 // back into every member the form holds as it is: each number fits its
-// place, each bit field its bits. False as well where the values alone do
-// not tell: a form without a fixed place for every field, with bytes or
-// texts, or with fields that share a byte of the record or of the values.
+// place, each bit field its bits, raw bytes their place, each text the
+// characters its place keeps with zeros after them in its member. False as
+// well where the values alone do not tell: a form without a fixed place for
+// every field, or with fields that share a byte of the record or of the
+// values.
 TZ418CNV_EXPORT bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize,
                                      int generation);
 // Copies from from to to the members a generation's binary form reads, which

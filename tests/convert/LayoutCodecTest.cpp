@@ -3,6 +3,7 @@
 // records and a field added in a later generation. Its three forms are pinned
 // with golden bytes and text; the readers take damaged and short input.
 #include "convert/layout/BinaryCodec.h"
+#include "convert/layout/LayoutValue.h"
 #include "convert/layout/BlockCodec.h"
 #include "convert/layout/RecordLayout.h"
 #include "convert/layout/XmlCodec.h"
@@ -712,7 +713,7 @@ namespace {
 
 // Narrow numbers of both signs, bit fields of both signs sharing a unit of
 // two bytes, a copied array and a nested record, one member the form leaves
-// out; and a table with a text, which no values alone can answer for.
+// out; and a table of texts and raw bytes.
 struct BACK_ITEM {
   WORD amount;
   std::int8_t small;
@@ -744,6 +745,22 @@ constexpr FieldDef kBackFields[] = {
 };
 constexpr Layout kBackLayout = MakeLayout<BACK_VALUES>("come back", kBackFields);
 
+// Whether v comes back by the plan, checked against a record packed and read
+// back onto values that start elsewhere: the plan's copy must equal the read
+// exactly when it says the values come back.
+template <class Values>
+bool ComesBackAsRead(const Layout& layout, const Values& v, char order)
+{
+  Values read;
+  std::memset(&read, 0x5A, sizeof read);
+  Values copied = read;
+  EXPECT_TRUE(UnpackRecord(layout, PackRecord(layout, v, 0, order), read, 0, order));
+  EXPECT_TRUE(CopyRecordMembers(layout, &v, &copied, sizeof v, 0));
+  const bool comesBack = RecordComesBack(layout, &v, sizeof v, 0);
+  EXPECT_EQ(std::memcmp(&copied, &read, sizeof read) == 0, comesBack) << DescribeValues(layout, v, 0);
+  return comesBack;
+}
+
 } // namespace
 
 TEST(LayoutBinary, ValuesComeBackExactlyWhenTheRecordReadsBackAsThem)
@@ -765,34 +782,43 @@ TEST(LayoutBinary, ValuesComeBackExactlyWhenTheRecordReadsBackAsThem)
     v.flags &= random() % 8 ? 0x1Fu : 0xFFFFu;
     v.signedFlags = static_cast<std::int16_t>(random() % 8 ? (v.signedFlags % 4) : v.signedFlags);
     v.wide &= random() % 8 ? 0xFFFFFFFFULL : ~0ULL;
-    for (const char order : {'N', 'H'}) {
-      BACK_VALUES start;
-      std::memset(&start, 0x5A, sizeof start);
-      BACK_VALUES read = start;
-      ASSERT_TRUE(UnpackRecord(kBackLayout, PackRecord(kBackLayout, v, 0, order), read, 0, order));
-      BACK_VALUES copied = start;
-      ASSERT_TRUE(CopyRecordMembers(kBackLayout, &v, &copied, sizeof v, 0));
-      const bool comesBack = RecordComesBack(kBackLayout, &v, sizeof v, 0);
-      EXPECT_EQ(std::memcmp(&copied, &read, sizeof read) == 0, comesBack) << DescribeValues(kBackLayout, v, 0);
-      (comesBack ? cameBack : changed)++;
-    }
+    for (const char order : {'N', 'H'})
+      (ComesBackAsRead(kBackLayout, v, order) ? cameBack : changed)++;
   }
   EXPECT_GT(cameBack, 1000);
   EXPECT_GT(changed, 1000);
 
-  // A text's place is not a number's: not answered from the values.
+  // Texts and raw bytes: a text comes back when it fits before its place's
+  // NUL with zeros after it, raw bytes whenever their place holds them.
   struct T {
     BYTE code;
-    char tag[4];
+    char tag[6];   // a place of four: three characters
+    char name[4];  // a place of six: three characters (the member's NUL)
+    BYTE raw[3];   // a place of five
   };
   static constexpr FieldDef kTextFields[] = {
     Field("code", TZ_LAYOUT_VALUE(T, code)).Binary(BinaryBytes()),
-    Field("tag", TZ_LAYOUT_VALUE(T, tag)).Binary(BinaryBytes()),
+    Field("tag", TZ_LAYOUT_VALUE(T, tag)).Binary(BinaryBytes(4)),
+    Field("name", TZ_LAYOUT_VALUE(T, name)).Binary(BinaryBytes(6)),
+    Field("raw", TZ_LAYOUT_VALUE(T, raw)).Binary(BinaryBytes(5)),
   };
   static constexpr Layout kTextLayout = MakeLayout<T>("come back text", kTextFields);
-  const T t{1, "ab"};
-  T to{};
-  EXPECT_FALSE(RecordComesBack(kTextLayout, &t, sizeof t, 0));
-  EXPECT_FALSE(CopyRecordMembers(kTextLayout, &t, &to, sizeof t, 0));
-  EXPECT_EQ(to.code, 0);
+  int textsBack = 0;
+  int textsChanged = 0;
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    T t;
+    auto* bytes = reinterpret_cast<BYTE*>(&t);
+    for (std::size_t i = 0; i < sizeof t; ++i)
+      bytes[i] = static_cast<BYTE>(random() % 3 ? 'a' + random() % 3 : random());
+    // Mostly texts as a C string holds them: zeros from a NUL on.
+    for (const auto& [text, size] : {std::pair{t.tag, sizeof t.tag}, std::pair{t.name, sizeof t.name}})
+      if (random() % 4) {
+        text[random() % 5] = '\0';
+        detail::NormaliseText(reinterpret_cast<BYTE*>(text), size);
+      }
+    (ComesBackAsRead(kTextLayout, t, 'N') ? textsBack : textsChanged)++;
+  }
+  EXPECT_GT(textsBack, 200);
+  EXPECT_GT(textsChanged, 200);
 }

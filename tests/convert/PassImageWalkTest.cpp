@@ -35,11 +35,16 @@ namespace {
 using namespace tztest;
 
 // Labels that reach what the storages keep: texts the XML must escape, all
-// 50 fields, the highest number a database holds and one beyond it.
+// 50 fields, the highest number a database holds and one beyond it, a
+// description longer than a record keeps and a place wider than its field.
 int CreateLabelFile(CFileConvert& facade, int index)
 {
   FormatBucket bucket;
   bucket[1] = SampleLabel(1);
+  auto wide = SampleLabel(2);
+  wide->m_strDescription = "A description longer than any record keeps";
+  wide->m_Fields[0].m_rcField.left = 70000;
+  bucket[2] = std::move(wide);
   auto marked = SampleLabel(40);
   marked->m_strDescription = "Ham <&\"'> \xE9t\xE9";
   bucket[40] = std::move(marked);
