@@ -152,7 +152,11 @@ std::string CFMT_P4000::PassFormOf(int written, bool saving) const
     return "LabelFormatRows read";
   if (gensteps::AnyStepRuns(labelfmt::FieldSteps(), WriteStepContext()))
     return {};
-  return "LabelFormatRows " + reclayout::LayoutFormOf(labelfmt::FormatLayout(), written);
+  // The record's version only numbers its rows (CVN), which the read passes
+  // over: its fields and size are the form.
+  const reclayout::Layout& layout = labelfmt::FormatLayout();
+  return "LabelFormatRows " + reclayout::FieldsFormOf(layout, written) + " size " +
+         std::to_string(reclayout::RecordSize(layout, written));
 }
 
 // ---- The record ------------------------------------------------------------------------
