@@ -101,6 +101,32 @@ int CKEY_P5200::LoadRows(const std::vector<TableRow>& rows, bool convert)
   return 0;
 }
 
+bool CKEY_P5200::ProjectRowsOf(CHostbase& before, bool convert, char& order)
+{
+  auto* source = dynamic_cast<CKEY_P5200*>(&before);
+  if (source == nullptr)
+    return false;
+  // As LoadRows: read whole before the bucket takes it.
+  KEYBucket read;
+  bool anyRow = false;
+  for (const auto& [key, keyboard] : source->m_bucket) {
+    if (!keyboard)
+      continue;
+    anyRow = true;
+    auto taken = std::make_unique<COMBINED>();
+    if (!keyboard::ProjectKeyboardRecord(keyboard->Template, source->RowButtonsOf(*keyboard), *taken))
+      return false;
+    taken->DesignFile = keyboard->DesignFile;
+    const ULONGLONG takenKey = keyboard::KeyboardBucketKey(taken->Template);
+    read[takenKey] = std::move(taken);
+  }
+  SetDowngrade(convert ? 0 : 1);
+  for (auto& [key, keyboard] : read)
+    m_bucket[key] = std::move(keyboard);
+  order = anyRow ? static_cast<char>(source->GetOutputEndian()) : '\0';
+  return true;
+}
+
 std::string CKEY_P5200::PassFormOf(int written, bool saving) const
 {
   if (!IsDatabaseGeneration(written))
@@ -235,16 +261,22 @@ void CKEY_P5200::SetFileVersionAndTable(CDaoTableDef& table)
   OpenNewTable(table, KeyboardFileStr, true);
 }
 
-std::vector<BYTE> CKEY_P5200::RowImageOf(const COMBINED& keyboard) const
+std::vector<keyboard::KEYSTRUC> CKEY_P5200::RowButtonsOf(const COMBINED& keyboard) const
 {
-  const KEYBOARD_TEMPLATE& head = keyboard.Template;
   // The row holds positions 0 to NumberOfButtons, whatever the array holds.
-  std::vector<KEYSTRUC> buttons(std::size_t{head.NumberOfButtons} + 1, KEYSTRUC{});
+  std::vector<KEYSTRUC> buttons(std::size_t{keyboard.Template.NumberOfButtons} + 1, KEYSTRUC{});
   const std::size_t held = std::min(buttons.size(), keyboard.Buttons.size());
   for (std::size_t position = 0; position < held; ++position)
     if (!DiscardTheseButtons(keyboard.Buttons[position].Type))
       buttons[position] = keyboard.Buttons[position];
-  return keyboard::PackKeyboardRecord(keyboard::RowKeyOf(head), head, buttons, static_cast<char>(GetOutputEndian()));
+  return buttons;
+}
+
+std::vector<BYTE> CKEY_P5200::RowImageOf(const COMBINED& keyboard) const
+{
+  const KEYBOARD_TEMPLATE& head = keyboard.Template;
+  return keyboard::PackKeyboardRecord(keyboard::RowKeyOf(head), head, RowButtonsOf(keyboard),
+                                      static_cast<char>(GetOutputEndian()));
 }
 
 void CKEY_P5200::SaveKeyboardDataToFile(CFCRecordset& rows, BYTE byteOrder)

@@ -62,6 +62,9 @@ public:
   // Between database generations the table's rows go on alone.
   bool RowsToSave(std::vector<TableRow>& rows) override;
   int LoadRows(const std::vector<TableRow>& rows, bool convert) override;
+  // The keyboards as their rows would read back, without the rows' bytes
+  // where every value comes back as it was written.
+  bool ProjectRowsOf(CHostbase& before, bool convert, char& order) override;
   // A pass hands the keyboards on as they stand where the buttons dropped
   // and the key counts read are those of the pass before.
   std::string PassFormOf(int written, bool saving) const override;
@@ -126,6 +129,9 @@ public:
   std::vector<TableRow> KeyboardRows(BYTE byteOrder);
   // A row's Data as SaveKeyboardDataToFile writes it for keyboard.
   std::vector<BYTE> RowImageOf(const COMBINED& keyboard) const;
+  // The buttons a row holds: positions 0 to NumberOfButtons, those this
+  // generation discards and those missing empty.
+  std::vector<KEYSTRUC> RowButtonsOf(const COMBINED& keyboard) const;
   // A row's keyboard (Data in its Endian, Data2 the design file); null when
   // Data is shorter than a keyboard's head.
   static std::unique_ptr<COMBINED> ReadKeyboardRow(const CFCRecordset& row);

@@ -178,6 +178,28 @@ bool ReadKeyboardRecord(std::span<const BYTE> record, char order, COMBINED& out,
   return true;
 }
 
+bool ProjectKeyboardRecord(const KEYBOARD_TEMPLATE& head, std::span<const KEYSTRUC> buttons, COMBINED& out)
+{
+  static const RecordComeBack headBack(kTemplateLayout, kLayoutGeneration);
+  static const RecordComeBack buttonBack(kButtonLayout, kLayoutGeneration);
+  if (!headBack.Holds(&head, sizeof head))
+    return false;
+  COMBINED read;
+  headBack.CopyMembers(&head, &read.Template, sizeof head);
+  // As the read: the buttons written, at most those the head declares.
+  const std::size_t declared =
+    read.Template.NumberOfButtons == 0 ? 0 : std::size_t{read.Template.NumberOfButtons} + 1;
+  read.Buttons.resize(std::min(declared, buttons.size()));
+  for (std::size_t position = 0; position < read.Buttons.size(); ++position) {
+    if (!buttonBack.Holds(&buttons[position], sizeof(KEYSTRUC)))
+      return false;
+    buttonBack.CopyMembers(&buttons[position], &read.Buttons[position], sizeof(KEYSTRUC));
+  }
+  out.Template = read.Template;
+  out.Buttons = std::move(read.Buttons);
+  return true;
+}
+
 bool HoldsDeclaredButtons(std::span<const BYTE> record, char order)
 {
   COMBINED read;

@@ -92,6 +92,11 @@ TZ418CNV_EXPORT bool PackButtonKey(const BUTTONKEY& key, char order, std::span<B
 // none when NumberOfButtons is 0; bytes after them are not the keyboard's.
 TZ418CNV_EXPORT bool ReadKeyboardRecord(std::span<const BYTE> record, char order, COMBINED& out,
                                         KEYBOARDKEY* key = nullptr);
+// What ReadKeyboardRecord makes of the record PackKeyboardRecord writes of
+// head and buttons, in either byte order, worked out without the bytes.
+// False, and out untouched, where a value would not come back as it is.
+TZ418CNV_EXPORT bool ProjectKeyboardRecord(const KEYBOARD_TEMPLATE& head, std::span<const KEYSTRUC> buttons,
+                                           COMBINED& out);
 // Whether a record holds every button its NumberOfButtons declares, and
 // nothing after them (the database send sends buttons only then).
 TZ418CNV_EXPORT bool HoldsDeclaredButtons(std::span<const BYTE> record, char order);

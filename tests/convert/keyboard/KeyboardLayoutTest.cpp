@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 namespace {
 
 using namespace tztest;
@@ -132,6 +136,63 @@ TEST(KeyboardLayout, AReadTakesOnlyWhatTheRecordHolds)
   ASSERT_TRUE(ReadKeyboardRecord(PackKeyboardRecord(RowKeyOf(none.Template), none.Template, none.Buttons, 'H'), 'H',
                                  read));
   EXPECT_TRUE(read.Buttons.empty());
+}
+
+TEST(KeyboardLayout, AProjectedRecordIsWhatTheRecordReadsBackAsOrNothing)
+{
+  std::mt19937 random(5200);
+  const auto text = [&](char* place, std::size_t size) {
+    // Mostly a text that fits, now and then one of every character.
+    const std::size_t length = random() % 8 ? random() % size : size;
+    for (std::size_t i = 0; i < size; ++i)
+      place[i] = i < length ? static_cast<char>('A' + random() % 26) : '\0';
+  };
+  int projected = 0;
+  int refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    KEYBOARD_TEMPLATE head{};
+    head.ID = static_cast<DWORD>(random());
+    text(head.Description, sizeof head.Description);
+    head.Type = static_cast<BYTE>(random() % 4);
+    head.ButtonSize = static_cast<BYTE>(random());
+    head.NumberOfButtons = static_cast<WORD>(random() % 6);
+    head.Reserved[random() % 4] = static_cast<BYTE>(random());
+    // As many buttons as the head declares, or fewer, or more.
+    std::vector<KEYSTRUC> buttons(random() % 8);
+    for (KEYSTRUC& button : buttons) {
+      button.Type = static_cast<BYTE>(random());
+      button.Status = static_cast<BYTE>(random());
+      button.Val = random() % 2 ? ~0ULL : random();
+      text(button.LotNumber, sizeof button.LotNumber);
+      button.GTIN = random();
+    }
+    for (const char order : {'N', 'H'}) {
+      COMBINED read;
+      ASSERT_TRUE(ReadKeyboardRecord(PackKeyboardRecord(RowKeyOf(head), head, buttons, order), order, read));
+      COMBINED out;
+      out.Buttons.resize(1);
+      if (!ProjectKeyboardRecord(head, buttons, out)) {
+        EXPECT_EQ(out.Buttons.size(), 1u) << "a refused projection changes nothing";
+        ++refused;
+        continue;
+      }
+      ++projected;
+      const KEYBOARD_TEMPLATE& a = out.Template;
+      const KEYBOARD_TEMPLATE& b = read.Template;
+      EXPECT_TRUE(a.ID == b.ID && a.Type == b.Type && a.ButtonText == b.ButtonText && a.SortOrder == b.SortOrder &&
+                  a.ButtonSize == b.ButtonSize && a.NumberOfButtons == b.NumberOfButtons &&
+                  std::memcmp(a.Description, b.Description, sizeof a.Description) == 0 &&
+                  std::memcmp(a.Reserved, b.Reserved, sizeof a.Reserved) == 0);
+      ASSERT_EQ(out.Buttons.size(), read.Buttons.size());
+      for (std::size_t i = 0; i < read.Buttons.size(); ++i)
+        EXPECT_TRUE(SameButton(out.Buttons[i], read.Buttons[i]) &&
+                    std::memcmp(out.Buttons[i].LotNumber, read.Buttons[i].LotNumber, sizeof(KEYSTRUC::LotNumber)) == 0)
+          << i;
+    }
+  }
+  EXPECT_GT(projected, 200);
+  EXPECT_GT(refused, 20);
 }
 
 TEST(KeyboardLayout, IDs65536ApartKeepTheirOwnPlaces)
