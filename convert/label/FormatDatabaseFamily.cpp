@@ -104,14 +104,11 @@ bool CFMT_P4000::ProjectRowsOf(CHostbase& before, bool convert, char& order)
   auto* source = dynamic_cast<CFMT_P4000*>(&before);
   if (source == nullptr)
     return false;
-  // Rows are read as P4000 records: a record written with the same fields in
-  // the same places reads back as its values where they come back.
-  const reclayout::Layout& layout = labelfmt::FormatLayout();
-  const int written = source->GetWriteGeneration();
-  if (reclayout::FieldsFormOf(layout, written) != reclayout::FieldsFormOf(layout, gen::kP4000) ||
-      reclayout::RecordSize(layout, written) != reclayout::RecordSize(layout, gen::kP4000))
+  // Rows are read as P4000 records: a record written in the same form reads
+  // back as its values where they come back.
+  if (RecordFormOf(source->GetWriteGeneration()) != RecordFormOf(gen::kP4000))
     return false;
-  const reclayout::RecordComeBack back(layout, gen::kP4000);
+  const reclayout::RecordComeBack back(labelfmt::FormatLayout(), gen::kP4000);
   const auto rowOrder = static_cast<char>(source->GetOutputEndian());
   FormatBucket pending;
   bool anyRow = false;
@@ -152,11 +149,15 @@ std::string CFMT_P4000::PassFormOf(int written, bool saving) const
     return "LabelFormatRows read";
   if (gensteps::AnyStepRuns(labelfmt::FieldSteps(), WriteStepContext()))
     return {};
+  return "LabelFormatRows " + RecordFormOf(written);
+}
+
+std::string CFMT_P4000::RecordFormOf(int written)
+{
   // The record's version only numbers its rows (CVN), which the read passes
   // over: its fields and size are the form.
   const reclayout::Layout& layout = labelfmt::FormatLayout();
-  return "LabelFormatRows " + reclayout::FieldsFormOf(layout, written) + " size " +
-         std::to_string(reclayout::RecordSize(layout, written));
+  return reclayout::FieldsFormOf(layout, written) + " size " + std::to_string(reclayout::RecordSize(layout, written));
 }
 
 // ---- The record ------------------------------------------------------------------------

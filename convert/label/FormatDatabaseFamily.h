@@ -94,6 +94,8 @@ public:
   static std::unique_ptr<CLabel> LabelFromRecord(std::span<const BYTE> record, char byteOrder);
   // A label from a record's values.
   static std::unique_ptr<CLabel> LabelFromValues(const labelfmt::FORMAT_RECORD& values);
+  // The form of the record written in a generation, as the rows' read sees it.
+  static std::string RecordFormOf(int written);
 
 protected:
   int SaveDatabaseFile(const char* path, CGradProgressCtrl* progress, int downgrade);
