@@ -220,7 +220,7 @@ bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYT
   return true;
 }
 
-void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context)
+bool StepCarcassTableRows(const SYSTEM_DATA& from, const RowContext&, SYSTEM_DATA& to, const RowContext& context)
 {
   // The rows WriteCarcassTableRows makes, in its order, each read as
   // ReadCarcassTableRow reads it: the name up to its first NUL. A name
@@ -239,6 +239,7 @@ void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowCon
                        end == std::string_view::npos ? ref.name : SharedText(name.substr(0, end)));
     }
   }
+  return true;
 }
 
 // ---- carcass format (49)

@@ -78,8 +78,9 @@ TZ418CNV_EXPORT void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowCon
 TZ418CNV_EXPORT bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row,
                                          std::size_t length);
 // What reading every row WriteCarcassTableRows makes of from gives to, notes
-// included, without the rows.
-TZ418CNV_EXPORT void StepCarcassTableRows(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context);
+// included, without the rows (the writer notes nothing).
+TZ418CNV_EXPORT bool StepCarcassTableRows(const SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to,
+                                          const RowContext& context);
 
 TZ418CNV_EXPORT void WriteCarcassFormatRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
 TZ418CNV_EXPORT bool ReadCarcassFormatRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row,

@@ -224,10 +224,13 @@ std::vector<TableRow> CSIS_P4000::TableRowsOf(sysdata::SystemTable table)
   std::vector<TableRow> out;
   for (const sysdata::RowKind* kind : sysdata::RowKindsOf(table, GetDataGeneration())) {
     sysdata::SystemRows rows;
-    // One empty row, which the peer answers from this object's data.
-    if (StepsWithPeer(*kind))
+    // One empty row, which the peer answers from this object's data; the
+    // notes the rows would bring, here among the others.
+    if (StepsWithPeer(*kind)) {
       rows.push_back({kind->tableId, 0, {}});
-    else
+      if (kind->writeNotes != nullptr)
+        kind->writeNotes(Data(), context);
+    } else
       kind->write(Data(), context, rows);
     // A kind's rows are of one table id or a few, in runs: its version
     // looked up once a run.
@@ -299,9 +302,14 @@ bool CSIS_P4000::ReadTableRows(std::span<const TableRow> rows)
     }
     if (kind != nullptr) {
       const sysdata::RowContext context = RowContextFor(RowReadGeneration(), row.endian, LoadNotes());
-      if (row.data.empty() && StepsWithPeer(*kind))
-        kind->step(m_stepPeer->Data(), Data(), context);
-      else if (!kind->read(Data(), context, row.data.data(), row.data.size()))
+      if (row.data.empty() && StepsWithPeer(*kind)) {
+        // The writer noted what it notes when it gave the row.
+        sysdata::RowContext written =
+          m_stepPeer->RowContextFor(m_stepPeer->GetWriteGeneration(), row.endian, m_stepPeer->SaveNotes());
+        written.notes = nullptr;
+        if (!kind->step(m_stepPeer->Data(), written, Data(), context))
+          return false;
+      } else if (!kind->read(Data(), context, row.data.data(), row.data.size()))
         return false;
     }
     ProcessMessage();

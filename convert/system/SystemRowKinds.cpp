@@ -47,6 +47,16 @@ void MemberRoom(SYSTEM_DATA& data, std::size_t count)
 {
   Room(data.*Member, count);
 }
+template <auto Member, auto Step>
+bool StepMember(const SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext& context)
+{
+  return Step(from.*Member, written, to.*Member, context);
+}
+template <auto Member, auto Notes>
+void WriteNotesMember(const SYSTEM_DATA& data, const RowContext& context)
+{
+  Notes(data.*Member, context);
+}
 
 constexpr auto kTrace = &SYSTEM_DATA::traceability;
 constexpr auto kMail = &SYSTEM_DATA::emailAlerts;
@@ -125,7 +135,8 @@ constexpr RowKind kKinds[] = {
   // "Carcass Data".
   {111, T::Carcass, kP5000, kLast, &WriteTraceSchemes, &ReadTraceScheme},
   {118, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceRecordRows>, &ReadMember<kTrace, ReadTraceRecordRow>,
-   nullptr, &MemberRoom<kTrace, MakeRoomForTraceRecords>},
+   &StepMember<kTrace, StepTraceRecordRows>, &MemberRoom<kTrace, MakeRoomForTraceRecords>,
+   &WriteNotesMember<kTrace, NoteTraceRecordsWritten>},
   {109, T::Carcass, kP4000, kLast, &WriteCarcassTableRows, &ReadCarcassTableRow, &StepCarcassTableRows},
   {49, T::Carcass, kP4000, kP4100, &WriteCarcassFormatRows, &ReadCarcassFormatRow},
   {49, T::Carcass, kP5000, kLast, &WriteMember<kTrace, WriteTraceCarcassFormatRows>, &ReadCarcassFormatRow},

@@ -14,9 +14,14 @@ enum class SystemTable { System, Carcass, Nutri, Email };
 
 using RowWriter = void (*)(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);
 using RowReader = bool (*)(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length);
-// What reading every row the writer makes of from gives to, the reader's
-// notes included, without the rows (the writer noting nothing).
-using RowStep = void (*)(const SYSTEM_DATA& from, SYSTEM_DATA& to, const RowContext& context);
+// What reading every row the writer makes of from (written: the writer's
+// context, without its notes) gives to, the reader's notes included, without
+// the rows; false where the read of a row would fail.
+using RowStep = bool (*)(const SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to,
+                         const RowContext& context);
+// What the writer of a kind that steps notes of data, in its place among the
+// writer's notes (the rows themselves are not made).
+using RowWriteNotes = void (*)(const SYSTEM_DATA& data, const RowContext& context);
 // Room for count more rows of a kind read as one large entry each.
 using RowRoom = void (*)(SYSTEM_DATA& data, std::size_t count);
 
@@ -35,6 +40,9 @@ struct RowKind {
   // For a kind of thousands of large entries: room for a run of its rows
   // before they are read, so that the entries are not moved as they grow.
   RowRoom room = nullptr;
+  // For a kind that steps and whose writer notes something; null where it
+  // notes nothing.
+  RowWriteNotes writeNotes = nullptr;
 };
 
 // The kinds of a table that an object of generation writes, in writing order.

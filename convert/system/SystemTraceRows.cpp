@@ -163,35 +163,66 @@ WORD TraceRowVersion(WORD tableId, int rowGeneration)
 
 // ---- traceability records (118)
 
+namespace {
+
+// The record the writer packs: a copy only for the rule that changes it,
+// since a record is 2 kB.
+const TRACE_RECORD& WrittenRecord(const TRACE_RECORD& record, const TRACEABILITY_DATA& data,
+                                  const RowContext& context, std::optional<TRACE_RECORD>& copy)
+{
+  if (context.dataGeneration != gen::kP5200 || context.rowGeneration != gen::kP5200)
+    return record;
+  SetExpiryDate(copy.emplace(record), data);
+  return *copy;
+}
+
+SystemRow TraceRecordRow(WORD panel, const TRACE_RECORD& record, int form, WORD cvn, char order)
+{
+  SystemRow row = NewRow(kTraceRecordTable, cvn, kTracePanelAt + 2);
+  row.data.reserve(kTraceRecordAt + TraceRecordSize(form));
+  PutOrdered16(row.data, kTracePanelAt, panel, order);
+  reclayout::AppendRecord(row.data, TraceRecordLayout(), record, form, order);
+  // Stored rows end with the text's NUL.
+  row.data.resize(TextAtInRow(form) + strnlen(record.text, TraceTextChars(form)) + 1);
+  return row;
+}
+
+// Whether a reader keeps the record of a panel; it notes one it leaves out.
+bool KeepsPanel(const RowContext& context, WORD panel)
+{
+  if (context.dataGeneration != gen::kP5000 || panel < kP5000PanelLimit)
+    return true;
+  Note(context, "The traceability record of panel " + std::to_string(panel) + " was left out: panels go up to " +
+                  std::to_string(kP5000PanelLimit - 1) + ".");
+  return false;
+}
+
+} // namespace
+
 void WriteTraceRecordRows(const TRACEABILITY_DATA& data, const RowContext& context, SystemRows& rows)
 {
   if (context.rowGeneration < gen::kP5000)
     return;
   const int form = RecordForm(context.rowGeneration);
-  const bool expiryRule = context.dataGeneration == gen::kP5200 && context.rowGeneration == gen::kP5200;
-  const std::size_t chars = TraceTextChars(form);
   const WORD cvn = TraceRowVersion(kTraceRecordTable, form);
-  std::size_t shortened = 0;
   rows.reserve(rows.size() + data.records.size());
-  // A record is copied only for the rule that changes it: it is 2 kB.
   std::optional<TRACE_RECORD> withExpiry;
-  for (const TRACE_RECORD_WITH_REF& entry : data.records) {
-    const TRACE_RECORD* record = &entry.record;
-    if (expiryRule) {
-      record = &withExpiry.emplace(entry.record);
-      SetExpiryDate(*withExpiry, data);
-    }
-    const std::size_t textLength = strnlen(record->text, sizeof record->text);
-    if (textLength > chars)
-      ++shortened;
-    SystemRow row = NewRow(kTraceRecordTable, cvn, kTracePanelAt + 2);
-    row.data.reserve(kTraceRecordAt + TraceRecordSize(form));
-    PutOrdered16(row.data, kTracePanelAt, entry.panel, context.byteOrder);
-    reclayout::AppendRecord(row.data, TraceRecordLayout(), *record, form, context.byteOrder);
-    // Stored rows end with the text's NUL.
-    row.data.resize(TextAtInRow(form) + std::min(textLength, chars) + 1);
-    rows.push_back(std::move(row));
-  }
+  for (const TRACE_RECORD_WITH_REF& entry : data.records)
+    rows.push_back(
+      TraceRecordRow(entry.panel, WrittenRecord(entry.record, data, context, withExpiry), form, cvn, context.byteOrder));
+  NoteTraceRecordsWritten(data, context);
+}
+
+void NoteTraceRecordsWritten(const TRACEABILITY_DATA& data, const RowContext& context)
+{
+  if (context.rowGeneration < gen::kP5000)
+    return;
+  const std::size_t chars = TraceTextChars(RecordForm(context.rowGeneration));
+  // A NUL at the last place the rows keep ends the text within them: the
+  // text is looked through only where there is none.
+  const auto shortened = std::count_if(data.records.begin(), data.records.end(), [chars](const auto& entry) {
+    return entry.record.text[chars] != '\0' && strnlen(entry.record.text, chars + 1) > chars;
+  });
   if (shortened > 0)
     Note(context, std::to_string(shortened) + " traceability record texts were cut to " + std::to_string(chars) +
                     " characters.");
@@ -207,12 +238,37 @@ bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, cons
     data.records.pop_back();
     return false;
   }
-  if (context.dataGeneration == gen::kP5000 && entry.panel >= kP5000PanelLimit) {
-    const WORD panel = entry.panel;
+  if (!KeepsPanel(context, entry.panel))
     data.records.pop_back();
-    Note(context, "The traceability record of panel " + std::to_string(panel) + " was left out: panels go up to " +
-                    std::to_string(kP5000PanelLimit - 1) + ".");
+  return true;
+}
+
+bool StepTraceRecordRows(const TRACEABILITY_DATA& from, const RowContext& written, TRACEABILITY_DATA& to,
+                         const RowContext& context)
+{
+  if (written.rowGeneration < gen::kP5000 || context.rowGeneration < gen::kP5000)
     return true;
+  const int form = RecordForm(written.rowGeneration);
+  const WORD cvn = TraceRowVersion(kTraceRecordTable, form);
+  // A record whose members the row holds as they are reads back as a copy
+  // of them; any other goes through its row.
+  const bool sameForm = RecordForm(context.rowGeneration) == form && written.byteOrder == context.byteOrder;
+  const reclayout::RecordComeBack back(TraceRecordLayout(), form);
+  MakeRoomForTraceRecords(to, from.records.size());
+  std::optional<TRACE_RECORD> withExpiry;
+  for (const TRACE_RECORD_WITH_REF& entry : from.records) {
+    const TRACE_RECORD& record = WrittenRecord(entry.record, from, written, withExpiry);
+    if (sameForm && back.Holds(&record, sizeof record)) {
+      if (KeepsPanel(context, entry.panel)) {
+        TRACE_RECORD_WITH_REF& read = to.records.emplace_back();
+        read.panel = entry.panel;
+        back.CopyMembers(&record, &read.record, sizeof record);
+      }
+      continue;
+    }
+    const SystemRow row = TraceRecordRow(entry.panel, record, form, cvn, written.byteOrder);
+    if (!ReadTraceRecordRow(to, context, row.data.data(), row.data.size()))
+      return false;
   }
   return true;
 }

@@ -53,6 +53,13 @@ TZ418CNV_EXPORT void WriteTraceRecordRows(const TRACEABILITY_DATA& data, const R
                                           SystemRows& rows);
 TZ418CNV_EXPORT bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, const BYTE* row,
                                         std::size_t length);
+// What the writer of table-118 rows notes (texts cut to a generation's
+// room), and what reading every row it makes of from gives to: a record
+// that its row holds member for member is copied, any other goes through
+// its row.
+TZ418CNV_EXPORT void NoteTraceRecordsWritten(const TRACEABILITY_DATA& data, const RowContext& context);
+TZ418CNV_EXPORT bool StepTraceRecordRows(const TRACEABILITY_DATA& from, const RowContext& written,
+                                         TRACEABILITY_DATA& to, const RowContext& context);
 // Room for rows more table-118 rows, each read as one record (at most as
 // many as there are panel numbers: the rows are not read yet).
 TZ418CNV_EXPORT void MakeRoomForTraceRecords(TRACEABILITY_DATA& data, std::size_t rows);

@@ -260,19 +260,55 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFil
     EXPECT_EQ(read.Data().traceability.records.size(), 4u);
   }
 
-  // Between database generations the carcass lists step from data to data
-  // without their rows: the same lists and notes as a file of the rows.
-  {
-    CSIS_00002& before = System(gen::kP5000, 0, CConv_00001::kAllDataKinds);
-    before.Data() = SystemWithRoughTraceability();
-    auto& stepped = dynamic_cast<CSIS_P4000&>(System(gen::kP5200, 0, CConv_00001::kAllDataKinds));
-    CSIS_00002& read = System(gen::kP5200, 0, CConv_00001::kAllDataKinds);
-    const std::string file = Save(before, "lists5000");
-    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, 0), 0);
-    ASSERT_TRUE(stepped.StepInMemory(before, true));
+  // Between database generations the carcass lists and the records step
+  // from data to data without their rows: the same data and notes, the
+  // writer's and the reader's, as a file of the rows. The passes cover the
+  // expiry dates P5200 writes, the panels a P5000 object drops and the texts
+  // that rows before P6000 cut.
+  for (const Pass pass : {Pass{gen::kP5000, gen::kP5200}, Pass{gen::kP5200, gen::kP5300},
+                          Pass{gen::kP5200, gen::kP5000}, Pass{gen::kP6000, gen::kP5300},
+                          Pass{gen::kP6400, gen::kP7000}, Pass{gen::kP7000, gen::kP6400}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    const bool up = pass.to > pass.from;
+    const auto rough = [&](CSIS_00002& system) {
+      system.Data() = SystemWithRoughTraceability();
+      // Slaughter dates the expiry rule takes, and schemes it finds.
+      auto& records = system.Data().traceability.records;
+      for (auto& entry : records)
+        if (entry.panel % 2 == 0) {
+          entry.record.slaughter = {12, 3, 2025};
+          entry.record.scheme = 1;
+        }
+      // Records every row holds as they are, one on a panel P5000 drops.
+      for (const WORD panel : {WORD{3}, WORD{300}}) {
+        sysdata::TRACE_RECORD_WITH_REF entry{};
+        entry.panel = panel;
+        CopyFixedText(entry.record.lot, ("LOT " + std::to_string(panel)).c_str());
+        CopyFixedText(entry.record.text, ("Reared and slaughtered in " + std::to_string(panel)).c_str());
+        entry.record.gtin = 5012345678900ULL + panel;
+        entry.record.weight = 1234;
+        entry.record.slaughter = {2, 4, 2025};
+        entry.record.scheme = 1;
+        entry.record.wastage = 7;
+        entry.record.expiry = {9, 4, 2025};
+        records.push_back(entry);
+      }
+    };
+    CSIS_00002& saver = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    rough(saver);
+    CSIS_00002& before = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    rough(before);
+    before.SetDowngrade(up ? 0 : 1);
+    auto& stepped = dynamic_cast<CSIS_P4000&>(System(pass.to, 0, CConv_00001::kAllDataKinds));
+    CSIS_00002& read = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    const std::string file = Save(saver, "lists" + std::to_string(pass.from) + "_" + std::to_string(pass.to), up ? 0 : 1);
+    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
+    ASSERT_TRUE(stepped.StepInMemory(before, up));
     EXPECT_TRUE(SameTraceability(stepped.Data(), read.Data()));
     EXPECT_EQ(stepped.Notes(), read.Notes());
+    EXPECT_EQ(before.SaveReport(), saver.SaveReport());
     EXPECT_EQ(read.Data().carcassBreeds.size(), 10u);
+    EXPECT_FALSE(read.Data().traceability.records.empty());
   }
 
   // The same data from a database generation, whose reading hands the first
