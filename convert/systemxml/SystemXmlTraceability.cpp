@@ -268,25 +268,86 @@ std::string TableAsideName(int type)
   return "system carcass list " + std::to_string(type);
 }
 
+// Printable ASCII within the attribute's room, nearly every name, comes
+// back as it is, without the strings of the text's way.
+bool NameComesBack(const SharedText& name)
+{
+  return name.size() <= kCarcassNameChars && reclayout::PrintableAscii(name);
+}
+
+SharedText NameAsRead(const SharedText& name)
+{
+  return NameComesBack(name) ? name : RefName(reclayout::XmlTextThroughFile(name, kCarcassNameChars, xmlKwUnicodeLabel));
+}
+
+// A writer that writes its family's own lists lends them to the reader, as
+// it lends its records (LentRecords, below): the reader takes a list over
+// and makes its entries what it would read where they stand. Copying tens
+// of thousands of shared names at every pass, and freeing them with the
+// converter, cost more than the rest of the lists' way.
+struct LentTable {
+  std::vector<CARCASS_REF>* list = nullptr;
+  std::size_t count = 0; // the entries written
+};
+
+std::string TableLentName(int type)
+{
+  return "system carcass list lent " + std::to_string(type);
+}
+
 void WriteTableAside(CSystemXmlContext& context, PassImage& image, int type, const std::vector<CARCASS_REF>& list,
                      std::size_t count)
 {
+  if (auto* system = dynamic_cast<CSIS_00002*>(&context.Family());
+      system != nullptr && TraceTableOfType(system->Data(), type) == &list) {
+    image.AsideList<LentTable>(TableLentName(type)).push_back({TraceTableOfType(system->Data(), type), count});
+    return;
+  }
   auto& entries = image.AsideList<CARCASS_REF>(TableAsideName(type));
   entries.reserve(entries.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
     const CARCASS_REF& entry = list[i];
     if (entry.name.empty())
       continue;
-    const WORD number = std::min(entry.number, kMaxTableEntry);
-    // Printable ASCII within the attribute's room, nearly every name, comes
-    // back as it is: one copy, without the strings of the text's way.
-    if (entry.name.size() <= kCarcassNameChars && reclayout::PrintableAscii(entry.name))
-      entries.push_back({number, entry.name});
-    else
-      entries.push_back(
-        {number, RefName(reclayout::XmlTextThroughFile(entry.name, kCarcassNameChars, xmlKwUnicodeLabel))});
+    entries.push_back({std::min(entry.number, kMaxTableEntry), NameAsRead(entry.name)});
     context.Written();
   }
+}
+
+// A lent list, out of its writer's data, each entry it writes as read. Where
+// every one of them sits at its own number and nothing else is read into
+// the table, the list is the table as LoadTable leaves it (a place between
+// entries holds an empty entry); otherwise its entries go to entries in
+// order, as WriteTableAside puts them aside.
+void TakeLentTable(CSystemXmlContext& context, const LentTable& lent, std::vector<CARCASS_REF>& table,
+                   std::vector<CARCASS_REF>& entries)
+{
+  std::vector<CARCASS_REF> taken = std::move(*lent.list);
+  lent.list->clear();
+  taken.resize(std::min(taken.size(), lent.count));
+  bool inPlace = table.empty() && entries.empty();
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    CARCASS_REF& entry = taken[i];
+    if (entry.name.empty()) {
+      entry.number = 0;
+      continue;
+    }
+    entry.number = std::min(entry.number, kMaxTableEntry);
+    if (!NameComesBack(entry.name))
+      entry.name = NameAsRead(entry.name);
+    inPlace = inPlace && entry.number == i;
+    end = i + 1;
+    context.Written();
+  }
+  if (inPlace) {
+    taken.resize(end);
+    table = std::move(taken);
+    return;
+  }
+  for (CARCASS_REF& entry : taken)
+    if (!entry.name.empty())
+      entries.push_back(std::move(entry));
 }
 
 // The lists the pass before put aside, each entry at its number as LoadTable puts it.
@@ -298,6 +359,9 @@ void TakeTablesAside(CSystemXmlContext& context, SYSTEM_DATA& data)
   for (int type = 0; type < kCarcassTypes; ++type) {
     std::vector<CARCASS_REF> entries = image->TakeAsideList<CARCASS_REF>(TableAsideName(type));
     std::vector<CARCASS_REF>* list = TraceTableOfType(data, type);
+    for (const LentTable& lent : image->TakeAsideList<LentTable>(TableLentName(type)))
+      if (list != nullptr)
+        TakeLentTable(context, lent, *list, entries);
     if (entries.empty() || list == nullptr)
       continue;
     if (list->empty())

@@ -169,6 +169,11 @@ sysdata::SYSTEM_DATA SystemWithRoughTraceability()
     data.carcassOrigins.push_back(sysdata::CARCASS_REF{static_cast<WORD>(i * 7 % 12000), name});
   }
   data.cuttingReferences.clear();
+  // Each entry at its own number, with places between them and after the
+  // last that hold no name, and a name the file changes.
+  data.carcassCategories = {sysdata::CARCASS_REF{0, "Steer"}, sysdata::CARCASS_REF{1, ""},
+                            sysdata::CARCASS_REF{2, "Caf\xE9"}, sysdata::CARCASS_REF{3, "Heifer"},
+                            sysdata::CARCASS_REF{4, ""}};
   data.carcassSpecies = {sysdata::CARCASS_REF{3, "Cow"}, sysdata::CARCASS_REF{65535, "Far"}};
   // Numbers out of order and repeated (a row of a database generation is
   // inserted at its number), and a name beyond what a record keeps.
