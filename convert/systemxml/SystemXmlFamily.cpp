@@ -11,10 +11,12 @@
 #include "convert/systemxml/SystemXmlTraceability.h"
 #include "core/app/AppCore.h"
 
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 TZ_IMPLEMENT_DYNCREATE(CSIS_P7000, CSIS_P6400)
 
@@ -167,28 +169,27 @@ int CSIS_P7000::SaveDatabaseForm(const std::function<int()>& save)
 int CSIS_P7000::InDatabaseForms(const std::function<int()>& save)
 {
   // The rows are written from the data in the database generation's forms;
-  // the object keeps its own. The forms leave the traceability records as
-  // they stand and the saves only read them, so the copy kept aside goes
-  // without them: thousands of records of about 2 kB each.
-  auto& records = Data().traceability.records;
-  auto aside = std::move(records);
-  std::optional<sysdata::SYSTEM_DATA> own;
-  try {
-    own.emplace(Data());
-  } catch (...) {
-    records = std::move(aside);
-    throw;
-  }
-  records = std::move(aside);
+  // the object keeps its own. The forms change the settings' block and the
+  // two security lists (SetupToDatabase, SecurityToDatabase), and the save
+  // the weight units it works in; it only reads the rest. Those alone are
+  // kept aside: a copy of the whole would copy thousands of carcass names
+  // and records at every save down.
+  sysdata::SYSTEM_DATA& data = Data();
+  BYTE block[sizeof data.rows.systemParameterBlock];
+  std::memcpy(block, data.rows.systemParameterBlock, sizeof block);
+  std::vector<BYTE> sales = data.salesSecurityLevels;
+  std::vector<BYTE> manager = data.rows.managerSecurity;
+  const DWORD weightUnits = data.rows.weightUnitChoice;
   const auto restore = [&] {
-    aside = std::move(records);
-    Data() = std::move(*own);
-    records = std::move(aside);
+    std::memcpy(data.rows.systemParameterBlock, block, sizeof block);
+    data.salesSecurityLevels = std::move(sales);
+    data.rows.managerSecurity = std::move(manager);
+    data.rows.weightUnitChoice = weightUnits;
   };
   int result;
   try {
-    sysxml::SetupToDatabase(Data());
-    sysxml::SecurityToDatabase(Data());
+    sysxml::SetupToDatabase(data);
+    sysxml::SecurityToDatabase(data);
     result = save();
   } catch (...) {
     restore();

@@ -221,6 +221,8 @@ TEST_F(SystemXmlFamily, SavingDownLeavesTheObjectAsItHeldIt)
   CSIS_P7000& system = Xml(gen::kP7000);
   system.Data() = SampleXmlSystem(gen::kP7000);
   ASSERT_FALSE(system.Data().traceability.records.empty());
+  // Weight units other than those the save works in.
+  system.Data().rows.weightUnitChoice = 0x5A5A;
   const SYSTEM_DATA held = system.Data();
   const std::string before = ReadAll(Save(system, "before.xml"));
   const std::string down = Path("down.mdb");
@@ -231,6 +233,7 @@ TEST_F(SystemXmlFamily, SavingDownLeavesTheObjectAsItHeldIt)
   EXPECT_EQ(system.Data().rows.managerSecurity, held.rows.managerSecurity);
   EXPECT_EQ(0, std::memcmp(system.Data().rows.systemParameterBlock, held.rows.systemParameterBlock,
                            sizeof held.rows.systemParameterBlock));
+  EXPECT_EQ(system.Data().rows.weightUnitChoice, held.rows.weightUnitChoice);
 }
 
 TEST_F(SystemXmlFamily, ScrollMessagesWithGapsKeepTheirNumbersInP6400Rows)
