@@ -182,6 +182,7 @@ void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_R
   const bool onlyNamed = (data == gen::k00300 && write.own) || data >= gen::k00310;
   const std::size_t most = !indexed ? list.size() : data == gen::k00005 ? kReferencesOf00004 : kByteIndexes;
   std::size_t dropped = 0;
+  RefFieldsWriter fields;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const CARCASS_REF& ref = list[i];
     if (onlyNamed && ref.name.empty())
@@ -196,7 +197,7 @@ void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_R
     // Where only named references go, each goes with its name; else the
     // number alone, five digits as ReadReference reads it.
     if (onlyNamed || NameTravels(ref))
-      WriteRecord(write, CarcassRefLayout(), RefFields(ref));
+      WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
     else
       WriteNumber(write, ref.number, 5);
   }
@@ -286,11 +287,12 @@ void WriteAI(BlockWrite& write)
 
 void WriteNamedRefs(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list)
 {
+  RefFieldsWriter fields;
   for (const CARCASS_REF& ref : list) {
     if (ref.name.empty())
       continue;
     write.out.OpenBlock(letter);
-    WriteRecord(write, CarcassRefLayout(), RefFields(ref));
+    WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
   }
 }
 

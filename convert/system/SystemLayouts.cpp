@@ -4,7 +4,10 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/system/FixedFields.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 namespace sysdata {
 
@@ -236,13 +239,16 @@ OPERATOR_DETAILS DefaultOperator()
   return op;
 }
 
-CARCASS_REF_FIELDS RefFields(const CARCASS_REF& ref)
+const CARCASS_REF_FIELDS& RefFieldsWriter::Of(const CARCASS_REF& ref)
 {
-  // CopyText fills the whole name, NULs after the text.
-  CARCASS_REF_FIELDS fields;
-  fields.number = ref.number;
-  CopyText(fields.name, ref.name);
-  return fields;
+  const std::string_view name = ref.name;
+  const std::size_t length = std::min(name.size(), sizeof m_fields.name - 1);
+  std::memcpy(m_fields.name, name.data(), length);
+  if (m_length > length)
+    std::memset(m_fields.name + length, 0, m_length - length);
+  m_length = length;
+  m_fields.number = ref.number;
+  return m_fields;
 }
 
 CARCASS_REF RefOfFields(const CARCASS_REF_FIELDS& fields)

@@ -40,12 +40,22 @@ const reclayout::Layout& NutrientLayout();
 
 // A carcass reference with its name (one without a name is its number
 // alone, Number5Layout). The values are a reference in the block's form,
-// the name in the full width of its field (RefFields, RefOfFields).
+// the name in the full width of its field (RefFieldsWriter, RefOfFields).
 struct CARCASS_REF_FIELDS {
   WORD number;
   char name[kTextRoom];
 };
-CARCASS_REF_FIELDS RefFields(const CARCASS_REF& ref);
+// The fields of one reference after another: the name cut to its room with
+// NULs after it, without clearing the whole room for every one (a list holds
+// thousands of short names in a room of kTextRoom bytes).
+class RefFieldsWriter {
+public:
+  const CARCASS_REF_FIELDS& Of(const CARCASS_REF& ref);
+
+private:
+  CARCASS_REF_FIELDS m_fields{};
+  std::size_t m_length = 0; // of the name held; NULs from there on
+};
 CARCASS_REF RefOfFields(const CARCASS_REF_FIELDS& fields);
 const reclayout::Layout& CarcassRefLayout();
 // Online carcass records: the state after the index, then (used records
