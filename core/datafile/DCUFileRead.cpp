@@ -4,7 +4,6 @@
 #include "core/datafile/DCUFile.h"
 #include "core/datafile/DCUFramingGuard.h"
 #include "platform/file/File.h"
-#include "platform/waits/Waits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -244,7 +243,7 @@ int CDCUFile::LoadBlock()
     LogDCUFailure(r.count);
   } else if (result == kLayerBlockDone) {
     UpdateProgressBar();
-    YieldToWindows(10);
+    ProcessMessage();
   }
   return result;
 }
@@ -275,9 +274,7 @@ int CDCUFile::LoadDCUFileFromDisk()
         result = kReadFailed;
       else if (UploadFiles(GetBlockBuffer()) != 0)
         result = kRejected;
-      if (CancelRequested())
-        throw CCancelException(CCancelException::userCancelled);
-      YieldToWindows(50);
+      QueryUserQuit();
       if (block == kLayerEndOfFile || result != kDiskDone)
         return result;
     }

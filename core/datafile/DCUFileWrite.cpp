@@ -5,7 +5,6 @@
 #include "core/datafile/DCUHeader.h"
 #include "platform/file/File.h"
 #include "platform/file/FileException.h"
-#include "platform/waits/Waits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -246,10 +245,11 @@ void CDCUFile::OpenBlock(BYTE type)
     default: break;
     }
   }
+  // A cancel is seen at every block; the window and the clock only at the
+  // pace of the checks (a file can hold tens of thousands of small blocks).
   if (CancelRequested())
     throw CCancelException(CCancelException::userCancelled, 0);
-  YieldToWindows(50);
-  YieldToWindows(10);
+  ProcessMessage();
   UpdateProgressBar();
 }
 

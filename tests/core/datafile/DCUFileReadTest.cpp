@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 using tztest::Bytes;
 using tztest::TestCodec;
 using tztest::Xor;
@@ -402,6 +404,16 @@ TEST_F(DCUFileRead, CancelOrBadDataEndTheLoadWithResult10)
       AfxThrowCancelException(CCancelException::badData, 0);
   };
   EXPECT_EQ(LoadBytes(file), CDCUFile::kCancelled);
+}
+
+TEST_F(DCUFileRead, AStopFromTheWindowReachesALoadOfManyBlocks)
+{
+  // As for a save: the window's events run at the pace of the checks.
+  const std::vector<Bytes> blocks(300'000, Bytes("A0a"));
+  const Bytes file = File(blocks);
+  QTimer::singleShot(0, [this] { m_reader.StopFileProcessing(); });
+  EXPECT_EQ(LoadBytes(file), CDCUFile::kCancelled);
+  EXPECT_LT(m_reader.blocks.size(), blocks.size());
 }
 
 TEST_F(DCUFileRead, ALoadNestedInAnotherOnTheSameThreadLeavesTheOuterState)

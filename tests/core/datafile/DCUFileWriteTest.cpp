@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 using tztest::Bytes;
 using tztest::TestCodec;
 using tztest::Xor;
@@ -311,6 +313,23 @@ TEST_F(DCUFileWrite, CancelEndsTheSaveWithResult10OnceOnly)
   // The cancel was consumed: the next save runs to its end.
   m_codec.writer = [](TestCodec& codec) { codec.OpenBlock('A'); };
   EXPECT_EQ(Save(m_codec, Path()), CDCUFile::kDiskDone);
+}
+
+TEST_F(DCUFileWrite, AStopFromTheWindowReachesASaveOfManyBlocks)
+{
+  // The window's events run while the blocks go out, at the pace of the
+  // checks rather than at every block: a stop the window posts ends the save.
+  constexpr int kBlocks = 1'000'000;
+  int opened = 0;
+  m_codec.writer = [&](TestCodec& codec) {
+    QTimer::singleShot(0, [&codec] { codec.StopFileProcessing(); });
+    for (opened = 0; opened < kBlocks; ++opened) {
+      codec.OpenBlock('A');
+      codec.SendAsciiChar('a');
+    }
+  };
+  EXPECT_EQ(Save(m_codec, Path()), CDCUFile::kCancelled);
+  EXPECT_LT(opened, kBlocks);
 }
 
 TEST_F(DCUFileWrite, WritesAtTheFilePositionAndLeavesTheFileOpen)
