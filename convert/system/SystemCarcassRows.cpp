@@ -220,6 +220,36 @@ bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYT
   return true;
 }
 
+namespace {
+
+// Into an empty list: where every named entry sits at its number and its row
+// reads it back as it is, the rows' inserts give the list itself, each place
+// without a name an empty entry. False, to unchanged, otherwise.
+bool StepListAsItStands(const std::vector<CARCASS_REF>& from, std::vector<CARCASS_REF>& to)
+{
+  std::vector<CARCASS_REF> stepped;
+  stepped.reserve(from.size());
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const CARCASS_REF& ref = from[i];
+    if (ref.name.empty()) {
+      stepped.emplace_back();
+      continue;
+    }
+    const std::string_view name(ref.name);
+    if (ref.number != i || i > kMaxCarcassEntryNumber || name.size() > kTextRoom - 1 ||
+        name.find('\0') != std::string_view::npos)
+      return false;
+    stepped.push_back(ref);
+    end = i + 1;
+  }
+  stepped.resize(end);
+  to = std::move(stepped);
+  return true;
+}
+
+} // namespace
+
 bool StepCarcassTableRows(const SYSTEM_DATA& from, const RowContext&, SYSTEM_DATA& to, const RowContext& context)
 {
   // The rows WriteCarcassTableRows makes, in its order, each read as
@@ -227,6 +257,8 @@ bool StepCarcassTableRows(const SYSTEM_DATA& from, const RowContext&, SYSTEM_DAT
   // without one goes to the next generation as it is, shared.
   for (BYTE type = 0; type < kCarcassListTypes; ++type) {
     const CarcassList list = ListOfType(type);
+    if ((to.*list).empty() && StepListAsItStands(from.*list, to.*list))
+      continue;
     // Room for them at once: the list would otherwise be moved as it grows.
     if ((to.*list).empty())
       (to.*list).reserve((from.*list).size());

@@ -170,10 +170,15 @@ sysdata::SYSTEM_DATA SystemWithRoughTraceability()
   }
   data.cuttingReferences.clear();
   // Each entry at its own number, with places between them and after the
-  // last that hold no name, and a name the file changes.
+  // last that hold no name, and a name the file changes; and two lists
+  // otherwise alike with a name the rows change: a NUL inside, or longer
+  // than a row's text.
   data.carcassCategories = {sysdata::CARCASS_REF{0, "Steer"}, sysdata::CARCASS_REF{1, ""},
                             sysdata::CARCASS_REF{2, "Caf\xE9"}, sysdata::CARCASS_REF{3, "Heifer"},
                             sysdata::CARCASS_REF{4, ""}};
+  data.slaughterReferences = {sysdata::CARCASS_REF{0, "Abattoir"},
+                              sysdata::CARCASS_REF{1, std::string("Slaugh\0ter", 11)}};
+  data.carcassTypes = {sysdata::CARCASS_REF{0, "Quarter"}, sysdata::CARCASS_REF{1, std::string(600, 'y')}};
   data.carcassSpecies = {sysdata::CARCASS_REF{3, "Cow"}, sysdata::CARCASS_REF{65535, "Far"}};
   // Numbers out of order and repeated (a row of a database generation is
   // inserted at its number), and a name beyond what a record keeps.
