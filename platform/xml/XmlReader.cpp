@@ -54,6 +54,8 @@ using tzxml::kTextNode;
 
 // Bytes parsed at a time.
 constexpr qint64 kChunkBytes = 64 * 1024;
+// Bytes parsed at a time for a header: a root start tag fits many times over.
+constexpr qint64 kHeaderChunkBytes = 4 * 1024;
 // Chunks whose nodes go over to the walk as one batch: fewer hand-overs.
 constexpr int kChunksPerBatch = 4;
 // Chunks the file is read ahead of the parser.
@@ -162,6 +164,7 @@ struct CXmlReader::Document {
   bool stop = false;
   bool firstTaken = false; // the walk waits for one batch only before its first
   bool threaded = false;   // set before the parser's thread starts
+  bool header = false;     // the walk wants the root element's start only
   std::thread parser;
 
   // Whether the walk may take a batch; under the lock.
@@ -774,7 +777,7 @@ bool CXmlReader::Document::ParseBatch()
       out.ended = out.failed = true;
     }
     // A chunk inside a long text may give no node yet.
-    if (more && (++chunks < kChunksPerBatch || out.nodes.empty()))
+    if (more && ((++chunks < kChunksPerBatch && !header) || out.nodes.empty()))
       continue;
     return HandOver() && more;
   }
@@ -873,7 +876,8 @@ bool CXmlReader::OpenImage(const CXmlNodeImage& image, const char* name, int opt
   return true;
 }
 
-bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const char* encoding, int options)
+bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const char* encoding, int options,
+                       Reach reach)
 {
   const int safeOptions = (options & ~kRefusedOptions) | XML_PARSE_NONET;
   auto doc = std::make_shared<Document>();
@@ -907,14 +911,19 @@ bool CXmlReader::Start(std::unique_ptr<QIODevice> file, const char* path, const 
   // Bytes in memory, or a file within the chunks read ahead, are read by the
   // parser itself: a thread would cost more than the copies it takes over.
   const qint64 left = file->isSequential() ? -1 : file->size() - file->pos();
-  const bool readAhead = !file->inherits("QBuffer") && (left < 0 || left > kChunkBytes * qint64{kChunksReadAhead});
-  doc->file = std::make_unique<ReadAhead>(std::move(file), static_cast<std::size_t>(kChunkBytes),
+  const bool header = reach == Reach::Header;
+  doc->header = header;
+  const qint64 chunkBytes = header ? kHeaderChunkBytes : kChunkBytes;
+  const bool readAhead =
+    !header && !file->inherits("QBuffer") && (left < 0 || left > chunkBytes * qint64{kChunksReadAhead});
+  doc->file = std::make_unique<ReadAhead>(std::move(file), static_cast<std::size_t>(chunkBytes),
                                           readAhead ? kChunksReadAhead : 0);
-  doc->chunk.resize(static_cast<std::size_t>(kChunkBytes));
+  doc->chunk.resize(static_cast<std::size_t>(chunkBytes));
   // A document of one batch leaves the thread nothing to overlap with the
   // walk: the walk parses it (a pass between two generations, a small file).
-  const bool oneBatch = left >= 0 && left <= kChunkBytes * qint64{kChunksPerBatch};
-  if (!oneBatch)
+  // Nor does a header, whose walk stops at the first element.
+  const bool oneBatch = left >= 0 && left <= chunkBytes * qint64{kChunksPerBatch};
+  if (!oneBatch && !header)
     doc->StartParser();
   return true;
 }
@@ -1027,8 +1036,13 @@ std::string CXmlReader::GetLastError() const
 
 bool CXmlReader::GetProgramInfo(const char* path, XMLPROGRAMINFO& info, const char* encoding, int options)
 {
+  if (!path || !*path)
+    return false;
+  auto file = std::make_unique<QFile>(QString::fromUtf8(path));
+  if (!file->open(QIODevice::ReadOnly))
+    return false;
   CXmlReader reader;
-  if (!reader.Open(path, encoding, options))
+  if (!reader.Start(std::move(file), path, encoding, options, Reach::Header))
     return false;
   while (reader.ReadNextNode() == kNodeRead && reader.GetNodeType() != kElementNode) {
   }

@@ -535,6 +535,18 @@ TEST_F(XmlReaderTest, ProgramInfoFromTheRootHeader)
     EXPECT_FALSE(CXmlReader::GetProgramInfo(path.c_str(), info, "UTF-8", 0));
   }
   EXPECT_FALSE(CXmlReader::GetProgramInfo(Path("absent.xml").c_str(), info, "UTF-8", 0));
+
+  // The header is read a little at a time: a long comment before the root
+  // and a root start tag longer than one such read are still read whole.
+  const std::string longSource(10000, 's');
+  const auto spread = WriteRaw("spread.xml", "<?xml version=\"1.0\"?>\n<!--" + std::string(40000, 'c') + "-->\n<Root xmlns=\"" +
+                                                ns + "\" FileSource=\"" + longSource +
+                                                "\" Protocol=\"P7700\" FileType=\"LogoData\" FamilyName=\"Veldra Q\">" +
+                                                std::string(300000, ' ') + "</Root>");
+  ASSERT_TRUE(CXmlReader::GetProgramInfo(spread.c_str(), info, "UTF-8", 0));
+  EXPECT_EQ(info.fileSource, longSource);
+  EXPECT_EQ(info.protocol, "P7700");
+  EXPECT_EQ(info.familyName, "Veldra Q");
 }
 
 TEST_F(XmlReaderTest, AttachedReadersShareOnePosition)
