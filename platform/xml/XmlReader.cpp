@@ -165,6 +165,7 @@ struct CXmlReader::Document {
   bool firstTaken = false; // the walk waits for one batch only before its first
   bool threaded = false;   // set before the parser's thread starts
   bool header = false;     // the walk wants the root element's start only
+  bool headerRead = false; // and has it: the parser was stopped there
   std::thread parser;
 
   // Whether the walk may take a batch; under the lock.
@@ -550,6 +551,10 @@ void XMLCALL OnStartElement(void* context, const xmlChar* localname, const xmlCh
   if (attributeCount + namespaceCount > 0)
     KeepAttributes(doc, attributeCount, attributes, namespaceCount, namespaces);
   doc.out.nodes.push_back(node);
+  if (doc.header) {
+    doc.headerRead = true;
+    xmlStopParser(doc.ctxt);
+  }
 }
 
 void XMLCALL OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -714,6 +719,11 @@ bool CXmlReader::Document::ParseChunk()
     result = terminate ? xmlParseChunk(ctxt, nullptr, 0, 1)
                        : xmlParseChunk(ctxt, chunk.data(), static_cast<int>(got), 0);
   }
+  // A header's walk ends at the root's start: what follows is not looked at.
+  if (headerRead && !refused && !stopped) {
+    out.ended = true;
+    return false;
+  }
   if (refused || stopped || result != 0 || !ctxt->wellFormed || parsedFatal) {
     out.ended = out.failed = true;
     // What the parser had gone past before the failure is still walked; the
@@ -777,7 +787,7 @@ bool CXmlReader::Document::ParseBatch()
       out.ended = out.failed = true;
     }
     // A chunk inside a long text may give no node yet.
-    if (more && ((++chunks < kChunksPerBatch && !header) || out.nodes.empty()))
+    if (more && (++chunks < kChunksPerBatch || out.nodes.empty()))
       continue;
     return HandOver() && more;
   }
