@@ -6,7 +6,9 @@
 #include "convert/layout/BinaryCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 namespace machine {
 
@@ -198,24 +200,31 @@ void SetHotKey(std::vector<BYTE>& table, std::size_t entry, const HOT_KEY& hot)
   at[5] = hot.m_nStateByt;
 }
 
+namespace {
+
+// The held table is the row's form with State in the PC's byte order (as
+// HotKeyOf and SetHotKey keep it): between the two only each State turns,
+// where the row's order is the other. A table of a few hundred entries is
+// not read and written field by field on every pass.
+std::vector<BYTE> WholeEntriesInOrder(std::span<const BYTE> from, char order)
+{
+  std::vector<BYTE> out(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(from.size() / kHotKeyBytes * kHotKeyBytes));
+  if (reclayout::IsBigEndianLetter(order) != (std::endian::native == std::endian::big))
+    for (std::size_t at = 0; at < out.size(); at += kHotKeyBytes)
+      std::swap(out[at], out[at + 1]);
+  return out;
+}
+
+} // namespace
+
 std::vector<BYTE> PackHotKeys(std::span<const BYTE> table, char order)
 {
-  std::vector<BYTE> out;
-  out.reserve(table.size());
-  for (std::size_t entry = 0; entry < table.size() / kHotKeyBytes; ++entry)
-    reclayout::AppendRecord(out, HotKeyLayout(), HotKeyOf(table, entry), gen::kP4100, order);
-  return out;
+  return WholeEntriesInOrder(table, order);
 }
 
 std::vector<BYTE> UnpackHotKeys(std::span<const BYTE> payload, char order)
 {
-  std::vector<BYTE> table(payload.size() / kHotKeyBytes * kHotKeyBytes, 0);
-  for (std::size_t entry = 0; entry < table.size() / kHotKeyBytes; ++entry) {
-    HOT_KEY hot{};
-    UnpackRecord(HotKeyLayout(), payload.subspan(entry * kHotKeyBytes, kHotKeyBytes), hot, gen::kP4100, order);
-    SetHotKey(table, entry, hot);
-  }
-  return table;
+  return WholeEntriesInOrder(payload, order);
 }
 
 std::vector<DEDICATED_KEY> DedicatedKeysWritten(std::span<const DEDICATED_KEY> keys, int dataGeneration,

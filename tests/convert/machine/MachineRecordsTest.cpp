@@ -5,6 +5,7 @@
 #include "convert/layout/BinaryCodec.h"
 #include "convert/machine/MachineBlockLayouts.h"
 #include "convert/machine/MachineRecords.h"
+#include "convert/machine/MachineRows.h"
 #include "platform/exceptions/InvalidArgException.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,22 @@ TEST(MachineRecordsTest, KeyRecordsAndTableSizes)
   const machine::HOT_KEY hot{0x1234, 1, 2, 3, 4};
   EXPECT_EQ(reclayout::PackRecord(machine::HotKeyLayout(), hot, gen::kP7000, 'N'), (Record{0x12, 0x34, 1, 2, 3, 4}));
   EXPECT_EQ(reclayout::PackRecord(machine::HotKeyLayout(), hot, gen::kP7000, 'I'), (Record{0x34, 0x12, 1, 2, 3, 4}));
+
+  // A hot-key table goes into its row, and back, entry by entry as the
+  // layout packs each; a part entry at the end is left out.
+  Record table(3 * machine::kHotKeyBytes + 4);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = static_cast<BYTE>(0xF1 - 37 * i);
+  for (const char order : {'N', 'I'}) {
+    SCOPED_TRACE(order);
+    Record row;
+    for (std::size_t entry = 0; entry < 3; ++entry)
+      reclayout::AppendRecord(row, machine::HotKeyLayout(), machine::HotKeyOf(table, entry), gen::kP4100, order);
+    EXPECT_EQ(machine::PackHotKeys(table, order), row);
+    EXPECT_EQ(machine::UnpackHotKeys(row, order), Record(table.begin(), table.begin() + 18));
+    row.push_back(9);
+    EXPECT_EQ(machine::UnpackHotKeys(row, order).size(), 18u);
+  }
 
   struct Size {
     int generation;
