@@ -100,8 +100,7 @@ using reclayout::NumberThroughFile;
 // which is written as an empty value).
 std::string CharThrough(BYTE c)
 {
-  const char written = static_cast<char>(c);
-  return reclayout::XmlTextThroughFile(std::string_view(&written, 1), std::string::npos, xmlKwUnicodeLabel);
+  return reclayout::XmlCharThroughFile(static_cast<char>(c), xmlKwUnicodeLabel);
 }
 
 // A char attribute read as one byte: empty is NUL, more than one byte none.

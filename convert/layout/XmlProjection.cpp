@@ -90,6 +90,16 @@ std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const ch
   return TruncateUtf8(CleanXmlText(text), keep);
 }
 
+std::string XmlCharThroughFile(char c, const char* label)
+{
+  if (c == '\0')
+    return {};
+  const std::string_view text(&c, 1);
+  if (PrintableAscii(text))
+    return std::string(text);
+  return XmlTextThroughFile(text, std::string::npos, label);
+}
+
 void XmlFieldThroughFile(std::string_view text, std::size_t keep, const char* label, char* field, std::size_t size)
 {
   if (size == 0)

@@ -86,6 +86,9 @@ TZ418CNV_EXPORT bool PrintableAscii(std::string_view text);
 // keeping at most keep bytes: through the scale-text encoding when label is
 // it, else as plain UTF-8 made fit for XML.
 TZ418CNV_EXPORT std::string XmlTextThroughFile(std::string_view text, std::size_t keep, const char* label);
+// The same for the one byte of a char attribute, which is mostly printable
+// ASCII and read back as itself (NUL as none).
+TZ418CNV_EXPORT std::string XmlCharThroughFile(char c, const char* label);
 // The same text as read back into a fixed field of size bytes: at most
 // size - 1 of them text, the rest zero.
 TZ418CNV_EXPORT void XmlFieldThroughFile(std::string_view text, std::size_t keep, const char* label, char* field,
