@@ -219,6 +219,7 @@ bool ProjectLabelFile(const FormatBucket& bucket, int writerMaxLabelFormats, For
       reclayout::XmlTextThroughFile(written->m_strDescription, kDescriptionChars, xmlKwUnicodeLabel);
     label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());
     const std::size_t fields = std::min(written->m_Fields.size(), kRecordFields);
+    label->m_Fields.reserve(fields);
     for (std::size_t i = 0; i < fields; ++i) {
       if (written->m_Fields[i].m_nUsage == 0)
         continue;
