@@ -7,6 +7,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "platform/xml/XmlWriter.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -238,14 +239,36 @@ CHostbase* CConv_00001::GetFamily(FamilySlot slot) const
   return i >= 0 && i < static_cast<int>(FamilySlot::Count) ? m_slots[i] : nullptr;
 }
 
-CHostbase* CConv_00001::GetPLUBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CPLU_00001")); }
-CHostbase* CConv_00001::GetFormatBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CFMT_00001")); }
-CHostbase* CConv_00001::GetKeyboardBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CKEY_P5200")); }
-CHostbase* CConv_00001::GetLogoBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CLGO_00001")); }
-CHostbase* CConv_00001::GetMachineBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CMAC_00002")); }
-CHostbase* CConv_00001::GetSystemBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CSIS_00002")); }
-CHostbase* CConv_00001::GetTotalsBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CTOT_P5000")); }
-CHostbase* CConv_00001::GetWizardBaseClass() const { return FindFamilyObject(CRuntimeClass::FromName("CWIZ_00003")); }
+namespace {
+
+// The base class of each family, by name. The classes are registered before
+// any converter is made: the names are looked up once, not at every call.
+enum class BaseClass { PLU, Formats, Keyboards, Logos, Machine, System, Totals, Wizard, Count };
+constexpr const char* kBaseClassNames[] = {"CPLU_00001", "CFMT_00001", "CKEY_P5200", "CLGO_00001",
+                                           "CMAC_00002", "CSIS_00002", "CTOT_P5000", "CWIZ_00003"};
+static_assert(std::size(kBaseClassNames) == static_cast<std::size_t>(BaseClass::Count));
+
+const CRuntimeClass* BaseClassOf(BaseClass which)
+{
+  static const auto classes = [] {
+    std::array<const CRuntimeClass*, std::size(kBaseClassNames)> all{};
+    for (std::size_t i = 0; i < all.size(); ++i)
+      all[i] = CRuntimeClass::FromName(kBaseClassNames[i]);
+    return all;
+  }();
+  return classes[static_cast<std::size_t>(which)];
+}
+
+} // namespace
+
+CHostbase* CConv_00001::GetPLUBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::PLU)); }
+CHostbase* CConv_00001::GetFormatBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::Formats)); }
+CHostbase* CConv_00001::GetKeyboardBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::Keyboards)); }
+CHostbase* CConv_00001::GetLogoBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::Logos)); }
+CHostbase* CConv_00001::GetMachineBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::Machine)); }
+CHostbase* CConv_00001::GetSystemBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::System)); }
+CHostbase* CConv_00001::GetTotalsBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::Totals)); }
+CHostbase* CConv_00001::GetWizardBaseClass() const { return FindFamilyObject(BaseClassOf(BaseClass::Wizard)); }
 
 void CConv_00001::SetHeaderParamsAll(BYTE letter, int scaleType, int versionIndex)
 {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace reclayout {
@@ -134,24 +135,46 @@ WORD RecordCVN(const Layout& layout, int generation)
   return cvn;
 }
 
-std::string LayoutFormOf(const Layout& layout, int generation)
+namespace {
+
+// A table's forms in a generation: every pass between two generations asks
+// for them, so each is worked out once and kept.
+struct FormPlan {
+  std::string layout;
+  std::string fields;
+};
+
+FormPlan MakeFormPlan(const Layout& layout, int generation)
 {
+  FormPlan plan;
+  for (const FieldDef& field : layout.fields) {
+    plan.fields += field.Has(generation) ? '1' : '0';
+    if (field.nested != nullptr && field.Has(generation))
+      plan.fields += '(' + LayoutFormOf(*field.nested, generation) + ')';
+  }
   std::size_t version = 0;
   for (const RecordVersion& each : layout.records)
     if (each.firstGeneration <= generation)
       ++version;
-  return std::to_string(version) + ':' + FieldsFormOf(layout, generation);
+  plan.layout = std::to_string(version) + ':' + plan.fields;
+  return plan;
+}
+
+const FormPlan& FormsOf(const Layout& layout, int generation)
+{
+  return detail::KeptPlan<FormPlan>(layout, generation, &MakeFormPlan);
+}
+
+} // namespace
+
+std::string LayoutFormOf(const Layout& layout, int generation)
+{
+  return FormsOf(layout, generation).layout;
 }
 
 std::string FieldsFormOf(const Layout& layout, int generation)
 {
-  std::string form;
-  for (const FieldDef& field : layout.fields) {
-    form += field.Has(generation) ? '1' : '0';
-    if (field.nested != nullptr && field.Has(generation))
-      form += '(' + LayoutFormOf(*field.nested, generation) + ')';
-  }
-  return form;
+  return FormsOf(layout, generation).fields;
 }
 
 void CheckValuesSize(const Layout& layout, std::size_t valuesSize)
