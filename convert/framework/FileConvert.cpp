@@ -18,6 +18,7 @@
 #include "core/widgets/WtCnvDlg.h"
 #include "platform/file/File.h"
 #include "platform/prompt/UserPrompt.h"
+#include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <algorithm>
@@ -113,7 +114,9 @@ void CFileConvert::Dispose()
 void CFileConvert::Init()
 {
   // Read once: every converter of the conversion takes the same set-up,
-  // and every XML document it writes names the same language.
+  // and every XML document it writes names the same language. The settings
+  // read here come from one store.
+  const tz::CProfileHold settings;
   m_editSetup = ReadEditSetup();
   m_editSetup.language = std::make_shared<CDocumentLanguage>();
   m_scaleType = m_editSetup.scaleType;
