@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,8 +217,9 @@ public:
 
 protected:
   // The converter of a generation with its families (the generation table's
-  // classes); null outside 0..32. The constructors that build a converter
-  // use this class's own version.
+  // classes; a pass in the middle of a road of a family that steps alone,
+  // that family's only); null outside 0..32. The constructors that build a
+  // converter use this class's own version.
   virtual std::unique_ptr<CConv_00001> MakeConverter(int versionIndex);
   // The weight-unit flag for a load whose weights change form: the user's
   // choice in the weight-unit dialog.
@@ -342,6 +344,9 @@ private:
   int m_downgrade = 0;
   int m_suppressDialogs = 0;
   bool m_stepInMemory = true;
+  // The families the next converter is made with, as bits by slot; none:
+  // every family.
+  std::optional<unsigned> m_passFamilies;
   int m_passesStepped = 0;
   bool m_overwriteFilename = true;
   int m_lastError = 0;

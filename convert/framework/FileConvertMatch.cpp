@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -173,6 +174,25 @@ bool CFileConvert::WriteFirstPass(PassFile& file, const std::function<int(PassFi
   return true;
 }
 
+namespace {
+
+// The slots, as bits, of family (in slot) and the families its passes need;
+// none when it needs them all.
+std::optional<unsigned> PassFamiliesOf(const CHostbase* family, FamilySlot slot)
+{
+  if (family == nullptr)
+    return std::nullopt;
+  unsigned bits = 1u << static_cast<int>(slot);
+  for (int other = 0; other < static_cast<int>(FamilySlot::Count); ++other)
+    if (other != static_cast<int>(slot) && family->PassNeeds(static_cast<FamilySlot>(other)))
+      bits |= 1u << other;
+  if (bits == (1u << static_cast<int>(FamilySlot::Count)) - 1)
+    return std::nullopt;
+  return bits;
+}
+
+} // namespace
+
 int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResult)
 {
   char letter = start.letter;
@@ -221,7 +241,14 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
 
     m_action = AdjustActionForNonSupportedFamily(GetConversionAction(scaleType), index);
     SetHeaderParams(static_cast<BYTE>(letter), GetInHeaderTypeBasedOnAction(), index);
+    // A pass in the middle of the road is made with the family it carries
+    // and those the family needs: the others would only be built and torn
+    // down. The pass that ends the road has them all, as a load leaves them.
+    const int passWrites = stepUp ? index : index - 1;
+    if (held && passWrites != m_targetIndex)
+      m_passFamilies = PassFamiliesOf(held->GetFamily(heldSlot), heldSlot);
     SetupVersionClass(index);
+    m_passFamilies.reset();
     if (!m_converter) {
       SetLastError(DCUERR_UNSUPPORTED_VERSION);
       return 0;

@@ -74,6 +74,7 @@ int CHostbase::OpenNutriFileToLoadFrom(const char*, CGradProgressCtrl*, int) { r
 int CHostbase::OpenEmailFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
 bool CHostbase::LoadQSeriesBlock(const QSeriesBlock&) { return true; }
 bool CHostbase::CanStepInMemory(BYTE, int) const { return false; }
+bool CHostbase::PassNeeds(FamilySlot) const { return true; }
 bool CHostbase::StepInMemory(CHostbase&, bool) { return false; }
 int CHostbase::OnHostCarcassReceiveAll(CHComms*, const char*) { return kHostMissing; }
 int CHostbase::OnHostCarcassSendAll(CHComms*, const char*) { return kHostMissing; }

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+enum class FamilySlot : int;
 class CConv_00001;
 class CDaoTableDef;
 class CFCRecordset;
@@ -236,6 +237,10 @@ public:
   // next without the file between them: whether this family can take a file
   // of letter from the pass that writes generation `written` (base: no).
   virtual bool CanStepInMemory(BYTE letter, int written) const;
+  // Whether the family's files, its passes and their steps need the family
+  // of slot other in their converter (base: every one). A pass in the
+  // middle of a road is made with the family and those it needs alone.
+  virtual bool PassNeeds(FamilySlot other) const;
   // Takes the data of before (this family in the converter of the pass
   // before, already set to write) as before's save and this family's read
   // (convert: of the generation before its own) would leave it, with the

@@ -54,6 +54,8 @@ public:
   int OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade) override;
   // 'P' and 'Q' blocks; false, and nothing added, for a damaged one.
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
+  // Needs no other family (a pass in the middle of a road holds it alone).
+  bool PassNeeds(FamilySlot) const override { return false; }
   // A pass between two block generations hands the logos on as they stand
   // when it is of the form that gave them (CHostbase::StepThroughBlocks).
   bool CanStepInMemory(BYTE letter, int written) const override;

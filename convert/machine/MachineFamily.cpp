@@ -3,6 +3,7 @@
 // The block readers and writers are in MachineFamilyBlocks.cpp.
 #include "convert/machine/MachineFamily.h"
 
+#include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/RecordLayout.h"
 #include "core/datafile/DCUFile.h"
@@ -120,6 +121,11 @@ bool CMAC_00002::ConvertQSeriesDedicatedKeys(const BYTE* data, std::size_t lengt
 bool CMAC_00002::LoadQSeriesDedicatedKeys(const BYTE* data, std::size_t length)
 {
   return ReadDedicatedKey(data, length, false);
+}
+
+bool CMAC_00002::PassNeeds(FamilySlot other) const
+{
+  return other == FamilySlot::Keyboards;
 }
 
 bool CMAC_00002::CanStepInMemory(BYTE letter, int written) const

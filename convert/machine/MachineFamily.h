@@ -44,6 +44,8 @@ public:
   // DownLoadMachine.
   void SendDataBlock() override;
 
+  // Needs the keyboards alone (from P5200 they go in its files).
+  bool PassNeeds(FamilySlot other) const override;
   // A pass between two block generations hands the tables on as they stand
   // when it is of the form that gave them (CHostbase::StepThroughBlocks).
   bool CanStepInMemory(BYTE letter, int written) const override;

@@ -50,6 +50,8 @@ public:
   void SendDataBlock() override;
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
 
+  // Needs no other family (a pass in the middle of a road holds it alone).
+  bool PassNeeds(FamilySlot) const override { return false; }
   // A pass between two block generations hands the values on as they stand
   // when it is of the form that gave them (CHostbase::StepThroughBlocks).
   bool CanStepInMemory(BYTE letter, int written) const override;
