@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -430,6 +431,57 @@ TEST_F(FileConvertWizard, CancelDuringAConversionLeavesTheOriginalAndNoPartialFi
     EXPECT_EQ(ReadRaw(out), "old out") << c.what;
     EXPECT_EQ(Entries(), (std::set<std::string>{"in", "out"})) << c.what;
   }
+}
+
+// A facade that notes how many families each converter it makes holds.
+class CountingFacade : public CFileConvert {
+public:
+  using CFileConvert::CFileConvert;
+  std::vector<std::size_t> families;
+
+protected:
+  std::unique_ptr<CConv_00001> MakeConverter(int versionIndex) override
+  {
+    std::unique_ptr<CConv_00001> converter = CFileConvert::MakeConverter(versionIndex);
+    families.push_back(converter ? converter->Families().size() : 0);
+    return converter;
+  }
+};
+
+TEST_F(FileConvertWizard, APassInTheMiddleOfALoadHoldsTheWizardsAloneAndTheLastHoldsEveryFamily)
+{
+  const std::string in = WriteWizardFile("in", tztest::kIndexP7700, Sample());
+  const auto load = [&](bool inMemory, std::vector<std::size_t>& families) -> std::optional<WIZARD_VALUES> {
+    CountingFacade facade(in, std::string(), tztest::kIndexP4000, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.SetStepInMemory(inMemory);
+    if (facade.Create(0, kLetters) != 1 || !Wizard(facade)) {
+      ADD_FAILURE() << "error " << facade.GetLastError();
+      return std::nullopt;
+    }
+    families = facade.families;
+    // The editors find every family in what the load leaves.
+    EXPECT_NE(facade.GetFamily(FamilySlot::PLU), nullptr);
+    EXPECT_NE(facade.GetFamily(FamilySlot::System), nullptr);
+    return Wizard(facade)->Values();
+  };
+  std::vector<std::size_t> stepped;
+  std::vector<std::size_t> throughFiles;
+  const auto inMemory = load(true, stepped);
+  const auto files = load(false, throughFiles);
+  ASSERT_TRUE(inMemory && files);
+  EXPECT_TRUE(SameWizardValues(*inMemory, *files));
+
+  // The load's converter and the last pass's hold every family of their
+  // generation, as through files, where every pass holds them all.
+  ASSERT_GE(stepped.size(), 10u);
+  ASSERT_FALSE(throughFiles.empty());
+  EXPECT_EQ(stepped.front(), throughFiles.front());
+  EXPECT_EQ(stepped.back(), throughFiles.back());
+  for (const std::size_t count : throughFiles)
+    EXPECT_GE(count, 6u);
+  for (std::size_t pass = 1; pass + 1 < stepped.size(); ++pass)
+    EXPECT_EQ(stepped[pass], 1u) << pass;
 }
 
 TEST_F(FileConvertWizard, CancelAnsweredNoLetsTheConversionFinish)
