@@ -55,6 +55,8 @@ public:
   ~CKEY_P5200() override;
   int Generation() const override;
 
+  // Needs no other family (a pass in the middle of a road holds it alone).
+  bool PassNeeds(FamilySlot) const override { return false; }
   // A pass between two of the family's database or XML generations hands
   // the keyboards on in memory (CHostbase::StepThroughImage).
   bool CanStepInMemory(BYTE letter, int written) const override;
