@@ -373,31 +373,9 @@ void CFileConvert::DisplayVersion(const char* text)
   m_processDialog->GetProgress()->SetWindowText(text ? text : "");
 }
 
-namespace {
-
-// The class of each family slot, in slot order.
-constexpr const CRuntimeClass* ConvFamilyClasses::*kSlotClasses[] = {
-  &ConvFamilyClasses::formats, &ConvFamilyClasses::logos,  &ConvFamilyClasses::machine, &ConvFamilyClasses::plu,
-  &ConvFamilyClasses::wizard,  &ConvFamilyClasses::system, &ConvFamilyClasses::totals,  &ConvFamilyClasses::keyboards,
-};
-static_assert(std::size(kSlotClasses) == static_cast<std::size_t>(FamilySlot::Count));
-
-} // namespace
-
 std::unique_ptr<CConv_00001> CFileConvert::MakeConverter(int versionIndex)
 {
-  if (!m_passFamilies)
-    return CreateConverter(versionIndex, m_editSetup);
-  const int position = GetChainPositionOfIndex(versionIndex);
-  if (position < 0)
-    return nullptr;
-  const ConvFamilyClasses all = LookUpFamilyClasses(GetGenerationRow(versionIndex));
-  ConvFamilyClasses some;
-  for (std::size_t slot = 0; slot < std::size(kSlotClasses); ++slot)
-    if ((*m_passFamilies >> slot & 1u) != 0)
-      some.*kSlotClasses[slot] = all.*kSlotClasses[slot];
-  some.setup = m_editSetup;
-  return CreateConverterAt(position, some);
+  return CreateConverter(versionIndex, m_editSetup, m_passFamilies.value_or(kEveryFamily));
 }
 
 DWORD CFileConvert::AskWeightConversion()

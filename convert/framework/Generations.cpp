@@ -140,11 +140,25 @@ std::unique_ptr<CConv_00001> CreateConverterAt(int chainPosition, const ConvFami
   return kFactories[chainPosition](classes);
 }
 
-std::unique_ptr<CConv_00001> CreateConverter(int versionIndex, std::optional<EditSetup> setup)
+namespace {
+
+// The class of each family slot, in slot order.
+constexpr const CRuntimeClass* ConvFamilyClasses::*kSlotClasses[] = {
+  &ConvFamilyClasses::formats, &ConvFamilyClasses::logos,  &ConvFamilyClasses::machine, &ConvFamilyClasses::plu,
+  &ConvFamilyClasses::wizard,  &ConvFamilyClasses::system, &ConvFamilyClasses::totals,  &ConvFamilyClasses::keyboards,
+};
+static_assert(std::size(kSlotClasses) == static_cast<std::size_t>(FamilySlot::Count));
+
+} // namespace
+
+std::unique_ptr<CConv_00001> CreateConverter(int versionIndex, std::optional<EditSetup> setup, unsigned families)
 {
   if (!IsIndex(versionIndex))
     return nullptr;
   ConvFamilyClasses classes = LookUpFamilyClasses(kGenerations[versionIndex]);
+  for (std::size_t slot = 0; slot < std::size(kSlotClasses); ++slot)
+    if ((families >> slot & 1u) == 0)
+      classes.*kSlotClasses[slot] = nullptr;
   classes.setup = setup;
   return CreateConverterAt(kPositionOfIndex[versionIndex], classes);
 }

@@ -89,10 +89,13 @@ struct ConvFamilyClasses {
 };
 TZ418CNV_EXPORT ConvFamilyClasses LookUpFamilyClasses(const GenerationRow& row);
 
-// Builds the converter of the index with its families (classes by name);
-// nullptr outside 0..32.
+// Every family slot (FamilySlot), as bits.
+inline constexpr unsigned kEveryFamily = ~0u;
+// Builds the converter of the index with its families (classes by name) of
+// the slots set in families; nullptr outside 0..32.
 TZ418CNV_EXPORT std::unique_ptr<CConv_00001> CreateConverter(int versionIndex,
-                                                             std::optional<EditSetup> setup = std::nullopt);
+                                                             std::optional<EditSetup> setup = std::nullopt,
+                                                             unsigned families = kEveryFamily);
 // The converter of a chain position with the given family classes; nullptr
 // outside the chain. Tests build converters with families of their own.
 TZ418CNV_EXPORT std::unique_ptr<CConv_00001> CreateConverterAt(int chainPosition, const ConvFamilyClasses& classes);

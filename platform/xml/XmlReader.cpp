@@ -852,13 +852,18 @@ bool CXmlReader::IsOpen() const
 
 bool CXmlReader::Open(const char* path, const char* encoding, int options)
 {
+  return OpenFile(path, encoding, options, Reach::Whole);
+}
+
+bool CXmlReader::OpenFile(const char* path, const char* encoding, int options, Reach reach)
+{
   Detach();
   if (!path || !*path)
     return false;
   auto file = std::make_unique<QFile>(QString::fromUtf8(path));
   if (!file->open(QIODevice::ReadOnly))
     return false;
-  return Start(std::move(file), path, encoding, options);
+  return Start(std::move(file), path, encoding, options, reach);
 }
 
 bool CXmlReader::OpenMemory(std::string_view bytes, const char* name, const char* encoding, int options)
@@ -1046,13 +1051,8 @@ std::string CXmlReader::GetLastError() const
 
 bool CXmlReader::GetProgramInfo(const char* path, XMLPROGRAMINFO& info, const char* encoding, int options)
 {
-  if (!path || !*path)
-    return false;
-  auto file = std::make_unique<QFile>(QString::fromUtf8(path));
-  if (!file->open(QIODevice::ReadOnly))
-    return false;
   CXmlReader reader;
-  if (!reader.Start(std::move(file), path, encoding, options, Reach::Header))
+  if (!reader.OpenFile(path, encoding, options, Reach::Header))
     return false;
   while (reader.ReadNextNode() == kNodeRead && reader.GetNodeType() != kElementNode) {
   }

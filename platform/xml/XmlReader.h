@@ -157,6 +157,7 @@ private:
   // How much of the file a walk may want: all of it, or only its root
   // element's start (a header read parses a few kilobytes, not a batch).
   enum class Reach { Whole, Header };
+  bool OpenFile(const char* path, const char* encoding, int options, Reach reach);
   bool Start(std::unique_ptr<QIODevice> file, const char* path, const char* encoding, int options,
              Reach reach = Reach::Whole);
 
