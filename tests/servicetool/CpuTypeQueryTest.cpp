@@ -80,6 +80,7 @@ TEST_F(CpuTypeQueryTest, ALateOtherReplyOrASlowLineStillGivesTheScalesType)
 
   // A reply that pauses in its middle for longer than the quiet time is waited for.
   connection.ToggleConnection();
+  scale.SetTextReply(":CPUTYPE:", textreply::Cpu(8, 3));
   Connect();
   scale.SetTextReply(":CPUTYPE:", textreply::CpuWithFirmware(5, 0, "14-0100"));
   scale.SetTextSplitSize(4);

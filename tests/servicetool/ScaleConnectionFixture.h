@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+
+#include <algorithm>
 #include <QUdpSocket>
 
 class ScaleConnectionFixture : public ::testing::Test
@@ -52,10 +54,13 @@ protected:
 
   void Connect()
   {
+    // A connection before this one has its own CPU reply among the events.
+    const auto cpuReplies = [this] { return std::count(handlers.events.begin(), handlers.events.end(), "cpu"); };
+    const auto before = cpuReplies();
     connection.ToggleConnection();
     ASSERT_TRUE(state.scaleConnected);
     // The answers to the connect sequence: the CPU reply is the last.
-    ASSERT_TRUE(WaitFor([this] { return HasEvent("cpu"); }));
+    ASSERT_TRUE(WaitFor([&] { return cpuReplies() > before; }));
   }
 
   fakescale::FakeScale scale;
