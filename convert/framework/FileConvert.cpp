@@ -21,6 +21,8 @@
 #include "platform/settings/Profile.h"
 #include "platform/vertz418/VersionTables.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <iterator>
 
@@ -114,9 +116,8 @@ void CFileConvert::Dispose()
 void CFileConvert::Init()
 {
   // Read once: every converter of the conversion takes the same set-up,
-  // and every XML document it writes names the same language. The settings
-  // read here come from one store.
-  const tz::CProfileHold settings;
+  // and every XML document it writes names the same language.
+  const tz::CProfileHold settings(Settings());
   m_editSetup = ReadEditSetup();
   m_editSetup.language = std::make_shared<CDocumentLanguage>();
   m_scaleType = m_editSetup.scaleType;
@@ -125,6 +126,14 @@ void CFileConvert::Init()
   m_file = std::make_unique<CFile>();
   SetHostParams(nullptr, RegGetUpdateOverwriteOption());
   SetOutputEndian('N');
+}
+
+QSettings& CFileConvert::Settings()
+{
+  // A store serves the thread that opened it: its notes post it events.
+  if (!m_settings || m_settings->thread() != QThread::currentThread())
+    m_settings = tz::CProfile::Open();
+  return *m_settings;
 }
 
 // ---- Rules -----------------------------------------------------------------

@@ -34,6 +34,7 @@ class CFile;
 class CHComms;
 class CHostbase;
 class CProcessDialog;
+class QSettings;
 struct EDIT_LIMITS;
 namespace conv {
 struct HostRoute;
@@ -227,6 +228,7 @@ protected:
 
 private:
   void Init();
+  QSettings& Settings();
   void BuildConverterForIndex(int versionIndex);
   int LoadFileFromDisk(const char* letters);
   int LoadFileFromDisk(int allowSameVersion, const char* letters);
@@ -355,6 +357,9 @@ private:
   int m_targetIndex = 0;
   // The editors' set-up, read when the conversion began.
   EditSetup m_editSetup;
+  // The settings store of the conversion's reads and notes, opened at the
+  // first: each opening reads the store's files again.
+  std::unique_ptr<QSettings> m_settings;
   std::string m_outName;
   std::string m_inName;
   std::unique_ptr<CProcessDialog> m_processDialog;

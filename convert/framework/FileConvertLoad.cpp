@@ -26,7 +26,7 @@ char OlderModelLetter(char letter, int scaleType)
 int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 {
   // The passes note settings as they read: one store for the whole road.
-  const tz::CProfileHold settings;
+  const tz::CProfileHold settings(Settings());
   BeginRoad();
   m_acceptedLetters = letters;
   m_loadedAsItIs = false;
@@ -75,7 +75,7 @@ int CFileConvert::Create(int allowSameVersion, const std::string& letters)
 
 int CFileConvert::Create(const std::string& letters)
 {
-  const tz::CProfileHold settings;
+  const tz::CProfileHold settings(Settings());
   BeginRoad();
   m_acceptedLetters = letters;
   SetDowngrade(1);

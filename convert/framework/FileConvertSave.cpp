@@ -14,7 +14,7 @@
 int CFileConvert::SaveBucketToFile(BYTE letter, int index, int scaleType, const BucketFiller& fill)
 {
   // The passes note settings as they read: one store for the whole road.
-  const tz::CProfileHold settings;
+  const tz::CProfileHold settings(Settings());
   BeginRoad();
   m_action = GetConversionAction(m_scaleType);
   SetHeaderParams(letter, GetInHeaderTypeBasedOnAction(), index);
@@ -80,7 +80,7 @@ void CFileConvert::SetFileOutput(BYTE letter, CGradProgressCtrl* progress, bool 
 
 bool CFileConvert::SaveDataToFile()
 {
-  const tz::CProfileHold settings;
+  const tz::CProfileHold settings(Settings());
   BeginRoad();
   if (!m_converter) {
     SetLastError(DCUERR_UNSUPPORTED_VERSION);
@@ -99,7 +99,7 @@ bool CFileConvert::SaveDataToFile()
 
 int CFileConvert::CreateFileA()
 {
-  const tz::CProfileHold settings;
+  const tz::CProfileHold settings(Settings());
   BeginRoad();
   if (!m_converter) {
     SetLastError(DCUERR_UNSUPPORTED_VERSION);

@@ -43,6 +43,11 @@ CProfileHold::CProfileHold() : m_outer(t_hold)
   t_hold = this;
 }
 
+CProfileHold::CProfileHold(QSettings& store) : m_store(&store), m_outer(t_hold)
+{
+  t_hold = this;
+}
+
 CProfileHold::~CProfileHold()
 {
   t_hold = m_outer;
@@ -51,9 +56,11 @@ CProfileHold::~CProfileHold()
 QSettings* CProfileHold::Held()
 {
   // Opened at the first use: a road that notes no setting opens none.
-  if (t_hold != nullptr && !t_hold->m_store)
-    t_hold->m_store = CProfile::Open();
-  return t_hold != nullptr ? t_hold->m_store.get() : nullptr;
+  if (t_hold != nullptr && !t_hold->m_store) {
+    t_hold->m_own = CProfile::Open();
+    t_hold->m_store = t_hold->m_own.get();
+  }
+  return t_hold != nullptr ? t_hold->m_store : nullptr;
 }
 
 } // namespace tz

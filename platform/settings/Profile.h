@@ -35,6 +35,9 @@ public:
 class TZ418L1_EXPORT CProfileHold {
 public:
   CProfileHold();
+  // Holds a store the caller keeps open beyond the hold, so that a series of
+  // holds opens it once.
+  explicit CProfileHold(QSettings& store);
   ~CProfileHold();
   CProfileHold(const CProfileHold&) = delete;
   CProfileHold& operator=(const CProfileHold&) = delete;
@@ -43,7 +46,8 @@ public:
   static QSettings* Held();
 
 private:
-  std::unique_ptr<QSettings> m_store;
+  std::unique_ptr<QSettings> m_own;
+  QSettings* m_store = nullptr;
   CProfileHold* m_outer;
 };
 

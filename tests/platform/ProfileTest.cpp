@@ -139,3 +139,26 @@ TEST_F(Profile, AHoldSharesOneStoreThatSeesEveryWrite)
   }
   EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 0), 3);
 }
+
+// A store the caller keeps serves every hold made on it, and outlives them;
+// what the process's other stores write between the holds reads back in the
+// next.
+TEST_F(Profile, HoldsOnAKeptStoreShareIt)
+{
+  const auto kept = tz::CProfile::Open();
+  {
+    const tz::CProfileHold hold(*kept);
+    EXPECT_EQ(tz::CProfileHold::Held(), kept.get());
+    ASSERT_TRUE(WriteProfileInt("Settings", "Scale Type", 2));
+  }
+  EXPECT_EQ(tz::CProfileHold::Held(), nullptr);
+  EXPECT_EQ(kept->value(QStringLiteral("Settings/Scale Type")).toInt(), 2);
+  ASSERT_TRUE(WriteProfileInt("Settings", "Scale Type", 5));
+  {
+    const tz::CProfileHold hold(*kept);
+    EXPECT_EQ(GetProfileInt("Settings", "Scale Type", 0), 5);
+  }
+  const QSettings raw(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(tz::kOrganisation),
+                      QString::fromLatin1(tz::kApplication));
+  EXPECT_EQ(raw.value(QStringLiteral("7.0/Settings/Scale Type")).toInt(), 5);
+}
