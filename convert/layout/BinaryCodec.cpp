@@ -775,6 +775,22 @@ bool RecordComeBack::CopyMembers(const void* from, void* to, std::size_t valuesS
   return true;
 }
 
+bool RecordComeBack::ClearAllButMembers(void* values, std::size_t valuesSize) const
+{
+  CheckValuesSize(*m_layout, valuesSize);
+  const auto& plan = *static_cast<const ComeBackPlan*>(m_plan);
+  if (!plan.usable)
+    return false;
+  auto* out = static_cast<BYTE*>(values);
+  std::size_t end = 0;
+  for (const auto& [offset, size] : plan.members) {
+    std::fill(out + end, out + offset, BYTE{0});
+    end = offset + size;
+  }
+  std::fill(out + end, out + valuesSize, BYTE{0});
+  return true;
+}
+
 bool RecordComesBack(const Layout& layout, const void* values, std::size_t valuesSize, int generation)
 {
   return RecordComeBack(layout, generation).Holds(values, valuesSize);

@@ -89,6 +89,9 @@ public:
   RecordComeBack(const Layout& layout, int generation);
   bool Holds(const void* values, std::size_t valuesSize) const;
   bool CopyMembers(const void* from, void* to, std::size_t valuesSize) const;
+  // Leaves values, in place, as CopyMembers leaves a value-initialised
+  // record it copies them onto: every byte outside the members zero.
+  bool ClearAllButMembers(void* values, std::size_t valuesSize) const;
 
 private:
   const Layout* m_layout;

@@ -224,33 +224,33 @@ namespace {
 
 // Into an empty list: where every named entry sits at its number and its row
 // reads it back as it is, the rows' inserts give the list itself, each place
-// without a name an empty entry. False, to unchanged, otherwise.
-bool StepListAsItStands(const std::vector<CARCASS_REF>& from, std::vector<CARCASS_REF>& to)
+// without a name an empty entry; to takes it from from. False, both
+// unchanged, otherwise.
+bool StepListAsItStands(std::vector<CARCASS_REF>& from, std::vector<CARCASS_REF>& to)
 {
-  std::vector<CARCASS_REF> stepped;
-  stepped.reserve(from.size());
   std::size_t end = 0;
   for (std::size_t i = 0; i < from.size(); ++i) {
     const CARCASS_REF& ref = from[i];
-    if (ref.name.empty()) {
-      stepped.emplace_back();
+    if (ref.name.empty())
       continue;
-    }
     const std::string_view name(ref.name);
     if (ref.number != i || i > kMaxCarcassEntryNumber || name.size() > kTextRoom - 1 ||
         name.find('\0') != std::string_view::npos)
       return false;
-    stepped.push_back(ref);
     end = i + 1;
   }
-  stepped.resize(end);
-  to = std::move(stepped);
+  to = std::move(from);
+  from.clear();
+  to.resize(end);
+  for (CARCASS_REF& ref : to)
+    if (ref.name.empty())
+      ref = CARCASS_REF{};
   return true;
 }
 
 } // namespace
 
-bool StepCarcassTableRows(const SYSTEM_DATA& from, const RowContext&, SYSTEM_DATA& to, const RowContext& context)
+bool StepCarcassTableRows(SYSTEM_DATA& from, const RowContext&, SYSTEM_DATA& to, const RowContext& context)
 {
   // The rows WriteCarcassTableRows makes, in its order, each read as
   // ReadCarcassTableRow reads it: the name up to its first NUL. A name

@@ -78,8 +78,9 @@ TZ418CNV_EXPORT void WriteCarcassTableRows(const SYSTEM_DATA& data, const RowCon
 TZ418CNV_EXPORT bool ReadCarcassTableRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row,
                                          std::size_t length);
 // What reading every row WriteCarcassTableRows makes of from gives to, notes
-// included, without the rows (the writer notes nothing).
-TZ418CNV_EXPORT bool StepCarcassTableRows(const SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to,
+// included, without the rows (the writer notes nothing). A list that reads
+// back as it stands into an empty one is taken from from.
+TZ418CNV_EXPORT bool StepCarcassTableRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to,
                                           const RowContext& context);
 
 TZ418CNV_EXPORT void WriteCarcassFormatRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows);

@@ -15,6 +15,7 @@
 #include "platform/dao/DaoTableDef.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 namespace {
@@ -307,6 +308,7 @@ bool CSIS_P4000::ReadTableRows(std::span<const TableRow> rows)
         sysdata::RowContext written =
           m_stepPeer->RowContextFor(m_stepPeer->GetWriteGeneration(), row.endian, m_stepPeer->SaveNotes());
         written.notes = nullptr;
+        m_stepRan = true;
         if (!kind->step(m_stepPeer->Data(), written, Data(), context))
           return false;
       } else if (!kind->read(Data(), context, row.data.data(), row.data.size()))
@@ -364,8 +366,22 @@ bool CSIS_P4000::StepInMemory(CHostbase& before, bool convert)
   const bool rows = StepsAsRows() && source->StepsAsRows();
   if (rows) {
     const StepPeers peers(*source, *this);
-    if (StepDatabaseRows(*source, convert))
-      return true;
+    m_stepRan = false;
+    // A step may have taken the writer's data, which then can write no
+    // file: a read of the rows that failed fails the pass, as the file's
+    // read of the same rows would.
+    try {
+      if (StepDatabaseRows(*source, convert))
+        return true;
+    } catch (const CCancelException&) {
+      throw;
+    } catch (const std::exception&) {
+      if (m_stepRan)
+        throw CCancelException(CCancelException::badData);
+      throw;
+    }
+    if (m_stepRan)
+      throw CCancelException(CCancelException::badData);
   }
   return StepThroughImage(*source, convert);
 }

@@ -126,6 +126,8 @@ private:
   // as one empty row, which the reader answers with the step from the
   // writer's data.
   CSIS_P4000* m_stepPeer = nullptr;
+  // A kind stepped from the peer's data in the pass that runs.
+  bool m_stepRan = false;
   class StepPeers;
   // Whether the kind steps between this object and its peer.
   bool StepsWithPeer(const sysdata::RowKind& kind) const;

@@ -48,7 +48,7 @@ void MemberRoom(SYSTEM_DATA& data, std::size_t count)
   Room(data.*Member, count);
 }
 template <auto Member, auto Step>
-bool StepMember(const SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext& context)
+bool StepMember(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext& context)
 {
   return Step(from.*Member, written, to.*Member, context);
 }

@@ -16,9 +16,10 @@ using RowWriter = void (*)(const SYSTEM_DATA& data, const RowContext& context, S
 using RowReader = bool (*)(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length);
 // What reading every row the writer makes of from (written: the writer's
 // context, without its notes) gives to, the reader's notes included, without
-// the rows; false where the read of a row would fail.
-using RowStep = bool (*)(const SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to,
-                         const RowContext& context);
+// the rows; false where the read of a row would fail. The pass drops the
+// writer's data after it, so a step may take from's data of its kind rather
+// than copy them (the writer's rows are all made before the first step).
+using RowStep = bool (*)(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext& context);
 // What the writer of a kind that steps notes of data, in its place among the
 // writer's notes (the rows themselves are not made).
 using RowWriteNotes = void (*)(const SYSTEM_DATA& data, const RowContext& context);

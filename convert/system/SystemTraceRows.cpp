@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -165,12 +166,18 @@ WORD TraceRowVersion(WORD tableId, int rowGeneration)
 
 namespace {
 
+// P5200 works out the expiry date of each record it writes in its own rows.
+bool WriteSetsExpiry(const RowContext& context)
+{
+  return context.dataGeneration == gen::kP5200 && context.rowGeneration == gen::kP5200;
+}
+
 // The record the writer packs: a copy only for the rule that changes it,
 // since a record is 2 kB.
 const TRACE_RECORD& WrittenRecord(const TRACE_RECORD& record, const TRACEABILITY_DATA& data,
                                   const RowContext& context, std::optional<TRACE_RECORD>& copy)
 {
-  if (context.dataGeneration != gen::kP5200 || context.rowGeneration != gen::kP5200)
+  if (!WriteSetsExpiry(context))
     return record;
   SetExpiryDate(copy.emplace(record), data);
   return *copy;
@@ -243,7 +250,44 @@ bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, cons
   return true;
 }
 
-bool StepTraceRecordRows(const TRACEABILITY_DATA& from, const RowContext& written, TRACEABILITY_DATA& to,
+namespace {
+
+// Where every record comes back member for member and the reader holds none
+// yet, the reader takes the writer's list itself, each record made what its
+// copy would be. The pass drops the writer's data after it; a copy of
+// thousands of 2 kB records into fresh memory at every pass cost more than
+// the rest of the pass.
+bool TakeRecordsAsTheyStand(TRACEABILITY_DATA& from, const RowContext& written, TRACEABILITY_DATA& to,
+                            const RowContext& context, const reclayout::RecordComeBack& back)
+{
+  if (!to.records.empty() || WriteSetsExpiry(written))
+    return false;
+  for (const TRACE_RECORD_WITH_REF& entry : from.records)
+    if (!back.Holds(&entry.record, sizeof entry.record))
+      return false;
+  to.records = std::move(from.records);
+  from.records.clear();
+  constexpr std::size_t kPanelEnd = offsetof(TRACE_RECORD_WITH_REF, panel) + sizeof(WORD);
+  constexpr std::size_t kRecordAt = offsetof(TRACE_RECORD_WITH_REF, record);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < to.records.size(); ++i) {
+    TRACE_RECORD_WITH_REF& entry = to.records[i];
+    if (!KeepsPanel(context, entry.panel))
+      continue;
+    // As a value-initialised entry given the panel and the record's members.
+    std::memset(reinterpret_cast<BYTE*>(&entry) + kPanelEnd, 0, kRecordAt - kPanelEnd);
+    back.ClearAllButMembers(&entry.record, sizeof entry.record);
+    if (kept != i)
+      to.records[kept] = entry;
+    ++kept;
+  }
+  to.records.resize(kept);
+  return true;
+}
+
+} // namespace
+
+bool StepTraceRecordRows(TRACEABILITY_DATA& from, const RowContext& written, TRACEABILITY_DATA& to,
                          const RowContext& context)
 {
   if (written.rowGeneration < gen::kP5000 || context.rowGeneration < gen::kP5000)
@@ -254,6 +298,8 @@ bool StepTraceRecordRows(const TRACEABILITY_DATA& from, const RowContext& writte
   // of them; any other goes through its row.
   const bool sameForm = RecordForm(context.rowGeneration) == form && written.byteOrder == context.byteOrder;
   const reclayout::RecordComeBack back(TraceRecordLayout(), form);
+  if (sameForm && TakeRecordsAsTheyStand(from, written, to, context, back))
+    return true;
   MakeRoomForTraceRecords(to, from.records.size());
   std::optional<TRACE_RECORD> withExpiry;
   for (const TRACE_RECORD_WITH_REF& entry : from.records) {

@@ -56,9 +56,10 @@ TZ418CNV_EXPORT bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContex
 // What the writer of table-118 rows notes (texts cut to a generation's
 // room), and what reading every row it makes of from gives to: a record
 // that its row holds member for member is copied, any other goes through
-// its row.
+// its row. Where every record is held so and to has none, to takes from's
+// list (the pass drops from's data after it).
 TZ418CNV_EXPORT void NoteTraceRecordsWritten(const TRACEABILITY_DATA& data, const RowContext& context);
-TZ418CNV_EXPORT bool StepTraceRecordRows(const TRACEABILITY_DATA& from, const RowContext& written,
+TZ418CNV_EXPORT bool StepTraceRecordRows(TRACEABILITY_DATA& from, const RowContext& written,
                                          TRACEABILITY_DATA& to, const RowContext& context);
 // Room for rows more table-118 rows, each read as one record (at most as
 // many as there are panel numbers: the rows are not read yet).

@@ -275,10 +275,15 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFil
   // writer's and the reader's, as a file of the rows. The passes cover the
   // expiry dates P5200 writes, the panels a P5000 object drops and the texts
   // that rows before P6000 cut.
+  // With records every row holds alone, a pass between database generations
+  // of one record form takes the writer's list itself; what a record's
+  // form leaves out (P5000: wastage and expiry) must still be gone.
+  for (const bool roughRecords : {true, false})
   for (const Pass pass : {Pass{gen::kP5000, gen::kP5200}, Pass{gen::kP5200, gen::kP5300},
                           Pass{gen::kP5200, gen::kP5000}, Pass{gen::kP6000, gen::kP5300},
                           Pass{gen::kP6400, gen::kP7000}, Pass{gen::kP7000, gen::kP6400}}) {
-    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to) +
+                 (roughRecords ? ", rough records" : ", records the rows hold"));
     const bool up = pass.to > pass.from;
     const auto rough = [&](CSIS_00002& system) {
       system.Data() = SystemWithRoughTraceability();
@@ -303,6 +308,8 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFil
         entry.record.expiry = {9, 4, 2025};
         records.push_back(entry);
       }
+      if (!roughRecords)
+        std::erase_if(records, [](const auto& entry) { return entry.panel != 3 && entry.panel != 300; });
     };
     CSIS_00002& saver = System(pass.from, 0, CConv_00001::kAllDataKinds);
     rough(saver);
@@ -314,6 +321,11 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFil
     const std::string file = Save(saver, "lists" + std::to_string(pass.from) + "_" + std::to_string(pass.to), up ? 0 : 1);
     ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
     ASSERT_TRUE(stepped.StepInMemory(before, up));
+    // P5200 sets the expiry dates of the rows it writes itself.
+    const bool writerSetsExpiry = up && pass.from == gen::kP5200;
+    if (!roughRecords && pass.from < gen::kP7000 && pass.to < gen::kP7000 && !writerSetsExpiry) {
+      EXPECT_TRUE(before.Data().traceability.records.empty()) << "the list was copied, not taken";
+    }
     EXPECT_TRUE(SameTraceability(stepped.Data(), read.Data()));
     EXPECT_EQ(stepped.Notes(), read.Notes());
     EXPECT_EQ(before.SaveReport(), saver.SaveReport());
