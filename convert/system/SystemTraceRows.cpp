@@ -250,43 +250,6 @@ bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContext& context, cons
   return true;
 }
 
-namespace {
-
-// Where every record comes back member for member and the reader holds none
-// yet, the reader takes the writer's list itself, each record made what its
-// copy would be. The pass drops the writer's data after it; a copy of
-// thousands of 2 kB records into fresh memory at every pass cost more than
-// the rest of the pass.
-bool TakeRecordsAsTheyStand(TRACEABILITY_DATA& from, const RowContext& written, TRACEABILITY_DATA& to,
-                            const RowContext& context, const reclayout::RecordComeBack& back)
-{
-  if (!to.records.empty() || WriteSetsExpiry(written))
-    return false;
-  for (const TRACE_RECORD_WITH_REF& entry : from.records)
-    if (!back.Holds(&entry.record, sizeof entry.record))
-      return false;
-  to.records = std::move(from.records);
-  from.records.clear();
-  constexpr std::size_t kPanelEnd = offsetof(TRACE_RECORD_WITH_REF, panel) + sizeof(WORD);
-  constexpr std::size_t kRecordAt = offsetof(TRACE_RECORD_WITH_REF, record);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < to.records.size(); ++i) {
-    TRACE_RECORD_WITH_REF& entry = to.records[i];
-    if (!KeepsPanel(context, entry.panel))
-      continue;
-    // As a value-initialised entry given the panel and the record's members.
-    std::memset(reinterpret_cast<BYTE*>(&entry) + kPanelEnd, 0, kRecordAt - kPanelEnd);
-    back.ClearAllButMembers(&entry.record, sizeof entry.record);
-    if (kept != i)
-      to.records[kept] = entry;
-    ++kept;
-  }
-  to.records.resize(kept);
-  return true;
-}
-
-} // namespace
-
 bool StepTraceRecordRows(TRACEABILITY_DATA& from, const RowContext& written, TRACEABILITY_DATA& to,
                          const RowContext& context)
 {
@@ -294,28 +257,49 @@ bool StepTraceRecordRows(TRACEABILITY_DATA& from, const RowContext& written, TRA
     return true;
   const int form = RecordForm(written.rowGeneration);
   const WORD cvn = TraceRowVersion(kTraceRecordTable, form);
-  // A record whose members the row holds as they are reads back as a copy
-  // of them; any other goes through its row.
+  // A record whose members the row holds as they are reads back as them;
+  // any other goes through its row.
   const bool sameForm = RecordForm(context.rowGeneration) == form && written.byteOrder == context.byteOrder;
   const reclayout::RecordComeBack back(TraceRecordLayout(), form);
-  if (sameForm && TakeRecordsAsTheyStand(from, written, to, context, back))
-    return true;
-  MakeRoomForTraceRecords(to, from.records.size());
+  constexpr std::size_t kPanelEnd = offsetof(TRACE_RECORD_WITH_REF, panel) + sizeof(WORD);
+  constexpr std::size_t kRecordAt = offsetof(TRACE_RECORD_WITH_REF, record);
+  // The writer's list is taken and each record made, in its place, what
+  // reading its row gives: the pass drops the writer's data after it, and
+  // copying thousands of 2 kB records into fresh memory at every pass cost
+  // more than the rest of the pass.
+  std::vector<TRACE_RECORD_WITH_REF> records = std::move(from.records);
+  from.records.clear();
   std::optional<TRACE_RECORD> withExpiry;
-  for (const TRACE_RECORD_WITH_REF& entry : from.records) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    TRACE_RECORD_WITH_REF& entry = records[i];
     const TRACE_RECORD& record = WrittenRecord(entry.record, from, written, withExpiry);
     if (sameForm && back.Holds(&record, sizeof record)) {
-      if (KeepsPanel(context, entry.panel)) {
-        TRACE_RECORD_WITH_REF& read = to.records.emplace_back();
-        read.panel = entry.panel;
-        back.CopyMembers(&record, &read.record, sizeof record);
-      }
-      continue;
+      if (!KeepsPanel(context, entry.panel))
+        continue;
+      // As a value-initialised entry given the panel and the record's members.
+      if (&record != &entry.record)
+        entry.record = record;
+      std::memset(reinterpret_cast<BYTE*>(&entry) + kPanelEnd, 0, kRecordAt - kPanelEnd);
+      back.ClearAllButMembers(&entry.record, sizeof entry.record);
+    } else {
+      const SystemRow row = TraceRecordRow(entry.panel, record, form, cvn, written.byteOrder);
+      std::memset(&entry, 0, sizeof entry);
+      if (!TakeTraceRecord(row.data.data(), row.data.size(), RecordForm(context.rowGeneration), context.byteOrder,
+                           entry.panel, entry.record))
+        return false;
+      if (!KeepsPanel(context, entry.panel))
+        continue;
     }
-    const SystemRow row = TraceRecordRow(entry.panel, record, form, cvn, written.byteOrder);
-    if (!ReadTraceRecordRow(to, context, row.data.data(), row.data.size()))
-      return false;
+    if (kept != i)
+      records[kept] = entry;
+    ++kept;
   }
+  records.resize(kept);
+  if (to.records.empty())
+    to.records = std::move(records);
+  else
+    to.records.insert(to.records.end(), records.begin(), records.end());
   return true;
 }
 

@@ -56,8 +56,8 @@ TZ418CNV_EXPORT bool ReadTraceRecordRow(TRACEABILITY_DATA& data, const RowContex
 // What the writer of table-118 rows notes (texts cut to a generation's
 // room), and what reading every row it makes of from gives to: a record
 // that its row holds member for member is copied, any other goes through
-// its row. Where every record is held so and to has none, to takes from's
-// list (the pass drops from's data after it).
+// its row. from's list is taken and each record made so in its place (the
+// pass drops from's data after it).
 TZ418CNV_EXPORT void NoteTraceRecordsWritten(const TRACEABILITY_DATA& data, const RowContext& context);
 TZ418CNV_EXPORT bool StepTraceRecordRows(TRACEABILITY_DATA& from, const RowContext& written,
                                          TRACEABILITY_DATA& to, const RowContext& context);

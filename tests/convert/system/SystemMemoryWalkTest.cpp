@@ -275,9 +275,10 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFil
   // writer's and the reader's, as a file of the rows. The passes cover the
   // expiry dates P5200 writes, the panels a P5000 object drops and the texts
   // that rows before P6000 cut.
-  // With records every row holds alone, a pass between database generations
-  // of one record form takes the writer's list itself; what a record's
-  // form leaves out (P5000: wastage and expiry) must still be gone.
+  // A pass between database generations takes the writer's list of records
+  // and makes each what its row gives in its place; with records every row
+  // holds alone, what a record's form leaves out (P5000: wastage and
+  // expiry) must still be gone.
   for (const bool roughRecords : {true, false})
   for (const Pass pass : {Pass{gen::kP5000, gen::kP5200}, Pass{gen::kP5200, gen::kP5300},
                           Pass{gen::kP5200, gen::kP5000}, Pass{gen::kP6000, gen::kP5300},
@@ -321,9 +322,7 @@ TEST_F(SystemMemoryWalk, TraceabilityHandedOnWithoutItsTextOrRowsGivesWhatTheFil
     const std::string file = Save(saver, "lists" + std::to_string(pass.from) + "_" + std::to_string(pass.to), up ? 0 : 1);
     ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
     ASSERT_TRUE(stepped.StepInMemory(before, up));
-    // P5200 sets the expiry dates of the rows it writes itself.
-    const bool writerSetsExpiry = up && pass.from == gen::kP5200;
-    if (!roughRecords && pass.from < gen::kP7000 && pass.to < gen::kP7000 && !writerSetsExpiry) {
+    if (pass.from < gen::kP7000 && pass.to < gen::kP7000) {
       EXPECT_TRUE(before.Data().traceability.records.empty()) << "the list was copied, not taken";
     }
     EXPECT_TRUE(SameTraceability(stepped.Data(), read.Data()));
