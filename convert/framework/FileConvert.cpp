@@ -384,7 +384,7 @@ void CFileConvert::DisplayVersion(const char* text)
 
 std::unique_ptr<CConv_00001> CFileConvert::MakeConverter(int versionIndex)
 {
-  return CreateConverter(versionIndex, m_editSetup, m_passFamilies.value_or(kEveryFamily));
+  return CreateConverter(versionIndex, m_editSetup, m_passFamilies);
 }
 
 DWORD CFileConvert::AskWeightConversion()

@@ -16,6 +16,7 @@
 #include "TZ418CNV_export.h"
 #include "convert/framework/ConversionRules.h"
 #include "convert/framework/EditLimits.h"
+#include "convert/framework/Generations.h"
 #include "convert/framework/NetFileStat.h"
 #include "core/datafile/DCUError.h"
 #include "core/datafile/DCUFile.h"
@@ -25,7 +26,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -346,9 +346,8 @@ private:
   int m_downgrade = 0;
   int m_suppressDialogs = 0;
   bool m_stepInMemory = true;
-  // The families the next converter is made with, as bits by slot; none:
-  // every family.
-  std::optional<unsigned> m_passFamilies;
+  // The families the next converter is made with, as bits by slot.
+  unsigned m_passFamilies = kEveryFamily;
   int m_passesStepped = 0;
   bool m_overwriteFilename = true;
   int m_lastError = 0;

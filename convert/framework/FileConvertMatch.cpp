@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -176,18 +175,15 @@ bool CFileConvert::WriteFirstPass(PassFile& file, const std::function<int(PassFi
 
 namespace {
 
-// The slots, as bits, of family (in slot) and the families its passes need;
-// none when it needs them all.
-std::optional<unsigned> PassFamiliesOf(const CHostbase* family, FamilySlot slot)
+// The slots, as bits, of family (in slot) and the families its passes need.
+unsigned PassFamiliesOf(const CHostbase* family, FamilySlot slot)
 {
   if (family == nullptr)
-    return std::nullopt;
+    return kEveryFamily;
   unsigned bits = 1u << static_cast<int>(slot);
   for (int other = 0; other < static_cast<int>(FamilySlot::Count); ++other)
     if (other != static_cast<int>(slot) && family->PassNeeds(static_cast<FamilySlot>(other)))
       bits |= 1u << other;
-  if (bits == (1u << static_cast<int>(FamilySlot::Count)) - 1)
-    return std::nullopt;
   return bits;
 }
 
@@ -248,7 +244,7 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
     if (held && passWrites != m_targetIndex)
       m_passFamilies = PassFamiliesOf(held->GetFamily(heldSlot), heldSlot);
     SetupVersionClass(index);
-    m_passFamilies.reset();
+    m_passFamilies = kEveryFamily;
     if (!m_converter) {
       SetLastError(DCUERR_UNSUPPORTED_VERSION);
       return 0;
