@@ -78,13 +78,28 @@ public:
   int OnHostEmailAlertSendAll(CHComms* comms, const char* path) override;
 
   // What is done with the data from here on is not the block reads' own:
-  // the origins they saw are looked at again.
+  // the origins they saw are looked at again; nor a pass's in memory: the
+  // carcass lists no longer stand as known (ListsAsTaken).
   sysdata::SYSTEM_DATA& Data()
+  {
+    m_heldOrigins.Forget();
+    m_listsAsTaken = 0;
+    return m_data;
+  }
+  const sysdata::SYSTEM_DATA& Data() const { return m_data; }
+  // The data a pass in memory hands on: the next generation's load takes
+  // them over, and this object is dropped after the pass.
+  sysdata::SYSTEM_DATA& DataToHandOn()
   {
     m_heldOrigins.Forget();
     return m_data;
   }
-  const sysdata::SYSTEM_DATA& Data() const { return m_data; }
+  // The carcass lists, a bit per list type, that stand as a pass in memory
+  // left them: each named entry at its number, each name as a read of it
+  // gives it, no empty place after the last. Any hold of the data that may
+  // change them drops the bits.
+  unsigned ListsAsTaken() const { return m_listsAsTaken; }
+  void SetListsAsTaken(unsigned lists) { m_listsAsTaken = lists; }
   // What the loads and the last save could not hold, for the user.
   const sysdata::SystemNotes& Notes() const { return m_notes; }
   void ResetSaveReport() override;
@@ -118,6 +133,7 @@ private:
   sysdata::SystemNotes m_saveNotes; // of the last save
   bool m_upgradeStarted = false;
   sysdata::HeldReferenceNumbers m_heldOrigins;
+  unsigned m_listsAsTaken = 0;
   // The other families that write into the system file being saved.
   std::array<CHostbase*, 3> m_embedded{};
 };

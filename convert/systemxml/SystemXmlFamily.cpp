@@ -138,11 +138,15 @@ int CSIS_P7000::ReadDocument(bool sameGeneration)
     result = file.ReadSections(sameGeneration, flags);
   } catch (...) {
     m_reading = nullptr;
+    SetListsAsTaken(0);
     throw;
   }
   m_reading = nullptr;
+  // The bits the read's lists earned (TakeTablesAside) go with them.
+  const unsigned listsAsTaken = ListsAsTaken();
   if (result == 0)
     Data() = std::move(reading);
+  SetListsAsTaken(result == 0 ? listsAsTaken : 0);
   return result;
 }
 
@@ -246,8 +250,9 @@ void CSIS_P7000::WriteDocument(bool older)
   using Writer = void (*)(sysxml::CSystemXmlContext&, const sysdata::SYSTEM_DATA&);
   const auto own = [this](Writer write) {
     return [this, write](bool) {
+      // Read only: a hold for changes would drop what is known of the lists.
       sysxml::CSystemXmlContext context(*this, WriteForm());
-      write(context, Data());
+      write(context, std::as_const(*this).Data());
     };
   };
   sysxml::CXmlDataFile file(*this);

@@ -2,6 +2,7 @@
 #include "convert/systemxml/SystemXmlSecurity.h"
 
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/framework/Hostbase.h"
 #include "convert/system/SystemRowsP5000.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlReader.h"
@@ -73,49 +74,98 @@ BYTE ManagerDefault(std::size_t state)
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-void WriteEntry(CSystemXmlContext& context, const char* element, int ref, BYTE level)
+// The lists of the section, one element name each.
+enum class LevelList : BYTE { Sales, SalesV64, Manager, ManagerV64 };
+
+const char* ElementOf(LevelList list)
 {
-  CXmlWriter& writer = context.Writer();
-  writer.StartElement(element);
-  writer.Attribute(xmlRefStr, ref);
-  writer.Attribute(xmlValStr, level);
-  writer.EndElement();
-  context.Written();
+  switch (list) {
+  case LevelList::Sales:
+    return xmlSalesStr;
+  case LevelList::SalesV64:
+    return names::xmlSalesV64Str;
+  case LevelList::Manager:
+    return names::xmlManagerStr;
+  case LevelList::ManagerV64:
+    break;
+  }
+  return names::xmlManagerV64Str;
 }
+
+// An entry as the document carries it: its Ref and Val.
+struct LevelEntry {
+  LevelList list;
+  int ref;
+  BYTE level;
+};
+
+// A pass in memory hands the entries to the next generation beside the
+// document, as the numbers their elements carry: some 3,600 manager states
+// written and read back as elements at every pass cost more than the rest of
+// the system section. The reader takes them in the same order through the
+// same bounds.
+constexpr const char* kLevelsAside = "system security levels";
+
+class EntryWriter {
+public:
+  explicit EntryWriter(CSystemXmlContext& context) : m_context(context)
+  {
+    if (PassImage* image = context.Family().PassImageInUse())
+      m_aside = &image->AsideList<LevelEntry>(kLevelsAside);
+  }
+
+  void operator()(LevelList list, int ref, BYTE level)
+  {
+    if (m_aside != nullptr) {
+      m_aside->push_back({list, ref, level});
+    } else {
+      CXmlWriter& writer = m_context.Writer();
+      writer.StartElement(ElementOf(list));
+      writer.Attribute(xmlRefStr, ref);
+      writer.Attribute(xmlValStr, level);
+      writer.EndElement();
+    }
+    m_context.Written();
+  }
+
+private:
+  CSystemXmlContext& m_context;
+  std::vector<LevelEntry>* m_aside = nullptr;
+};
 
 // Sales 0 (no function), then one Sales per level.
-void WriteSalesList(CSystemXmlContext& context, std::span<const BYTE> sales)
+void WriteSalesList(EntryWriter& write, std::span<const BYTE> sales)
 {
-  WriteEntry(context, xmlSalesStr, 0, 0);
+  write(LevelList::Sales, 0, 0);
   for (std::size_t j = 0; j < sales.size(); ++j)
-    WriteEntry(context, xmlSalesStr, static_cast<int>(j + 1), sales[j]);
+    write(LevelList::Sales, static_cast<int>(j + 1), sales[j]);
 }
 
-void WriteManagerList(CSystemXmlContext& context, std::span<const BYTE> manager)
+void WriteManagerList(EntryWriter& write, std::span<const BYTE> manager)
 {
   for (std::size_t s = 0; s < manager.size(); ++s)
-    WriteEntry(context, names::xmlManagerStr, static_cast<int>(s), manager[s]);
+    write(LevelList::Manager, static_cast<int>(s), manager[s]);
 }
 
 // The manager part of the P7000 to P7200 forms: nothing without levels.
-void WriteManagerApart(CSystemXmlContext& context, std::span<const BYTE> manager, const BYTE (&apart)[3])
+void WriteManagerApart(EntryWriter& write, std::span<const BYTE> manager, const BYTE (&apart)[3])
 {
   if (manager.empty())
     return;
   for (std::size_t k = 0; k < kApartStates.size(); ++k)
-    WriteEntry(context, names::xmlManagerV64Str, static_cast<int>(kApartStates[k]), apart[k]);
-  WriteManagerList(context, manager);
+    write(LevelList::ManagerV64, static_cast<int>(kApartStates[k]), apart[k]);
+  WriteManagerList(write, manager);
 }
 
 // P7300 on writing the P7200 form: the values that form keeps apart come out
 // of the lists, and it carries 32 sales levels.
-void WriteP7200FormFromLists(CSystemXmlContext& context, const SYSTEM_DATA& data)
+void WriteP7200FormFromLists(EntryWriter& write, const SYSTEM_DATA& data)
 {
   std::vector<BYTE> sales = data.salesSecurityLevels;
   if (sales.size() >= kSalesV64Function)
-    WriteEntry(context, names::xmlSalesV64Str, static_cast<int>(kSalesV64Function), sales[kSalesV64Function - 1]);
+    write(LevelList::SalesV64, static_cast<int>(kSalesV64Function), sales[kSalesV64Function - 1]);
   sales.resize(kSalesV64Function, 0);
-  WriteSalesList(context, sales);
+  WriteSalesList(write, sales);
 
   const std::vector<BYTE>& manager = data.rows.managerSecurity;
   BYTE apart[3];
@@ -123,7 +173,7 @@ void WriteP7200FormFromLists(CSystemXmlContext& context, const SYSTEM_DATA& data
   for (std::size_t k = 0; k < kApartStatesFromP7300.size(); ++k)
     if (kApartStatesFromP7300[k] < manager.size())
       apart[k] = manager[kApartStatesFromP7300[k]];
-  WriteManagerApart(context, manager, apart);
+  WriteManagerApart(write, manager, apart);
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -135,54 +185,102 @@ struct ReadLevels {
   BYTE managerV64[3] = {kApartDefaults[0], kApartDefaults[1], kApartDefaults[2]};
 };
 
-// A manager state named by Ref: nullopt for one beyond the states, which a
-// clamp would put on the last state's level.
-std::optional<std::size_t> ManagerState(const CXmlReader& reader)
-{
-  WORD state = 0;
-  reader.Attribute(xmlRefStr, state, WORD{0}, WORD{0}, WORD{0xFFFF});
-  if (state > kHighestManagerState)
-    return std::nullopt;
-  return state;
-}
+// An element's Ref and Val within bounds, as CXmlReader::Attribute takes
+// them: a missing one gives its default.
+class ElementNumbers {
+public:
+  explicit ElementNumbers(const CXmlReader& reader) : m_reader(reader) {}
+  template <class T>
+  void Ref(T& out, T max) const
+  {
+    m_reader.Attribute(xmlRefStr, out, T{0}, T{0}, max);
+  }
+  // def gives the default, wanted only for a missing Val.
+  template <class Default>
+  void Val(BYTE& out, Default def) const
+  {
+    m_reader.Attribute(xmlValStr, out, def(), BYTE{0}, BYTE{9});
+  }
 
-void ReadEntry(CSystemXmlContext& context, const std::string& name, const std::vector<BYTE>& defaults,
-               ReadLevels& read)
+private:
+  const CXmlReader& m_reader;
+};
+
+// An entry put aside, through the same bounds: the numbers its element
+// would carry, always present.
+class AsideNumbers {
+public:
+  explicit AsideNumbers(const LevelEntry& entry) : m_entry(entry) {}
+  template <class T>
+  void Ref(T& out, T max) const
+  {
+    out = static_cast<T>(std::clamp<long long>(m_entry.ref, 0, max));
+  }
+  template <class Default>
+  void Val(BYTE& out, Default) const
+  {
+    out = std::min(m_entry.level, BYTE{9});
+  }
+
+private:
+  const LevelEntry& m_entry;
+};
+
+template <class Numbers>
+void ReadEntry(const CSystemXmlContext& context, LevelList list, const Numbers& numbers,
+               const std::vector<BYTE>& defaults, ReadLevels& read)
 {
-  const CXmlReader& reader = context.Reader();
-  if (name == xmlSalesStr) {
+  switch (list) {
+  case LevelList::Sales: {
     // Ref 0 stands for no function; a level beyond the object's functions is
     // refused rather than clamped onto its last one.
     WORD ref = 0;
-    reader.Attribute(xmlRefStr, ref, WORD{0}, WORD{0}, WORD{0xFFFF});
+    numbers.Ref(ref, WORD{0xFFFF});
     if (ref == 0 || ref > read.sales.size())
       return;
-    reader.Attribute(xmlValStr, read.sales[ref - 1], defaults[ref - 1], BYTE{0}, BYTE{9});
-  } else if (name == names::xmlSalesV64Str) {
+    numbers.Val(read.sales[ref - 1], [&] { return defaults[ref - 1]; });
+    break;
+  }
+  case LevelList::SalesV64: {
     BYTE ref = 0;
-    const int states = NumberOfSalesSecurities(context.ObjectGeneration());
-    reader.Attribute(xmlRefStr, ref, BYTE{0}, BYTE{0}, static_cast<BYTE>(states));
+    numbers.Ref(ref, static_cast<BYTE>(NumberOfSalesSecurities(context.ObjectGeneration())));
     if (ref != 0)
-      reader.Attribute(xmlValStr, read.salesV64, kSalesV64Default, BYTE{0}, BYTE{9});
-  } else if (name == names::xmlManagerStr) {
-    const std::optional<std::size_t> state = ManagerState(reader);
-    if (!state)
+      numbers.Val(read.salesV64, [] { return kSalesV64Default; });
+    break;
+  }
+  case LevelList::Manager: {
+    // A state beyond the states is left out, which a clamp would put on the
+    // last state's level.
+    WORD state = 0;
+    numbers.Ref(state, WORD{0xFFFF});
+    if (state > kHighestManagerState)
       return;
     BYTE level = 0;
-    reader.Attribute(xmlValStr, level, ManagerDefault(*state), BYTE{0}, BYTE{9});
-    if (*state >= read.manager.size())
-      read.manager.resize(*state + 1, 0);
-    read.manager[*state] = level;
-  } else if (name == names::xmlManagerV64Str) {
-    const std::optional<std::size_t> state = ManagerState(reader);
-    if (!state)
-      return;
-    const auto at = std::find(kApartStates.begin(), kApartStates.end(), *state);
+    numbers.Val(level, [state] { return ManagerDefault(state); });
+    if (state >= read.manager.size())
+      read.manager.resize(std::size_t{state} + 1, 0);
+    read.manager[state] = level;
+    break;
+  }
+  case LevelList::ManagerV64: {
+    WORD state = 0;
+    numbers.Ref(state, WORD{0xFFFF});
+    const auto at = std::find(kApartStates.begin(), kApartStates.end(), std::size_t{state});
     if (at == kApartStates.end())
       return;
     const auto k = static_cast<std::size_t>(at - kApartStates.begin());
-    reader.Attribute(xmlValStr, read.managerV64[k], ManagerDefault(*state), BYTE{0}, BYTE{9});
+    numbers.Val(read.managerV64[k], [state] { return ManagerDefault(state); });
+    break;
   }
+  }
+}
+
+std::optional<LevelList> ListOfElement(const std::string& name)
+{
+  for (const LevelList list : {LevelList::Sales, LevelList::SalesV64, LevelList::Manager, LevelList::ManagerV64})
+    if (name == ElementOf(list))
+      return list;
+  return std::nullopt;
 }
 
 // The steps of reading the form before the object's (see the header).
@@ -260,18 +358,19 @@ void WriteSecurityLevels(CSystemXmlContext& context, const SYSTEM_DATA& data)
   const int form = context.Form();
   CXmlWriter& writer = context.Writer();
   writer.StartElement(xmlSecurityLevelsStr);
+  EntryWriter write(context);
   if (form >= gen::kP7300) {
-    WriteSalesList(context, data.salesSecurityLevels);
-    WriteManagerList(context, data.rows.managerSecurity);
+    WriteSalesList(write, data.salesSecurityLevels);
+    WriteManagerList(write, data.rows.managerSecurity);
   } else if (object >= gen::kP7300) {
-    WriteP7200FormFromLists(context, data);
+    WriteP7200FormFromLists(write, data);
   } else {
     std::span<const BYTE> sales = data.salesSecurityLevels;
     // P7200 saving for P7000: that form has no place for function 32 in its list.
     sales = sales.first(std::min(sales.size(), SalesLevels(form)));
-    WriteEntry(context, names::xmlSalesV64Str, static_cast<int>(kSalesV64Function), data.xml.salesV64Level);
-    WriteSalesList(context, sales);
-    WriteManagerApart(context, data.rows.managerSecurity, data.xml.managerV64Levels);
+    write(LevelList::SalesV64, static_cast<int>(kSalesV64Function), data.xml.salesV64Level);
+    WriteSalesList(write, sales);
+    WriteManagerApart(write, data.rows.managerSecurity, data.xml.managerV64Levels);
   }
   writer.EndElement();
 }
@@ -283,7 +382,14 @@ void LoadSecurityLevels(CSystemXmlContext& context, SYSTEM_DATA& data)
   ReadLevels read;
   read.sales = defaults;
   read.manager = data.rows.managerSecurity;
-  context.Loop([&](const std::string& name) { ReadEntry(context, name, defaults, read); });
+  const ElementNumbers numbers(context.Reader());
+  context.Loop([&](const std::string& name) {
+    if (const std::optional<LevelList> list = ListOfElement(name))
+      ReadEntry(context, *list, numbers, defaults, read);
+  });
+  if (PassImage* image = context.Family().PassImageInUse())
+    for (const LevelEntry& entry : image->TakeAsideList<LevelEntry>(kLevelsAside))
+      ReadEntry(context, entry.list, AsideNumbers(entry), defaults, read);
   if (context.Form() < context.ObjectGeneration())
     ConvertUp(context, defaults, read);
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace sysxml {
 
@@ -288,6 +289,9 @@ SharedText NameAsRead(const SharedText& name)
 struct LentTable {
   std::vector<CARCASS_REF>* list = nullptr;
   std::size_t count = 0; // the entries written
+  // The list stands as a pass in memory left it (CSIS_00002::ListsAsTaken):
+  // a read of what it writes gives it as it stands.
+  bool asTaken = false;
 };
 
 std::string TableLentName(int type)
@@ -299,8 +303,10 @@ void WriteTableAside(CSystemXmlContext& context, PassImage& image, int type, con
                      std::size_t count)
 {
   if (auto* system = dynamic_cast<CSIS_00002*>(&context.Family());
-      system != nullptr && TraceTableOfType(system->Data(), type) == &list) {
-    image.AsideList<LentTable>(TableLentName(type)).push_back({TraceTableOfType(system->Data(), type), count});
+      system != nullptr && TraceTableOfType(std::as_const(*system).Data(), type) == &list) {
+    const bool asTaken = (system->ListsAsTaken() >> type & 1u) != 0;
+    image.AsideList<LentTable>(TableLentName(type))
+      .push_back({TraceTableOfType(system->DataToHandOn(), type), count, asTaken});
     return;
   }
   auto& entries = image.AsideList<CARCASS_REF>(TableAsideName(type));
@@ -324,8 +330,15 @@ void TakeLentTable(CSystemXmlContext& context, const LentTable& lent, std::vecto
 {
   std::vector<CARCASS_REF> taken = std::move(*lent.list);
   lent.list->clear();
-  taken.resize(std::min(taken.size(), lent.count));
   bool inPlace = table.empty() && entries.empty();
+  // A list that a pass in memory left is what this one would make of it:
+  // tens of thousands of names are not looked at again at every pass.
+  if (inPlace && lent.asTaken && taken.size() <= lent.count) {
+    table = std::move(taken);
+    context.Written();
+    return;
+  }
+  taken.resize(std::min(taken.size(), lent.count));
   std::size_t end = 0;
   for (std::size_t i = 0; i < taken.size(); ++i) {
     CARCASS_REF& entry = taken[i];
@@ -356,9 +369,17 @@ void TakeTablesAside(CSystemXmlContext& context, SYSTEM_DATA& data)
   PassImage* image = context.Family().PassImageInUse();
   if (image == nullptr)
     return;
+  // A list made here from nothing but what the pass put aside stands as
+  // the pass left it; one that the document's own tables began does not.
+  auto* system = dynamic_cast<CSIS_00002*>(&context.Family());
+  unsigned asTaken = system != nullptr ? system->ListsAsTaken() : 0;
   for (int type = 0; type < kCarcassTypes; ++type) {
     std::vector<CARCASS_REF> entries = image->TakeAsideList<CARCASS_REF>(TableAsideName(type));
     std::vector<CARCASS_REF>* list = TraceTableOfType(data, type);
+    if (list != nullptr) {
+      const unsigned bit = 1u << type;
+      asTaken = list->empty() ? asTaken | bit : asTaken & ~bit;
+    }
     for (const LentTable& lent : image->TakeAsideList<LentTable>(TableLentName(type)))
       if (list != nullptr)
         TakeLentTable(context, lent, *list, entries);
@@ -372,6 +393,8 @@ void TakeTablesAside(CSystemXmlContext& context, SYSTEM_DATA& data)
       (*list)[entry.number] = std::move(entry);
     }
   }
+  if (system != nullptr)
+    system->SetListsAsTaken(asTaken);
 }
 
 // The traceability records go beside the document likewise, each as

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -466,5 +467,106 @@ TEST_F(SystemMemoryWalk, SecurityLevelsTheXmlFormsCannotTakeFailTheRowsInMemoryA
     EXPECT_EQ(memory.error, files.error);
     EXPECT_EQ(memory.messages, files.messages);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path((name + ".memory").c_str()))));
+  }
+}
+
+namespace {
+
+// Levels no file holds: beyond 9, more sales functions than any generation
+// has, manager states beyond the last; and lists short of them.
+void RoughSecurity(sysdata::SYSTEM_DATA& data, bool shortLists)
+{
+  auto& sales = data.salesSecurityLevels;
+  auto& manager = data.rows.managerSecurity;
+  sales.clear();
+  manager.clear();
+  for (std::size_t j = 0; j < (shortLists ? 5u : 40u); ++j)
+    sales.push_back(static_cast<BYTE>(j * 37 % 256));
+  if (!shortLists)
+    for (std::size_t s = 0; s < 3700; ++s)
+      manager.push_back(static_cast<BYTE>(s * 11 % 256));
+  data.xml.salesV64Level = 200;
+  const BYTE apart[3] = {12, 0, 255};
+  std::copy(std::begin(apart), std::end(apart), std::begin(data.xml.managerV64Levels));
+}
+
+bool SameSecurity(const sysdata::SYSTEM_DATA& a, const sysdata::SYSTEM_DATA& b)
+{
+  return a.salesSecurityLevels == b.salesSecurityLevels && a.rows.managerSecurity == b.rows.managerSecurity &&
+         a.xml.salesV64Level == b.xml.salesV64Level &&
+         std::equal(std::begin(a.xml.managerV64Levels), std::end(a.xml.managerV64Levels),
+                    std::begin(b.xml.managerV64Levels));
+}
+
+} // namespace
+
+TEST_F(SystemMemoryWalk, SecurityLevelsHandedOnBesideTheDocumentGiveWhatTheFileGives)
+{
+  // Up and down across every change of the forms: the list of P7300 split
+  // into the values P7200 keeps apart and back, the sales functions each
+  // form carries, and the states P7400 and P7500 set.
+  struct Pass {
+    int from;
+    int to;
+  };
+  for (const bool shortLists : {false, true})
+  for (const Pass pass : {Pass{gen::kP7000, gen::kP7100}, Pass{gen::kP7100, gen::kP7200}, Pass{gen::kP7200, gen::kP7300},
+                          Pass{gen::kP7300, gen::kP7400}, Pass{gen::kP7400, gen::kP7500}, Pass{gen::kP7300, gen::kP7200},
+                          Pass{gen::kP7200, gen::kP7100}, Pass{gen::kP7700, gen::kP7600}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to) + (shortLists ? ", short lists" : ""));
+    const bool up = pass.to > pass.from;
+    CSIS_00002& saver = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    RoughSecurity(saver.Data(), shortLists);
+    CSIS_00002& before = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    RoughSecurity(before.Data(), shortLists);
+    before.SetDowngrade(up ? 0 : 1);
+    CSIS_00002& stepped = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    CSIS_00002& read = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    const std::string file =
+      Save(saver, "levels" + std::to_string(pass.from) + "_" + std::to_string(pass.to) + (shortLists ? "s" : ""),
+           up ? 0 : 1);
+    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
+    ASSERT_TRUE(stepped.StepThroughImage(before, up));
+    EXPECT_TRUE(SameSecurity(stepped.Data(), read.Data()));
+    EXPECT_FALSE(read.Data().salesSecurityLevels.empty());
+  }
+}
+
+TEST_F(SystemMemoryWalk, CarcassListsAPassLeftStepOnAsTheFileGivesThemUnlessChangedSince)
+{
+  // P7000 to P7100 to P7200 in memory against the same through files; the
+  // second pass takes the lists the first left as they stand, unless they
+  // were changed in between.
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed between the passes" : "as the pass left them");
+    const auto change = [&](CSIS_00002& system) {
+      if (!changed)
+        return;
+      auto& origins = system.Data().carcassOrigins;
+      origins[0].name = std::string(45, 'z');
+      origins[6].name = "Caf\xE9 again";
+      origins.push_back(sysdata::CARCASS_REF{12000, "Beyond"});
+      origins.push_back(sysdata::CARCASS_REF{0, ""});
+    };
+    CSIS_00002& before = System(gen::kP7000, 0, CConv_00001::kAllDataKinds);
+    before.Data() = SystemWithRoughTraceability();
+    CSIS_00002& first = System(gen::kP7100, 0, CConv_00001::kAllDataKinds);
+    CSIS_00002& second = System(gen::kP7200, 0, CConv_00001::kAllDataKinds);
+    const std::string in = Save(before, changed ? "chainc" : "chain");
+    ASSERT_TRUE(first.StepThroughImage(before, true));
+    EXPECT_EQ(first.ListsAsTaken(), 0x7Fu);
+    change(first);
+    EXPECT_EQ(first.ListsAsTaken(), changed ? 0u : 0x7Fu);
+    ASSERT_TRUE(second.StepThroughImage(first, true));
+
+    CSIS_00002& readFirst = System(gen::kP7100, 0, CConv_00001::kAllDataKinds);
+    ASSERT_EQ(readFirst.OpenFileToLoadFrom(in.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(readFirst.ListsAsTaken(), 0u);
+    change(readFirst);
+    const std::string between = Save(readFirst, changed ? "chainc7100" : "chain7100");
+    CSIS_00002& readSecond = System(gen::kP7200, 0, CConv_00001::kAllDataKinds);
+    ASSERT_EQ(readSecond.OpenFileToLoadFrom(between.c_str(), nullptr, 0), 0);
+    EXPECT_TRUE(SameTraceability(second.Data(), readSecond.Data()));
+    EXPECT_EQ(second.Data().carcassOrigins[0].name.view(), changed ? std::string(40, 'z') : "Origin 0");
   }
 }
