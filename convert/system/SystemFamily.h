@@ -94,10 +94,11 @@ public:
     m_heldOrigins.Forget();
     return m_data;
   }
-  // The carcass lists, a bit per list type, that stand as a pass in memory
-  // left them: each named entry at its number, each name as a read of it
-  // gives it, no empty place after the last. Any hold of the data that may
-  // change them drops the bits.
+  // The lists that stand as a pass in memory left them, each as a read of
+  // what it writes gives it: the carcass lists, a bit per list type (each
+  // named entry at its number, no empty place after the last), and above
+  // them the traceability records. Any hold of the data that may change
+  // them drops the bits.
   unsigned ListsAsTaken() const { return m_listsAsTaken; }
   void SetListsAsTaken(unsigned lists) { m_listsAsTaken = lists; }
   // What the loads and the last save could not hold, for the user.

@@ -438,15 +438,21 @@ bool WrittenBy(WORD panel, WORD highest)
 struct LentRecords {
   std::vector<TRACE_RECORD_WITH_REF>* records = nullptr;
   WORD highest = 0;
+  // Each record stands as a read of it gives it (CSIS_00002::ListsAsTaken).
+  bool asTaken = false;
 };
+
+// The records' bit among the lists' (CSIS_00002::ListsAsTaken).
+constexpr unsigned kRecordsAsTaken = 1u << kCarcassTypes;
 constexpr const char* kRecordsLent = "system traceability records lent";
 
 void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::vector<TRACE_RECORD_WITH_REF>& records,
                        WORD highest)
 {
   if (auto* system = dynamic_cast<CSIS_00002*>(&context.Family());
-      system != nullptr && &system->Data().traceability.records == &records) {
-    image.AsideList<LentRecords>(kRecordsLent).push_back({&system->Data().traceability.records, highest});
+      system != nullptr && &std::as_const(*system).Data().traceability.records == &records) {
+    image.AsideList<LentRecords>(kRecordsLent)
+      .push_back({&system->DataToHandOn().traceability.records, highest, (system->ListsAsTaken() & kRecordsAsTaken) != 0});
     return;
   }
   auto& entries = image.AsideList<TRACE_RECORD_WITH_REF>(kRecordsAside);
@@ -461,7 +467,9 @@ void WriteRecordsAside(CSystemXmlContext& context, PassImage& image, const std::
   }
 }
 
-// The list a writer lent, out of its data: the records it writes, each as read.
+// The list a writer lent, out of its data: the records it writes, each as
+// read (as it stands where the pass before left it so: a read of a record
+// as read gives it again).
 std::vector<TRACE_RECORD_WITH_REF> TakeLentRecords(CSystemXmlContext& context, const LentRecords& lent)
 {
   std::vector<TRACE_RECORD_WITH_REF> entries = std::move(*lent.records);
@@ -472,7 +480,8 @@ std::vector<TRACE_RECORD_WITH_REF> TakeLentRecords(CSystemXmlContext& context, c
       continue;
     if (&*kept != &entry)
       *kept = entry;
-    RecordAsRead(kept->record);
+    if (!lent.asTaken)
+      RecordAsRead(kept->record);
     ++kept;
     context.Written();
   }
@@ -485,6 +494,11 @@ void TakeRecordsAside(CSystemXmlContext& context, std::vector<TRACE_RECORD_WITH_
   PassImage* image = context.Family().PassImageInUse();
   if (image == nullptr)
     return;
+  // Records made here from nothing but what the pass put aside stand as read.
+  if (auto* system = dynamic_cast<CSIS_00002*>(&context.Family())) {
+    const unsigned lists = system->ListsAsTaken();
+    system->SetListsAsTaken(records.empty() ? lists | kRecordsAsTaken : lists & ~kRecordsAsTaken);
+  }
   std::vector<TRACE_RECORD_WITH_REF> entries = image->TakeAsideList<TRACE_RECORD_WITH_REF>(kRecordsAside);
   for (const LentRecords& lent : image->TakeAsideList<LentRecords>(kRecordsLent)) {
     std::vector<TRACE_RECORD_WITH_REF> taken = TakeLentRecords(context, lent);

@@ -532,11 +532,11 @@ TEST_F(SystemMemoryWalk, SecurityLevelsHandedOnBesideTheDocumentGiveWhatTheFileG
   }
 }
 
-TEST_F(SystemMemoryWalk, CarcassListsAPassLeftStepOnAsTheFileGivesThemUnlessChangedSince)
+TEST_F(SystemMemoryWalk, ListsAPassLeftStepOnAsTheFileGivesThemUnlessChangedSince)
 {
   // P7000 to P7100 to P7200 in memory against the same through files; the
-  // second pass takes the lists the first left as they stand, unless they
-  // were changed in between.
+  // second pass takes the lists and records the first left as they stand,
+  // unless they were changed in between.
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "changed between the passes" : "as the pass left them");
     const auto change = [&](CSIS_00002& system) {
@@ -547,6 +547,9 @@ TEST_F(SystemMemoryWalk, CarcassListsAPassLeftStepOnAsTheFileGivesThemUnlessChan
       origins[6].name = "Caf\xE9 again";
       origins.push_back(sysdata::CARCASS_REF{12000, "Beyond"});
       origins.push_back(sysdata::CARCASS_REF{0, ""});
+      sysdata::TRACE_RECORD& record = system.Data().traceability.records.front().record;
+      record.gtin = ~0ULL;
+      std::memset(record.lot, '\xE9', sizeof record.lot);
     };
     CSIS_00002& before = System(gen::kP7000, 0, CConv_00001::kAllDataKinds);
     before.Data() = SystemWithRoughTraceability();
@@ -554,9 +557,10 @@ TEST_F(SystemMemoryWalk, CarcassListsAPassLeftStepOnAsTheFileGivesThemUnlessChan
     CSIS_00002& second = System(gen::kP7200, 0, CConv_00001::kAllDataKinds);
     const std::string in = Save(before, changed ? "chainc" : "chain");
     ASSERT_TRUE(first.StepThroughImage(before, true));
-    EXPECT_EQ(first.ListsAsTaken(), 0x7Fu);
+    // The seven carcass lists and the records.
+    EXPECT_EQ(first.ListsAsTaken(), 0xFFu);
     change(first);
-    EXPECT_EQ(first.ListsAsTaken(), changed ? 0u : 0x7Fu);
+    EXPECT_EQ(first.ListsAsTaken(), changed ? 0u : 0xFFu);
     ASSERT_TRUE(second.StepThroughImage(first, true));
 
     CSIS_00002& readFirst = System(gen::kP7100, 0, CConv_00001::kAllDataKinds);
