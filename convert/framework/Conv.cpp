@@ -8,7 +8,10 @@
 #include "platform/xml/XmlWriter.h"
 
 #include <array>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 TZ_IMPLEMENT_DYNAMIC(CConv_00001, CObject)
@@ -200,20 +203,38 @@ std::string CConv_00001::FileRoutesForm(BYTE letter, FamilySlot slot) const
   return CHostbase::RowForm(save) + CHostbase::RowForm(load);
 }
 
+namespace {
+
+// The block routes that lead to slot's family at a chain position, as a
+// form. The routes are constant tables: each form is worked out once, not
+// by looking up every block type at every pass.
+const std::string& BlockRoutesOf(int chainPosition, FamilySlot slot, bool convert)
+{
+  static std::mutex mutex;
+  static std::map<std::tuple<int, FamilySlot, bool>, std::string> forms;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto [at, made] = forms.try_emplace({chainPosition, slot, convert});
+  if (made) {
+    // Passes stand between files of the first scale type.
+    for (int block = 0; block <= 0xFF; ++block) {
+      const ConvBlockRoute* route = FindBlockRoute(chainPosition, 0, static_cast<BYTE>(block), convert ? 1 : 0);
+      if (route != nullptr && route->slot == slot)
+        at->second += CHostbase::RowForm(route);
+    }
+  }
+  // A form once made never changes, and the map's entries stay where they are.
+  return at->second;
+}
+
+} // namespace
+
 std::string CConv_00001::BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const
 {
   const ConvSaveRoute* save = FindSaveRoute(m_chainPosition, letter);
   if (save == nullptr || save->action != ConvSaveAction::Family || save->slot != slot ||
       save->entry != ConvSaveEntry::Whole || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
     return {};
-  std::string form = CHostbase::RowForm(save);
-  // Passes stand between files of the first scale type.
-  for (int block = 0; block <= 0xFF; ++block) {
-    const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, 0, static_cast<BYTE>(block), convert ? 1 : 0);
-    if (route != nullptr && route->slot == slot)
-      form += CHostbase::RowForm(route);
-  }
-  return form;
+  return CHostbase::RowForm(save) + BlockRoutesOf(m_chainPosition, slot, convert);
 }
 
 void CConv_00001::SetUpLoadOf(BYTE letter)

@@ -3,6 +3,7 @@
 // calls that reach every family. Small recording families stand in for the
 // real ones, registered under names of their own.
 #include "convert/framework/Conv.h"
+#include "convert/framework/ConvRoutes.h"
 #include "convert/framework/Hostbase.h"
 #include "core/app/AppCore.h"
 #include "tests/support/RecordingPrompt.h"
@@ -574,4 +575,36 @@ TEST_F(ConvRoutingTest, ALoadForAFamilyTheGenerationLacksReportsTheMissingFuncti
   // A system file's family refuses keyboard data it has no family for, so
   // its load stands on its own.
   EXPECT_EQ(conv->OpenFileToLoadFrom("unused", 'S', nullptr, 1), 0);
+}
+
+TEST_F(ConvRoutingTest, ABlockPassFormNamesTheBlockRoutesOfItsFamilyAndDirection)
+{
+  const auto conv = Make(kConvP4000);
+  const auto routeOf = [](BYTE letter, int convert) {
+    return CHostbase::RowForm(FindBlockRoute(kConvP4000, 0, letter, convert));
+  };
+  // Asked in an order where a form kept for one family or direction would
+  // answer for another.
+  const std::string systemUp = conv->BlockRoutesForm('S', FamilySlot::System, true);
+  const std::string systemDown = conv->BlockRoutesForm('S', FamilySlot::System, false);
+  const std::string logos = conv->BlockRoutesForm('L', FamilySlot::Logos, true);
+  const std::string plu = conv->BlockRoutesForm('P', FamilySlot::PLU, true);
+  // The security log reaches the system only from the generation before.
+  EXPECT_NE(systemUp.find(routeOf('x', 1)), std::string::npos);
+  EXPECT_EQ(systemDown.find(routeOf('x', 1)), std::string::npos);
+  EXPECT_NE(systemDown, "");
+  EXPECT_NE(plu.find(routeOf('8', 1)), std::string::npos);
+  EXPECT_EQ(logos.find(routeOf('8', 1)), std::string::npos);
+  EXPECT_NE(logos.find(routeOf('Q', 1)), std::string::npos);
+  EXPECT_EQ(plu.find(routeOf('Q', 1)), std::string::npos);
+  // Another converter at the same place names the same routes; a letter
+  // whose file another family saves names none.
+  const auto other = Make(kConvP4000);
+  EXPECT_EQ(other->BlockRoutesForm('S', FamilySlot::System, true), systemUp);
+  EXPECT_EQ(other->BlockRoutesForm('S', FamilySlot::System, false), systemDown);
+  EXPECT_EQ(conv->BlockRoutesForm('S', FamilySlot::Logos, true), "");
+  // The generation before has no security log.
+  const std::string before = Make(kConv00400)->BlockRoutesForm('S', FamilySlot::System, true);
+  EXPECT_NE(before, "");
+  EXPECT_EQ(before.find(routeOf('x', 1)), std::string::npos);
 }
