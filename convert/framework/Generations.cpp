@@ -3,6 +3,7 @@
 
 #include "convert/framework/Conv.h"
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -155,7 +156,15 @@ std::unique_ptr<CConv_00001> CreateConverter(int versionIndex, std::optional<Edi
 {
   if (!IsIndex(versionIndex))
     return nullptr;
-  ConvFamilyClasses classes = LookUpFamilyClasses(kGenerations[versionIndex]);
+  // The classes are registered before any converter is made: each
+  // generation's are looked up by name once, not for every pass's converter.
+  static const auto kClasses = [] {
+    std::array<ConvFamilyClasses, kLastGenerationIndex + 1> all{};
+    for (int index = kFirstGenerationIndex; index <= kLastGenerationIndex; ++index)
+      all[static_cast<std::size_t>(index)] = LookUpFamilyClasses(kGenerations[index]);
+    return all;
+  }();
+  ConvFamilyClasses classes = kClasses[static_cast<std::size_t>(versionIndex)];
   for (std::size_t slot = 0; slot < std::size(kSlotClasses); ++slot)
     if ((families >> slot & 1u) == 0)
       classes.*kSlotClasses[slot] = nullptr;

@@ -199,15 +199,24 @@ std::tm CDCUFile::HeaderClockTime()
 {
   if (const HeaderClock clock = g_headerClock)
     return clock();
-  const QDateTime now = QDateTime::currentDateTime();
-  std::tm local{};
-  local.tm_mday = now.date().day();
-  local.tm_mon = now.date().month() - 1;
-  local.tm_year = now.date().year() - 1900;
-  local.tm_hour = now.time().hour();
-  local.tm_min = now.time().minute();
-  local.tm_sec = now.time().second();
-  return local;
+  // The local time of a second is worked out once: a conversion writes a
+  // header at every pass, and each local time reads the time zone again.
+  thread_local qint64 keptSecond = -1;
+  thread_local std::tm kept{};
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
+  if (second != keptSecond) {
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
+    std::tm local{};
+    local.tm_mday = now.date().day();
+    local.tm_mon = now.date().month() - 1;
+    local.tm_year = now.date().year() - 1900;
+    local.tm_hour = now.time().hour();
+    local.tm_min = now.time().minute();
+    local.tm_sec = now.time().second();
+    kept = local;
+    keptSecond = second;
+  }
+  return kept;
 }
 
 void CDCUFile::QueryUserQuit()
