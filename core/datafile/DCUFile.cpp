@@ -206,14 +206,13 @@ std::tm CDCUFile::HeaderClockTime()
   const qint64 second = QDateTime::currentSecsSinceEpoch();
   if (second != keptSecond) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
-    std::tm local{};
-    local.tm_mday = now.date().day();
-    local.tm_mon = now.date().month() - 1;
-    local.tm_year = now.date().year() - 1900;
-    local.tm_hour = now.time().hour();
-    local.tm_min = now.time().minute();
-    local.tm_sec = now.time().second();
-    kept = local;
+    kept = std::tm{};
+    kept.tm_mday = now.date().day();
+    kept.tm_mon = now.date().month() - 1;
+    kept.tm_year = now.date().year() - 1900;
+    kept.tm_hour = now.time().hour();
+    kept.tm_min = now.time().minute();
+    kept.tm_sec = now.time().second();
     keptSecond = second;
   }
   return kept;
