@@ -228,13 +228,34 @@ const std::string& BlockRoutesOf(int chainPosition, FamilySlot slot, bool conver
 
 } // namespace
 
-std::string CConv_00001::BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const
+const ConvSaveRoute* CConv_00001::WholeSaveRoute(BYTE letter, FamilySlot slot) const
 {
   const ConvSaveRoute* save = FindSaveRoute(m_chainPosition, letter);
   if (save == nullptr || save->action != ConvSaveAction::Family || save->slot != slot ||
       save->entry != ConvSaveEntry::Whole || (save->gated && GetEditLimit(m_limits, save->gate) == 0))
+    return nullptr;
+  return save;
+}
+
+std::string CConv_00001::BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const
+{
+  const ConvSaveRoute* save = WholeSaveRoute(letter, slot);
+  if (save == nullptr)
     return {};
   return CHostbase::RowForm(save) + BlockRoutesOf(m_chainPosition, slot, convert);
+}
+
+bool CConv_00001::SavesWholeFileOf(BYTE letter, FamilySlot slot) const
+{
+  return WholeSaveRoute(letter, slot) != nullptr;
+}
+
+bool CConv_00001::TakesBlocksAs(BYTE fileLetter, BYTE blockLetter, bool convert, FamilySlot slot,
+                                QSeriesBlockKind kind) const
+{
+  // Passes stand between files of the first scale type.
+  const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, 0, blockLetter, convert ? 1 : 0);
+  return route != nullptr && route->slot == slot && route->kind == kind && BlockFitsFile(fileLetter, 0, route);
 }
 
 void CConv_00001::SetUpLoadOf(BYTE letter)

@@ -26,6 +26,8 @@
 
 class CGradProgressCtrl;
 class CHostbase;
+struct ConvSaveRoute;
+enum class QSeriesBlockKind : int;
 
 // The family places of a converter, in creation order.
 enum class FamilySlot : int { Formats, Logos, Machine, PLU, Wizard, System, Totals, Keyboards, Count };
@@ -79,6 +81,11 @@ public:
   // the routes of the blocks a load (convert: of the generation before) gives
   // the family of slot; empty unless the save is the family's alone.
   std::string BlockRoutesForm(BYTE letter, FamilySlot slot, bool convert) const;
+  // Whether a save of letter here is the whole save of slot's family, and allowed.
+  bool SavesWholeFileOf(BYTE letter, FamilySlot slot) const;
+  // Whether a load here (convert: of the generation before) of a file of
+  // fileLetter gives its blocks of blockLetter to slot's family as kind.
+  bool TakesBlocksAs(BYTE fileLetter, BYTE blockLetter, bool convert, FamilySlot slot, QSeriesBlockKind kind) const;
   // What a load of letter sets in the converter itself, besides its families.
   void SetUpLoadOf(BYTE letter);
 
@@ -137,6 +144,9 @@ protected:
   void ApplyOwnLimitChanges(int chainPosition);
 
 private:
+  // The route of a save of letter that is slot's family's whole save and allowed; else null.
+  const ConvSaveRoute* WholeSaveRoute(BYTE letter, FamilySlot slot) const;
+
   EDIT_LIMITS m_limits{};
   std::shared_ptr<CDocumentLanguage> m_documentLanguage;
   CFileSystem m_fileSystem;

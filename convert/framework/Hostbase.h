@@ -312,6 +312,18 @@ public:
   // (PassFormOf): whether this family, set to save, can hold its data for
   // the next pass in memory.
   bool CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const;
+  // Whether a save of this family writes, or a load reads, a block
+  // generation's file of ownLetter in a pass (whatever the pass's form).
+  bool IsBlockPass(BYTE letter, BYTE ownLetter, int written) const;
+  // Whether the pass from before, in the family of slot, goes through a
+  // block generation's file of fileLetter whose blocks of blockLetter its
+  // save writes whole and this family reads as kind: the pass a family may
+  // work out without the file.
+  bool IsBlockPassOfOneKind(const CHostbase& before, bool convert, BYTE fileLetter, FamilySlot slot, BYTE blockLetter,
+                            QSeriesBlockKind kind) const;
+  // What a pass worked out without its file sets besides the data, as the
+  // read of the file would.
+  void TookBlockPassOf(const CHostbase& before, bool convert);
   // Hands before's data on as they stand when the pass is of the form that
   // gave them (the bytes would give the same back); false, both unchanged,
   // when only the bytes can tell, and the pass goes through them.

@@ -9,12 +9,38 @@
 
 #include <string>
 
-bool CHostbase::CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const
+bool CHostbase::IsBlockPass(BYTE letter, BYTE ownLetter, int written) const
 {
   if (letter != ownLetter || DCUHostCommsSupport(written))
     return false;
   const int own = GetDataGeneration();
-  return (own == written || own == written + 1) && !PassFormOf(written, true).empty();
+  return own == written || own == written + 1;
+}
+
+bool CHostbase::CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const
+{
+  return IsBlockPass(letter, ownLetter, written) && !PassFormOf(written, true).empty();
+}
+
+bool CHostbase::IsBlockPassOfOneKind(const CHostbase& before, bool convert, BYTE fileLetter, FamilySlot slot,
+                                     BYTE blockLetter, QSeriesBlockKind kind) const
+{
+  const CConv_00001* from = before.GetOwner();
+  const CConv_00001* to = GetOwner();
+  if (&before == this || from == nullptr || to == nullptr || from->GetFamily(slot) != &before ||
+      to->GetFamily(slot) != this || from->GetFileTypeLetter() != fileLetter)
+    return false;
+  const int written = before.GetWriteGeneration();
+  return !DCUHostCommsSupport(written) && GetReadGeneration(convert) == written &&
+         from->SavesWholeFileOf(fileLetter, slot) && to->TakesBlocksAs(fileLetter, blockLetter, convert, slot, kind);
+}
+
+void CHostbase::TookBlockPassOf(const CHostbase& before, bool convert)
+{
+  SetDowngrade(convert ? 0 : 1);
+  SetProgress(before.GetProgress());
+  // A pass of the same form next hands the data on as they stand.
+  TookDataThrough(BlockPassForm(before, convert));
 }
 
 std::string CHostbase::BlockPassForm(const CHostbase& before, bool convert) const

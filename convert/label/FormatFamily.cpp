@@ -171,12 +171,17 @@ bool CFMT_00001::LoadQSeriesLabelHeader(reclayout::BlockCursor& cursor, CLabel& 
   labelfmt::FORMAT_RECORD header{};
   if (!cursor.Read(labelfmt::FormatLayout(), header, reclayout::kFirstGeneration))
     return false;
+  TakeBlockHeader(header, label);
+  return true;
+}
+
+void CFMT_00001::TakeBlockHeader(const labelfmt::FORMAT_RECORD& header, CLabel& label)
+{
   labelfmt::TakeHeader(header, label);
   // The built-in nutrition formats carry no width (0): kept, so that a file
   // read and written again keeps it too.
   if (label.m_nWidth > kLabelWidth)
     label.m_nWidth = kLabelWidth;
-  return true;
 }
 
 bool CFMT_00001::LoadQSeriesLabelFields(reclayout::BlockCursor& cursor, CField& field)
@@ -188,15 +193,31 @@ bool CFMT_00001::LoadQSeriesLabelFields(reclayout::BlockCursor& cursor, CField& 
   return true;
 }
 
+CRect CFMT_00001::StartBlockLabel(CLabel& label)
+{
+  label.SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());
+  const CRect bounds = label.m_rcLabel;
+  return CRect(0, 0, bounds.Width(), bounds.Height());
+}
+
+void CFMT_00001::TakeBlockField(CLabel& label, labelfmt::FORMAT_FIELD values, const gensteps::StepContext& context,
+                                const CRect& bounds)
+{
+  gensteps::ApplySteps(labelfmt::FieldSteps(), context, values);
+  CField field = labelfmt::FieldFrom(values, true);
+  // A field outside the label or too small keeps its place, empty.
+  if (!lFieldWithinBounds(bounds, &field.m_rcField) || !RectWithinMin(field.m_nUsage, &field.m_rcField))
+    field.m_nUsage = 0;
+  label.m_Fields.push_back(field);
+}
+
 bool CFMT_00001::FetchQSeriesFormats(const BYTE* data, std::size_t length, bool convert)
 {
   reclayout::BlockCursor cursor(data, length);
   auto label = std::make_unique<CLabel>();
   if (!LoadQSeriesLabelHeader(cursor, *label))
     return false;
-  label->SetLabelRect(static_cast<LONG>(kLabelWidth), CLabel::MaxLabelLength());
-  CRect bounds = label->m_rcLabel;
-  bounds = CRect(0, 0, bounds.Width(), bounds.Height());
+  const CRect bounds = StartBlockLabel(*label);
 
   const gensteps::StepContext context = ReadStepContext(convert);
   const std::size_t fieldSize = reclayout::BlockSize(labelfmt::FieldLayout(), context.from);
@@ -206,12 +227,7 @@ bool CFMT_00001::FetchQSeriesFormats(const BYTE* data, std::size_t length, bool 
     labelfmt::FORMAT_FIELD values = labelfmt::BlankField();
     if (!cursor.Read(labelfmt::FieldLayout(), values, context.from))
       break;
-    gensteps::ApplySteps(labelfmt::FieldSteps(), context, values);
-    CField field = labelfmt::FieldFrom(values, true);
-    // A field outside the label or too small keeps its place, empty.
-    if (!lFieldWithinBounds(bounds, &field.m_rcField) || !RectWithinMin(field.m_nUsage, &field.m_rcField))
-      field.m_nUsage = 0;
-    label->m_Fields.push_back(field);
+    TakeBlockField(*label, values, context, bounds);
   }
   Store(std::move(label));
   return true;
@@ -305,12 +321,13 @@ bool CFMT_00001::ConvertJR8845FormatFields(const BYTE* data, std::size_t length)
 
 bool CFMT_00001::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughBlocks(letter, labelfmt::kFileTypeLetter, written);
+  // Passes of every form: those the form cannot hand on are worked out (ProjectBlocksOf).
+  return IsBlockPass(letter, labelfmt::kFileTypeLetter, written);
 }
 
 bool CFMT_00001::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert);
+  return StepThroughBlocks(before, convert) || ProjectBlocksOf(before, convert);
 }
 
 std::string CFMT_00001::PassFormOf(int written, bool saving) const
@@ -398,7 +415,7 @@ void CFMT_00001::WriteFormatBlock(const labelfmt::FORMAT_RECORD& header, const s
   SendBinaryToAscii(0, labelfmt::kBlockEndDigits);
 }
 
-void CFMT_00001::DownLoadFormat()
+void CFMT_00001::ForEachFormatBlock(const FormatBlockVisit& visit) const
 {
   const labelfmt::BlockWriterForm& form = labelfmt::BlockWriterFormOf(GetDataGeneration(), GetDowngrade() != 0);
   const int action = WriteStepContext().action;
@@ -410,9 +427,7 @@ void CFMT_00001::DownLoadFormat()
     labelfmt::FORMAT_RECORD header = labelfmt::HeaderOf(*label);
     if (form.numbering == labelfmt::Numbering::ForHN && FilterForHN(header.number, action))
       continue;
-    WriteFormatBlock(header, FieldsToWrite(*label, form.mostFields, form.stepFields), form.fieldCount);
-    ProcessMessage();
-    UpdateProgressBar();
+    visit(header, FieldsToWrite(*label, form.mostFields, form.stepFields), form.fieldCount, true);
   }
   // The built-in formats' numbers are theirs: an editor's set without them
   // leaves them out, one that holds them (it came from such a file) gets
@@ -426,8 +441,20 @@ void CFMT_00001::DownLoadFormat()
   const bool older = form.nutritionFormats == labelfmt::NutritionFormatsForm::Older;
   for (const labelfmt::FORMAT_RECORD& format : labelfmt::NutritionFormats(older)) {
     const std::vector<labelfmt::FORMAT_FIELD> fields(std::begin(format.fields), std::end(format.fields));
-    WriteFormatBlock(format, fields, 0);
+    visit(format, fields, 0, false);
   }
+}
+
+void CFMT_00001::DownLoadFormat()
+{
+  ForEachFormatBlock([this](const labelfmt::FORMAT_RECORD& header, const std::vector<labelfmt::FORMAT_FIELD>& fields,
+                            int fieldCount, bool fromBucket) {
+    WriteFormatBlock(header, fields, fieldCount);
+    if (fromBucket) {
+      ProcessMessage();
+      UpdateProgressBar();
+    }
+  });
 }
 
 #define TZ_IMPLEMENT_FMT_CLASS(class_name, base_class_name, generation)                                \

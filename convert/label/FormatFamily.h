@@ -15,11 +15,17 @@
 #include "convert/label/FormatLayouts.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CFCRecordset;
 class CGradProgressCtrl;
+struct CRect;
+
+namespace gensteps {
+struct StepContext;
+}
 
 namespace reclayout {
 class BlockCursor;
@@ -76,6 +82,10 @@ public:
   // generation written, the writer form's, when no step changes a field.
   std::string PassFormOf(int written, bool saving) const override;
   bool TakeDataAsTheyStand(CHostbase& before) override;
+  // The pass's formats as the save of before's block file and this
+  // family's read of it would make them, without the file; false (nothing
+  // changed) where only the file can tell.
+  bool ProjectBlocksOf(CHostbase& before, bool convert);
 
   // A 'B' block of the family's generation or of the one before (convert):
   // the header and at most GetNumberOfLabelFields fields, none beyond the
@@ -87,6 +97,12 @@ public:
   // the cursor; false, and nothing read, when the block ends first.
   static bool LoadQSeriesLabelHeader(reclayout::BlockCursor& cursor, CLabel& label);
   static bool LoadQSeriesLabelFields(reclayout::BlockCursor& cursor, CField& field);
+  // What a format block's read does with its header and each field.
+  static void TakeBlockHeader(const labelfmt::FORMAT_RECORD& header, CLabel& label);
+  // Sets the label's place as a read does; the bounds its fields must keep to.
+  static CRect StartBlockLabel(CLabel& label);
+  static void TakeBlockField(CLabel& label, labelfmt::FORMAT_FIELD values, const gensteps::StepContext& context,
+                             const CRect& bounds);
 
   // JR8845 format files: a header block starts a format, which is stored
   // after its 16th field block or at the next header. False for a block
@@ -119,6 +135,13 @@ protected:
   // mostFields (0: all), the write steps applied to the first stepFields
   // (0: all) of them.
   std::vector<labelfmt::FORMAT_FIELD> FieldsToWrite(const CLabel& label, int mostFields, int stepFields) const;
+  // Each format block a save writes, in order: the header, the fields, the
+  // count blank fields fill up to, and whether it is a label of the bucket
+  // (else a built-in nutrition format).
+  using FormatBlockVisit = std::function<void(const labelfmt::FORMAT_RECORD& header,
+                                              const std::vector<labelfmt::FORMAT_FIELD>& fields, int fieldCount,
+                                              bool fromBucket)>;
+  void ForEachFormatBlock(const FormatBlockVisit& visit) const;
 
 private:
   void WriteFormatBlock(const labelfmt::FORMAT_RECORD& header, const std::vector<labelfmt::FORMAT_FIELD>& fields, int fieldCount);

@@ -4,6 +4,7 @@
 #include "convert/layout/LayoutValue.h"
 #include "core/datafile/DCUFraming.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -94,6 +95,25 @@ bool Flatten(const Layout& layout, int generation, bool numeric, std::size_t bas
 BlockProjection::BlockProjection(const Layout& layout, int generation, bool numericBlock) : m_layout(&layout)
 {
   m_usable = Flatten(layout, generation, numericBlock, 0, m_parts);
+  for (const Part& part : m_parts) {
+    switch (part.encoding) {
+    case BlockEncoding::Decimal: m_mostWeight += part.width; break;
+    case BlockEncoding::Raw: m_mostWeight += 2 * part.width; break;
+    case BlockEncoding::ByteDigits: m_mostWeight += 3 * part.width; break;
+    case BlockEncoding::Text: m_mostWeight += 2 * part.value.size + 1; break;
+    default: break;
+    }
+  }
+}
+
+bool BlockProjection::Leads(const BlockProjection& other) const
+{
+  if (!m_usable || !other.m_usable || m_layout != other.m_layout || m_parts.size() > other.m_parts.size())
+    return false;
+  return std::equal(m_parts.begin(), m_parts.end(), other.m_parts.begin(), [](const Part& a, const Part& b) {
+    return a.encoding == b.encoding && a.value.offset == b.value.offset && a.value.size == b.value.size &&
+           a.value.type == b.value.type && a.width == b.width && a.held == b.held;
+  });
 }
 
 bool BlockProjection::Project(const void* from, void* to, std::size_t valuesSize) const

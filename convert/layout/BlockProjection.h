@@ -20,6 +20,12 @@ public:
   // False when no record of the layout can be projected: counted or trailing
   // parts, whose lengths come from the bytes.
   bool Usable() const { return m_usable; }
+  // The most characters a block of the form weighs as the framing counts
+  // them: every byte of a Raw or Text part escaped, a Text as long as its place.
+  std::size_t MostWeight() const { return m_mostWeight; }
+  // Whether a read in this form of a block written in other's takes the
+  // parts it holds where the writer put them: its parts are other's first.
+  bool Leads(const BlockProjection& other) const;
   // Sets the members that the form holds in to as a block written from from
   // would read them back; members the form lacks keep what to holds. False
   // (to as it may then be) when the block could not be written or read as
@@ -43,6 +49,7 @@ public:
 private:
   const Layout* m_layout;
   std::vector<Part> m_parts;
+  std::size_t m_mostWeight = 0;
   bool m_usable = true;
 };
 

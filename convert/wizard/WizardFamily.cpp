@@ -2,11 +2,15 @@
 // through the layout table and the generation steps beside it.
 #include "convert/wizard/WizardFamily.h"
 
+#include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/BlockCodec.h"
+#include "convert/layout/BlockProjection.h"
+#include "core/datafile/DCUFraming.h"
 #include "convert/layout/RecordLayout.h"
 #include "platform/vertz418/VersionTables.h"
 
+#include <cstddef>
 #include <string>
 
 TZ_IMPLEMENT_DYNCREATE(CWIZ_00003, CHostbase)
@@ -79,12 +83,42 @@ void CWIZ_00003::DownloadWizards()
 
 bool CWIZ_00003::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughBlocks(letter, wizard::kFileTypeLetter, written);
+  // Passes of every form: those the form cannot hand on are worked out (ProjectBlockOf).
+  return IsBlockPass(letter, wizard::kFileTypeLetter, written);
 }
 
 bool CWIZ_00003::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert);
+  return StepThroughBlocks(before, convert) || ProjectBlockOf(before, convert);
+}
+
+bool CWIZ_00003::ProjectBlockOf(CHostbase& before, bool convert)
+{
+  const auto* source = dynamic_cast<const CWIZ_00003*>(&before);
+  if (source == nullptr || !IsBlockPassOfOneKind(before, convert, wizard::kFileTypeLetter, FamilySlot::Wizard,
+                                                 wizard::kBlockLetter, QSeriesBlockKind::WizardData))
+    return false;
+  // The block as the save writes it (DownloadWizards), read as ReadWizardBlock reads it.
+  // A read of an older layout takes the first fields of the block.
+  const reclayout::Layout& layout = wizard::WizardLayout();
+  const bool numeric = (wizard::kBlockLetter & dcu::kNumericBlockBit) != 0;
+  const int read = gensteps::LayoutGeneration(wizard::WizardSteps(), ReadStepContext(convert));
+  const reclayout::BlockProjection writtenForm(layout, source->WriteLayoutGeneration(), numeric);
+  const reclayout::BlockProjection readForm(layout, read, numeric);
+  // The framing's count of a block's start (its type and number).
+  constexpr std::size_t blockStart = 2;
+  if (!readForm.Leads(writtenForm) || blockStart + writtenForm.MostWeight() > dcu::kMaxBlockChars)
+    return false;
+  // Every byte written must pass the framing, the fields the read leaves too.
+  const WIZARD_VALUES written = source->ValuesToWrite();
+  WIZARD_VALUES values = Values();
+  WIZARD_VALUES whole = values;
+  if (!writtenForm.Project(written, whole) || !readForm.Project(written, values))
+    return false;
+  FinishRead(values, read, convert);
+  Values() = values;
+  TookBlockPassOf(before, convert);
+  return true;
 }
 
 std::string CWIZ_00003::PassFormOf(int written, bool saving) const

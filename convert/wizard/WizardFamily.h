@@ -60,6 +60,10 @@ public:
   // step changes them.
   std::string PassFormOf(int written, bool saving) const override;
   bool TakeDataAsTheyStand(CHostbase& before) override;
+  // The values as the save of before's block file and this family's read of
+  // it would make them, without the file; false (nothing changed) where only
+  // the file can tell.
+  bool ProjectBlockOf(CHostbase& before, bool convert);
 
   WIZARD_VALUES& Values() { return *this; }
   const WIZARD_VALUES& Values() const { return *this; }

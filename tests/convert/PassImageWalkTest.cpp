@@ -12,6 +12,7 @@
 #include "convert/logo/LogoBucketRoads.h"
 #include "convert/logo/LogoFamily.h"
 #include "convert/wizard/WizardFamily.h"
+#include "core/datafile/FileVersionIndex.h"
 #include "tests/convert/keyboard/KeyboardTestSupport.h"
 #include "tests/convert/label/LabelTestSupport.h"
 #include "tests/convert/logo/LogoTestSupport.h"
@@ -305,7 +306,11 @@ TEST_F(PassImageWalk, ALoadAcrossTheBlockGenerationsKeepsTheirFilesInMemoryAndHo
     const std::string name = std::string("blocks") + family.letter + std::to_string(walk.from) + "_" +
                              std::to_string(walk.to);
     const std::string in = Start(family, walk.from, name);
-    ExpectLoadHoldsWhatTheFilesGive(family, in, walk.to, temporary);
+    const Outcome loaded = ExpectLoadHoldsWhatTheFilesGive(family, in, walk.to, temporary);
+    // Label formats and wizard data step every pass, their block files worked out without the bytes.
+    if (family.slot == FamilySlot::Formats || family.slot == FamilySlot::Wizard) {
+      EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
+    }
 
     // A conversion that writes its result writes the file the passes through
     // files write.
@@ -315,6 +320,58 @@ TEST_F(PassImageWalk, ALoadAcrossTheBlockGenerationsKeepsTheirFilesInMemoryAndHo
     EXPECT_TRUE(written.bytes == filesWritten.bytes);
     EXPECT_EQ(written.messages, filesWritten.messages);
   }
+}
+
+TEST_F(PassImageWalk, AnEditorsLabelSavedDownTheBlockGenerationsIsWrittenAsThePassesThroughFilesWriteIt)
+{
+  // Places no block field holds (wider than its digits, below zero) and more
+  // fields than the older generations keep, from the editors of 00400.
+  for (const bool inMemory : {false, true}) {
+    const std::string out = Path(inMemory ? "editor.memory" : "editor.files");
+    CFileConvert facade("", out, gen::k00001Last, 0, 'N');
+    facade.SuppressDialogs(1);
+    facade.DisableBackups();
+    facade.SetStepInMemory(inMemory);
+    FormatBucket bucket;
+    auto odd = SampleLabel(3);
+    // A place beyond what 5 digits hold reads back as another, inside the label.
+    odd->m_Fields[0].m_rcField = CRect(65536 + 100, 10, 65536 + 300, 60);
+    odd->m_Fields[1].m_rcField = CRect(123456, -7, 4000000, 12);
+    while (odd->m_Fields.size() < labelfmt::kRecordFields)
+      odd->m_Fields.push_back(odd->m_Fields[odd->m_Fields.size() % 3]);
+    bucket[3] = std::move(odd);
+    bucket[9] = SampleLabel(9);
+    ASSERT_EQ(Create(facade, bucket, gen::k00400, 0), 1) << facade.GetLastError();
+    if (inMemory) {
+      EXPECT_EQ(facade.PassesStepped(), gen::k00400 - gen::k00001Last - 1);
+      EXPECT_TRUE(ReadAll(out) == ReadAll(Path("editor.files")));
+    }
+  }
+}
+
+TEST_F(PassImageWalk, ALabelOnlyTheBlockFileCanRefuseFailsTheConversionAsTheFilesDo)
+{
+  // A database keeps a description with a byte the block framing refuses;
+  // the first block file down cannot be written, in memory as through files.
+  const FamilyCase labels = Families()[0];
+  const std::string in = Path("refused.db");
+  {
+    CFileConvert facade("", in, gen::kP4100, 0, 'N');
+    facade.SuppressDialogs(1);
+    FormatBucket bucket;
+    bucket[1] = SampleLabel(1);
+    auto refused = SampleLabel(5);
+    refused->m_strDescription = std::string("start \x02 of text");
+    bucket[5] = std::move(refused);
+    ASSERT_EQ(Create(facade, bucket, gen::kP4100, 0), 1) << facade.GetLastError();
+  }
+  const Outcome files = Convert(labels, in, Path("refused.files"), gen::k00001Last, false);
+  const Outcome memory = Convert(labels, in, Path("refused.memory"), gen::k00001Last, true);
+  EXPECT_FALSE(files.done);
+  EXPECT_EQ(memory.done, files.done);
+  EXPECT_EQ(memory.error, files.error);
+  EXPECT_EQ(memory.messages, files.messages);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("refused.memory"))));
 }
 
 TEST_F(PassImageWalk, ALogoTooLargeForADatabaseIsLeftOutWithTheFileRoadsReport)
@@ -408,4 +465,86 @@ TEST(PassForm, APassOfTheFormThatGaveTheDataHandsThemOnAsTheyStand)
   ASSERT_EQ(formats[3]->Formats().size(), 2u);
   EXPECT_NE(formats[3]->Formats().at(7).get(), read);
   EXPECT_EQ(formats[3]->Formats().at(7)->m_strDescription, before);
+}
+
+// A pass between block generations that no form hands on works the data out
+// without the file: the family holds what the read of the file gives, values
+// no block field holds, bytes the framing escapes and label fields beyond
+// the reader's count included.
+void FillOddLabels(CHostbase& family)
+{
+  auto& formats = dynamic_cast<CFMT_00001&>(family).Formats();
+  auto odd = SampleLabel(3);
+  odd->m_strDescription = "high \x90\xE9 and \x10 escaped";
+  odd->m_Fields[0].m_rcField = CRect(65536 + 100, 10, 65536 + 300, 60);
+  odd->m_Fields[1].m_rcField = CRect(123456, -7, 4000000, 12);
+  odd->m_Fields[2].m_nParameter = 201;
+  while (odd->m_Fields.size() < 60)
+    odd->m_Fields.push_back(odd->m_Fields[odd->m_Fields.size() % 3]);
+  formats[3] = std::move(odd);
+  formats[9] = SampleLabel(9);
+  // A label at a built-in format's number is not written; the built-in formats are.
+  formats[101] = SampleLabel(101);
+}
+
+void FillOddWizard(CHostbase& family)
+{
+  WIZARD_VALUES& v = dynamic_cast<CWIZ_00003&>(family).Values();
+  std::snprintf(v.m_szModemInit, sizeof v.m_szModemInit, "%s", "AT\x10Z \x90\xFF");
+  std::snprintf(v.m_szModemUser, sizeof v.m_szModemUser, "%s", "deli \xE9");
+  std::snprintf(v.m_szModemPassword, sizeof v.m_szModemPassword, "%s", "\x7F\x80\xFF");
+  v.m_nPrinterMode = 255;
+  v.m_nMotorSteps[0] = ~0ULL;
+  v.m_nMotorSteps[1] = 10000000000000000000ULL;
+}
+
+TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
+{
+  struct Case {
+    const char* letter;
+    FamilySlot slot;
+    int kinds;
+    void (*fill)(CHostbase& family);
+    std::vector<std::pair<int, int>> passes; // the writer's generation, the reader's
+  };
+  const Case cases[] = {
+    {"F", FamilySlot::Formats, CConv_00001::kDataKindFormats, FillOddLabels,
+     {{gen::k00400, gen::k00350}, {gen::k00350, gen::k00400}, {gen::k00001Last, gen::k00001Last + 1},
+      {gen::k00001Last + 1, gen::k00001Last}, {gen::k00300, gen::k00006}}},
+    {"A", FamilySlot::Wizard, CConv_00001::kAllDataKinds, FillOddWizard,
+     {{gen::k00003, gen::k00004}, {gen::k00004, gen::k00003}, {gen::k00004, gen::k00005}, {gen::k00005, gen::k00006},
+      {gen::k00006, gen::k00005}, {gen::k00310, gen::k00320}, {gen::k00320, gen::k00310}, {gen::k00400, gen::k00350}}},
+  };
+  for (const Case& c : cases)
+    for (const auto& [writer, reader] : c.passes) {
+      SCOPED_TRACE(std::string(c.letter) + " " + std::to_string(writer) + " to " + std::to_string(reader));
+      const bool up = reader > writer;
+      std::unique_ptr<CConv_00001> converters[2];
+      CHostbase* families[2] = {};
+      for (int i = 0; i < 2; ++i) {
+        const int index = i == 0 ? writer : reader;
+        converters[i] = CreateConverter(index);
+        ASSERT_NE(converters[i], nullptr);
+        converters[i]->Initialise(index, 0, 0, 0, c.kinds);
+        converters[i]->SetHeaderParamsAll(static_cast<BYTE>(c.letter[0]), 0, index);
+        converters[i]->SetFileTypeLetter(static_cast<BYTE>(c.letter[0]));
+        families[i] = converters[i]->GetFamily(c.slot);
+        ASSERT_NE(families[i], nullptr);
+      }
+      converters[0]->SetOutputParamsAll('L', nullptr, up ? 0 : 1);
+      c.fill(*families[0]);
+
+      const std::string file = Path((std::string("block") + c.letter + std::to_string(writer) + "_" +
+                                     std::to_string(reader)).c_str());
+      ASSERT_EQ(converters[0]->OpenFileToSaveTo(file.c_str(), static_cast<BYTE>(c.letter[0]), nullptr, up ? 0 : 1), 1);
+      ASSERT_EQ(GetFileVersionIndex(file, c.letter, nullptr, nullptr), up ? writer : reader);
+      ASSERT_TRUE(families[1]->StepInMemory(*families[0], up));
+
+      CFileConvert facade(file, std::string(), reader, 0, 'N');
+      facade.SuppressDialogs(1);
+      ASSERT_EQ(facade.Create(1, c.letter), 1) << facade.GetLastError();
+      const std::string fromFile = HeldAsTheyStand(facade.GetFamily(c.slot));
+      EXPECT_FALSE(fromFile.empty());
+      EXPECT_EQ(HeldAsTheyStand(families[1]), fromFile);
+    }
 }
