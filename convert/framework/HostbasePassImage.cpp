@@ -10,7 +10,9 @@
 #include "core/datafile/CancelException.h"
 #include "platform/vertz418/VersionTables.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <exception>
 #include <string>
 #include <vector>
@@ -106,9 +108,11 @@ int CHostbase::SaveIntoImage(CConv_00001& converter, PassImage& image, BYTE lett
 
 std::string CHostbase::RowForm(const void* row)
 {
-  char text[24];
-  std::snprintf(text, sizeof text, "%p ", row);
-  return text;
+  // Asked several times a pass: digits without the formatter.
+  char text[2 * sizeof(std::uintptr_t) + 1];
+  char* end = std::to_chars(std::begin(text), std::end(text) - 1, reinterpret_cast<std::uintptr_t>(row), 16).ptr;
+  *end++ = ' ';
+  return std::string(text, end);
 }
 
 std::string CHostbase::PassFormOf(int, bool) const

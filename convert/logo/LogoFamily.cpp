@@ -6,16 +6,21 @@
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/framework/GenerationSteps.h"
 #include "convert/layout/BlockCodec.h"
+#include "convert/layout/BlockProjection.h"
 #include "convert/layout/RecordLayout.h"
 #include "convert/logo/LogoLayouts.h"
 #include "convert/logo/LogoLines.h"
 #include "convert/logo/LogoRules.h"
+#include "core/datafile/DCUFraming.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/vertz418/VersionTables.h"
 
 #include <bitset>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <span>
+#include <vector>
 
 TZ_IMPLEMENT_DYNCREATE(CLGO_00001, CHostbase)
 
@@ -119,12 +124,59 @@ void CLGO_00001::LogoCompleted(const LOGOAREA& work)
 
 bool CLGO_00001::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughBlocks(letter, logo::kFileTypeLetter, written);
+  // Passes of every form: those the form cannot hand on are worked out (ProjectBlocksOf).
+  return IsBlockPass(letter, logo::kFileTypeLetter, written);
 }
 
 bool CLGO_00001::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert);
+  return StepThroughBlocks(before, convert) || ProjectBlocksOf(before, convert);
+}
+
+bool CLGO_00001::ProjectBlocksOf(CHostbase& before, bool convert)
+{
+  // The editor's map goes its own way (its save may leave logos out and say so).
+  auto* source = dynamic_cast<CLGO_00001*>(&before);
+  if (source == nullptr || !source->m_logoMap.empty() || HoldsLogos() || m_logoOpen ||
+      !IsBlockPassOfOneKind(before, convert, logo::kFileTypeLetter, FamilySlot::Logos, logo::kHeaderBlock,
+                            QSeriesBlockKind::LogoHeader) ||
+      !IsBlockPassOfOneKind(before, convert, logo::kFileTypeLetter, FamilySlot::Logos, logo::kLineBlock,
+                            QSeriesBlockKind::LogoBitmap))
+    return false;
+  // The heads as DownLoadLogo writes them and ReadLogoHeader reads them; the
+  // lines carry every byte of the image as it is.
+  const reclayout::BlockProjection headForm(logo::LogoHeadLayout(), source->GetWriteGeneration(),
+                                            (logo::kHeaderBlock & dcu::kNumericBlockBit) != 0);
+  // The framing's count of a block's start (its type and number).
+  constexpr std::size_t blockStart = 2;
+  if (!headForm.Usable() || blockStart + headForm.MostWeight() > dcu::kMaxBlockChars)
+    return false;
+  const gensteps::StepContext context = ReadStepContext(convert);
+  std::vector<std::unique_ptr<LOGOAREA>> read;
+  bool projected = true;
+  source->ForEachAreaBlock([&](const LOGO_HEAD& head, std::span<const BYTE> image) {
+    if (!projected)
+      return;
+    LOGO_HEAD values{};
+    if (image.size() > logo::kAreaImageBytes || !headForm.Project(head, values)) {
+      projected = false;
+      return;
+    }
+    gensteps::ApplySteps(logo::LogoReadSteps(), context, values);
+    auto work = std::make_unique<LOGOAREA>();
+    work->Head = values;
+    std::memcpy(work->Image, image.data(), image.size());
+    // The bitmap's own size must lie within the lines that came.
+    projected = logo::ImageSizeField(work->Image) <= image.size();
+    read.push_back(std::move(work));
+  });
+  // A save that writes no block makes no file.
+  if (!projected || read.empty())
+    return false;
+  for (const auto& work : read)
+    LogoCompleted(*work);
+  TookBlockPassOf(before, convert);
+  return true;
 }
 
 std::string CLGO_00001::PassFormOf(int written, bool saving) const
@@ -182,44 +234,70 @@ void CLGO_00001::SendDataBlock()
   DownLoadLogo();
 }
 
+namespace {
+
+// The logos a save writes: the heads the writers' rules give, up to 00320
+// one logo per reference.
+class HeadsWritten {
+public:
+  HeadsWritten(const logo::LogoRuleContext& context, int written)
+    : m_context(context), m_onePerReference(logo::OneLogoPerReference(written))
+  {
+  }
+  // The head written, or false when the logo is not.
+  bool Form(logo::LogoSource source, LOGO_HEAD& head) const
+  {
+    return logo::BlockForm(source, head, m_context) && !(m_onePerReference && m_references.test(head.Reference));
+  }
+  void Written(const LOGO_HEAD& head) { m_references.set(head.Reference); }
+
+private:
+  logo::LogoRuleContext m_context;
+  bool m_onePerReference;
+  std::bitset<256> m_references;
+};
+
+} // namespace
+
+void CLGO_00001::ForEachAreaBlock(const AreaBlockVisit& visit) const
+{
+  HeadsWritten heads(RuleContext(), GetWriteGeneration());
+  for (const auto& area : m_areas) {
+    LOGO_HEAD head = area->Head;
+    if (!heads.Form(logo::LogoSource::Area, head))
+      continue;
+    heads.Written(head);
+    visit(head, logo::AreaImage(*area));
+  }
+}
+
 void CLGO_00001::DownLoadLogo()
 {
-  const logo::LogoRuleContext context = RuleContext();
   const int written = GetWriteGeneration();
-  const bool onePerReference = logo::OneLogoPerReference(written);
-  std::bitset<256> referencesWritten;
-  // The head written, or false when the logo is not.
-  const auto headOf = [&](logo::LogoSource source, LOGO_HEAD& head) {
-    if (!logo::BlockForm(source, head, context))
-      return false;
-    return !(onePerReference && referencesWritten.test(head.Reference));
-  };
   const auto writeHead = [&](const LOGO_HEAD& head) {
-    referencesWritten.set(head.Reference);
     OpenBlock(logo::kHeaderBlock);
     reclayout::WriteBlock(*this, logo::LogoHeadLayout(), head, written);
   };
   if (!m_logoMap.empty()) {
+    HeadsWritten heads(RuleContext(), written);
     for (const auto& [key, bmp] : m_logoMap) {
       LOGO_HEAD head = bmp->Head();
-      if (!headOf(logo::LogoSource::Map, head))
+      if (!heads.Form(logo::LogoSource::Map, head))
         continue;
       if (bmp->GetLength() > logo::kAreaImageBytes) {
         NoteLeftOut();
         continue;
       }
+      heads.Written(head);
       writeHead(head);
       logo::WriteBitmapLines(*this, bmp->Contents());
     }
     return;
   }
-  for (const auto& area : m_areas) {
-    LOGO_HEAD head = area->Head;
-    if (!headOf(logo::LogoSource::Area, head))
-      continue;
+  ForEachAreaBlock([&](const LOGO_HEAD& head, std::span<const BYTE> image) {
     writeHead(head);
-    logo::WriteAreaLines(*this, logo::AreaImage(*area));
-  }
+    logo::WriteAreaLines(*this, image);
+  });
 }
 
 void CLGO_00001::SaveLGODataToFile(CFCRecordset&, char) {}

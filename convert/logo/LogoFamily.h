@@ -24,8 +24,10 @@
 #include "convert/logo/LogoRules.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,10 @@ public:
   // at take them, when no step changes a head.
   std::string PassFormOf(int written, bool saving) const override;
   bool TakeDataAsTheyStand(CHostbase& before) override;
+  // The logos as the save of before's block file and this family's read of
+  // it would make them, without the file; false (nothing changed) where
+  // only the file can tell.
+  bool ProjectBlocksOf(CHostbase& before, bool convert);
   // The logos as blocks (DownLoadLogo), also into another family's file.
   void SendDataBlock() override;
   void ResetSaveReport() override;
@@ -83,6 +89,10 @@ public:
   // Writes the logos as blocks into the block file being written (up to
   // 00320 one logo per reference: logo::OneLogoPerReference).
   virtual void DownLoadLogo();
+  // Each logo of the area array a save writes, in order: its head as written
+  // and its image.
+  using AreaBlockVisit = std::function<void(const LOGO_HEAD& head, std::span<const BYTE> image)>;
+  void ForEachAreaBlock(const AreaBlockVisit& visit) const;
   // The block-file store shared by the families (CHostbase::StoreFMTData).
   int StoreLGOData(const char* path, CGradProgressCtrl* progress, int downgrade);
   // Writes the rows of a database file (the database generations).

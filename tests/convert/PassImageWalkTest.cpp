@@ -127,7 +127,13 @@ std::string HeldAsTheyStand(const CHostbase* family)
       text.append(bytes, sizeof(LOGO_HEAD) + logo::AreaImageLength(*area));
       text += '\n';
     }
-    add(logos->GetLogoMap().size());
+    for (const auto& [key, bmp] : logos->GetLogoMap()) {
+      add(key);
+      const LOGO_HEAD head = bmp->Head();
+      text.append(reinterpret_cast<const char*>(&head), sizeof head);
+      text.append(reinterpret_cast<const char*>(bmp->Contents().data()), bmp->Contents().size());
+      text += '\n';
+    }
   } else if (const auto* wizard = dynamic_cast<const CWIZ_00003*>(family)) {
     text = wizard->DescribeValues();
   } else if (const auto* keyboards = dynamic_cast<const CKEY_P5200*>(family)) {
@@ -307,8 +313,8 @@ TEST_F(PassImageWalk, ALoadAcrossTheBlockGenerationsKeepsTheirFilesInMemoryAndHo
                              std::to_string(walk.to);
     const std::string in = Start(family, walk.from, name);
     const Outcome loaded = ExpectLoadHoldsWhatTheFilesGive(family, in, walk.to, temporary);
-    // Label formats and wizard data step every pass, their block files worked out without the bytes.
-    if (family.slot == FamilySlot::Formats || family.slot == FamilySlot::Wizard) {
+    // Label formats, logos and wizard data step every pass, their block files worked out without the bytes.
+    if (family.slot == FamilySlot::Formats || family.slot == FamilySlot::Logos || family.slot == FamilySlot::Wizard) {
       EXPECT_EQ(loaded.stepped, std::abs(walk.to - walk.from) - 1);
     }
 
@@ -349,29 +355,43 @@ TEST_F(PassImageWalk, AnEditorsLabelSavedDownTheBlockGenerationsIsWrittenAsThePa
   }
 }
 
-TEST_F(PassImageWalk, ALabelOnlyTheBlockFileCanRefuseFailsTheConversionAsTheFilesDo)
+TEST_F(PassImageWalk, DataOnlyTheBlockFileCanRefuseFailTheConversionAsTheFilesDo)
 {
   // A database keeps a description with a byte the block framing refuses;
   // the first block file down cannot be written, in memory as through files.
-  const FamilyCase labels = Families()[0];
-  const std::string in = Path("refused.db");
-  {
-    CFileConvert facade("", in, gen::kP4100, 0, 'N');
-    facade.SuppressDialogs(1);
+  const std::vector<FamilyCase> families = Families();
+  const auto labels = [](CFileConvert& facade, int index) {
     FormatBucket bucket;
     bucket[1] = SampleLabel(1);
     auto refused = SampleLabel(5);
-    refused->m_strDescription = std::string("start \x02 of text");
+    refused->m_strDescription = "start \x02 of text";
     bucket[5] = std::move(refused);
-    ASSERT_EQ(Create(facade, bucket, gen::kP4100, 0), 1) << facade.GetLastError();
+    return Create(facade, bucket, index, 0);
+  };
+  const auto logos = [](CFileConvert& facade, int index) {
+    std::vector<CLogoBmp> refused = SampleLogos();
+    refused[1].Description = "start \x02 of text";
+    return CreateLogoFile(facade, refused, index, 0);
+  };
+  const std::pair<const FamilyCase*, int (*)(CFileConvert&, int)> cases[] = {{&families[0], labels},
+                                                                             {&families[1], logos}};
+  for (const auto& [family, create] : cases) {
+    SCOPED_TRACE(family->name);
+    const std::string in = Path((std::string("refused") + family->letter).c_str());
+    {
+      CFileConvert facade("", in, gen::kP4100, 0, 'N');
+      facade.SuppressDialogs(1);
+      ASSERT_EQ(create(facade, gen::kP4100), 1) << facade.GetLastError();
+    }
+    const std::string memoryOut = in + ".memory";
+    const Outcome files = Convert(*family, in, in + ".files", gen::k00001Last, false);
+    const Outcome memory = Convert(*family, in, memoryOut, gen::k00001Last, true);
+    EXPECT_FALSE(files.done);
+    EXPECT_EQ(memory.done, files.done);
+    EXPECT_EQ(memory.error, files.error);
+    EXPECT_EQ(memory.messages, files.messages);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(memoryOut)));
   }
-  const Outcome files = Convert(labels, in, Path("refused.files"), gen::k00001Last, false);
-  const Outcome memory = Convert(labels, in, Path("refused.memory"), gen::k00001Last, true);
-  EXPECT_FALSE(files.done);
-  EXPECT_EQ(memory.done, files.done);
-  EXPECT_EQ(memory.error, files.error);
-  EXPECT_EQ(memory.messages, files.messages);
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("refused.memory"))));
 }
 
 TEST_F(PassImageWalk, ALogoTooLargeForADatabaseIsLeftOutWithTheFileRoadsReport)
@@ -498,6 +518,20 @@ void FillOddWizard(CHostbase& family)
   v.m_nMotorSteps[1] = 10000000000000000000ULL;
 }
 
+// Two logos of one reference (written once up to 00320), escaped description
+// bytes, an empty image.
+void FillOddLogos(CHostbase& family)
+{
+  auto& logos = dynamic_cast<CLGO_00001&>(family);
+  logos.AddArea(MakeArea(0, logo::kUsageReceiptHeader, "high \x90 and \x10", MakeBitmap(64, 8, 1, 1)));
+  logos.AddArea(MakeArea(0, logo::kUsageReceiptFooter, "Footer", MakeBitmap(100, 5, 1, 2)));
+  logos.AddArea(MakeArea(12, logo::kUsageSafeHandling, "Safe handling", MakeBitmap(32, 2, 1, 5)));
+  logos.AddArea(MakeArea(3, logo::kUsageReceiptFooter, "Empty", {}));
+  // Panels a read into 00330 finds by their references.
+  logos.AddArea(MakeArea(10, logo::kUsageReceiptHeader, "Large panel", MakeBitmap(200, 3, 1, 3)));
+  logos.AddArea(MakeArea(11, logo::kUsageReceiptHeader, "Small panel", MakeBitmap(120, 4, 1, 4)));
+}
+
 TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
 {
   struct Case {
@@ -511,6 +545,9 @@ TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
     {"F", FamilySlot::Formats, CConv_00001::kDataKindFormats, FillOddLabels,
      {{gen::k00400, gen::k00350}, {gen::k00350, gen::k00400}, {gen::k00001Last, gen::k00001Last + 1},
       {gen::k00001Last + 1, gen::k00001Last}, {gen::k00300, gen::k00006}}},
+    {"L", FamilySlot::Logos, CConv_00001::kDataKindLogos, FillOddLogos,
+     {{gen::k00001Last, gen::k00001Last + 1}, {gen::k00320, gen::k00330}, {gen::k00330, gen::k00320},
+      {gen::k00400, gen::k00350}, {gen::k00400, gen::kP4000}}},
     {"A", FamilySlot::Wizard, CConv_00001::kAllDataKinds, FillOddWizard,
      {{gen::k00003, gen::k00004}, {gen::k00004, gen::k00003}, {gen::k00004, gen::k00005}, {gen::k00005, gen::k00006},
       {gen::k00006, gen::k00005}, {gen::k00310, gen::k00320}, {gen::k00320, gen::k00310}, {gen::k00400, gen::k00350}}},
@@ -547,4 +584,37 @@ TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
       EXPECT_FALSE(fromFile.empty());
       EXPECT_EQ(HeldAsTheyStand(families[1]), fromFile);
     }
+}
+
+// A logo whose bitmap says it is longer than its area: the file's read
+// refuses it, so the pass is not worked out without the file.
+TEST_F(PassImageWalk, ALogoLongerThanItsAreaIsLeftToTheBlockFile)
+{
+  std::unique_ptr<CConv_00001> converters[2];
+  CLGO_00001* logos[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int index = gen::k00320 + i;
+    converters[i] = CreateConverter(index);
+    ASSERT_NE(converters[i], nullptr);
+    converters[i]->Initialise(index, 0, 0, 0, CConv_00001::kDataKindLogos);
+    converters[i]->SetHeaderParamsAll('L', 0, index);
+    converters[i]->SetFileTypeLetter('L');
+    logos[i] = dynamic_cast<CLGO_00001*>(converters[i]->GetFamily(FamilySlot::Logos));
+    ASSERT_NE(logos[i], nullptr);
+  }
+  converters[0]->SetOutputParamsAll('L', nullptr, 0);
+  auto area = MakeArea(0, logo::kUsageReceiptHeader, "Header", MakeBitmap(64, 8, 1, 1));
+  const DWORD size = static_cast<DWORD>(logo::kAreaImageBytes) + 10;
+  for (int i = 0; i < 4; ++i)
+    area->Image[2 + i] = static_cast<BYTE>(size >> (8 * i));
+  ASSERT_GT(logo::ImageSizeField(area->Image), logo::kAreaImageBytes);
+  logos[0]->AddArea(std::move(area));
+
+  EXPECT_FALSE(logos[1]->StepInMemory(*logos[0], true));
+  EXPECT_FALSE(logos[1]->HoldsLogos());
+  const std::string file = Path("long.blocks");
+  ASSERT_EQ(converters[0]->OpenFileToSaveTo(file.c_str(), 'L', nullptr, 0), 1);
+  CFileConvert facade(file, std::string(), gen::k00320 + 1, 0, 'N');
+  facade.SuppressDialogs(1);
+  EXPECT_EQ(facade.Create(1, "L"), 0);
 }
