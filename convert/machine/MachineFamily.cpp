@@ -130,12 +130,13 @@ bool CMAC_00002::PassNeeds(FamilySlot other) const
 
 bool CMAC_00002::CanStepInMemory(BYTE letter, int written) const
 {
-  return CanStepThroughBlocks(letter, machine::kFileTypeLetter, written);
+  // Passes of every form: those the form cannot hand on are worked out (ProjectBlocksOf).
+  return IsBlockPass(letter, machine::kFileTypeLetter, written);
 }
 
 bool CMAC_00002::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert);
+  return StepThroughBlocks(before, convert) || ProjectBlocksOf(before, convert);
 }
 
 std::string CMAC_00002::PassFormOf(int written, bool saving) const

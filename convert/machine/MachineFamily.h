@@ -13,6 +13,7 @@
 #include "convert/machine/MachineRecords.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class CFile;
@@ -55,6 +56,10 @@ public:
   // and a read keeps nothing aside.
   std::string PassFormOf(int written, bool saving) const override;
   bool TakeDataAsTheyStand(CHostbase& before) override;
+  // The tables as the save of before's block file and this family's read of
+  // it would make them, without the file; false (nothing changed) where
+  // only the file can tell.
+  bool ProjectBlocksOf(CHostbase& before, bool convert);
 
   // The readers of one block of the generation before (Convert) or of the
   // family's own (Load), length bytes of data as read. False, and nothing
@@ -104,6 +109,22 @@ protected:
   bool ReadCustomMenus(const BYTE* data, std::size_t length, bool convert);
   bool ReadDedicatedKey(const BYTE* data, std::size_t length, bool convert);
   bool ReadOperatorKey(const BYTE* data, std::size_t length, bool convert);
+  // What the readers do with a key block once it is read.
+  bool TakeDedicatedKey(machine::DEDICATED_KEY_BLOCK block, bool convert);
+  bool TakeOperatorKey(machine::OPERATOR_KEY_BLOCK block, bool convert);
+
+  // The writers' parts: a 'G' or 'H' field (a value and its characters), the
+  // fields in order, and the tables the key writers refuse (they throw
+  // CInvalidArgException as the writers do).
+  struct WrittenValue {
+    UINT value;
+    BYTE width;
+  };
+  std::vector<WrittenValue> PrinterParamsWritten() const;
+  std::vector<WrittenValue> CustomMenusWritten() const;
+  static std::string ValuesText(const std::vector<WrittenValue>& fields);
+  void CheckDedicatedWritten() const;
+  void CheckOpKeysWritten() const;
 
 private:
   std::vector<UINT> m_machineValues;

@@ -12,6 +12,9 @@
 #include "core/datafile/DCUFields.h"
 #include "platform/exceptions/InvalidArgException.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using machine::BlockPlaces;
@@ -21,10 +24,16 @@ constexpr bool Holds(BlockPlaces places, std::size_t place)
   return (places & (BlockPlaces{1} << place)) != 0;
 }
 
-// A 'G' or 'H' field: a byte as 3 digits, value 0 of 'G' as 11.
+// A 'G' or 'H' field's characters: a byte as 3 digits, value 0 of 'G' as 11.
+std::size_t ValueText(UINT value, BYTE width, char* out)
+{
+  return dcu::FormatBinaryToAscii(width == machine::kValueWidth ? static_cast<BYTE>(value) : value, width, out);
+}
+
 void SendValue(CDCUFile& out, UINT value, BYTE width)
 {
-  out.SendBinaryToAscii(width == machine::kValueWidth ? static_cast<BYTE>(value) : value, width);
+  char text[dcu::kFieldTextSize];
+  out.SendMemBlock(reinterpret_cast<const BYTE*>(text), static_cast<BYTE>(ValueText(value, width, text)));
 }
 
 } // namespace
@@ -54,28 +63,46 @@ bool CMAC_00002::ReadMachineValues(const BYTE* data, std::size_t length, bool co
   return true;
 }
 
-void CMAC_00002::DownloadPrinterParams()
+std::vector<CMAC_00002::WrittenValue> CMAC_00002::PrinterParamsWritten() const
 {
-  if (m_machineValues.empty())
-    return;
   const BlockPlaces written = machine::MachineValuesInFile(GetWriteGeneration());
   const auto positions = machine::MachineValuePositions();
-  OpenBlock(machine::kMachineParametersBlock);
+  std::vector<WrittenValue> fields;
   for (std::size_t p = 0; p < positions.size(); ++p) {
     if (!Holds(written, p))
       continue;
     if (!Holds(m_valuePlaces, p)) {
-      SendValue(*this, positions[p].initial, positions[p].initialWidth);
+      fields.push_back({positions[p].initial, positions[p].initialWidth});
       continue;
     }
     UINT value = 0;
     if (!machine::HeldValue(m_machineValues, m_valuePlaces, p, value))
       AfxThrowInvalidArgException();
-    SendValue(*this, value, p == 0 ? machine::kFirstValueWidth : machine::kValueWidth);
+    fields.push_back({value, p == 0 ? machine::kFirstValueWidth : machine::kValueWidth});
   }
   // Values past the layout's (a database row's last bytes) go as they are.
   for (std::size_t i = machine::PlaceCount(m_valuePlaces); i < m_machineValues.size(); ++i)
-    SendValue(*this, m_machineValues[i], machine::kValueWidth);
+    fields.push_back({m_machineValues[i], machine::kValueWidth});
+  return fields;
+}
+
+void CMAC_00002::DownloadPrinterParams()
+{
+  if (m_machineValues.empty())
+    return;
+  const std::vector<WrittenValue> fields = PrinterParamsWritten();
+  OpenBlock(machine::kMachineParametersBlock);
+  for (const WrittenValue& field : fields)
+    SendValue(*this, field.value, field.width);
+}
+
+std::string CMAC_00002::ValuesText(const std::vector<WrittenValue>& fields)
+{
+  std::string text;
+  char field[dcu::kFieldTextSize];
+  for (const WrittenValue& written : fields)
+    text.append(field, ValueText(written.value, written.width, field));
+  return text;
 }
 
 // ---- 'H': custom menus -------------------------------------------------------------
@@ -109,11 +136,11 @@ bool CMAC_00002::ReadCustomMenus(const BYTE* data, std::size_t length, bool conv
   return true;
 }
 
-void CMAC_00002::DownloadCustomMenus()
+std::vector<CMAC_00002::WrittenValue> CMAC_00002::CustomMenusWritten() const
 {
   const BlockPlaces written = machine::CustomMenusInFile(GetWriteGeneration());
   const int held = GetDataGeneration();
-  OpenBlock(machine::kCustomMenusBlock);
+  std::vector<WrittenValue> fields;
   for (std::size_t entry = 0; entry < machine::kCustomMenuEntries; ++entry) {
     if (!Holds(written, entry))
       continue;
@@ -124,8 +151,17 @@ void CMAC_00002::DownloadCustomMenus()
         AfxThrowInvalidArgException();
       value = m_customMenus[static_cast<std::size_t>(index)];
     }
-    SendValue(*this, value, machine::kValueWidth);
+    fields.push_back({value, machine::kValueWidth});
   }
+  return fields;
+}
+
+void CMAC_00002::DownloadCustomMenus()
+{
+  const std::vector<WrittenValue> fields = CustomMenusWritten();
+  OpenBlock(machine::kCustomMenusBlock);
+  for (const WrittenValue& field : fields)
+    SendValue(*this, field.value, field.width);
 }
 
 // ---- 'N': dedicated keys -----------------------------------------------------------
@@ -138,6 +174,11 @@ bool CMAC_00002::ReadDedicatedKey(const BYTE* data, std::size_t length, bool con
   machine::DEDICATED_KEY_BLOCK block{};
   if (!reclayout::ReadBlock(machine::DedicatedKeyBlockLayout(), data, length, block, from))
     return false;
+  return TakeDedicatedKey(block, convert);
+}
+
+bool CMAC_00002::TakeDedicatedKey(machine::DEDICATED_KEY_BLOCK block, bool convert)
+{
   gensteps::ApplySteps(machine::DedicatedKeySteps(), ReadStepContext(convert), block);
   if (block.m_nKeyNumber < 0)
     return false;
@@ -146,15 +187,20 @@ bool CMAC_00002::ReadDedicatedKey(const BYTE* data, std::size_t length, bool con
   return true;
 }
 
-void CMAC_00002::DownloadDedicated()
+void CMAC_00002::CheckDedicatedWritten() const
 {
-  const int to = GetWriteGeneration();
   // A number the field cannot carry would be cut: another key or value.
   if (m_dedicatedKeys.size() > machine::kMostKeyNumber + 1)
     AfxThrowInvalidArgException();
   for (const kb& key : m_dedicatedKeys)
     if (key.m_nValue > machine::kMostKeyValue)
       AfxThrowInvalidArgException();
+}
+
+void CMAC_00002::DownloadDedicated()
+{
+  const int to = GetWriteGeneration();
+  CheckDedicatedWritten();
   for (std::size_t number = 0; number < m_dedicatedKeys.size(); ++number) {
     OpenBlock(machine::kDedicatedKeyBlock);
     const machine::DEDICATED_KEY_BLOCK block{static_cast<LONG>(number), m_dedicatedKeys[number]};
@@ -172,6 +218,11 @@ bool CMAC_00002::ReadOperatorKey(const BYTE* data, std::size_t length, bool conv
   machine::OPERATOR_KEY_BLOCK block{};
   if (!reclayout::ReadBlock(machine::OperatorKeyBlockLayout(), data, length, block, from))
     return false;
+  return TakeOperatorKey(block, convert);
+}
+
+bool CMAC_00002::TakeOperatorKey(machine::OPERATOR_KEY_BLOCK block, bool convert)
+{
   gensteps::ApplySteps(machine::OperatorKeySteps(), ReadStepContext(convert), block);
   if (block.m_nPosition < 0 || static_cast<std::size_t>(block.m_nPosition) > machine::kMostKeyPosition)
     return false;
@@ -179,11 +230,16 @@ bool CMAC_00002::ReadOperatorKey(const BYTE* data, std::size_t length, bool conv
   return true;
 }
 
+void CMAC_00002::CheckOpKeysWritten() const
+{
+  if (m_operatorKeys.size() > machine::kMostKeyPosition + 1)
+    AfxThrowInvalidArgException();
+}
+
 void CMAC_00002::DownloadOpKeys()
 {
   const int to = GetWriteGeneration();
-  if (m_operatorKeys.size() > machine::kMostKeyPosition + 1)
-    AfxThrowInvalidArgException();
+  CheckOpKeysWritten();
   // Position 0 is never written.
   for (std::size_t position = 1; position < m_operatorKeys.size(); ++position) {
     OpenBlock(machine::kOperatorKeyBlock);

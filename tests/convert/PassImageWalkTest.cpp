@@ -11,6 +11,7 @@
 #include "convert/label/LabelBucketRoads.h"
 #include "convert/logo/LogoBucketRoads.h"
 #include "convert/logo/LogoFamily.h"
+#include "convert/machine/MachineFamily.h"
 #include "convert/wizard/WizardFamily.h"
 #include "core/datafile/FileVersionIndex.h"
 #include "tests/convert/keyboard/KeyboardTestSupport.h"
@@ -134,6 +135,22 @@ std::string HeldAsTheyStand(const CHostbase* family)
       text.append(reinterpret_cast<const char*>(bmp->Contents().data()), bmp->Contents().size());
       text += '\n';
     }
+  } else if (const auto* machine = dynamic_cast<const CMAC_00002*>(family)) {
+    add(machine->MachineValuePlaces());
+    for (const UINT v : machine->MachineValues())
+      add(v);
+    text += '\n';
+    for (const auto& key : machine->DedicatedKeys()) {
+      add(key.m_nFunction);
+      add(key.m_nValue);
+    }
+    text += '\n';
+    for (const auto& key : machine->OperatorKeys())
+      for (const int v : {key.m_nType, key.m_nCode, key.m_nStatus})
+        add(v);
+    text += '\n';
+    for (const BYTE menu : machine->CustomMenus())
+      add(menu);
   } else if (const auto* wizard = dynamic_cast<const CWIZ_00003*>(family)) {
     text = wizard->DescribeValues();
   } else if (const auto* keyboards = dynamic_cast<const CKEY_P5200*>(family)) {
@@ -532,6 +549,25 @@ void FillOddLogos(CHostbase& family)
   logos.AddArea(MakeArea(11, logo::kUsageReceiptHeader, "Small panel", MakeBitmap(120, 4, 1, 4)));
 }
 
+// Parameter values wider than their fields, keys with gaps and the largest
+// value, an operator keyboard, menus on and off.
+void FillOddMachine(CHostbase& family)
+{
+  auto& machine = dynamic_cast<CMAC_00002&>(family);
+  std::vector<UINT> values(42);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<UINT>(i * 37 + 1);
+  machine.SetMachineValues(values, machine::MachineValuesRead(family.GetDataGeneration()));
+  machine.DedicatedKeys().assign(30, machine::DEDICATED_KEY{});
+  machine.DedicatedKeys()[3] = {7, machine::kMostKeyValue};
+  machine.DedicatedKeys()[29] = {45, 1234};
+  machine.OperatorKeys().assign(40, machine::OPERATOR_KEY{4, 211, 0});
+  machine.OperatorKeys()[19] = {3, 255, 9};
+  machine.CustomMenus().assign(machine.CustomMenus().size(), 1);
+  if (!machine.CustomMenus().empty())
+    machine.CustomMenus()[1] = 0;
+}
+
 TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
 {
   struct Case {
@@ -548,6 +584,9 @@ TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
     {"L", FamilySlot::Logos, CConv_00001::kDataKindLogos, FillOddLogos,
      {{gen::k00001Last, gen::k00001Last + 1}, {gen::k00320, gen::k00330}, {gen::k00330, gen::k00320},
       {gen::k00400, gen::k00350}, {gen::k00400, gen::kP4000}}},
+    {"D", FamilySlot::Machine, CConv_00001::kAllDataKinds, FillOddMachine,
+     {{gen::k00002, gen::k00003}, {gen::k00003, gen::k00002}, {gen::k00005, gen::k00006}, {gen::k00006, gen::k00005},
+      {gen::k00310, gen::k00320}, {gen::k00340, gen::k00350}, {gen::k00400, gen::k00350}}},
     {"A", FamilySlot::Wizard, CConv_00001::kAllDataKinds, FillOddWizard,
      {{gen::k00003, gen::k00004}, {gen::k00004, gen::k00003}, {gen::k00004, gen::k00005}, {gen::k00005, gen::k00006},
       {gen::k00006, gen::k00005}, {gen::k00310, gen::k00320}, {gen::k00320, gen::k00310}, {gen::k00400, gen::k00350}}},
@@ -584,6 +623,33 @@ TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
       EXPECT_FALSE(fromFile.empty());
       EXPECT_EQ(HeldAsTheyStand(families[1]), fromFile);
     }
+}
+
+// Dedicated keys beyond the numbers a block carries: the save refuses them,
+// so the pass is not worked out without the file, and the family reading
+// stays as it was.
+TEST_F(PassImageWalk, MachineTablesTheBlockSaveRefusesAreLeftToTheBlockFile)
+{
+  std::unique_ptr<CConv_00001> converters[2];
+  CMAC_00002* machines[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int index = gen::k00320 + i;
+    converters[i] = CreateConverter(index);
+    ASSERT_NE(converters[i], nullptr);
+    converters[i]->Initialise(index, 0, 0, 0, CConv_00001::kAllDataKinds);
+    converters[i]->SetHeaderParamsAll('D', 0, index);
+    converters[i]->SetFileTypeLetter('D');
+    machines[i] = dynamic_cast<CMAC_00002*>(converters[i]->GetFamily(FamilySlot::Machine));
+    ASSERT_NE(machines[i], nullptr);
+  }
+  converters[0]->SetOutputParamsAll('L', nullptr, 0);
+  FillOddMachine(*machines[0]);
+  machines[0]->DedicatedKeys().resize(machine::kMostKeyNumber + 2);
+  const std::string before = HeldAsTheyStand(machines[1]);
+
+  EXPECT_FALSE(machines[1]->StepInMemory(*machines[0], true));
+  EXPECT_EQ(HeldAsTheyStand(machines[1]), before);
+  EXPECT_EQ(converters[0]->OpenFileToSaveTo(Path("refused.blocks").c_str(), 'D', nullptr, 0), 0);
 }
 
 // A logo whose bitmap says it is longer than its area: the file's read
