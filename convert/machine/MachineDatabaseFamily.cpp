@@ -322,19 +322,22 @@ int CMAC_P4000::BlobToInternalData(CFileSystem& fs, CGradProgressCtrl* progress,
 bool CMAC_P4000::CanStepInMemory(BYTE letter, int written) const
 {
   // A database or XML file of the family's own generation or of the one
-  // below it (P7000's: of P6400).
-  return CanStepThroughImage(letter, machine::kFileTypeLetter, written);
+  // below it (P7000's: of P6400); P4000's block file of 00400.
+  return CanStepThroughImage(letter, machine::kFileTypeLetter, written) ||
+         CMAC_00400::CanStepInMemory(letter, written);
 }
 
 bool CMAC_P4000::StepInMemory(CHostbase& before, bool convert)
 {
+  const int written = before.GetWriteGeneration();
   auto* source = dynamic_cast<CMAC_P4000*>(&before);
-  if (source == nullptr || !CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()) ||
-      !source->CanStepInMemory(machine::kFileTypeLetter, source->GetWriteGeneration()))
-    return false;
-  // The rows alone when they are the whole file; a file that carries
-  // keyboards, and the XML generations, through the file's image in memory.
-  return StepDatabaseRows(*source, convert) || StepThroughImage(*source, convert);
+  if (source != nullptr && CanStepThroughImage(machine::kFileTypeLetter, machine::kFileTypeLetter, written) &&
+      source->CanStepThroughImage(machine::kFileTypeLetter, machine::kFileTypeLetter, written))
+    // The rows alone when they are the whole file; a file that carries
+    // keyboards, and the XML generations, through the file's image in memory.
+    return StepDatabaseRows(*source, convert) || StepThroughImage(*source, convert);
+  // 00400's block file read by P4000, by its block readers.
+  return ProjectBlocksOf(before, convert);
 }
 
 bool CMAC_P4000::RowsToSave(std::vector<TableRow>& rows)
