@@ -53,6 +53,12 @@ int CLGO_P4000::GetLabelLogoCVN()
 
 // ---- Block files of the generation before ----
 
+void CLGO_P4000::TakeCompletedLogo(std::unique_ptr<LOGOAREA> work)
+{
+  // The map keeps its own copy.
+  LogoCompleted(*work);
+}
+
 void CLGO_P4000::LogoCompleted(const LOGOAREA& work)
 {
   auto bmp = std::make_unique<CLogoBmp>(CLogoBmp::FromArea(work));

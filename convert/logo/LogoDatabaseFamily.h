@@ -101,6 +101,7 @@ protected:
   // nutrition-panel and safe-handling logos under the next special key, the
   // others under their reference; a key already held keeps its logo.
   void LogoCompleted(const LOGOAREA& work) override;
+  void TakeCompletedLogo(std::unique_ptr<LOGOAREA> work) override;
 
 private:
   void AddRow(CFCRecordset& row, std::vector<BYTE> data);

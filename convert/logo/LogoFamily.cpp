@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 TZ_IMPLEMENT_DYNCREATE(CLGO_00001, CHostbase)
@@ -120,6 +121,11 @@ void CLGO_00001::LogoCompleted(const LOGOAREA& work)
   AddArea(std::make_unique<LOGOAREA>(work));
 }
 
+void CLGO_00001::TakeCompletedLogo(std::unique_ptr<LOGOAREA> work)
+{
+  AddArea(std::move(work));
+}
+
 // ---- Passes ----
 
 bool CLGO_00001::CanStepInMemory(BYTE letter, int written) const
@@ -173,8 +179,8 @@ bool CLGO_00001::ProjectBlocksOf(CHostbase& before, bool convert)
   // A save that writes no block makes no file.
   if (!projected || read.empty())
     return false;
-  for (const auto& work : read)
-    LogoCompleted(*work);
+  for (auto& work : read)
+    TakeCompletedLogo(std::move(work));
   TookBlockPassOf(before, convert);
   return true;
 }

@@ -122,6 +122,8 @@ protected:
   // A logo whose last line has come (its image checked against its size
   // field): up to 00400 a copy of the work area joins the area array.
   virtual void LogoCompleted(const LOGOAREA& work);
+  // The same for a logo made whole without a work area: the family takes it.
+  virtual void TakeCompletedLogo(std::unique_ptr<LOGOAREA> work);
   // Whether the editor gets a logo, and in what form: the generation's
   // rule (LogoRules.h); BeginEditorCopies starts a run of copies.
   virtual void BeginEditorCopies();
