@@ -26,13 +26,13 @@ CConv_00001::CConv_00001(const ConvFamilyClasses& classes) : CConv_00001(kConv00
 
 CConv_00001::CConv_00001(int chainPosition, const ConvFamilyClasses& classes) : m_chainPosition(chainPosition)
 {
+  // The changes of every class of the chain up to this one, base first.
   if (classes.setup) {
-    SetDefaultEditLimits(m_limits, *classes.setup);
+    m_limits = GenerationEditLimits(chainPosition, *classes.setup);
     m_documentLanguage = classes.setup->language;
   } else {
-    SetDefaultEditLimits(m_limits);
+    m_limits = GenerationEditLimits(chainPosition, ReadEditSetup());
   }
-  ApplyOwnLimitChanges(kConv00001);
   CreateFamily(FamilySlot::Formats, classes.formats);
   CreateFamily(FamilySlot::Logos, classes.logos);
   CreateFamily(FamilySlot::Machine, classes.machine);
@@ -86,8 +86,6 @@ std::string CConv_00001::DocumentLanguage() const
 {
   return m_documentLanguage ? m_documentLanguage->Get() : CXmlWriter::GetLanguageString();
 }
-
-void CConv_00001::ApplyOwnLimitChanges(int chainPosition) { ApplyGenerationLimitChanges(m_limits, chainPosition); }
 
 void CConv_00001::Initialise(int versionIndex, DWORD cvnSpecifics, int action, int scaleType, int dataKindFlags)
 {
@@ -350,7 +348,6 @@ void CConv_00001::StopFileProcessingAll()
   class_name::class_name(int chainPosition, const ConvFamilyClasses& classes)                          \
     : base_class_name(chainPosition, classes)                                                          \
   {                                                                                                    \
-    ApplyOwnLimitChanges(position);                                                                    \
     if constexpr (position == kConvP5000)                                                              \
       CreateFamily(FamilySlot::Totals, classes.totals);                                                \
     if constexpr (position == kConvP5200)                                                              \

@@ -140,8 +140,6 @@ protected:
   // Creates an object of cls (when it is a family class), tells it its owner
   // and appends it to the list.
   void CreateFamily(FamilySlot slot, const CRuntimeClass* cls);
-  // The limit changes of the chain position (each class its own, base first).
-  void ApplyOwnLimitChanges(int chainPosition);
 
 private:
   // The route of a save of letter that is slot's family's whole save and allowed; else null.

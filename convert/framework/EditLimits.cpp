@@ -9,6 +9,7 @@
 #include "platform/pressmark/ResolutionFactors.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -318,6 +319,18 @@ constexpr bool InPositionOrder(const EditLimitChange (&rows)[N])
   return true;
 }
 static_assert(InPositionOrder(kGenerationChanges));
+
+// What the set-up gives (SetDefaultEditLimits) no generation changes: the
+// generations' limits are worked out once for every set-up.
+template <std::size_t N>
+constexpr bool LeavesSetupFields(const EditLimitChange (&rows)[N])
+{
+  for (const EditLimitChange& row : rows)
+    if (row.field == F::scaleType || row.field == F::versionIndex || row.field == F::labelWidth)
+      return false;
+  return true;
+}
+static_assert(LeavesSetupFields(kGenerationChanges));
 static_assert(InPositionOrder(kHNOutputOverrides));
 static_assert(InPositionOrder(kLKOutputOverrides));
 
@@ -409,6 +422,29 @@ void ApplyGenerationLimitChanges(EDIT_LIMITS& limits, int chainPosition)
   ApplyRowsOf(limits, kGenerationChanges, chainPosition);
 }
 
+EDIT_LIMITS GenerationEditLimits(int chainPosition, const EditSetup& setup)
+{
+  // Every converter of every pass is made with them: kept per position.
+  static const std::array<EDIT_LIMITS, kConvChainLength> kept = [] {
+    std::array<EDIT_LIMITS, kConvChainLength> all{};
+    EDIT_LIMITS limits;
+    SetDefaultEditLimits(limits, EditSetup{});
+    for (int position = kConv00001; position < kConvChainLength; ++position) {
+      ApplyGenerationLimitChanges(limits, position);
+      all[static_cast<std::size_t>(position)] = limits;
+    }
+    return all;
+  }();
+  EDIT_LIMITS limits;
+  if (chainPosition < kConv00001)
+    SetDefaultEditLimits(limits, EditSetup{});
+  else
+    limits = kept[static_cast<std::size_t>(std::min<int>(chainPosition, kConvChainLength - 1))];
+  limits.scaleType = setup.scaleType;
+  limits.versionIndex = setup.versionIndex;
+  return limits;
+}
+
 bool ActionWritesHNSeries(int action) { return action == 3 || action == 4 || action == 5 || action == 8; }
 
 bool ActionWritesLKSeries(int action) { return action == 6 || action == 9 || action == 10 || action == 11; }
@@ -429,10 +465,7 @@ void ApplyOutputLimitOverrides(EDIT_LIMITS& limits, int chainPosition, int actio
 
 EDIT_LIMITS ComputeEditLimits(int chainPosition, int action)
 {
-  EDIT_LIMITS limits;
-  SetDefaultEditLimits(limits);
-  for (int position = kConv00001; position <= chainPosition && position < kConvChainLength; ++position)
-    ApplyGenerationLimitChanges(limits, position);
+  EDIT_LIMITS limits = GenerationEditLimits(chainPosition, ReadEditSetup());
   ApplyOutputLimitOverrides(limits, chainPosition, action);
   return limits;
 }

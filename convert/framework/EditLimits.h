@@ -196,6 +196,9 @@ TZ418CNV_EXPORT void SetDefaultEditLimits(EDIT_LIMITS& limits);
 TZ418CNV_EXPORT void SetDefaultEditLimits(EDIT_LIMITS& limits, const EditSetup& setup);
 // The changes a generation's constructor makes (only its own position).
 TZ418CNV_EXPORT void ApplyGenerationLimitChanges(EDIT_LIMITS& limits, int chainPosition);
+// The defaults of setup with the changes of every generation up to
+// chainPosition, base first: a converter's limits before its Initialise.
+TZ418CNV_EXPORT EDIT_LIMITS GenerationEditLimits(int chainPosition, const EditSetup& setup);
 // The overrides for HN-series output (actions 3, 4, 5, 8) or LK-series
 // output (actions 6, 9, 10, 11) that the Initialise of every chain class up
 // to chainPosition makes, base first; other actions change nothing.
