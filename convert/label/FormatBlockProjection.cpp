@@ -40,8 +40,6 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
   if (!headerForm.Usable() || !fieldForm.Usable() || fieldSize <= labelfmt::kBlockEndDigits)
     return false;
   const std::size_t count = static_cast<std::size_t>(std::max(GetNumberOfLabelFields(), 0));
-  // The framing's count of a block's start (its type and number).
-  constexpr std::size_t blockStart = 2;
 
   FormatBucket read;
   bool projected = true;
@@ -54,8 +52,7 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
     const std::size_t inBlock = std::max(fields.size(), static_cast<std::size_t>(std::max(fieldCount, 0)));
     labelfmt::FORMAT_RECORD values{};
     // A block that may not fit goes through the file, whose save then says so.
-    if (blockStart + headerForm.MostWeight() + inBlock * fieldForm.MostWeight() + labelfmt::kBlockEndDigits >
-          dcu::kMaxBlockChars ||
+    if (!dcu::FitsOneBlock(headerForm.MostWeight() + inBlock * fieldForm.MostWeight() + labelfmt::kBlockEndDigits) ||
         !headerForm.Project(header, values)) {
       projected = false;
       return;
@@ -66,9 +63,8 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
     const std::size_t taken = std::min(count, inBlock);
     label->m_Fields.reserve(taken);
     for (std::size_t i = 0; i < taken; ++i) {
-      // As SendAField writes it: the reserved value blank.
-      labelfmt::FORMAT_FIELD field = i < fields.size() ? fields[i] : labelfmt::BlankField();
-      field.reserved = 0;
+      // The fields, then the blank fields that fill the block.
+      const labelfmt::FORMAT_FIELD field = FieldAsSent(i < fields.size() ? fields[i] : labelfmt::BlankField());
       labelfmt::FORMAT_FIELD back = labelfmt::BlankField();
       if (!fieldForm.Project(field, back)) {
         projected = false;

@@ -374,11 +374,17 @@ void CFMT_00001::SendLabelFormatHeader(const labelfmt::FORMAT_RECORD& header)
   reclayout::WriteBlock(*this, labelfmt::FormatLayout(), header, reclayout::kFirstGeneration);
 }
 
-void CFMT_00001::SendAField(const labelfmt::FORMAT_FIELD& field)
+labelfmt::FORMAT_FIELD CFMT_00001::FieldAsSent(const labelfmt::FORMAT_FIELD& field)
 {
+  // The reserved value stays blank in a block.
   labelfmt::FORMAT_FIELD written = field;
   written.reserved = 0;
-  reclayout::WriteBlock(*this, labelfmt::FieldLayout(), written, reclayout::kFirstGeneration);
+  return written;
+}
+
+void CFMT_00001::SendAField(const labelfmt::FORMAT_FIELD& field)
+{
+  reclayout::WriteBlock(*this, labelfmt::FieldLayout(), FieldAsSent(field), reclayout::kFirstGeneration);
 }
 
 void CFMT_00001::SendBlankFields(int count)

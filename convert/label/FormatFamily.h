@@ -116,6 +116,8 @@ public:
   // The block writer's parts, into the block that is open.
   void SendLabelFormatHeader(const labelfmt::FORMAT_RECORD& header);
   void SendAField(const labelfmt::FORMAT_FIELD& field);
+  // A field as SendAField writes it.
+  static labelfmt::FORMAT_FIELD FieldAsSent(const labelfmt::FORMAT_FIELD& field);
   void SendBlankFields(int count);
   // Appends blank fields until there are count.
   static void PadFields(std::vector<CField>& fields, int count);

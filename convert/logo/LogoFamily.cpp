@@ -153,9 +153,7 @@ bool CLGO_00001::ProjectBlocksOf(CHostbase& before, bool convert)
   // lines carry every byte of the image as it is.
   const reclayout::BlockProjection headForm(logo::LogoHeadLayout(), source->GetWriteGeneration(),
                                             (logo::kHeaderBlock & dcu::kNumericBlockBit) != 0);
-  // The framing's count of a block's start (its type and number).
-  constexpr std::size_t blockStart = 2;
-  if (!headForm.Usable() || blockStart + headForm.MostWeight() > dcu::kMaxBlockChars)
+  if (!headForm.Usable() || !dcu::FitsOneBlock(headForm.MostWeight()))
     return false;
   const gensteps::StepContext context = ReadStepContext(convert);
   std::vector<std::unique_ptr<LOGOAREA>> read;

@@ -1,11 +1,11 @@
 // A pass between two block generations of machine data without its file:
-// the save's blocks in their order (the dedicated keys, the operator
-// keyboard, the machine parameters, the custom menus) go to the read's own
-// steps. The keys go through the layouts' block projection; the parameter
-// and menu blocks are the characters their writers make, read by their own
-// readers. Whatever only the bytes can tell (a table the writers refuse, a
-// character the framing refuses, a block too long, a read that fails)
-// sends the pass back to its file with the family as it was.
+// the save's blocks in their order (the writers' parts: the dedicated keys,
+// the operator keyboard, the machine parameters, the custom menus) go to the
+// read's own steps. The keys go through the layouts' block projection; the
+// parameter and menu blocks are the characters their writers make, read by
+// their own readers. Whatever only the bytes can tell (a table the writers
+// refuse, a character the framing refuses, a block too long, a read that
+// fails) sends the pass back to its file with the family as it was.
 #include "convert/machine/MachineFamily.h"
 
 #include "convert/framework/Conv.h"
@@ -20,9 +20,6 @@
 
 namespace {
 
-// The framing's count of a block's start (its type and number).
-constexpr std::size_t kBlockStart = 2;
-
 bool IsNumericBlock(BYTE letter)
 {
   return (letter & dcu::kNumericBlockBit) != 0;
@@ -31,7 +28,7 @@ bool IsNumericBlock(BYTE letter)
 // Whether the framing writes text as it stands in a block of letter.
 bool FramesAsItStands(BYTE letter, const std::string& text)
 {
-  if (kBlockStart + text.size() > dcu::kMaxBlockChars)
+  if (!dcu::FitsOneBlock(text.size()))
     return false;
   for (const char c : text) {
     const auto b = static_cast<BYTE>(c);
@@ -68,14 +65,15 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
   const reclayout::BlockProjection operatorForm(machine::OperatorKeyBlockLayout(), written,
                                                 IsNumericBlock(machine::kOperatorKeyBlock));
   if (!dedicatedForm.Usable() || !operatorForm.Usable() ||
-      kBlockStart + dedicatedForm.MostWeight() > dcu::kMaxBlockChars ||
-      kBlockStart + operatorForm.MostWeight() > dcu::kMaxBlockChars)
+      !dcu::FitsOneBlock(dedicatedForm.MostWeight()) || !dcu::FitsOneBlock(operatorForm.MostWeight()))
     return false;
+  std::vector<machine::DEDICATED_KEY_BLOCK> dedicatedBlocks;
+  std::vector<machine::OPERATOR_KEY_BLOCK> operatorBlocks;
   std::string parameters;
   std::string menus;
   try {
-    source->CheckDedicatedWritten();
-    source->CheckOpKeysWritten();
+    dedicatedBlocks = source->DedicatedBlocksWritten();
+    operatorBlocks = source->OperatorBlocksWritten();
     // No values, no parameter block.
     if (!source->m_machineValues.empty())
       parameters = ValuesText(source->PrinterParamsWritten());
@@ -94,15 +92,12 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
   std::vector<OPER_KEYBRD> operatorKeys = m_operatorKeys;
   std::vector<BYTE> customMenus = m_customMenus;
   const auto read = [&]() {
-    for (std::size_t number = 0; number < source->m_dedicatedKeys.size(); ++number) {
-      const machine::DEDICATED_KEY_BLOCK block{static_cast<LONG>(number), source->m_dedicatedKeys[number]};
+    for (const machine::DEDICATED_KEY_BLOCK& block : dedicatedBlocks) {
       machine::DEDICATED_KEY_BLOCK back{};
       if (!dedicatedForm.Project(block, back) || !TakeDedicatedKey(back, convert))
         return false;
     }
-    // Position 0 is never written.
-    for (std::size_t position = 1; position < source->m_operatorKeys.size(); ++position) {
-      const machine::OPERATOR_KEY_BLOCK block{static_cast<LONG>(position), source->m_operatorKeys[position]};
+    for (const machine::OPERATOR_KEY_BLOCK& block : operatorBlocks) {
       machine::OPERATOR_KEY_BLOCK back{};
       if (!operatorForm.Project(block, back) || !TakeOperatorKey(back, convert))
         return false;

@@ -113,9 +113,9 @@ protected:
   bool TakeDedicatedKey(machine::DEDICATED_KEY_BLOCK block, bool convert);
   bool TakeOperatorKey(machine::OPERATOR_KEY_BLOCK block, bool convert);
 
-  // The writers' parts: a 'G' or 'H' field (a value and its characters), the
-  // fields in order, and the tables the key writers refuse (they throw
-  // CInvalidArgException as the writers do).
+  // The writers' parts, in the order written: a 'G' or 'H' field (a value
+  // and its characters), the fields of each, and the key blocks. Each throws
+  // CInvalidArgException where its writer refuses the data.
   struct WrittenValue {
     UINT value;
     BYTE width;
@@ -123,8 +123,8 @@ protected:
   std::vector<WrittenValue> PrinterParamsWritten() const;
   std::vector<WrittenValue> CustomMenusWritten() const;
   static std::string ValuesText(const std::vector<WrittenValue>& fields);
-  void CheckDedicatedWritten() const;
-  void CheckOpKeysWritten() const;
+  std::vector<machine::DEDICATED_KEY_BLOCK> DedicatedBlocksWritten() const;
+  std::vector<machine::OPERATOR_KEY_BLOCK> OperatorBlocksWritten() const;
 
 private:
   std::vector<UINT> m_machineValues;

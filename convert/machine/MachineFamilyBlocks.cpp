@@ -187,7 +187,7 @@ bool CMAC_00002::TakeDedicatedKey(machine::DEDICATED_KEY_BLOCK block, bool conve
   return true;
 }
 
-void CMAC_00002::CheckDedicatedWritten() const
+std::vector<machine::DEDICATED_KEY_BLOCK> CMAC_00002::DedicatedBlocksWritten() const
 {
   // A number the field cannot carry would be cut: another key or value.
   if (m_dedicatedKeys.size() > machine::kMostKeyNumber + 1)
@@ -195,15 +195,18 @@ void CMAC_00002::CheckDedicatedWritten() const
   for (const kb& key : m_dedicatedKeys)
     if (key.m_nValue > machine::kMostKeyValue)
       AfxThrowInvalidArgException();
+  std::vector<machine::DEDICATED_KEY_BLOCK> blocks;
+  blocks.reserve(m_dedicatedKeys.size());
+  for (std::size_t number = 0; number < m_dedicatedKeys.size(); ++number)
+    blocks.push_back({static_cast<LONG>(number), m_dedicatedKeys[number]});
+  return blocks;
 }
 
 void CMAC_00002::DownloadDedicated()
 {
   const int to = GetWriteGeneration();
-  CheckDedicatedWritten();
-  for (std::size_t number = 0; number < m_dedicatedKeys.size(); ++number) {
+  for (const machine::DEDICATED_KEY_BLOCK& block : DedicatedBlocksWritten()) {
     OpenBlock(machine::kDedicatedKeyBlock);
-    const machine::DEDICATED_KEY_BLOCK block{static_cast<LONG>(number), m_dedicatedKeys[number]};
     reclayout::WriteBlock(*this, machine::DedicatedKeyBlockLayout(), block, to);
   }
 }
@@ -230,20 +233,22 @@ bool CMAC_00002::TakeOperatorKey(machine::OPERATOR_KEY_BLOCK block, bool convert
   return true;
 }
 
-void CMAC_00002::CheckOpKeysWritten() const
+std::vector<machine::OPERATOR_KEY_BLOCK> CMAC_00002::OperatorBlocksWritten() const
 {
   if (m_operatorKeys.size() > machine::kMostKeyPosition + 1)
     AfxThrowInvalidArgException();
+  std::vector<machine::OPERATOR_KEY_BLOCK> blocks;
+  // Position 0 is never written.
+  for (std::size_t position = 1; position < m_operatorKeys.size(); ++position)
+    blocks.push_back({static_cast<LONG>(position), m_operatorKeys[position]});
+  return blocks;
 }
 
 void CMAC_00002::DownloadOpKeys()
 {
   const int to = GetWriteGeneration();
-  CheckOpKeysWritten();
-  // Position 0 is never written.
-  for (std::size_t position = 1; position < m_operatorKeys.size(); ++position) {
+  for (const machine::OPERATOR_KEY_BLOCK& block : OperatorBlocksWritten()) {
     OpenBlock(machine::kOperatorKeyBlock);
-    const machine::OPERATOR_KEY_BLOCK block{static_cast<LONG>(position), m_operatorKeys[position]};
     reclayout::WriteBlock(*this, machine::OperatorKeyBlockLayout(), block, to);
   }
 }

@@ -105,9 +105,7 @@ bool CWIZ_00003::ProjectBlockOf(CHostbase& before, bool convert)
   const int read = gensteps::LayoutGeneration(wizard::WizardSteps(), ReadStepContext(convert));
   const reclayout::BlockProjection writtenForm(layout, source->WriteLayoutGeneration(), numeric);
   const reclayout::BlockProjection readForm(layout, read, numeric);
-  // The framing's count of a block's start (its type and number).
-  constexpr std::size_t blockStart = 2;
-  if (!readForm.Leads(writtenForm) || blockStart + writtenForm.MostWeight() > dcu::kMaxBlockChars)
+  if (!readForm.Leads(writtenForm) || !dcu::FitsOneBlock(writtenForm.MostWeight()))
     return false;
   // Every byte written must pass the framing, the fields the read leaves too.
   const WIZARD_VALUES written = source->ValuesToWrite();

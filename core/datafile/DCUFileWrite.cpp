@@ -224,14 +224,14 @@ void CDCUFile::OpenBlock(BYTE type)
     switch (framing.State()) {
     case kWriteHeader:
       // The first block's check byte goes on from the header's.
-      framing.Enter(blockState, 2);
+      framing.Enter(blockState, kBlockStartChars);
       m_currentBlockType = type;
       if (!(framing.PutChecked(STX) && framing.PutChecked(type) && framing.PutChecked('0')))
         framing.Fail(kFileEnded);
       break;
     case kWriteNumericBlock:
     case kWriteDataBlock: {
-      framing.Enter(blockState, 2);
+      framing.Enter(blockState, kBlockStartChars);
       m_currentBlockType = type;
       bool written = framing.PutChecked(ETB) && framing.PutRaw(framing.Bcc()) && framing.PutRaw(STX) &&
                      framing.PutRaw(type);

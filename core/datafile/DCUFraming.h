@@ -22,6 +22,14 @@ inline constexpr std::size_t kHeaderSize = 55;
 // Characters a header or a block may hold, counted as the reader counts them.
 inline constexpr WORD kMaxHeaderChars = 500;
 inline constexpr WORD kMaxBlockChars = 10000;
+// What a block's start (its type and number) counts toward kMaxBlockChars.
+inline constexpr WORD kBlockStartChars = 2;
+// Whether a block whose data weigh weight characters, as the reader counts
+// them, stays within the limit.
+constexpr bool FitsOneBlock(std::size_t weight)
+{
+  return kBlockStartChars + weight <= kMaxBlockChars;
+}
 
 // Writer states.
 inline constexpr BYTE kWriteHeader = 1;

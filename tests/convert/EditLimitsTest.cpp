@@ -195,14 +195,20 @@ TEST(EditLimitsTest, InitialiseSetsTheGenerationAndScaleType)
   EXPECT_EQ(conv->Limits().scaleType, 1);
 }
 
-TEST(EditLimitsTest, EveryConverterClassAppliesItsOwnGenerationsChanges)
+TEST(EditLimitsTest, AConverterHasEveryGenerationsChangesUpToItsOwnBaseFirst)
 {
-  // The chain's constructors together give what the tables give for the position.
+  // The limits kept per position are the tables applied one position after
+  // the other, as each class of the chain would apply its own.
   for (int index = 0; index <= kLastGenerationIndex; ++index)
     for (int action : {1, 4, 11}) {
       SCOPED_TRACE(testing::Message() << "index " << index << " action " << action);
+      const int position = GetChainPositionOfIndex(index);
       EDIT_LIMITS fromConverter = LimitsOf(index, action);
-      EDIT_LIMITS fromTables = ComputeEditLimits(GetChainPositionOfIndex(index), action);
+      EDIT_LIMITS fromTables;
+      SetDefaultEditLimits(fromTables, EditSetup{});
+      for (int p = kConv00001; p <= position; ++p)
+        ApplyGenerationLimitChanges(fromTables, p);
+      ApplyOutputLimitOverrides(fromTables, position, action);
       fromConverter.versionIndex = fromTables.versionIndex = 0;
       fromConverter.scaleType = fromTables.scaleType = 0;
       for (int f = 0; f < kEditLimitFieldCount; ++f)

@@ -568,6 +568,31 @@ void FillOddMachine(CHostbase& family)
     machine.CustomMenus()[1] = 0;
 }
 
+// The two converters of a pass as the conversion loop leaves them (the
+// writer set to save up, or down a generation), and their families of slot;
+// null families when a converter could not be made.
+struct BlockPass {
+  std::unique_ptr<CConv_00001> converters[2];
+  CHostbase* families[2] = {};
+};
+
+BlockPass MakeBlockPass(char letter, FamilySlot slot, int kinds, int writer, int reader)
+{
+  BlockPass pass;
+  for (int i = 0; i < 2; ++i) {
+    const int index = i == 0 ? writer : reader;
+    pass.converters[i] = CreateConverter(index);
+    if (!pass.converters[i])
+      return BlockPass{};
+    pass.converters[i]->Initialise(index, 0, 0, 0, kinds);
+    pass.converters[i]->SetHeaderParamsAll(static_cast<BYTE>(letter), 0, index);
+    pass.converters[i]->SetFileTypeLetter(static_cast<BYTE>(letter));
+    pass.families[i] = pass.converters[i]->GetFamily(slot);
+  }
+  pass.converters[0]->SetOutputParamsAll('L', nullptr, reader > writer ? 0 : 1);
+  return pass;
+}
+
 TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
 {
   struct Case {
@@ -596,24 +621,15 @@ TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
     for (const auto& [writer, reader] : c.passes) {
       SCOPED_TRACE(std::string(c.letter) + " " + std::to_string(writer) + " to " + std::to_string(reader));
       const bool up = reader > writer;
-      std::unique_ptr<CConv_00001> converters[2];
-      CHostbase* families[2] = {};
-      for (int i = 0; i < 2; ++i) {
-        const int index = i == 0 ? writer : reader;
-        converters[i] = CreateConverter(index);
-        ASSERT_NE(converters[i], nullptr);
-        converters[i]->Initialise(index, 0, 0, 0, c.kinds);
-        converters[i]->SetHeaderParamsAll(static_cast<BYTE>(c.letter[0]), 0, index);
-        converters[i]->SetFileTypeLetter(static_cast<BYTE>(c.letter[0]));
-        families[i] = converters[i]->GetFamily(c.slot);
-        ASSERT_NE(families[i], nullptr);
-      }
-      converters[0]->SetOutputParamsAll('L', nullptr, up ? 0 : 1);
+      const BlockPass pass = MakeBlockPass(c.letter[0], c.slot, c.kinds, writer, reader);
+      CHostbase* const* families = pass.families;
+      ASSERT_TRUE(families[0] != nullptr && families[1] != nullptr);
       c.fill(*families[0]);
 
       const std::string file = Path((std::string("block") + c.letter + std::to_string(writer) + "_" +
                                      std::to_string(reader)).c_str());
-      ASSERT_EQ(converters[0]->OpenFileToSaveTo(file.c_str(), static_cast<BYTE>(c.letter[0]), nullptr, up ? 0 : 1), 1);
+      ASSERT_EQ(pass.converters[0]->OpenFileToSaveTo(file.c_str(), static_cast<BYTE>(c.letter[0]), nullptr, up ? 0 : 1),
+                1);
       ASSERT_EQ(GetFileVersionIndex(file, c.letter, nullptr, nullptr), up ? writer : reader);
       ASSERT_TRUE(families[1]->StepInMemory(*families[0], up));
 
@@ -631,45 +647,29 @@ TEST_F(PassImageWalk, ABlockPassWorkedOutWithoutItsFileHoldsWhatTheFileGives)
 // stays as it was.
 TEST_F(PassImageWalk, MachineTablesTheBlockSaveRefusesAreLeftToTheBlockFile)
 {
-  std::unique_ptr<CConv_00001> converters[2];
-  CMAC_00002* machines[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    const int index = gen::k00320 + i;
-    converters[i] = CreateConverter(index);
-    ASSERT_NE(converters[i], nullptr);
-    converters[i]->Initialise(index, 0, 0, 0, CConv_00001::kAllDataKinds);
-    converters[i]->SetHeaderParamsAll('D', 0, index);
-    converters[i]->SetFileTypeLetter('D');
-    machines[i] = dynamic_cast<CMAC_00002*>(converters[i]->GetFamily(FamilySlot::Machine));
-    ASSERT_NE(machines[i], nullptr);
-  }
-  converters[0]->SetOutputParamsAll('L', nullptr, 0);
+  const BlockPass pass =
+    MakeBlockPass('D', FamilySlot::Machine, CConv_00001::kAllDataKinds, gen::k00320, gen::k00320 + 1);
+  CMAC_00002* const machines[2] = {dynamic_cast<CMAC_00002*>(pass.families[0]),
+                                   dynamic_cast<CMAC_00002*>(pass.families[1])};
+  ASSERT_TRUE(machines[0] != nullptr && machines[1] != nullptr);
   FillOddMachine(*machines[0]);
   machines[0]->DedicatedKeys().resize(machine::kMostKeyNumber + 2);
   const std::string before = HeldAsTheyStand(machines[1]);
 
   EXPECT_FALSE(machines[1]->StepInMemory(*machines[0], true));
   EXPECT_EQ(HeldAsTheyStand(machines[1]), before);
-  EXPECT_EQ(converters[0]->OpenFileToSaveTo(Path("refused.blocks").c_str(), 'D', nullptr, 0), 0);
+  EXPECT_EQ(pass.converters[0]->OpenFileToSaveTo(Path("refused.blocks").c_str(), 'D', nullptr, 0), 0);
 }
 
 // A logo whose bitmap says it is longer than its area: the file's read
 // refuses it, so the pass is not worked out without the file.
 TEST_F(PassImageWalk, ALogoLongerThanItsAreaIsLeftToTheBlockFile)
 {
-  std::unique_ptr<CConv_00001> converters[2];
-  CLGO_00001* logos[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    const int index = gen::k00320 + i;
-    converters[i] = CreateConverter(index);
-    ASSERT_NE(converters[i], nullptr);
-    converters[i]->Initialise(index, 0, 0, 0, CConv_00001::kDataKindLogos);
-    converters[i]->SetHeaderParamsAll('L', 0, index);
-    converters[i]->SetFileTypeLetter('L');
-    logos[i] = dynamic_cast<CLGO_00001*>(converters[i]->GetFamily(FamilySlot::Logos));
-    ASSERT_NE(logos[i], nullptr);
-  }
-  converters[0]->SetOutputParamsAll('L', nullptr, 0);
+  const BlockPass pass =
+    MakeBlockPass('L', FamilySlot::Logos, CConv_00001::kDataKindLogos, gen::k00320, gen::k00320 + 1);
+  CLGO_00001* const logos[2] = {dynamic_cast<CLGO_00001*>(pass.families[0]),
+                                dynamic_cast<CLGO_00001*>(pass.families[1])};
+  ASSERT_TRUE(logos[0] != nullptr && logos[1] != nullptr);
   auto area = MakeArea(0, logo::kUsageReceiptHeader, "Header", MakeBitmap(64, 8, 1, 1));
   const DWORD size = static_cast<DWORD>(logo::kAreaImageBytes) + 10;
   for (int i = 0; i < 4; ++i)
@@ -680,7 +680,7 @@ TEST_F(PassImageWalk, ALogoLongerThanItsAreaIsLeftToTheBlockFile)
   EXPECT_FALSE(logos[1]->StepInMemory(*logos[0], true));
   EXPECT_FALSE(logos[1]->HoldsLogos());
   const std::string file = Path("long.blocks");
-  ASSERT_EQ(converters[0]->OpenFileToSaveTo(file.c_str(), 'L', nullptr, 0), 1);
+  ASSERT_EQ(pass.converters[0]->OpenFileToSaveTo(file.c_str(), 'L', nullptr, 0), 1);
   CFileConvert facade(file, std::string(), gen::k00320 + 1, 0, 'N');
   facade.SuppressDialogs(1);
   EXPECT_EQ(facade.Create(1, "L"), 0);
