@@ -105,16 +105,35 @@ void CConv_00001::Initialise(int versionIndex, DWORD cvnSpecifics, int action, i
 bool CConv_00001::LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::size_t length, int blockVersion,
                                 int convert)
 {
-  const ConvBlockRoute* route = FindBlockRoute(m_chainPosition, scaleType, letter, convert);
+  const ConvBlockRoute* route = nullptr;
+  CHostbase* family = nullptr;
+  if (!RouteBlock(scaleType, letter, convert, route, family))
+    return false;
+  return family == nullptr ||
+         family->LoadQSeriesBlock(QSeriesBlock{route->kind, data, length, convert, blockVersion, scaleType});
+}
+
+bool CConv_00001::LoadLentBlocks(int scaleType, const LentBlocks& run, int convert)
+{
+  const ConvBlockRoute* route = nullptr;
+  CHostbase* family = nullptr;
+  if (!RouteBlock(scaleType, run.letter, convert, route, family))
+    return false;
+  return family == nullptr || family->TakeLentBlocks(route->kind, run, convert != 0);
+}
+
+bool CConv_00001::RouteBlock(int scaleType, BYTE letter, int convert, const ConvBlockRoute*& route,
+                             CHostbase*& family) const
+{
+  route = FindBlockRoute(m_chainPosition, scaleType, letter, convert);
+  family = nullptr;
   if (!BlockFitsFile(m_fileTypeLetter, scaleType, route))
     return false;
   if (route == nullptr)
     return true;
-  CHostbase* family = GetFamily(route->slot);
+  family = GetFamily(route->slot);
   // Without the family's object the block would be lost with the next save.
-  if (family == nullptr)
-    return false;
-  return family->LoadQSeriesBlock(QSeriesBlock{route->kind, data, length, convert, blockVersion, scaleType});
+  return family != nullptr;
 }
 
 int CConv_00001::OpenFileToSaveTo(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade)

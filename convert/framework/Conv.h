@@ -26,7 +26,9 @@
 
 class CGradProgressCtrl;
 class CHostbase;
+struct ConvBlockRoute;
 struct ConvSaveRoute;
+struct LentBlocks;
 enum class QSeriesBlockKind : int;
 
 // The family places of a converter, in creation order.
@@ -68,6 +70,9 @@ public:
   // generation: nothing changed), else true.
   virtual bool LoadDataBlock(int scaleType, BYTE letter, BYTE* data, std::size_t length, int blockVersion,
                              int convert);
+  // A run of blocks a pass's writer lent instead of writing them, routed and
+  // taken as LoadDataBlock routes and takes the blocks; the same answers.
+  bool LoadLentBlocks(int scaleType, const LentBlocks& run, int convert);
   // Saves the data of the type letter through its family; non-zero saved.
   virtual int OpenFileToSaveTo(const char* path, BYTE letter, CGradProgressCtrl* progress, int downgrade);
   // Loads a database or XML file of the type letter through its family; 0
@@ -142,6 +147,10 @@ protected:
   void CreateFamily(FamilySlot slot, const CRuntimeClass* cls);
 
 private:
+  // The route of a block of letter and the family that takes it (null: no
+  // route, the block is ignored); false when the block does not belong in
+  // the file or its family has no object here.
+  bool RouteBlock(int scaleType, BYTE letter, int convert, const ConvBlockRoute*& route, CHostbase*& family) const;
   // The route of a save of letter that is slot's family's whole save and allowed; else null.
   const ConvSaveRoute* WholeSaveRoute(BYTE letter, FamilySlot slot) const;
 

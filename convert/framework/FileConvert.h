@@ -17,6 +17,7 @@
 #include "convert/framework/ConversionRules.h"
 #include "convert/framework/EditLimits.h"
 #include "convert/framework/Generations.h"
+#include "convert/framework/LentBlocks.h"
 #include "convert/framework/NetFileStat.h"
 #include "core/datafile/DCUError.h"
 #include "core/datafile/DCUFile.h"
@@ -259,15 +260,19 @@ private:
     // The file as the last pass left it: its bytes in memory, or at the path.
     bool InMemory() const { return m_inMemory; }
     std::vector<BYTE>& Blocks() { return m_blocks; }
-    void Keep(std::vector<BYTE> blocks);
+    // The runs of blocks the writer lent the reader beside the bytes.
+    std::vector<LentBlocks>& Lent() { return m_lent; }
+    void Keep(std::vector<BYTE> blocks, std::vector<LentBlocks> lent);
     void LeaveAtPath();
-    // Writes the bytes kept in memory to the path: false when it cannot.
+    // Writes the bytes kept in memory to the path: false when it cannot, or
+    // when blocks were lent (the bytes alone are not the file).
     bool WriteToPath();
 
   private:
     std::string m_path;
     bool m_temporary = false;
     std::vector<BYTE> m_blocks;
+    std::vector<LentBlocks> m_lent;
     bool m_inMemory = false;
   };
   // Writes the out-name through save (given the work file's path), then the
@@ -284,6 +289,10 @@ private:
   // generation's file that a later pass reads (none does after the last),
   // else at the file's path. 1 saved, 0 not (the converter's error set).
   int SavePass(CConv_00001& converter, PassFile& file, BYTE letter, int downgrade, int written, bool last);
+  // After the read of a pass's file kept in memory: the runs of blocks its
+  // writer lent, each to the family its blocks would go to. kDiskDone, or
+  // kRejected when one was refused.
+  int TakeLentBlocks(std::vector<LentBlocks>& lent);
   // The identification of the pass's file (GetFileVersionIndex).
   int PassFileVersionIndex(PassFile& file, char* letter, int* scaleType);
   // The road of a load: the loaded converter's data brought to the target

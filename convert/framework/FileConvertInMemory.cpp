@@ -58,11 +58,13 @@ int CFileConvert::SavePass(CConv_00001& converter, PassFile& file, BYTE letter, 
 {
   if (m_stepInMemory && !last && !DCUHostCommsSupport(written)) {
     PassImage image;
+    // Only the next pass reads the file: a writer may lend it runs of blocks.
+    image.lendsBlocks = true;
     if (CHostbase::SaveIntoImage(converter, image, letter, GetProgress(), downgrade) == 0)
       return 0;
     // A save that wrote no blocks wrote no block file: the path takes it.
     if (!image.blocks.empty()) {
-      file.Keep(std::move(image.blocks));
+      file.Keep(std::move(image.blocks), std::move(image.lent));
       return 1;
     }
   }
@@ -73,6 +75,18 @@ int CFileConvert::SavePass(CConv_00001& converter, PassFile& file, BYTE letter, 
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+int CFileConvert::TakeLentBlocks(std::vector<LentBlocks>& lent)
+{
+  // Each run goes where its blocks would have gone; a run refused fails the
+  // read as a refused block fails it.
+  int result = kDiskDone;
+  for (const LentBlocks& run : lent)
+    if (m_converter && !m_converter->LoadLentBlocks(GetScaleType(), run, m_readingGenerationBefore))
+      result = kRejected;
+  lent.clear();
+  return result;
 }
 
 int CFileConvert::PassFileVersionIndex(PassFile& file, char* letter, int* scaleType)

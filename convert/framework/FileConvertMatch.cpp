@@ -103,16 +103,17 @@ const std::string& CFileConvert::PassFile::Path()
   return m_path;
 }
 
-void CFileConvert::PassFile::Keep(std::vector<BYTE> blocks)
+void CFileConvert::PassFile::Keep(std::vector<BYTE> blocks, std::vector<LentBlocks> lent)
 {
   m_blocks = std::move(blocks);
+  m_lent = std::move(lent);
   m_inMemory = true;
 }
 
 bool CFileConvert::PassFile::WriteToPath()
 {
   const std::string& path = Path();
-  if (path.empty())
+  if (path.empty() || !m_lent.empty())
     return false;
   try {
     CFile out(path, CFile::modeCreate | CFile::modeWrite);
@@ -128,6 +129,7 @@ bool CFileConvert::PassFile::WriteToPath()
 void CFileConvert::PassFile::LeaveAtPath()
 {
   m_blocks.clear();
+  m_lent.clear();
   m_inMemory = false;
 }
 
@@ -290,6 +292,8 @@ int CFileConvert::ConvertInPlace(PassFile& file, HeldPass start, bool writeResul
       m_readingGenerationBefore = stepUp ? 1 : 0;
       try {
         result = LoadDCUFileFromDisk();
+        if (result == kDiskDone && file.InMemory())
+          result = TakeLentBlocks(file.Lent());
       } catch (const std::exception&) {
         result = kReadFailed;
       }

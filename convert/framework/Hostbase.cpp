@@ -73,6 +73,7 @@ int CHostbase::OpenFileToSaveJustEmailAlerts(const char*, CGradProgressCtrl*, in
 int CHostbase::OpenNutriFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
 int CHostbase::OpenEmailFileToLoadFrom(const char*, CGradProgressCtrl*, int) { return kHostMissing; }
 bool CHostbase::LoadQSeriesBlock(const QSeriesBlock&) { return true; }
+bool CHostbase::TakeLentBlocks(QSeriesBlockKind, const LentBlocks&, bool) { return false; }
 bool CHostbase::CanStepInMemory(BYTE, int) const { return false; }
 bool CHostbase::PassNeeds(FamilySlot) const { return true; }
 bool CHostbase::StepInMemory(CHostbase&, bool) { return false; }

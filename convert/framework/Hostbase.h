@@ -9,6 +9,7 @@
 // answers kHostMissing (-106) or does nothing.
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/framework/LentBlocks.h"
 #include "convert/framework/NetFileStat.h"
 #include "core/datafile/CallPacer.h"
 #include "core/datafile/DCUFile.h"
@@ -151,6 +152,11 @@ struct PassImage {
   // family's own names, where the document's text would only give the same
   // back after a costly write and parse. The reader takes each out once.
   std::map<std::string, std::any> aside;
+  // The runs of blocks a block file's writer lends the next pass's reader
+  // (LentBlocks), in the order written. Only a pass's save that keeps its
+  // file in memory for the next pass's read (lendsBlocks) lends.
+  bool lendsBlocks = false;
+  std::vector<LentBlocks> lent;
 
   // The list put aside under name, empty the first time.
   template <class T>
@@ -227,6 +233,10 @@ public:
   // (or not the family's); false refused, the block holds less than its
   // generation needs, and nothing changed. Nothing here: true.
   virtual bool LoadQSeriesBlock(const QSeriesBlock& block);
+  // A run of blocks the pass before lent instead of writing them
+  // (LentBlocks), routed to this family as kind: taken as the
+  // blocks would be (false: refused, as a block can be). Base: false.
+  virtual bool TakeLentBlocks(QSeriesBlockKind kind, const LentBlocks& run, bool convert);
   // What the last save left out or could not write, for the user (empty:
   // nothing to tell). A family that writes into another's file (the system
   // file carries the PLU records) is reset before and asked after.

@@ -38,7 +38,7 @@ constexpr ULONGLONG PlainBound(std::size_t width)
 bool RefusedByFraming(const BYTE* bytes, std::size_t n)
 {
   for (std::size_t i = 0; i < n; ++i)
-    if (bytes[i] == dcu::SOH || bytes[i] == dcu::STX || bytes[i] == dcu::ETX || bytes[i] == dcu::ETB)
+    if (dcu::IsFrameControl(bytes[i]))
       return true;
   return false;
 }

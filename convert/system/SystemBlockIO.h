@@ -4,6 +4,7 @@
 // (an index, a text) that stand around the records.
 #pragma once
 #include "convert/framework/EditLimits.h"
+#include "convert/framework/LentBlocks.h"
 #include "convert/layout/BlockCodec.h"
 #include "convert/system/FixedFields.h"
 #include "convert/system/SystemRecords.h"
@@ -58,6 +59,9 @@ struct BlockWrite {
   int action;          // the conversion action
   const EDIT_LIMITS* limits;
   SystemNotes& notes;
+  // Where a pass's save lends the next pass's read the reference lists
+  // instead of writing their blocks (LentBlocks); null: every block written.
+  std::vector<LentBlocks>* lendTo;
 };
 
 // The fields around the records.

@@ -7,6 +7,7 @@
 #include "convert/system/SystemLayouts.h"
 #include "core/app/AppCore.h"
 #include "core/datafile/DCUFile.h"
+#include "core/datafile/DCUFraming.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +55,48 @@ const char* CodeOfPlace(const std::array<const char*, N>& codes, std::size_t pla
 // A reference's name travels only with a number and a name.
 bool NameTravels(const CARCASS_REF& ref) { return ref.number != 0 && !ref.name.empty(); }
 
+// A reference as its block carries it: the index of the generations that
+// index them, the number, and the name up to its NUL in its field's room
+// (empty: the block holds the number alone).
+struct LentReference {
+  WORD index;
+  WORD number;
+  SharedText name;
+};
+
+// The list of a reference block's kind, null for another kind.
+std::vector<CARCASS_REF>* ReferenceListOf(QSeriesBlockKind kind, SYSTEM_DATA& data, bool& origins)
+{
+  origins = kind == K::CarcassOrigin;
+  switch (kind) {
+  case K::CarcassOrigin:
+    return &data.carcassOrigins;
+  case K::CarcassCuttingRef:
+  case K::CuttingRef:
+    return &data.cuttingReferences;
+  case K::CarcassSlaughterRef:
+  case K::SlaughterRef:
+    return &data.slaughterReferences;
+  default:
+    return nullptr;
+  }
+}
+
+// What the read of one reference block keeps of the reference it holds.
+void TakeReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins, WORD index, CARCASS_REF ref)
+{
+  if (read.readGeneration <= gen::k00004) {
+    InsertAt(list, index, ref);
+    return;
+  }
+  // From 00006 an origin is kept once per number, and only with a name.
+  if (origins && read.dataGeneration >= gen::k00006) {
+    if (ref.name.empty() || read.heldOrigins->Holds(list, ref.number))
+      return;
+  }
+  list.push_back(std::move(ref));
+}
+
 bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins)
 {
   const bool indexed = read.readGeneration <= gen::k00004;
@@ -68,17 +111,7 @@ bool ReadReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins
   std::string name;
   if (!read.cursor.AtEnd() && !ReadText(read, name))
     return false;
-  CARCASS_REF ref{number, RefName(name)};
-  if (indexed) {
-    InsertAt(list, index, ref);
-    return true;
-  }
-  // From 00006 an origin is kept once per number, and only with a name.
-  if (origins && read.dataGeneration >= gen::k00006) {
-    if (ref.name.empty() || read.heldOrigins->Holds(list, ref.number))
-      return true;
-  }
-  list.push_back(std::move(ref));
+  TakeReference(read, list, origins, index, CARCASS_REF{number, RefName(name)});
   return true;
 }
 
@@ -175,6 +208,29 @@ bool ReadAppendedRef(BlockRead& read, std::vector<CARCASS_REF>& list)
 
 // ---- Writers ----------------------------------------------------------------------------
 
+// The references of a list as their blocks would carry them, for the next
+// pass's read: false, nothing lent, when a name holds a character the
+// framing refuses (the blocks then fail the save as they always did).
+bool LendReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list, bool indexed,
+                    bool onlyNamed, std::size_t most)
+{
+  std::vector<LentReference> lent;
+  lent.reserve(std::min(list.size(), most));
+  for (std::size_t i = 0; i < list.size() && i < most; ++i) {
+    const CARCASS_REF& ref = list[i];
+    if (onlyNamed && ref.name.empty())
+      continue;
+    const bool named = onlyNamed || NameTravels(ref);
+    SharedText name = named ? SharedRefName(ref.name) : SharedText();
+    const std::string_view text = name;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return dcu::IsFrameControl(static_cast<BYTE>(c)); }))
+      return false;
+    lent.push_back({static_cast<WORD>(indexed ? i : 0), ref.number, std::move(name)});
+  }
+  write.lendTo->push_back(LentBlocks{letter, std::move(lent)});
+  return true;
+}
+
 void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list, const char* what)
 {
   const int data = write.dataGeneration;
@@ -182,24 +238,26 @@ void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_R
   const bool onlyNamed = (data == gen::k00300 && write.own) || data >= gen::k00310;
   const std::size_t most = !indexed ? list.size() : data == gen::k00005 ? kReferencesOf00004 : kByteIndexes;
   std::size_t dropped = 0;
-  RefFieldsWriter fields;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const CARCASS_REF& ref = list[i];
-    if (onlyNamed && ref.name.empty())
-      continue;
-    if (i >= most) {
+  for (std::size_t i = most; i < list.size(); ++i)
+    if (!onlyNamed || !list[i].name.empty())
       ++dropped;
-      continue;
+  // Tens of thousands of blocks that only the next pass would read.
+  if (write.lendTo == nullptr || !LendReferences(write, letter, list, indexed, onlyNamed, most)) {
+    RefFieldsWriter fields;
+    for (std::size_t i = 0; i < list.size() && i < most; ++i) {
+      const CARCASS_REF& ref = list[i];
+      if (onlyNamed && ref.name.empty())
+        continue;
+      write.out.OpenBlock(letter);
+      if (indexed)
+        WriteNumber(write, static_cast<DWORD>(i), 3);
+      // Where only named references go, each goes with its name; else the
+      // number alone, five digits as ReadReference reads it.
+      if (onlyNamed || NameTravels(ref))
+        WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
+      else
+        WriteNumber(write, ref.number, 5);
     }
-    write.out.OpenBlock(letter);
-    if (indexed)
-      WriteNumber(write, static_cast<DWORD>(i), 3);
-    // Where only named references go, each goes with its name; else the
-    // number alone, five digits as ReadReference reads it.
-    if (onlyNamed || NameTravels(ref))
-      WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
-    else
-      WriteNumber(write, ref.number, 5);
   }
   if (dropped > 0)
     write.notes.push_back(std::to_string(dropped) + " " + what + " beyond the first " + std::to_string(most) +
@@ -302,15 +360,10 @@ bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
 {
   handled = true;
   SYSTEM_DATA& data = read.data;
+  bool origins = false;
+  if (std::vector<CARCASS_REF>* list = ReferenceListOf(kind, data, origins))
+    return ReadReference(read, *list, origins);
   switch (kind) {
-  case K::CarcassOrigin:
-    return ReadReference(read, data.carcassOrigins, true);
-  case K::CarcassCuttingRef:
-  case K::CuttingRef:
-    return ReadReference(read, data.cuttingReferences, false);
-  case K::CarcassSlaughterRef:
-  case K::SlaughterRef:
-    return ReadReference(read, data.slaughterReferences, false);
   case K::CarcassFormat:
     return ReadWholeText(read, data.carcassFormat);
   case K::CarcassBarcode:
@@ -345,6 +398,18 @@ bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
     handled = false;
     return true;
   }
+}
+
+bool TakeLentReferences(QSeriesBlockKind kind, BlockRead& read, const LentBlocks& run)
+{
+  bool origins = false;
+  std::vector<CARCASS_REF>* list = ReferenceListOf(kind, read.data, origins);
+  const auto* lent = std::any_cast<std::vector<LentReference>>(&run.entries);
+  if (list == nullptr || lent == nullptr)
+    return false;
+  for (const LentReference& ref : *lent)
+    TakeReference(read, *list, origins, ref.index, CARCASS_REF{ref.number, ref.name});
+  return true;
 }
 
 bool WriteCarcassKind(SystemWriter writer, BlockWrite& write)

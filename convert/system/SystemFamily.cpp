@@ -47,24 +47,35 @@ void CSIS_00002::StartUpgrade(int readGeneration)
     sysdata::CopyText(settings.carcassSetupText, sysdata::kCarcassSetupTextInitial);
 }
 
-bool CSIS_00002::LoadQSeriesBlock(const QSeriesBlock& block)
+sysdata::BlockRead CSIS_00002::BlockReader(const BYTE* data, std::size_t length, bool convert)
 {
-  const bool convert = block.convert != 0;
   const int readGeneration = GetReadGeneration(convert);
   if (convert && !m_upgradeStarted)
     StartUpgrade(readGeneration);
   const CConv_00001* owner = GetOwner();
-  sysdata::BlockRead read{reclayout::BlockCursor(block.data, block.length),
-                          convert,
-                          readGeneration,
-                          GetDataGeneration(),
-                          m_data,
-                          m_notes,
-                          owner ? &owner->Limits() : nullptr,
-                          CFileConvert::GetOutHeaderType(owner ? owner->GetAction() : GetAction()),
-                          false,
-                          &m_heldOrigins};
+  return sysdata::BlockRead{reclayout::BlockCursor(data, length),
+                            convert,
+                            readGeneration,
+                            GetDataGeneration(),
+                            m_data,
+                            m_notes,
+                            owner ? &owner->Limits() : nullptr,
+                            CFileConvert::GetOutHeaderType(owner ? owner->GetAction() : GetAction()),
+                            false,
+                            &m_heldOrigins};
+}
+
+bool CSIS_00002::LoadQSeriesBlock(const QSeriesBlock& block)
+{
+  sysdata::BlockRead read = BlockReader(block.data, block.length, block.convert != 0);
   return sysdata::ReadSystemBlock(block.kind, read);
+}
+
+bool CSIS_00002::TakeLentBlocks(QSeriesBlockKind kind, const LentBlocks& run, bool convert)
+{
+  // Begun as the first of the blocks would begin the read.
+  sysdata::BlockRead read = BlockReader(nullptr, 0, convert);
+  return sysdata::TakeLentReferences(kind, read, run);
 }
 
 // ---- Writing ----------------------------------------------------------------------
@@ -79,7 +90,9 @@ sysdata::BlockWrite CSIS_00002::Writer(sysdata::SystemNotes& notes)
                              GetDowngrade() == 0,
                              owner ? owner->GetAction() : GetAction(),
                              owner ? &owner->Limits() : nullptr,
-                             notes};
+                             notes,
+                             PassImageInUse() != nullptr && PassImageInUse()->lendsBlocks ? &PassImageInUse()->lent
+                                                                                           : nullptr};
 }
 
 int CSIS_00002::OpenFileToSaveTo(const char* path, CGradProgressCtrl* progress, int downgrade)

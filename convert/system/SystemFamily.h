@@ -34,6 +34,8 @@ public:
   // One block of a system, carcass-only or nutrient file: false, nothing
   // stored, when the block does not hold what its layout needs.
   bool LoadQSeriesBlock(const QSeriesBlock& block) override;
+  // The reference lists the pass before lent instead of writing their blocks.
+  bool TakeLentBlocks(QSeriesBlockKind kind, const LentBlocks& run, bool convert) override;
 
   // A system file (type 'S'): the PLU records, logos and label formats of the
   // same converter (as the data-kind flags ask), then the system blocks. 1
@@ -117,6 +119,9 @@ protected:
                        int firstGeneration);
   // Leaves the converter's "the generation written cannot hold this kind" error.
   void RefuseKindNotInTarget();
+  // The read of a block of length bytes at data (convert: of the generation
+  // before), the generation's added fields started at the first such block.
+  sysdata::BlockRead BlockReader(const BYTE* data, std::size_t length, bool convert);
   sysdata::BlockWrite Writer(sysdata::SystemNotes& notes);
   sysdata::SystemNotes& LoadNotes() { return m_notes; }
   sysdata::SystemNotes& SaveNotes() { return m_saveNotes; }

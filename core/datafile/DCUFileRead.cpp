@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kScaleTypeDleIsData = 4;
 
-bool IsFrameControl(BYTE c)
-{
-  return c == SOH || c == STX || c == ETX || c == ETB;
-}
-
 // The framing state while a block is read, held in locals and stored back
 // before anything outside the reader runs.
 struct FramingRegisters {

@@ -13,11 +13,6 @@ using namespace dcu;
 
 namespace {
 
-bool IsFrameControl(BYTE c)
-{
-  return c == SOH || c == STX || c == ETX || c == ETB;
-}
-
 // A character that an open block of the state takes as it stands: printable
 // ASCII in a data block, digits and '-' in a numeric one.
 bool IsPlainIn(BYTE state, BYTE c)

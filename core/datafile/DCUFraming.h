@@ -13,6 +13,12 @@ inline constexpr BYTE ETX = 0x03;
 inline constexpr BYTE DLE = 0x10;
 inline constexpr BYTE ETB = 0x17;
 
+// The characters that frame a file: never data, so a writer refuses them.
+constexpr bool IsFrameControl(BYTE c)
+{
+  return c == SOH || c == STX || c == ETX || c == ETB;
+}
+
 // Bytes from here up are written as DLE and two nibble characters.
 inline constexpr BYTE kFirstEscapedByte = 0x80;
 // Bit of a block type letter that marks a numeric block (digits and '-' only).

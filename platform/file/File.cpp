@@ -1,5 +1,6 @@
 // The buffered file on QFile (opened unbuffered: the buffer here is the only
-// one), or on a QBuffer for a file in memory.
+// one), or for a file in memory on a QBuffer (read) or on the bytes
+// themselves (written).
 #include "platform/file/File.h"
 #include "platform/file/FileException.h"
 
@@ -19,6 +20,39 @@
 #endif
 
 namespace {
+
+// A file written in memory, straight into the vector it leaves: a pass's
+// file of megabytes is not copied again when it closes.
+class VectorDevice : public QIODevice {
+public:
+  explicit VectorDevice(std::vector<BYTE>& bytes) : m_bytes(bytes) {}
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return static_cast<qint64>(m_bytes.size()); }
+  void Resize(std::size_t length) { m_bytes.resize(length); }
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override
+  {
+    const auto at = static_cast<std::size_t>(pos());
+    if (at >= m_bytes.size())
+      return 0;
+    const std::size_t n = std::min(m_bytes.size() - at, static_cast<std::size_t>(maxSize));
+    std::memcpy(data, m_bytes.data() + at, n);
+    return static_cast<qint64>(n);
+  }
+  qint64 writeData(const char* data, qint64 maxSize) override
+  {
+    const auto at = static_cast<std::size_t>(pos());
+    const auto n = static_cast<std::size_t>(maxSize);
+    if (m_bytes.size() < at + n)
+      m_bytes.resize(at + n);
+    std::memcpy(m_bytes.data() + at, data, n);
+    return maxSize;
+  }
+
+private:
+  std::vector<BYTE>& m_bytes;
+};
 
 QString ToQString(const std::string& path)
 {
@@ -113,18 +147,20 @@ bool CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
 void CFile::OpenInMemory(std::vector<BYTE>& bytes, UINT openFlags, const std::string& name)
 {
   Abort();
-  auto buffer = std::make_unique<QBuffer>();
   const bool reading = (openFlags & 0x3) == modeRead;
   if (reading) {
     // Read where they lie: the raw data are never written to.
+    auto buffer = std::make_unique<QBuffer>();
     buffer->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size())));
     buffer->open(QIODevice::ReadOnly);
-  } else {
-    buffer->open(QIODevice::ReadWrite | QIODevice::Truncate);
-    m_memoryTarget = &bytes;
+    Opened(std::move(buffer), name, openFlags);
+    return;
   }
-  Opened(std::move(buffer), name, openFlags);
+  bytes.clear();
+  auto target = std::make_unique<VectorDevice>(bytes);
+  target->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+  Opened(std::move(target), name, openFlags);
 }
 
 void CFile::Opened(std::unique_ptr<QIODevice> device, const std::string& path, UINT openFlags)
@@ -177,11 +213,6 @@ void CFile::Abort()
     return;
   WriteBuffered();
   m_file->close();
-  if (auto* memory = qobject_cast<QBuffer*>(m_file.get()); memory != nullptr && m_memoryTarget != nullptr) {
-    const QByteArray& written = memory->data();
-    m_memoryTarget->assign(written.begin(), written.end());
-  }
-  m_memoryTarget = nullptr;
   m_file.reset();
   m_direction = Direction::none;
   m_next = m_readEnd = m_writeEnd = 0;
@@ -403,8 +434,8 @@ void CFile::SetLength(ULONGLONG length)
   Settle();
   ThrowIfWriteFailed();
   errno = 0;
-  if (auto* memory = qobject_cast<QBuffer*>(m_file.get()); memory != nullptr)
-    memory->buffer().resize(static_cast<qsizetype>(length));
+  if (auto* memory = dynamic_cast<VectorDevice*>(m_file.get()); memory != nullptr)
+    memory->Resize(static_cast<std::size_t>(length));
   else if (!static_cast<QFile*>(m_file.get())->resize(static_cast<qint64>(length)))
     Throw(WriteFailureCause(errno), errno);
   // Resizing may move the system's position; put it back where it was.

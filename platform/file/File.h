@@ -62,7 +62,7 @@ public:
   // closed first.
   bool Open(const std::string& path, UINT openFlags, CFileException* error = nullptr);
   // A file of bytes in memory, for data no one needs on disk: modeRead reads
-  // bytes, modeWrite writes them afresh (into bytes when the file closes).
+  // bytes, modeWrite writes them afresh, into bytes as it goes.
   // name stands for the path in failures; bytes must outlive the open file.
   void OpenInMemory(std::vector<BYTE>& bytes, UINT openFlags, const std::string& name);
   // Writes what is buffered and closes; throws CFileException when any write
@@ -145,8 +145,6 @@ private:
   void Opened(std::unique_ptr<QIODevice> device, const std::string& path, UINT openFlags);
 
   std::unique_ptr<QIODevice> m_file;
-  // The bytes a file opened in memory for writing leaves when it closes.
-  std::vector<BYTE>* m_memoryTarget = nullptr;
   std::string m_path;
   UINT m_flags = 0;
   // char8_t, not BYTE: stores into it cannot alias the cursor members, so a

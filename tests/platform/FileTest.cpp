@@ -240,7 +240,7 @@ TEST_F(FileTest, RenameReplacesTheTargetAndRemoveDeletes)
   EXPECT_THROW(CFile::Remove(Path("data.bin")), CFileException);
 }
 
-TEST_F(FileTest, AFileInMemoryTakesItsBytesWhenItClosesAndReadsThemBack)
+TEST_F(FileTest, AFileInMemoryWritesItsBytesAfreshAndReadsThemBack)
 {
   const std::string pattern = Pattern(2 * CFile::kBufferSize + 9);
   std::vector<BYTE> bytes = {'o', 'l', 'd'};
@@ -252,7 +252,6 @@ TEST_F(FileTest, AFileInMemoryTakesItsBytesWhenItClosesAndReadsThemBack)
       ASSERT_TRUE(file.PutByte(static_cast<BYTE>(c)));
     file.Write(pattern.data() + 10, static_cast<UINT>(pattern.size() - 10));
     EXPECT_EQ(file.GetLength(), pattern.size());
-    EXPECT_EQ(bytes.size(), 3U);
     file.SeekToBegin();
     file.SetLength(pattern.size() - 1);
     file.Close();

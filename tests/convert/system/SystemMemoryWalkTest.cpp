@@ -411,6 +411,88 @@ TEST_F(SystemMemoryWalk, LabelFormatsAndLogosStepWithTheSystemFileAsThroughFiles
   }
 }
 
+// Reference lists whose blocks every kind of block generation cuts or
+// changes: more entries than the indexed generations keep (256, and 100
+// for 00005 written for 00004), numbers repeated, numbers alone, a number
+// 0 with a name, names longer than their field, with a NUL inside or
+// first, with bytes the framing escapes and with none at all.
+sysdata::SYSTEM_DATA SystemWithRoughReferences()
+{
+  sysdata::SYSTEM_DATA data = SampleSystem(gen::k00400);
+  const auto list = [](int count, int salt) {
+    std::vector<sysdata::CARCASS_REF> refs;
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      switch ((i + salt) % 7) {
+      case 0: name = "Ref " + std::to_string(i); break;
+      case 1: break;
+      case 2: name = std::string(600, static_cast<char>('a' + i % 26)); break;
+      case 3: name = "Caf\xE9 \x10<&> " + std::to_string(i); break;
+      case 4: name = i % 2 ? std::string("ab\0cd", 5) : std::string("\0x", 2); break;
+      case 5: name = "\x7F\xFF" + std::to_string(i); break;
+      default: name = "Zero"; break;
+      }
+      const WORD number = (i + salt) % 7 == 6 ? 0 : static_cast<WORD>(i * 7 % 90 + 1);
+      refs.push_back(sysdata::CARCASS_REF{number, name});
+    }
+    return refs;
+  };
+  data.carcassOrigins = list(300, 0);
+  data.cuttingReferences = list(270, 3);
+  data.slaughterReferences = list(9, 5);
+  return data;
+}
+
+// The reference lists a pass's block file would carry to the next pass go
+// beside its bytes: what the next read takes, and so every file and message
+// of the walk, is what the blocks give, down and up the block generations
+// and from a database generation.
+TEST_F(SystemMemoryWalk, ReferenceListsLentBesideABlockFileGiveWhatTheirBlocksGive)
+{
+  struct Walk {
+    int from;
+    int to;
+  };
+  for (const Walk walk : {Walk{gen::k00400, gen::k00002}, Walk{gen::k00002, gen::k00400},
+                          Walk{gen::kP4100, gen::k00003}, Walk{gen::k00005, gen::kP4000}}) {
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
+    const std::string name = "refs" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
+    CSIS_00002& system = System(walk.from, 0, CConv_00001::kAllDataKinds);
+    system.Data() = SystemWithRoughReferences();
+    const std::string in = Save(system, name);
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false, name + "f");
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true, name + "m");
+    ASSERT_TRUE(files.done) << files.error;
+    ASSERT_TRUE(memory.done) << memory.error;
+    EXPECT_FALSE(files.bytes.empty());
+    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+    EXPECT_EQ(memory.messages, files.messages);
+    EXPECT_TRUE(memory.held == files.held);
+    EXPECT_NE(files.held.find("Ref 7"), std::string::npos);
+  }
+}
+
+// A name the framing refuses is not lent: the pass's save fails on its
+// block as the save of the file does.
+TEST_F(SystemMemoryWalk, AReferenceTheBlockFileRefusesFailsTheWalkAsTheFileDoes)
+{
+  sysdata::SYSTEM_DATA data = SystemWithRoughReferences();
+  data.cuttingReferences[4].name = "Bad \x02 name";
+  const std::string name = "refused";
+  // The walk's first pass writes its file at the work file's path; the
+  // second, to 00400, keeps it for the next pass.
+  CSIS_00002& system = System(gen::kP4100, 0, CConv_00001::kAllDataKinds);
+  system.Data() = data;
+  const std::string in = Save(system, name);
+  const Outcome files = Convert(in, Path((name + ".files").c_str()), gen::k00310, false, name + "f");
+  const Outcome memory = Convert(in, Path((name + ".memory").c_str()), gen::k00310, true, name + "m");
+  EXPECT_FALSE(files.done);
+  EXPECT_FALSE(memory.done);
+  EXPECT_EQ(memory.error, files.error);
+  EXPECT_EQ(memory.messages, files.messages);
+  EXPECT_TRUE(memory.bytes.empty());
+}
+
 TEST_F(SystemMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFilesWouldGive)
 {
   const WorkFileFolder temporary;
