@@ -15,8 +15,9 @@ namespace sysdata {
 bool ReadSystemBlock(QSeriesBlockKind kind, BlockRead& read);
 bool ReadGeneralBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled);
 bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled);
-// A run of reference blocks lent instead of written (WriteReferences), taken
-// as ReadCarcassBlock takes each of its blocks: false when kind takes none.
+// A run of reference or named reference blocks lent instead of written,
+// taken as ReadCarcassBlock takes each of its blocks: false when kind takes
+// none.
 bool TakeLentReferences(QSeriesBlockKind kind, BlockRead& read, const LentBlocks& run);
 bool ReadSecurityLevels(BlockRead& read);
 bool ReadNutrientBlock(BlockRead& read);

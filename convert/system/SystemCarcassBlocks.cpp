@@ -82,6 +82,26 @@ std::vector<CARCASS_REF>* ReferenceListOf(QSeriesBlockKind kind, SYSTEM_DATA& da
   }
 }
 
+// The list of a named reference block's kind, appended to (null: a kind
+// the object's generation reads and leaves); appended false for another kind.
+std::vector<CARCASS_REF>* AppendedListOf(QSeriesBlockKind kind, const BlockRead& read, bool& appended)
+{
+  appended = true;
+  switch (kind) {
+  case K::CarcassCategory:
+    return &read.data.carcassCategories;
+  case K::CarcassBreed:
+    return &read.data.carcassBreeds;
+  case K::CarcassType:
+    return &read.data.carcassTypes;
+  case K::CarcassSpecies:
+    return read.dataGeneration < gen::k00350 ? nullptr : &read.data.carcassSpecies;
+  default:
+    appended = false;
+    return nullptr;
+  }
+}
+
 // What the read of one reference block keeps of the reference it holds.
 void TakeReference(BlockRead& read, std::vector<CARCASS_REF>& list, bool origins, WORD index, CARCASS_REF ref)
 {
@@ -345,6 +365,8 @@ void WriteAI(BlockWrite& write)
 
 void WriteNamedRefs(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list)
 {
+  if (write.lendTo != nullptr && LendReferences(write, letter, list, false, true, list.size()))
+    return;
   RefFieldsWriter fields;
   for (const CARCASS_REF& ref : list) {
     if (ref.name.empty())
@@ -363,6 +385,10 @@ bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
   bool origins = false;
   if (std::vector<CARCASS_REF>* list = ReferenceListOf(kind, data, origins))
     return ReadReference(read, *list, origins);
+  bool appended = false;
+  std::vector<CARCASS_REF>* named = AppendedListOf(kind, read, appended);
+  if (appended)
+    return named == nullptr || ReadAppendedRef(read, *named);
   switch (kind) {
   case K::CarcassFormat:
     return ReadWholeText(read, data.carcassFormat);
@@ -376,17 +402,6 @@ bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
     return ReadDataName(read);
   case K::CarcassAI:
     return ReadAI(read);
-  case K::CarcassCategory:
-    return ReadAppendedRef(read, data.carcassCategories);
-  case K::CarcassBreed:
-    return ReadAppendedRef(read, data.carcassBreeds);
-  case K::CarcassType:
-    return ReadAppendedRef(read, data.carcassTypes);
-  case K::CarcassSpecies: {
-    if (read.dataGeneration < gen::k00350)
-      return true;
-    return ReadAppendedRef(read, data.carcassSpecies);
-  }
   case K::CarcassLimits: {
     CARCASS_LIMITS limit{};
     if (!ReadRecord(read, CarcassLimitsLayout(), limit))
@@ -402,14 +417,21 @@ bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
 
 bool TakeLentReferences(QSeriesBlockKind kind, BlockRead& read, const LentBlocks& run)
 {
-  bool origins = false;
-  std::vector<CARCASS_REF>* list = ReferenceListOf(kind, read.data, origins);
   const auto* lent = std::any_cast<std::vector<LentReference>>(&run.entries);
-  if (list == nullptr || lent == nullptr)
+  if (lent == nullptr)
     return false;
-  for (const LentReference& ref : *lent)
-    TakeReference(read, *list, origins, ref.index, CARCASS_REF{ref.number, ref.name});
-  return true;
+  bool origins = false;
+  if (std::vector<CARCASS_REF>* list = ReferenceListOf(kind, read.data, origins)) {
+    for (const LentReference& ref : *lent)
+      TakeReference(read, *list, origins, ref.index, CARCASS_REF{ref.number, ref.name});
+    return true;
+  }
+  bool appended = false;
+  std::vector<CARCASS_REF>* named = AppendedListOf(kind, read, appended);
+  if (named != nullptr)
+    for (const LentReference& ref : *lent)
+      named->push_back(CARCASS_REF{ref.number, ref.name});
+  return appended;
 }
 
 bool WriteCarcassKind(SystemWriter writer, BlockWrite& write)

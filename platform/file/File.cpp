@@ -44,9 +44,15 @@ protected:
   {
     const auto at = static_cast<std::size_t>(pos());
     const auto n = static_cast<std::size_t>(maxSize);
-    if (m_bytes.size() < at + n)
-      m_bytes.resize(at + n);
-    std::memcpy(m_bytes.data() + at, data, n);
+    const auto* bytes = reinterpret_cast<const BYTE*>(data);
+    // At the end, as a file is written: the bytes go on without being
+    // cleared first.
+    const std::size_t over = std::min(n, m_bytes.size() - std::min(at, m_bytes.size()));
+    if (at > m_bytes.size())
+      m_bytes.resize(at);
+    if (over > 0)
+      std::memcpy(m_bytes.data() + at, bytes, over);
+    m_bytes.insert(m_bytes.end(), bytes + over, bytes + n);
     return maxSize;
   }
 

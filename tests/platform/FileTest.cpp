@@ -254,9 +254,16 @@ TEST_F(FileTest, AFileInMemoryWritesItsBytesAfreshAndReadsThemBack)
     EXPECT_EQ(file.GetLength(), pattern.size());
     file.SeekToBegin();
     file.SetLength(pattern.size() - 1);
+    // Written again in place, in the middle and up to the end and past it.
+    file.Seek(5, CFile::begin);
+    file.Write("XY", 2);
+    file.Seek(static_cast<LONGLONG>(pattern.size()) - 3, CFile::begin);
+    file.Write("tail", 4);
     file.Close();
   }
-  EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == pattern.substr(0, pattern.size() - 1));
+  std::string expected = pattern.substr(0, pattern.size() - 3) + "tail";
+  expected.replace(5, 2, "XY");
+  EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == expected);
 
   CFile file;
   file.OpenInMemory(bytes, CFile::modeRead, "pass");
@@ -264,13 +271,13 @@ TEST_F(FileTest, AFileInMemoryWritesItsBytesAfreshAndReadsThemBack)
   std::string back;
   for (int c = file.GetByte(); c != CFile::kEndOfFile; c = file.GetByte())
     back += static_cast<char>(c);
-  EXPECT_TRUE(back == pattern.substr(0, pattern.size() - 1));
+  EXPECT_TRUE(back == expected);
   file.Seek(3, CFile::begin);
   char three[3] = {};
   EXPECT_EQ(file.Read(three, 3), 3U);
-  EXPECT_EQ(std::string(three, 3), pattern.substr(3, 3));
+  EXPECT_EQ(std::string(three, 3), expected.substr(3, 3));
   // Read only: the bytes are never written to.
   EXPECT_THROW(file.Write("x", 1), CFileException);
   file.Close();
-  EXPECT_EQ(bytes.size(), pattern.size() - 1);
+  EXPECT_EQ(bytes.size(), expected.size());
 }

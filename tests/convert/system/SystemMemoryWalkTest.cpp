@@ -411,8 +411,8 @@ TEST_F(SystemMemoryWalk, LabelFormatsAndLogosStepWithTheSystemFileAsThroughFiles
   }
 }
 
-// Reference lists whose blocks every kind of block generation cuts or
-// changes: more entries than the indexed generations keep (256, and 100
+// Reference lists (and named lists: categories, breeds, types, species)
+// whose blocks every kind of block generation cuts or changes: more entries than the indexed generations keep (256, and 100
 // for 00005 written for 00004), numbers repeated, numbers alone, a number
 // 0 with a name, names longer than their field, with a NUL inside or
 // first, with bytes the framing escapes and with none at all.
@@ -440,6 +440,10 @@ sysdata::SYSTEM_DATA SystemWithRoughReferences()
   data.carcassOrigins = list(300, 0);
   data.cuttingReferences = list(270, 3);
   data.slaughterReferences = list(9, 5);
+  data.carcassCategories = list(40, 1);
+  data.carcassBreeds = list(12, 2);
+  data.carcassTypes = list(8, 4);
+  data.carcassSpecies = list(8, 6);
   return data;
 }
 
@@ -454,7 +458,7 @@ TEST_F(SystemMemoryWalk, ReferenceListsLentBesideABlockFileGiveWhatTheirBlocksGi
     int to;
   };
   for (const Walk walk : {Walk{gen::k00400, gen::k00002}, Walk{gen::k00002, gen::k00400},
-                          Walk{gen::kP4100, gen::k00003}, Walk{gen::k00005, gen::kP4000}}) {
+                          Walk{gen::kP4100, gen::k00310}, Walk{gen::k00310, gen::kP4000}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "refs" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     CSIS_00002& system = System(walk.from, 0, CConv_00001::kAllDataKinds);
@@ -469,6 +473,17 @@ TEST_F(SystemMemoryWalk, ReferenceListsLentBesideABlockFileGiveWhatTheirBlocksGi
     EXPECT_EQ(memory.messages, files.messages);
     EXPECT_TRUE(memory.held == files.held);
     EXPECT_NE(files.held.find("Ref 7"), std::string::npos);
+    // A load holds the lists as the last pass read them, before any save.
+    sysdata::SYSTEM_DATA loaded[2];
+    for (const bool inMemory : {false, true}) {
+      const WalkOutcome load = ConvertOnRoad(in, std::string(), walk.to, inMemory, "S", m_prompt, [&](CFileConvert& facade) {
+        if (const auto* held = dynamic_cast<const CSIS_00002*>(facade.GetFamily(FamilySlot::System)))
+          loaded[inMemory ? 1 : 0] = held->Data();
+      });
+      ASSERT_TRUE(load.done) << load.error;
+    }
+    EXPECT_FALSE(loaded[0].carcassOrigins.empty());
+    EXPECT_TRUE(SameTraceability(loaded[1], loaded[0]));
   }
 }
 
