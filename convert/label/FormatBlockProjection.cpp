@@ -33,8 +33,10 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
   if (reclayout::LayoutFormOf(labelfmt::FieldLayout(), context.from) !=
       reclayout::LayoutFormOf(labelfmt::FieldLayout(), reclayout::kFirstGeneration))
     return false;
-  const reclayout::BlockProjection headerForm(labelfmt::FormatLayout(), reclayout::kFirstGeneration, false);
-  const reclayout::BlockProjection fieldForm(labelfmt::FieldLayout(), reclayout::kFirstGeneration, false);
+  const reclayout::BlockProjection& headerForm =
+    reclayout::BlockProjection::Shared(labelfmt::FormatLayout(), reclayout::kFirstGeneration, false);
+  const reclayout::BlockProjection& fieldForm =
+    reclayout::BlockProjection::Shared(labelfmt::FieldLayout(), reclayout::kFirstGeneration, false);
   const std::size_t fieldSize = reclayout::BlockSize(labelfmt::FieldLayout(), reclayout::kFirstGeneration);
   // The digits that end a block are too few to be read as a field.
   if (!headerForm.Usable() || !fieldForm.Usable() || fieldSize <= labelfmt::kBlockEndDigits)

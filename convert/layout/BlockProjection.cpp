@@ -1,6 +1,7 @@
 #include "convert/layout/BlockProjection.h"
 
 #include "convert/layout/BlockCodec.h"
+#include "convert/layout/LayoutPlans.h"
 #include "convert/layout/LayoutValue.h"
 #include "core/datafile/DCUFraming.h"
 
@@ -161,6 +162,25 @@ bool ProjectBlock(const Layout& layout, const void* from, void* to, std::size_t 
                   bool numericBlock)
 {
   return BlockProjection(layout, generation, numericBlock).Project(from, to, valuesSize);
+}
+
+namespace {
+
+// The kept projections of data blocks and of numeric ones, apart.
+template <bool Numeric>
+struct KeptProjection : BlockProjection {
+  KeptProjection(const Layout& layout, int generation) : BlockProjection(layout, generation, Numeric) {}
+};
+
+} // namespace
+
+const BlockProjection& BlockProjection::Shared(const Layout& layout, int generation, bool numericBlock)
+{
+  if (numericBlock)
+    return detail::KeptPlan<KeptProjection<true>>(
+      layout, generation, [](const Layout& l, int g) { return KeptProjection<true>(l, g); });
+  return detail::KeptPlan<KeptProjection<false>>(
+    layout, generation, [](const Layout& l, int g) { return KeptProjection<false>(l, g); });
 }
 
 } // namespace reclayout

@@ -16,6 +16,10 @@ public:
   // numericBlock: the block takes numbers only (a Raw or Text field cannot be
   // projected then).
   BlockProjection(const Layout& layout, int generation, bool numericBlock);
+  // The same, worked out once for the layout (one that lives as long as the
+  // program), the generation and the kind of block, and kept: every pass of
+  // a conversion projects a few records in the same forms.
+  static const BlockProjection& Shared(const Layout& layout, int generation, bool numericBlock);
 
   // False when no record of the layout can be projected: counted or trailing
   // parts, whose lengths come from the bytes.

@@ -167,12 +167,12 @@ const FormPlan& FormsOf(const Layout& layout, int generation)
 
 } // namespace
 
-std::string LayoutFormOf(const Layout& layout, int generation)
+const std::string& LayoutFormOf(const Layout& layout, int generation)
 {
   return FormsOf(layout, generation).layout;
 }
 
-std::string FieldsFormOf(const Layout& layout, int generation)
+const std::string& FieldsFormOf(const Layout& layout, int generation)
 {
   return FormsOf(layout, generation).fields;
 }
@@ -542,12 +542,30 @@ bool IsSecret(const Layout& layout, const FieldDef& field)
 
 } // namespace
 
+namespace {
+
+// A table's values as SetInitialValues leaves them.
+struct InitialImage {
+  std::vector<BYTE> bytes;
+};
+
+InitialImage MakeInitialImage(const Layout& layout, int)
+{
+  InitialImage image{std::vector<BYTE>(layout.valuesSize)};
+  for (const FieldDef& field : layout.fields)
+    SetFieldInitial(field, image.bytes.data());
+  return image;
+}
+
+} // namespace
+
 void SetInitialValues(const Layout& layout, void* values, std::size_t valuesSize)
 {
   CheckValuesSize(layout, valuesSize);
-  std::memset(values, 0, valuesSize);
-  for (const FieldDef& field : layout.fields)
-    SetFieldInitial(field, values);
+  // The same every time: worked out once per table (every record and every
+  // family object a conversion makes starts from them).
+  const InitialImage& initial = detail::KeptPlan<InitialImage>(layout, kFirstGeneration, &MakeInitialImage);
+  std::memcpy(values, initial.bytes.data(), valuesSize);
 }
 
 namespace {

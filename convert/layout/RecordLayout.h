@@ -581,10 +581,10 @@ TZ418CNV_EXPORT WORD RecordCVN(const Layout& layout, int generation);
 // The layout as a generation has it, as a text: which rows (of nested
 // layouts too) the generation holds and which record version. Two
 // generations with the same text write and read the record alike.
-TZ418CNV_EXPORT std::string LayoutFormOf(const Layout& layout, int generation);
+TZ418CNV_EXPORT const std::string& LayoutFormOf(const Layout& layout, int generation);
 // The rows alone, without the record version: two generations with the
 // same text hold the same values (KeepHeldValues, a row image of its own).
-TZ418CNV_EXPORT std::string FieldsFormOf(const Layout& layout, int generation);
+TZ418CNV_EXPORT const std::string& FieldsFormOf(const Layout& layout, int generation);
 
 // Bytes as text, two hex digits each (DescribeValues, forms of passes).
 TZ418CNV_EXPORT void AppendBytes(std::string& out, const BYTE* bytes, std::size_t size);

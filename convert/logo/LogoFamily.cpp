@@ -151,8 +151,8 @@ bool CLGO_00001::ProjectBlocksOf(CHostbase& before, bool convert)
     return false;
   // The heads as DownLoadLogo writes them and ReadLogoHeader reads them; the
   // lines carry every byte of the image as it is.
-  const reclayout::BlockProjection headForm(logo::LogoHeadLayout(), source->GetWriteGeneration(),
-                                            (logo::kHeaderBlock & dcu::kNumericBlockBit) != 0);
+  const reclayout::BlockProjection& headForm = reclayout::BlockProjection::Shared(
+    logo::LogoHeadLayout(), source->GetWriteGeneration(), (logo::kHeaderBlock & dcu::kNumericBlockBit) != 0);
   if (!headForm.Usable() || !dcu::FitsOneBlock(headForm.MostWeight()))
     return false;
   const gensteps::StepContext context = ReadStepContext(convert);

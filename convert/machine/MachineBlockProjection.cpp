@@ -60,10 +60,10 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
 
   // What the writers would write, or nothing when they would refuse it.
   const int written = source->GetWriteGeneration();
-  const reclayout::BlockProjection dedicatedForm(machine::DedicatedKeyBlockLayout(), written,
-                                                 IsNumericBlock(machine::kDedicatedKeyBlock));
-  const reclayout::BlockProjection operatorForm(machine::OperatorKeyBlockLayout(), written,
-                                                IsNumericBlock(machine::kOperatorKeyBlock));
+  const reclayout::BlockProjection& dedicatedForm = reclayout::BlockProjection::Shared(
+    machine::DedicatedKeyBlockLayout(), written, IsNumericBlock(machine::kDedicatedKeyBlock));
+  const reclayout::BlockProjection& operatorForm = reclayout::BlockProjection::Shared(
+    machine::OperatorKeyBlockLayout(), written, IsNumericBlock(machine::kOperatorKeyBlock));
   if (!dedicatedForm.Usable() || !operatorForm.Usable() ||
       !dcu::FitsOneBlock(dedicatedForm.MostWeight()) || !dcu::FitsOneBlock(operatorForm.MostWeight()))
     return false;

@@ -144,11 +144,11 @@ std::string CMAC_00002::PassFormOf(int written, bool saving) const
   if (!machine::IsBlockFileGeneration(written))
     return {};
   const int held = GetDataGeneration();
+  // The places the held generation keeps its menu entries at give their
+  // count and each entry's index.
   std::string form = "MachineBlocks " + reclayout::LayoutFormOf(machine::DedicatedKeyBlockLayout(), written) + ' ' +
                      reclayout::LayoutFormOf(machine::OperatorKeyBlockLayout(), written) + " menus " +
-                     std::to_string(machine::CustomMenuCount(held));
-  for (std::size_t entry = 0; entry < machine::kCustomMenuEntries; ++entry)
-    form += ' ' + std::to_string(machine::CustomMenuIndex(entry, held));
+                     std::to_string(machine::CustomMenusRead(held));
   if (saving)
     return form + " writes " + std::to_string(machine::MachineValuesInFile(written)) + ' ' +
            std::to_string(machine::CustomMenusInFile(written));

@@ -103,8 +103,9 @@ bool CWIZ_00003::ProjectBlockOf(CHostbase& before, bool convert)
   const reclayout::Layout& layout = wizard::WizardLayout();
   const bool numeric = (wizard::kBlockLetter & dcu::kNumericBlockBit) != 0;
   const int read = gensteps::LayoutGeneration(wizard::WizardSteps(), ReadStepContext(convert));
-  const reclayout::BlockProjection writtenForm(layout, source->WriteLayoutGeneration(), numeric);
-  const reclayout::BlockProjection readForm(layout, read, numeric);
+  const reclayout::BlockProjection& writtenForm =
+    reclayout::BlockProjection::Shared(layout, source->WriteLayoutGeneration(), numeric);
+  const reclayout::BlockProjection& readForm = reclayout::BlockProjection::Shared(layout, read, numeric);
   if (!readForm.Leads(writtenForm) || !dcu::FitsOneBlock(writtenForm.MostWeight()))
     return false;
   // Every byte written must pass the framing, the fields the read leaves too.
