@@ -317,11 +317,6 @@ public:
   // stand, with the flag the load would set. False, both unchanged, when
   // the form is another or the family cannot take them.
   bool HandOnAsTheyStand(CHostbase& before, const std::string& form, bool convert);
-  // The step between two converters over a block generation's file of
-  // ownLetter, for a family whose part of the pass's form it vouches for
-  // (PassFormOf): whether this family, set to save, can hold its data for
-  // the next pass in memory.
-  bool CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const;
   // Whether a save of this family writes, or a load reads, a block
   // generation's file of ownLetter in a pass (whatever the pass's form).
   bool IsBlockPass(BYTE letter, BYTE ownLetter, int written) const;
@@ -331,13 +326,13 @@ public:
   // work out without the file.
   bool IsBlockPassOfOneKind(const CHostbase& before, bool convert, BYTE fileLetter, FamilySlot slot, BYTE blockLetter,
                             QSeriesBlockKind kind) const;
-  // What a pass worked out without its file sets besides the data, as the
-  // read of the file would.
-  void TookBlockPassOf(const CHostbase& before, bool convert);
-  // Hands before's data on as they stand when the pass is of the form that
-  // gave them (the bytes would give the same back); false, both unchanged,
-  // when only the bytes can tell, and the pass goes through them.
-  bool StepThroughBlocks(CHostbase& before, bool convert);
+  // A pass from before through a block generation's file, in memory: the
+  // data handed on as they stand when the pass is of the form that gave
+  // them (the bytes would give the same back), else worked out by project
+  // without the file; then what the read of the file sets besides the data,
+  // and the pass's form. False, both unchanged, when project leaves the
+  // pass to the bytes.
+  bool StepBlockPass(CHostbase& before, bool convert, const std::function<bool()>& project);
   // The form of the pass from before through a block generation's file, and
   // its record in the family that took the data through the bytes.
   std::string BlockPassForm(const CHostbase& before, bool convert) const;

@@ -17,11 +17,6 @@ bool CHostbase::IsBlockPass(BYTE letter, BYTE ownLetter, int written) const
   return own == written || own == written + 1;
 }
 
-bool CHostbase::CanStepThroughBlocks(BYTE letter, BYTE ownLetter, int written) const
-{
-  return IsBlockPass(letter, ownLetter, written) && !PassFormOf(written, true).empty();
-}
-
 bool CHostbase::IsBlockPassOfOneKind(const CHostbase& before, bool convert, BYTE fileLetter, FamilySlot slot,
                                      BYTE blockLetter, QSeriesBlockKind kind) const
 {
@@ -35,14 +30,6 @@ bool CHostbase::IsBlockPassOfOneKind(const CHostbase& before, bool convert, BYTE
          from->SavesWholeFileOf(fileLetter, slot) && to->TakesBlocksAs(fileLetter, blockLetter, convert, slot, kind);
 }
 
-void CHostbase::TookBlockPassOf(const CHostbase& before, bool convert)
-{
-  SetDowngrade(convert ? 0 : 1);
-  SetProgress(before.GetProgress());
-  // A pass of the same form next hands the data on as they stand.
-  TookDataThrough(BlockPassForm(before, convert));
-}
-
 std::string CHostbase::BlockPassForm(const CHostbase& before, bool convert) const
 {
   const CConv_00001* from = before.GetOwner();
@@ -52,11 +39,19 @@ std::string CHostbase::BlockPassForm(const CHostbase& before, bool convert) cons
   return PassForm(before, from->GetFileTypeLetter(), written, convert, PassRoad::Blocks);
 }
 
-bool CHostbase::StepThroughBlocks(CHostbase& before, bool convert)
+bool CHostbase::StepBlockPass(CHostbase& before, bool convert, const std::function<bool()>& project)
 {
+  // Worked out once for the pass: a form costs about as much as a small
+  // family's step.
+  const std::string form = BlockPassForm(before, convert);
   CGradProgressCtrl* progress = before.GetProgress();
-  if (!HandOnAsTheyStand(before, BlockPassForm(before, convert), convert))
-    return false;
+  if (!HandOnAsTheyStand(before, form, convert)) {
+    if (!project())
+      return false;
+    SetDowngrade(convert ? 0 : 1);
+    // A pass of the same form next hands the data on as they stand.
+    TookDataThrough(form);
+  }
   SetProgress(progress);
   return true;
 }

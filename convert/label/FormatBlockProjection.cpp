@@ -83,6 +83,5 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
     return false;
 
   Formats().swap(read);
-  TookBlockPassOf(before, convert);
   return true;
 }

@@ -327,7 +327,7 @@ bool CFMT_00001::CanStepInMemory(BYTE letter, int written) const
 
 bool CFMT_00001::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert) || ProjectBlocksOf(before, convert);
+  return StepBlockPass(before, convert, [&] { return ProjectBlocksOf(before, convert); });
 }
 
 std::string CFMT_00001::PassFormOf(int written, bool saving) const

@@ -75,7 +75,7 @@ public:
   // Needs no other family (a pass in the middle of a road holds it alone).
   bool PassNeeds(FamilySlot) const override { return false; }
   // A pass between two block generations hands the formats on as they
-  // stand when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  // stand when it is of the form that gave them (CHostbase::StepBlockPass).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   // A block file's formats: its field records in the layout of the

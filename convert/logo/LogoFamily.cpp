@@ -136,7 +136,7 @@ bool CLGO_00001::CanStepInMemory(BYTE letter, int written) const
 
 bool CLGO_00001::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert) || ProjectBlocksOf(before, convert);
+  return StepBlockPass(before, convert, [&] { return ProjectBlocksOf(before, convert); });
 }
 
 bool CLGO_00001::ProjectBlocksOf(CHostbase& before, bool convert)
@@ -179,7 +179,6 @@ bool CLGO_00001::ProjectBlocksOf(CHostbase& before, bool convert)
     return false;
   for (auto& work : read)
     TakeCompletedLogo(std::move(work));
-  TookBlockPassOf(before, convert);
   return true;
 }
 

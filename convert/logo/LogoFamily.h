@@ -59,7 +59,7 @@ public:
   // Needs no other family (a pass in the middle of a road holds it alone).
   bool PassNeeds(FamilySlot) const override { return false; }
   // A pass between two block generations hands the logos on as they stand
-  // when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  // when it is of the form that gave them (CHostbase::StepBlockPass).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   // A block file's logos from the area array: their heads in the layout of

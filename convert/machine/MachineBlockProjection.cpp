@@ -114,6 +114,5 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
     m_customMenus = std::move(customMenus);
     return false;
   }
-  TookBlockPassOf(before, convert);
   return true;
 }

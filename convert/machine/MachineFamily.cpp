@@ -136,7 +136,7 @@ bool CMAC_00002::CanStepInMemory(BYTE letter, int written) const
 
 bool CMAC_00002::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert) || ProjectBlocksOf(before, convert);
+  return StepBlockPass(before, convert, [&] { return ProjectBlocksOf(before, convert); });
 }
 
 std::string CMAC_00002::PassFormOf(int written, bool saving) const

@@ -48,7 +48,7 @@ public:
   // Needs the keyboards alone (from P5200 they go in its files).
   bool PassNeeds(FamilySlot other) const override;
   // A pass between two block generations hands the tables on as they stand
-  // when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  // when it is of the form that gave them (CHostbase::StepBlockPass).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   // A block file's tables: the places and layouts the generation written

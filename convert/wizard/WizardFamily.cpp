@@ -89,7 +89,7 @@ bool CWIZ_00003::CanStepInMemory(BYTE letter, int written) const
 
 bool CWIZ_00003::StepInMemory(CHostbase& before, bool convert)
 {
-  return StepThroughBlocks(before, convert) || ProjectBlockOf(before, convert);
+  return StepBlockPass(before, convert, [&] { return ProjectBlockOf(before, convert); });
 }
 
 bool CWIZ_00003::ProjectBlockOf(CHostbase& before, bool convert)
@@ -116,7 +116,6 @@ bool CWIZ_00003::ProjectBlockOf(CHostbase& before, bool convert)
     return false;
   FinishRead(values, read, convert);
   Values() = values;
-  TookBlockPassOf(before, convert);
   return true;
 }
 

@@ -53,7 +53,7 @@ public:
   // Needs no other family (a pass in the middle of a road holds it alone).
   bool PassNeeds(FamilySlot) const override { return false; }
   // A pass between two block generations hands the values on as they stand
-  // when it is of the form that gave them (CHostbase::StepThroughBlocks).
+  // when it is of the form that gave them (CHostbase::StepBlockPass).
   bool CanStepInMemory(BYTE letter, int written) const override;
   bool StepInMemory(CHostbase& before, bool convert) override;
   // A block file's values: written and read in the layouts named, when no
