@@ -10,6 +10,7 @@
 
 #include "convert/framework/Conv.h"
 #include "convert/framework/GenerationSteps.h"
+#include "convert/label/FormatRules.h"
 #include "convert/layout/BlockProjection.h"
 #include "core/datafile/DCUFraming.h"
 
@@ -30,6 +31,7 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
   // The save writes header and fields in the first generation's form; the
   // read takes the fields in the form of the file's generation.
   const gensteps::StepContext context = ReadStepContext(convert);
+  const gensteps::RunningSteps<labelfmt::FORMAT_FIELD> steps(labelfmt::FieldSteps(), context);
   if (reclayout::LayoutFormOf(labelfmt::FieldLayout(), context.from) !=
       reclayout::LayoutFormOf(labelfmt::FieldLayout(), reclayout::kFirstGeneration))
     return false;
@@ -72,7 +74,7 @@ bool CFMT_00001::ProjectBlocksOf(CHostbase& before, bool convert)
         projected = false;
         return;
       }
-      TakeBlockField(*label, back, context, bounds);
+      TakeBlockField(*label, back, steps, context, bounds);
     }
     // A number read again takes the place of the one before, as Store does.
     const BYTE number = label->m_nNumber;

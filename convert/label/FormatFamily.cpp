@@ -200,10 +200,11 @@ CRect CFMT_00001::StartBlockLabel(CLabel& label)
   return CRect(0, 0, bounds.Width(), bounds.Height());
 }
 
-void CFMT_00001::TakeBlockField(CLabel& label, labelfmt::FORMAT_FIELD values, const gensteps::StepContext& context,
-                                const CRect& bounds)
+void CFMT_00001::TakeBlockField(CLabel& label, labelfmt::FORMAT_FIELD values,
+                                const gensteps::RunningSteps<labelfmt::FORMAT_FIELD>& steps,
+                                const gensteps::StepContext& context, const CRect& bounds)
 {
-  gensteps::ApplySteps(labelfmt::FieldSteps(), context, values);
+  steps.Apply(context, values);
   CField field = labelfmt::FieldFrom(values, true);
   // A field outside the label or too small keeps its place, empty.
   if (!lFieldWithinBounds(bounds, &field.m_rcField) || !RectWithinMin(field.m_nUsage, &field.m_rcField))
@@ -220,6 +221,7 @@ bool CFMT_00001::FetchQSeriesFormats(const BYTE* data, std::size_t length, bool 
   const CRect bounds = StartBlockLabel(*label);
 
   const gensteps::StepContext context = ReadStepContext(convert);
+  const gensteps::RunningSteps<labelfmt::FORMAT_FIELD> steps(labelfmt::FieldSteps(), context);
   const std::size_t fieldSize = reclayout::BlockSize(labelfmt::FieldLayout(), context.from);
   const int count = GetNumberOfLabelFields();
   // A block holds what its own generation wrote: never read past its end.
@@ -227,7 +229,7 @@ bool CFMT_00001::FetchQSeriesFormats(const BYTE* data, std::size_t length, bool 
     labelfmt::FORMAT_FIELD values = labelfmt::BlankField();
     if (!cursor.Read(labelfmt::FieldLayout(), values, context.from))
       break;
-    TakeBlockField(*label, values, context, bounds);
+    TakeBlockField(*label, values, steps, context, bounds);
   }
   Store(std::move(label));
   return true;
@@ -396,6 +398,14 @@ void CFMT_00001::SendBlankFields(int count)
 std::vector<labelfmt::FORMAT_FIELD> CFMT_00001::FieldsToWrite(const CLabel& label, int mostFields, int stepFields) const
 {
   const gensteps::StepContext context = WriteStepContext();
+  return FieldsToWrite(label, mostFields, stepFields, gensteps::RunningSteps<labelfmt::FORMAT_FIELD>(labelfmt::FieldSteps(), context),
+                       context);
+}
+
+std::vector<labelfmt::FORMAT_FIELD> CFMT_00001::FieldsToWrite(const CLabel& label, int mostFields, int stepFields,
+                                                              const gensteps::RunningSteps<labelfmt::FORMAT_FIELD>& steps,
+                                                              const gensteps::StepContext& context) const
+{
   std::size_t count = label.m_Fields.size();
   if (mostFields > 0)
     count = std::min(count, static_cast<std::size_t>(mostFields));
@@ -404,7 +414,7 @@ std::vector<labelfmt::FORMAT_FIELD> CFMT_00001::FieldsToWrite(const CLabel& labe
   for (std::size_t i = 0; i < count; ++i) {
     labelfmt::FORMAT_FIELD values = labelfmt::WrittenField(label.m_Fields[i]);
     if (stepFields == 0 || i < static_cast<std::size_t>(stepFields))
-      gensteps::ApplySteps(labelfmt::FieldSteps(), context, values);
+      steps.Apply(context, values);
     fields.push_back(values);
   }
   return fields;
@@ -424,7 +434,9 @@ void CFMT_00001::WriteFormatBlock(const labelfmt::FORMAT_RECORD& header, const s
 void CFMT_00001::ForEachFormatBlock(const FormatBlockVisit& visit) const
 {
   const labelfmt::BlockWriterForm& form = labelfmt::BlockWriterFormOf(GetDataGeneration(), GetDowngrade() != 0);
-  const int action = WriteStepContext().action;
+  const gensteps::StepContext context = WriteStepContext();
+  const gensteps::RunningSteps<labelfmt::FORMAT_FIELD> steps(labelfmt::FieldSteps(), context);
+  const int action = context.action;
   for (const auto& entry : m_FormatBucket) {
     const CLabel* label = entry.second.get();
     if (label == nullptr || label->m_nNumber >= form.numbersBelow)
@@ -433,7 +445,7 @@ void CFMT_00001::ForEachFormatBlock(const FormatBlockVisit& visit) const
     labelfmt::FORMAT_RECORD header = labelfmt::HeaderOf(*label);
     if (form.numbering == labelfmt::Numbering::ForHN && FilterForHN(header.number, action))
       continue;
-    visit(header, FieldsToWrite(*label, form.mostFields, form.stepFields), form.fieldCount, true);
+    visit(header, FieldsToWrite(*label, form.mostFields, form.stepFields, steps, context), form.fieldCount, true);
   }
   // The built-in formats' numbers are theirs: an editor's set without them
   // leaves them out, one that holds them (it came from such a file) gets

@@ -25,6 +25,8 @@ struct CRect;
 
 namespace gensteps {
 struct StepContext;
+template <class Values>
+class RunningSteps;
 }
 
 namespace reclayout {
@@ -101,8 +103,11 @@ public:
   static void TakeBlockHeader(const labelfmt::FORMAT_RECORD& header, CLabel& label);
   // Sets the label's place as a read does; the bounds its fields must keep to.
   static CRect StartBlockLabel(CLabel& label);
-  static void TakeBlockField(CLabel& label, labelfmt::FORMAT_FIELD values, const gensteps::StepContext& context,
-                             const CRect& bounds);
+  // steps: the field steps that run in context, chosen once for the block's
+  // many fields.
+  static void TakeBlockField(CLabel& label, labelfmt::FORMAT_FIELD values,
+                             const gensteps::RunningSteps<labelfmt::FORMAT_FIELD>& steps,
+                             const gensteps::StepContext& context, const CRect& bounds);
 
   // JR8845 format files: a header block starts a format, which is stored
   // after its 16th field block or at the next header. False for a block
@@ -137,6 +142,10 @@ protected:
   // mostFields (0: all), the write steps applied to the first stepFields
   // (0: all) of them.
   std::vector<labelfmt::FORMAT_FIELD> FieldsToWrite(const CLabel& label, int mostFields, int stepFields) const;
+  // The same with the steps that run in the save's context, chosen once for many labels.
+  std::vector<labelfmt::FORMAT_FIELD> FieldsToWrite(const CLabel& label, int mostFields, int stepFields,
+                                                    const gensteps::RunningSteps<labelfmt::FORMAT_FIELD>& steps,
+                                                    const gensteps::StepContext& context) const;
   // Each format block a save writes, in order: the header, the fields, the
   // count blank fields fill up to, and whether it is a label of the bucket
   // (else a built-in nutrition format).
