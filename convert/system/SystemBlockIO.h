@@ -59,8 +59,9 @@ struct BlockWrite {
   int action;          // the conversion action
   const EDIT_LIMITS* limits;
   SystemNotes& notes;
-  // Where a pass's save lends the next pass's read the reference lists
-  // instead of writing their blocks (LentBlocks); null: every block written.
+  // Where a pass's save lends the next pass's read the carcass reference
+  // and named lists instead of writing their blocks (LentBlocks); null:
+  // every block written.
   std::vector<LentBlocks>* lendTo;
 };
 
