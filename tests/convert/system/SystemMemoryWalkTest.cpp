@@ -457,8 +457,11 @@ TEST_F(SystemMemoryWalk, ReferenceListsLentBesideABlockFileGiveWhatTheirBlocksGi
     int from;
     int to;
   };
+  // P4100 to 00400: the load holds what P4000's save lent, of lists its
+  // database rows gave.
   for (const Walk walk : {Walk{gen::k00400, gen::k00002}, Walk{gen::k00002, gen::k00400},
-                          Walk{gen::kP4100, gen::k00310}, Walk{gen::k00310, gen::kP4000}}) {
+                          Walk{gen::kP4100, gen::k00310}, Walk{gen::k00310, gen::kP4000},
+                          Walk{gen::kP4100, gen::k00400}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "refs" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
     CSIS_00002& system = System(walk.from, 0, CConv_00001::kAllDataKinds);
