@@ -228,57 +228,84 @@ bool ReadAppendedRef(BlockRead& read, std::vector<CARCASS_REF>& list)
 
 // ---- Writers ----------------------------------------------------------------------------
 
-// The references of a list as their blocks would carry them, for the next
-// pass's read: false, nothing lent, when a name holds a character the
-// framing refuses (the blocks then fail the save as they always did).
-bool LendReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list, bool indexed,
-                    bool onlyNamed, std::size_t most)
+// Which entries of a reference list its blocks carry and how: the index of
+// the generations that index them, the named entries alone, up to most.
+struct ReferenceBlocks {
+  bool indexed;
+  bool onlyNamed;
+  std::size_t most;
+
+  // visit(place, ref, named) for each entry written, in order; named: the
+  // name goes with the number (else the number alone). Stops when visit
+  // returns false.
+  template <class Visit>
+  bool ForEach(const std::vector<CARCASS_REF>& list, Visit visit) const
+  {
+    for (std::size_t i = 0; i < list.size() && i < most; ++i) {
+      const CARCASS_REF& ref = list[i];
+      if (onlyNamed && ref.name.empty())
+        continue;
+      if (!visit(i, ref, onlyNamed || NameTravels(ref)))
+        return false;
+    }
+    return true;
+  }
+};
+
+// The references as their blocks would carry them, for the next pass's
+// read: false, nothing lent, when a name holds a character the framing
+// refuses (the blocks then fail the save as they always did).
+bool LendReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list, const ReferenceBlocks& blocks)
 {
   std::vector<LentReference> lent;
-  lent.reserve(std::min(list.size(), most));
-  for (std::size_t i = 0; i < list.size() && i < most; ++i) {
-    const CARCASS_REF& ref = list[i];
-    if (onlyNamed && ref.name.empty())
-      continue;
-    const bool named = onlyNamed || NameTravels(ref);
+  lent.reserve(std::min(list.size(), blocks.most));
+  const bool framed = blocks.ForEach(list, [&](std::size_t i, const CARCASS_REF& ref, bool named) {
     SharedText name = named ? SharedRefName(ref.name) : SharedText();
     const std::string_view text = name;
     if (std::any_of(text.begin(), text.end(), [](char c) { return dcu::IsFrameControl(static_cast<BYTE>(c)); }))
       return false;
-    lent.push_back({static_cast<WORD>(indexed ? i : 0), ref.number, std::move(name)});
-  }
+    lent.push_back({static_cast<WORD>(blocks.indexed ? i : 0), ref.number, std::move(name)});
+    return true;
+  });
+  if (!framed)
+    return false;
   write.lendTo->push_back(LentBlocks{letter, std::move(lent)});
   return true;
+}
+
+// A reference list's blocks, or, where only the next pass reads them, the
+// list lent to it (tens of thousands of blocks).
+void WriteReferenceBlocks(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list,
+                          const ReferenceBlocks& blocks)
+{
+  if (write.lendTo != nullptr && LendReferences(write, letter, list, blocks))
+    return;
+  RefFieldsWriter fields;
+  blocks.ForEach(list, [&](std::size_t i, const CARCASS_REF& ref, bool named) {
+    write.out.OpenBlock(letter);
+    if (blocks.indexed)
+      WriteNumber(write, static_cast<DWORD>(i), 3);
+    // The number alone is five digits, as ReadReference reads it.
+    if (named)
+      WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
+    else
+      WriteNumber(write, ref.number, 5);
+    return true;
+  });
 }
 
 void WriteReferences(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list, const char* what)
 {
   const int data = write.dataGeneration;
   const bool indexed = write.writeGeneration <= gen::k00004;
+  // Where only named references go, each goes with its name.
   const bool onlyNamed = (data == gen::k00300 && write.own) || data >= gen::k00310;
   const std::size_t most = !indexed ? list.size() : data == gen::k00005 ? kReferencesOf00004 : kByteIndexes;
   std::size_t dropped = 0;
   for (std::size_t i = most; i < list.size(); ++i)
     if (!onlyNamed || !list[i].name.empty())
       ++dropped;
-  // Tens of thousands of blocks that only the next pass would read.
-  if (write.lendTo == nullptr || !LendReferences(write, letter, list, indexed, onlyNamed, most)) {
-    RefFieldsWriter fields;
-    for (std::size_t i = 0; i < list.size() && i < most; ++i) {
-      const CARCASS_REF& ref = list[i];
-      if (onlyNamed && ref.name.empty())
-        continue;
-      write.out.OpenBlock(letter);
-      if (indexed)
-        WriteNumber(write, static_cast<DWORD>(i), 3);
-      // Where only named references go, each goes with its name; else the
-      // number alone, five digits as ReadReference reads it.
-      if (onlyNamed || NameTravels(ref))
-        WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
-      else
-        WriteNumber(write, ref.number, 5);
-    }
-  }
+  WriteReferenceBlocks(write, letter, list, ReferenceBlocks{indexed, onlyNamed, most});
   if (dropped > 0)
     write.notes.push_back(std::to_string(dropped) + " " + what + " beyond the first " + std::to_string(most) +
                           " were left out: the older data generation holds no more.");
@@ -365,15 +392,7 @@ void WriteAI(BlockWrite& write)
 
 void WriteNamedRefs(BlockWrite& write, BYTE letter, const std::vector<CARCASS_REF>& list)
 {
-  if (write.lendTo != nullptr && LendReferences(write, letter, list, false, true, list.size()))
-    return;
-  RefFieldsWriter fields;
-  for (const CARCASS_REF& ref : list) {
-    if (ref.name.empty())
-      continue;
-    write.out.OpenBlock(letter);
-    WriteRecord(write, CarcassRefLayout(), fields.Of(ref));
-  }
+  WriteReferenceBlocks(write, letter, list, ReferenceBlocks{false, true, list.size()});
 }
 
 } // namespace
