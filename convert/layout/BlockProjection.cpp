@@ -124,7 +124,8 @@ bool BlockProjection::Project(const void* from, void* to, std::size_t valuesSize
     return false;
   const auto* in = static_cast<const BYTE*>(from);
   auto* out = static_cast<BYTE*>(to);
-  std::array<BYTE, kLongestPlace> place{};
+  // Each Raw or digit part fills its width of the place before it is read.
+  std::array<BYTE, kLongestPlace> place;
   for (const Part& part : m_parts) {
     const BYTE* source = in + part.value.offset;
     BYTE* target = out + part.value.offset;
