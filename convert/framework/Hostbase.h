@@ -312,7 +312,11 @@ public:
   virtual bool ProjectDataOf(CHostbase& before, bool convert);
   // The data may have changed since a pass gave them: the next pass writes
   // and reads them.
-  void ForgetPassForm() { m_passForm.clear(); }
+  void ForgetPassForm()
+  {
+    m_passForm.clear();
+    m_partForms.clear();
+  }
   // A pass of form, the one before's data came through: takes them as they
   // stand, with the flag the load would set. False, both unchanged, when
   // the form is another or the family cannot take them.
@@ -338,6 +342,12 @@ public:
   std::string BlockPassForm(const CHostbase& before, bool convert) const;
   void TookDataThrough(const std::string& form) { m_passForm = form; }
   const std::string& PassFormTaken() const { return m_passForm; }
+  // The form one part of the data (numbered by the family) came through the
+  // pass that gave it by; empty when it came another way. A pass whose form
+  // for that part is the same may take the part as it stands while it works
+  // the rest out. Handed on with the data, forgotten with the pass's form.
+  const std::string& PartFormTaken(std::size_t part) const;
+  void TookPartThrough(std::size_t part, std::string form);
   // A row of a constant table (a route, a writer form, a set of rules) in a
   // pass's form: its address is its identity.
   static std::string RowForm(const void* row);
@@ -510,6 +520,8 @@ private:
   // The form of the pass that gave the family its data in this conversion
   // (PassFormOf); empty when they came another way.
   std::string m_passForm;
+  // The forms of the parts, by number (PartFormTaken).
+  std::vector<std::string> m_partForms;
   // The road of a pass: through the image, by rows, or through a block
   // generation's file.
   enum class PassRoad { Image, Rows, Blocks };

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every family of a converter meets the image in place of the file while it
@@ -137,7 +138,22 @@ bool CHostbase::HandOnAsTheyStand(CHostbase& before, const std::string& form, bo
   SetDowngrade(convert ? 0 : 1);
   before.m_passForm.clear();
   m_passForm = form;
+  m_partForms.swap(before.m_partForms);
+  before.m_partForms.clear();
   return true;
+}
+
+const std::string& CHostbase::PartFormTaken(std::size_t part) const
+{
+  static const std::string kNone;
+  return part < m_partForms.size() ? m_partForms[part] : kNone;
+}
+
+void CHostbase::TookPartThrough(std::size_t part, std::string form)
+{
+  if (m_partForms.size() <= part)
+    m_partForms.resize(part + 1);
+  m_partForms[part] = std::move(form);
 }
 
 std::string CHostbase::PassForm(const CHostbase& before, BYTE letter, int written, bool convert, PassRoad road) const

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The parts of the tables a pass may take as they stand (PartFormTaken).
+constexpr std::size_t kKeysPart = 0;
+
 bool IsNumericBlock(BYTE letter)
 {
   return (letter & dcu::kNumericBlockBit) != 0;
@@ -85,13 +88,27 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
       !FramesAsItStands(machine::kCustomMenusBlock, menus))
     return false;
 
+  // Key tables that came through a pass of the keys' form read back as
+  // they are; they still go through the writers for their refusals. A
+  // database generation's tables are always worked out.
+  const bool blockFamilies =
+    machine::IsBlockFileGeneration(GetDataGeneration()) && machine::IsBlockFileGeneration(source->GetDataGeneration());
+  const std::string keysForm = blockFamilies ? KeysFormOf(written, convert) : std::string();
+  const bool keysAsTheyStand = !keysForm.empty() && keysForm == source->PartFormTaken(kKeysPart) &&
+                               m_dedicatedKeys.empty() && m_operatorKeys.empty();
+
   // The reads in the file's order; a read that fails leaves the family as it was.
   std::vector<UINT> values = m_machineValues;
   const machine::BlockPlaces places = m_valuePlaces;
   std::vector<kb> dedicated = m_dedicatedKeys;
   std::vector<OPER_KEYBRD> operatorKeys = m_operatorKeys;
   std::vector<BYTE> customMenus = m_customMenus;
-  const auto read = [&]() {
+  const auto readKeys = [&]() {
+    if (keysAsTheyStand) {
+      m_dedicatedKeys = source->m_dedicatedKeys;
+      m_operatorKeys = source->m_operatorKeys;
+      return true;
+    }
     for (const machine::DEDICATED_KEY_BLOCK& block : dedicatedBlocks) {
       machine::DEDICATED_KEY_BLOCK back{};
       if (!dedicatedForm.Project(block, back) || !TakeDedicatedKey(back, convert))
@@ -102,6 +119,11 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
       if (!operatorForm.Project(block, back) || !TakeOperatorKey(back, convert))
         return false;
     }
+    return true;
+  };
+  const auto read = [&]() {
+    if (!readKeys())
+      return false;
     if (!parameters.empty() && !ReadMachineValues(Bytes(parameters), parameters.size(), convert))
       return false;
     return ReadCustomMenus(Bytes(menus), menus.size(), convert);
@@ -114,5 +136,6 @@ bool CMAC_00002::ProjectBlocksOf(CHostbase& before, bool convert)
     m_customMenus = std::move(customMenus);
     return false;
   }
+  TookPartThrough(kKeysPart, keysForm);
   return true;
 }

@@ -60,6 +60,12 @@ public:
   // it would make them, without the file; false (nothing changed) where
   // only the file can tell.
   bool ProjectBlocksOf(CHostbase& before, bool convert);
+  // The form of the key tables' way through a block file the generation
+  // written reads (their layouts there); empty where a step changes a key
+  // or the read keeps something aside. Tables that came through a pass of
+  // this form come through the next one of it as they stand, whatever the
+  // values and menus do.
+  std::string KeysFormOf(int written, bool convert) const;
 
   // The readers of one block of the generation before (Convert) or of the
   // family's own (Load), length bytes of data as read. False, and nothing

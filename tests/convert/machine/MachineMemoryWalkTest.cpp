@@ -42,6 +42,8 @@ void FillWalkData(CMAC_00002& machine, bool withOperatorKeys)
   machine.DedicatedKeys().assign(210, machine::DEDICATED_KEY{});
   for (std::size_t key = 0; key < machine.DedicatedKeys().size(); key += 7)
     machine.DedicatedKeys()[key] = {static_cast<BYTE>(key % 46), 1000 + key};
+  // One of the keys 00004 renumbers: its own files keep it empty.
+  machine.DedicatedKeys()[197] = {26, 1197};
   if (withOperatorKeys) {
     machine.OperatorKeys().assign(234, machine::OPERATOR_KEY{4, 211, 0});
     machine.OperatorKeys()[19] = {3, 7, 0};
@@ -76,8 +78,17 @@ protected:
   {
     Outcome outcome;
     static_cast<WalkOutcome&>(outcome) = ConvertOnRoad(in, out, target, inMemory, "D", m_prompt, [&](CFileConvert& facade) {
-      if (auto* machine = dynamic_cast<CMAC_P4000*>(facade.GetFamily(FamilySlot::Machine)))
+      CHostbase* family = facade.GetFamily(FamilySlot::Machine);
+      if (auto* machine = dynamic_cast<CMAC_P4000*>(family)) {
         outcome.held = machine->HeldTables();
+      } else if (auto* blocks = dynamic_cast<CMAC_00002*>(family)) {
+        // A block generation's tables as they stand.
+        outcome.held.values = blocks->MachineValues();
+        outcome.held.places = blocks->MachineValuePlaces();
+        outcome.held.keys = blocks->DedicatedKeys();
+        outcome.held.operatorKeys = blocks->OperatorKeys();
+        outcome.held.menus = blocks->CustomMenus();
+      }
       if (auto* keyboards = dynamic_cast<CKEY_P5200*>(facade.GetFamily(FamilySlot::Keyboards)))
         outcome.keyboards = keyboards->Bucket().size();
     });
@@ -205,10 +216,10 @@ TEST_F(MachineMemoryWalk, ALoadForAnotherGenerationWritesNoFileAndHoldsWhatTheFi
   };
   for (const Walk walk : {Walk{gen::kP4000, gen::kP6400}, Walk{gen::kP6400, gen::kP4100}, Walk{gen::kP5000, gen::kP7000},
                           Walk{gen::kP7000, gen::kP5200}, Walk{gen::kP6400, gen::kP7700}, Walk{gen::kP7700, gen::kP7000},
-                          Walk{gen::k00002, gen::kP4100}, Walk{gen::kP4100, gen::k00300}}) {
+                          Walk{gen::k00002, gen::kP4100}, Walk{gen::kP4100, gen::k00300}, Walk{gen::kP4100, gen::k00004}}) {
     SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to));
     const std::string name = "load" + std::to_string(walk.from) + "_" + std::to_string(walk.to);
-    const std::string in = WriteWalkFile(name, walk.from, false);
+    const std::string in = WriteWalkFile(name, walk.from, true);
     const auto folderBefore = QDir(QString::fromStdString(Path(""))).entryList(QDir::Files);
     // Where no work file can be made at all.
     const Outcome loaded = WithoutWorkFiles([&] { return Convert(in, std::string(), walk.to, true); });
