@@ -82,8 +82,9 @@ int CFileConvert::TakeLentBlocks(std::vector<LentBlocks>& lent)
   // Each run goes where its blocks would have gone; a run refused fails the
   // read as a refused block fails it.
   int result = kDiskDone;
+  // Without a converter to take them the runs would be lost: refused.
   for (const LentBlocks& run : lent)
-    if (m_converter && !m_converter->LoadLentBlocks(GetScaleType(), run, m_readingGenerationBefore))
+    if (!m_converter || !m_converter->LoadLentBlocks(GetScaleType(), run, m_readingGenerationBefore))
       result = kRejected;
   lent.clear();
   return result;

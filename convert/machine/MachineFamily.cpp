@@ -153,20 +153,25 @@ std::string CMAC_00002::PassFormOf(int written, bool saving) const
     return form + " writes " + std::to_string(machine::MachineValuesInFile(written)) + ' ' +
            std::to_string(machine::CustomMenusInFile(written));
   const bool convert = held != written;
-  if (KeysFormOf(written, convert).empty())
+  if (!KeysReadAsWritten(written, convert))
     return {};
   const machine::BlockPlaces values = convert ? machine::MachineValuesInFile(written) : machine::MachineValuesRead(written);
   const machine::BlockPlaces menus = convert ? machine::CustomMenusInFile(written) : machine::CustomMenusRead(written);
   return form + " reads " + std::to_string(values) + ' ' + std::to_string(menus) + ' ' + std::to_string(convert ? 1 : 0);
 }
 
-std::string CMAC_00002::KeysFormOf(int written, bool convert) const
+bool CMAC_00002::KeysReadAsWritten(int written, bool convert) const
 {
   const gensteps::StepContext context = ReadStepContext(convert);
   // The barcode reference a read keeps aside goes beyond the tables.
-  if ((convert && machine::ReadKeepsBarcodeReference(written, GetDataGeneration())) ||
-      gensteps::AnyStepRuns(machine::DedicatedKeySteps(), context) ||
-      gensteps::AnyStepRuns(machine::OperatorKeySteps(), context))
+  return !(convert && machine::ReadKeepsBarcodeReference(written, GetDataGeneration())) &&
+         !gensteps::AnyStepRuns(machine::DedicatedKeySteps(), context) &&
+         !gensteps::AnyStepRuns(machine::OperatorKeySteps(), context);
+}
+
+std::string CMAC_00002::KeysFormOf(int written, bool convert) const
+{
+  if (!KeysReadAsWritten(written, convert))
     return {};
   return "MachineKeys " + reclayout::LayoutFormOf(machine::DedicatedKeyBlockLayout(), written) + ' ' +
          reclayout::LayoutFormOf(machine::OperatorKeyBlockLayout(), written);

@@ -66,6 +66,9 @@ public:
   // this form come through the next one of it as they stand, whatever the
   // values and menus do.
   std::string KeysFormOf(int written, bool convert) const;
+  // Whether a read of the key tables written in that generation changes
+  // nothing: no key step runs and nothing is kept aside.
+  bool KeysReadAsWritten(int written, bool convert) const;
 
   // The readers of one block of the generation before (Convert) or of the
   // family's own (Load), length bytes of data as read. False, and nothing
