@@ -3,11 +3,14 @@
 // and a day, month and year as the attributes of one element.
 #pragma once
 #include "TZ418CNV_export.h"
+#include "convert/layout/XmlProjection.h"
 #include "convert/system/FixedFields.h"
+#include "platform/xml/XmlNames.h"
 #include "platform/types/WinTypes.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class CXmlReader;
 class CXmlWriter;
@@ -24,6 +27,15 @@ template <class C, std::size_t N>
 void ReadScaleField(const CXmlReader& reader, const char* attribute, C (&field)[N], std::size_t maxChars = 0)
 {
   sysdata::CopyText(field, ReadScaleText(reader, attribute, maxChars != 0 ? maxChars : N - 1));
+}
+// A fixed field as ReadScaleField reads back what WriteScaleText (or a scale
+// text attribute) writes of it, worked out without the document: for the
+// passes in memory that hand a section's entries on beside it.
+template <std::size_t N>
+void ScaleFieldAsRead(char (&field)[N])
+{
+  // The whole field: the read cuts it at its first NUL, one look for it.
+  reclayout::XmlFieldThroughFile(std::string_view(field, N), N - 1, xmlKwUnicodeLabel, field, N);
 }
 
 // The highest day and month a date's attributes read.

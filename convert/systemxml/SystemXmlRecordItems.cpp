@@ -2,6 +2,7 @@
 #include "convert/systemxml/SystemXmlRecordItems.h"
 
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/framework/Hostbase.h"
 #include "convert/system/SystemBlockIO.h"
 #include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace sysxml {
 
@@ -368,12 +370,37 @@ void LoadPromoBatchRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
 
 // ---- Account records ----------------------------------------------------------------------------
 
+namespace {
+
+// A pass in memory hands the records to the next generation beside the
+// document, each as its element reads back: thousands of records written
+// and parsed as text at every pass cost more than the rest of the section.
+constexpr const char* kAccountRecordsAside = "system account records";
+
+sysdata::ACCOUNT_RECORD AccountRecordAsRead(sysdata::ACCOUNT_RECORD record)
+{
+  ScaleFieldAsRead(record.reference);
+  ScaleFieldAsRead(record.name);
+  ScaleFieldAsRead(record.status);
+  return record;
+}
+
+} // namespace
+
 void WriteAccountFileRecords(CSystemXmlContext& context, const SYSTEM_DATA& data)
 {
   if (!context.AccountFiles() || data.accountRecords.empty())
     return;
   CXmlWriter& writer = context.Writer();
   writer.StartElement(xmlAccountFileRecordsStr);
+  if (PassImage* image = context.Family().PassImageInUse()) {
+    auto& aside = image->AsideList<sysdata::ACCOUNT_RECORD>(kAccountRecordsAside);
+    aside.reserve(aside.size() + data.accountRecords.size());
+    for (const sysdata::ACCOUNT_RECORD& record : data.accountRecords)
+      aside.push_back(AccountRecordAsRead(record));
+    writer.EndElement();
+    return;
+  }
   for (const sysdata::ACCOUNT_RECORD& record : data.accountRecords) {
     writer.StartElement(xmlRecordStr);
     writer.Attribute(xmlRefStr, FieldText(record.reference).c_str(), xmlKwUnicodeLabel);
@@ -396,6 +423,11 @@ void LoadAccountFileRecords(CSystemXmlContext& context, SYSTEM_DATA& data)
     ReadScaleField(reader, xmlStatusStr, record.status, 6);
     data.accountRecords.push_back(record);
   });
+  if (PassImage* image = context.Family().PassImageInUse()) {
+    const std::vector<sysdata::ACCOUNT_RECORD> aside =
+      image->TakeAsideList<sysdata::ACCOUNT_RECORD>(kAccountRecordsAside);
+    data.accountRecords.insert(data.accountRecords.end(), aside.begin(), aside.end());
+  }
 }
 
 // ---- Pack-run store -----------------------------------------------------------------------------

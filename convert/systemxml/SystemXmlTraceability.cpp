@@ -406,13 +406,6 @@ VELDRA_DATE DateAsRead(const VELDRA_DATE& date)
   return {std::min(date.day, kLastDay), std::min(date.month, kLastMonth), date.year};
 }
 
-template <std::size_t N>
-void ScaleFieldAsRead(char (&field)[N])
-{
-  // The whole field: the read cuts it at its first NUL, one look for it.
-  reclayout::XmlFieldThroughFile(std::string_view(field, N), N - 1, xmlKwUnicodeLabel, field, N);
-}
-
 // A record as LoadRecord builds it from what WriteRecord writes of it.
 void RecordAsRead(TRACE_RECORD& read)
 {

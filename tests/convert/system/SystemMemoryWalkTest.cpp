@@ -632,6 +632,47 @@ TEST_F(SystemMemoryWalk, SecurityLevelsHandedOnBesideTheDocumentGiveWhatTheFileG
   }
 }
 
+TEST_F(SystemMemoryWalk, AccountRecordsHandedOnBesideTheDocumentGiveWhatTheFileGives)
+{
+  // Fields filled to their last byte (no NUL), texts beyond the printable
+  // ASCII the scale text maps, an empty record and one after it.
+  std::vector<sysdata::ACCOUNT_RECORD> accounts(5);
+  Put(accounts[0].reference, "R1");
+  Put(accounts[0].name, "Hotel");
+  Put(accounts[0].status, "open");
+  std::fill(std::begin(accounts[1].reference), std::end(accounts[1].reference), '7');
+  std::fill(std::begin(accounts[1].name), std::end(accounts[1].name), 'N');
+  std::fill(std::begin(accounts[1].status), std::end(accounts[1].status), 's');
+  Put(accounts[2].name, "Caf\xe9 \xa3\x80 & <co>");
+  Put(accounts[2].status, "\xff\xfe");
+  Put(accounts[4].reference, "after");
+  for (const bool up : {true, false}) {
+    SCOPED_TRACE(up ? "up" : "down");
+    const int from = up ? gen::kP7000 : gen::kP7700;
+    const int to = up ? gen::kP7100 : gen::kP7600;
+    CSIS_00002& saver = System(from, 0, CConv_00001::kAllDataKinds);
+    saver.Data().accountRecords = accounts;
+    CSIS_00002& before = System(from, 0, CConv_00001::kAllDataKinds);
+    before.Data().accountRecords = accounts;
+    before.SetDowngrade(up ? 0 : 1);
+    CSIS_00002& stepped = System(to, 0, CConv_00001::kAllDataKinds);
+    CSIS_00002& read = System(to, 0, CConv_00001::kAllDataKinds);
+    const std::string file = Save(saver, up ? "accountsUp" : "accountsDown", up ? 0 : 1);
+    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
+    ASSERT_TRUE(stepped.StepThroughImage(before, up));
+    const auto& got = stepped.Data().accountRecords;
+    const auto& want = read.Data().accountRecords;
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_EQ(want.size(), accounts.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("record " + std::to_string(i));
+      EXPECT_EQ(0, std::memcmp(&got[i], &want[i], sizeof want[i]));
+    }
+    // A field full to its last byte reads back cut to what the read keeps.
+    EXPECT_STREQ(want[1].name, "NNNNNNNNNNNNNNNN");
+  }
+}
+
 TEST_F(SystemMemoryWalk, ListsAPassLeftStepOnAsTheFileGivesThemUnlessChangedSince)
 {
   // P7000 to P7100 to P7200 in memory against the same through files; the
