@@ -3,6 +3,8 @@
 #include "convert/systemxml/SystemXmlTexts.h"
 
 #include "convert/framework/GenerationIndexes.h"
+#include "convert/framework/Hostbase.h"
+#include "convert/layout/XmlProjection.h"
 #include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
 #include "platform/xml/XmlReader.h"
@@ -31,60 +33,114 @@ constexpr BYTE kHighestTextRef = 99;
 
 // ---- Writers ----
 
-void WriteText(CSystemXmlContext& context, const char* element, std::size_t ref, const std::string& text)
-{
-  CXmlWriter& writer = context.Writer();
-  writer.StartElement(element);
-  writer.Attribute(xmlRefStr, static_cast<int>(ref));
-  writer.Attribute(xmlValStr, text.c_str(), xmlKwUnicodeLabel);
-  writer.EndElement();
-  context.Written();
-}
+// A pass in memory hands the texts to the next generation beside the
+// document, as their elements would carry them, in the document's order:
+// the reader takes each through its own bounds and text form. Thousands of
+// names written and parsed as text at every pass cost more than the rest of
+// the section.
+constexpr const char* kTextsAside = "system texts";
+
+enum class TextList : BYTE { SignOn, SignOff, StoreName, Sales, Scroll, Group, Department, Report };
+
+struct TextEntry {
+  TextList list = TextList::SignOn;
+  std::size_t ref = 0;
+  std::string text; // as written: cut at its first NUL
+  // A scroll message's other attributes.
+  BYTE type = 0;
+  BYTE direction = 0;
+  BYTE logo = 0;
+};
+
+// The texts of one section written: as elements, or beside the document.
+class TextsOut {
+public:
+  explicit TextsOut(CSystemXmlContext& context) : m_context(context)
+  {
+    if (PassImage* image = context.Family().PassImageInUse())
+      m_aside = &image->AsideList<TextEntry>(kTextsAside);
+  }
+
+  void StartList(const char* element)
+  {
+    if (m_aside == nullptr)
+      m_context.Writer().StartElement(element);
+  }
+  void EndList()
+  {
+    if (m_aside == nullptr)
+      m_context.Writer().EndElement();
+  }
+
+  void Text(TextList list, const char* element, std::size_t ref, const std::string& text)
+  {
+    if (m_aside != nullptr) {
+      m_aside->push_back({list, ref, std::string(text.c_str()), 0, 0, 0});
+    } else {
+      CXmlWriter& writer = m_context.Writer();
+      writer.StartElement(element);
+      writer.Attribute(xmlRefStr, static_cast<int>(ref));
+      writer.Attribute(xmlValStr, text.c_str(), xmlKwUnicodeLabel);
+      writer.EndElement();
+    }
+    m_context.Written();
+  }
+
+  void Scroll(std::size_t ref, const sysdata::SCROLL_MESSAGE& message, std::string text)
+  {
+    if (m_aside != nullptr) {
+      m_aside->push_back({TextList::Scroll, ref, std::move(text), message.type, message.direction, message.logo});
+    } else {
+      CXmlWriter& writer = m_context.Writer();
+      writer.StartElement(names::xmlScrollMessageStr);
+      writer.Attribute(xmlRefStr, static_cast<int>(ref));
+      writer.Attribute(xmlTypeStr, message.type);
+      writer.Attribute(names::xmlDirectionStr, message.direction);
+      writer.Attribute(xmlLogoStr, message.logo);
+      writer.Attribute(xmlValStr, text.c_str(), xmlKwUnicodeLabel);
+      writer.EndElement();
+    }
+    m_context.Written();
+  }
+
+private:
+  CSystemXmlContext& m_context;
+  std::vector<TextEntry>* m_aside = nullptr;
+};
 
 // Sign-on, sign-off and store name: the first text, whatever it holds.
-void WriteSingleText(CSystemXmlContext& context, const char* element, const std::vector<std::string>& texts)
+void WriteSingleText(TextsOut& out, TextList list, const char* element, const std::vector<std::string>& texts)
 {
   if (!texts.empty())
-    WriteText(context, element, 0, texts.front());
+    out.Text(list, element, 0, texts.front());
 }
 
 // The list, with an entry for each non-empty text of the first references.
-void WriteTextList(CSystemXmlContext& context, const char* list, const char* entry,
+void WriteTextList(TextsOut& out, TextList list, const char* element, const char* entry,
                    const std::vector<std::string>& texts, std::size_t references)
 {
   if (texts.empty())
     return;
-  CXmlWriter& writer = context.Writer();
-  writer.StartElement(list);
+  out.StartList(element);
   const std::size_t end = std::min(texts.size(), references);
   for (std::size_t i = 0; i < end; ++i)
     if (!texts[i].empty())
-      WriteText(context, entry, i, texts[i]);
-  writer.EndElement();
+      out.Text(list, entry, i, texts[i]);
+  out.EndList();
 }
 
-void WriteScrollMessages(CSystemXmlContext& context, const std::vector<sysdata::SCROLL_MESSAGE>& messages)
+void WriteScrollMessages(CSystemXmlContext& context, TextsOut& out, const std::vector<sysdata::SCROLL_MESSAGE>& messages)
 {
   if (messages.empty())
     return;
-  CXmlWriter& writer = context.Writer();
-  writer.StartElement(names::xmlScrollMessagesStr);
+  out.StartList(names::xmlScrollMessagesStr);
   const std::size_t end = std::min<std::size_t>(messages.size(), context.HighestScrollMessage() + 1u);
   for (std::size_t i = 0; i < end; ++i) {
-    const sysdata::SCROLL_MESSAGE& message = messages[i];
-    const std::string text = FieldText(message.text);
-    if (text.empty())
-      continue;
-    writer.StartElement(names::xmlScrollMessageStr);
-    writer.Attribute(xmlRefStr, static_cast<int>(i));
-    writer.Attribute(xmlTypeStr, message.type);
-    writer.Attribute(names::xmlDirectionStr, message.direction);
-    writer.Attribute(xmlLogoStr, message.logo);
-    writer.Attribute(xmlValStr, text.c_str(), xmlKwUnicodeLabel);
-    writer.EndElement();
-    context.Written();
+    std::string text = FieldText(messages[i].text);
+    if (!text.empty())
+      out.Scroll(i, messages[i], std::move(text));
   }
-  writer.EndElement();
+  out.EndList();
 }
 
 void WriteAssignments(CSystemXmlContext& context, const char* element, const std::vector<BYTE>& assignments)
@@ -157,25 +213,79 @@ void LoadAssignments(CSystemXmlContext& context, std::vector<BYTE>& assignments,
   });
 }
 
+// The texts the pass before put beside the document, each as its element
+// reads back where the document would have carried it.
+void TakeTextsAside(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data, bool holdsReportMessage)
+{
+  PassImage* image = context.Family().PassImageInUse();
+  if (image == nullptr)
+    return;
+  using reclayout::NumberThroughFile;
+  using reclayout::XmlTextThroughFile;
+  for (const TextEntry& entry : image->TakeAsideList<TextEntry>(kTextsAside)) {
+    switch (entry.list) {
+    case TextList::SignOn:
+    case TextList::SignOff:
+    case TextList::StoreName: {
+      std::vector<std::string>& texts = entry.list == TextList::SignOn    ? data.signOnTexts
+                                        : entry.list == TextList::SignOff ? data.signOffTexts
+                                                                          : data.storeNameTexts;
+      SetAtGrow(texts, NumberThroughFile<BYTE>(entry.ref, 0, 0),
+                XmlTextThroughFile(entry.text, kMessageChars, xmlKwUnicodeLabel));
+      break;
+    }
+    case TextList::Sales:
+      SetAtGrow(data.salesMessages, NumberThroughFile<BYTE>(entry.ref, 0, kHighestTextRef),
+                XmlTextThroughFile(entry.text, kMessageChars, xmlKwUnicodeLabel));
+      break;
+    case TextList::Group:
+    case TextList::Department:
+      SetAtGrow(entry.list == TextList::Group ? data.groupNames : data.departmentNames,
+                NumberThroughFile<BYTE>(entry.ref, 0, kHighestTextRef),
+                XmlTextThroughFile(entry.text, kNameChars, xmlKwUnicodeLabel));
+      break;
+    case TextList::Scroll: {
+      const BYTE highest = context.HighestScrollMessage();
+      sysdata::SCROLL_MESSAGE message{};
+      message.number = NumberThroughFile<BYTE>(entry.ref, 0, highest);
+      message.type = NumberThroughFile<BYTE>(entry.type, 0, 1);
+      message.direction = NumberThroughFile<BYTE>(entry.direction, 0, 3);
+      message.logo = entry.logo;
+      CopyText(message.text, XmlTextThroughFile(entry.text, kScrollChars, xmlKwUnicodeLabel));
+      SetAtGrow(data.rows.scrollMessagesP6000, message.number, message);
+      break;
+    }
+    case TextList::Report:
+      if (holdsReportMessage)
+        SetAtGrow(data.xml.reportMessages, NumberThroughFile<BYTE>(entry.ref, 0, 0),
+                  XmlTextThroughFile(entry.text, kMessageChars, xmlKwUnicodeLabel));
+      break;
+    }
+    context.Written();
+  }
+}
+
 } // namespace
 
 void WriteTexts(CSystemXmlContext& context, const sysdata::SYSTEM_DATA& data)
 {
   CXmlWriter& writer = context.Writer();
   writer.StartElement(xmlTextsStr);
-  WriteSingleText(context, names::xmlSignOnStr, data.signOnTexts);
-  WriteSingleText(context, names::xmlSignOffStr, data.signOffTexts);
-  WriteSingleText(context, names::xmlStoreNameStr, data.storeNameTexts);
-  WriteTextList(context, names::xmlSalesMessagesStr, names::xmlSalesMessageStr, data.salesMessages,
+  TextsOut out(context);
+  WriteSingleText(out, TextList::SignOn, names::xmlSignOnStr, data.signOnTexts);
+  WriteSingleText(out, TextList::SignOff, names::xmlSignOffStr, data.signOffTexts);
+  WriteSingleText(out, TextList::StoreName, names::xmlStoreNameStr, data.storeNameTexts);
+  WriteTextList(out, TextList::Sales, names::xmlSalesMessagesStr, names::xmlSalesMessageStr, data.salesMessages,
                 context.HighestSalesMessage() + 1u);
-  WriteScrollMessages(context, data.rows.scrollMessagesP6000);
+  WriteScrollMessages(context, out, data.rows.scrollMessagesP6000);
   // Group and department names are written whole.
-  WriteTextList(context, names::xmlGroupNamesStr, names::xmlGroupNameStr, data.groupNames, data.groupNames.size());
-  WriteTextList(context, names::xmlDepartmentNamesStr, names::xmlDepartmentNameStr, data.departmentNames,
-                data.departmentNames.size());
+  WriteTextList(out, TextList::Group, names::xmlGroupNamesStr, names::xmlGroupNameStr, data.groupNames,
+                data.groupNames.size());
+  WriteTextList(out, TextList::Department, names::xmlDepartmentNamesStr, names::xmlDepartmentNameStr,
+                data.departmentNames, data.departmentNames.size());
   // The P7000 form has no report message.
   if (context.Form() >= gen::kP7200 && !data.xml.reportMessages.empty())
-    WriteText(context, names::xmlReportMsgStr, 0, data.xml.reportMessages.front());
+    out.Text(TextList::Report, names::xmlReportMsgStr, 0, data.xml.reportMessages.front());
   writer.EndElement();
 }
 
@@ -204,6 +314,7 @@ void LoadTexts(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
       SetAtGrow(data.xml.reportMessages, ref, reader.Attribute(xmlValStr, kMessageChars, xmlKwUnicodeLabel));
     }
   });
+  TakeTextsAside(context, data, holdsReportMessage);
 }
 
 void WriteDepartmentAssign(CSystemXmlContext& context, const sysdata::SYSTEM_DATA& data)

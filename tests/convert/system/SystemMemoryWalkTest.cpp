@@ -673,6 +673,81 @@ TEST_F(SystemMemoryWalk, AccountRecordsHandedOnBesideTheDocumentGiveWhatTheFileG
   }
 }
 
+namespace {
+
+// Texts at and past every bound the texts' elements have: more characters
+// than the reader keeps, characters beyond printable ASCII, a NUL inside,
+// references beyond the highest a list reads, empty entries between.
+void RoughTexts(sysdata::SYSTEM_DATA& data)
+{
+  data.signOnTexts = {std::string(230, 'a') + "\xe9", "second"};
+  data.signOffTexts = {""};
+  data.storeNameTexts = {std::string("Caf\xe9\0after", 10)};
+  data.salesMessages.assign(120, std::string());
+  data.salesMessages[0] = "first";
+  data.salesMessages[5] = "\x80\x81 <&> \"quoted\"";
+  data.salesMessages[119] = "past the highest";
+  data.groupNames.assign(130, std::string());
+  for (std::size_t i = 0; i < data.groupNames.size(); i += 3)
+    data.groupNames[i] = "Group " + std::to_string(i) + std::string(i % 2 == 0 ? 20 : 0, 'g');
+  data.departmentNames.assign(300, "Dept");
+  data.departmentNames[299] = "last \xa3";
+  data.rows.scrollMessagesP6000.assign(12, sysdata::SCROLL_MESSAGE{});
+  for (std::size_t i = 0; i < data.rows.scrollMessagesP6000.size(); i += 2) {
+    sysdata::SCROLL_MESSAGE& message = data.rows.scrollMessagesP6000[i];
+    message.number = 77;
+    message.type = static_cast<BYTE>(i);
+    message.direction = static_cast<BYTE>(i * 3);
+    message.logo = static_cast<BYTE>(200 + i);
+    std::fill(std::begin(message.text), std::end(message.text) - (i == 4 ? 0 : 300), static_cast<char>('A' + i));
+  }
+  data.xml.reportMessages = {std::string(210, 'r'), "not written"};
+}
+
+bool SameTexts(const sysdata::SYSTEM_DATA& a, const sysdata::SYSTEM_DATA& b)
+{
+  const auto sameScroll = [](const sysdata::SCROLL_MESSAGE& x, const sysdata::SCROLL_MESSAGE& y) {
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  };
+  return a.signOnTexts == b.signOnTexts && a.signOffTexts == b.signOffTexts && a.storeNameTexts == b.storeNameTexts &&
+         a.salesMessages == b.salesMessages && a.groupNames == b.groupNames && a.departmentNames == b.departmentNames &&
+         a.xml.reportMessages == b.xml.reportMessages &&
+         std::equal(a.rows.scrollMessagesP6000.begin(), a.rows.scrollMessagesP6000.end(),
+                    b.rows.scrollMessagesP6000.begin(), b.rows.scrollMessagesP6000.end(), sameScroll);
+}
+
+} // namespace
+
+TEST_F(SystemMemoryWalk, TextsHandedOnBesideTheDocumentGiveWhatTheFileGives)
+{
+  // Into and out of the forms with a report message, and the last pass down.
+  struct Pass {
+    int from;
+    int to;
+  };
+  for (const Pass pass : {Pass{gen::kP7000, gen::kP7100}, Pass{gen::kP7100, gen::kP7200}, Pass{gen::kP7200, gen::kP7300},
+                          Pass{gen::kP7300, gen::kP7200}, Pass{gen::kP7200, gen::kP7100}, Pass{gen::kP7700, gen::kP7600}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    const bool up = pass.to > pass.from;
+    CSIS_00002& saver = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    RoughTexts(saver.Data());
+    CSIS_00002& before = System(pass.from, 0, CConv_00001::kAllDataKinds);
+    RoughTexts(before.Data());
+    before.SetDowngrade(up ? 0 : 1);
+    CSIS_00002& stepped = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    CSIS_00002& read = System(pass.to, 0, CConv_00001::kAllDataKinds);
+    const std::string file = Save(saver, "texts" + std::to_string(pass.from) + "_" + std::to_string(pass.to), up ? 0 : 1);
+    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
+    ASSERT_TRUE(stepped.StepThroughImage(before, up));
+    EXPECT_TRUE(SameTexts(stepped.Data(), read.Data()));
+    // The file's read met the bounds the texts were made to cross.
+    EXPECT_EQ(read.Data().signOnTexts.front().size(), 200u);
+    EXPECT_EQ(read.Data().groupNames.size(), 100u);
+    EXPECT_FALSE(read.Data().rows.scrollMessagesP6000.empty());
+    EXPECT_EQ(read.Data().xml.reportMessages.empty(), pass.to < gen::kP7200 || pass.from < gen::kP7200);
+  }
+}
+
 TEST_F(SystemMemoryWalk, ListsAPassLeftStepOnAsTheFileGivesThemUnlessChangedSince)
 {
   // P7000 to P7100 to P7200 in memory against the same through files; the
