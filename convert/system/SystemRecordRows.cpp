@@ -6,6 +6,7 @@
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/GenerationIndexes.h"
 #include "convert/layout/BinaryCodec.h"
+#include "convert/layout/RecordLayout.h"
 #include "convert/system/SystemLayouts.h"
 #include "core/barcode/BarcodeFormats.h"
 
@@ -89,6 +90,17 @@ bool ReadIndexedText(std::vector<std::string>& texts, const BYTE* row, std::size
     return false;
   InsertAt(texts, row[R], TextAt(row, length, R + 1));
   return true;
+}
+
+// What reading the rows WriteIndexedTexts writes gives, without them: each
+// text cut at its first NUL, at its index (the writer's notes are its own).
+void StepIndexedTexts(const std::vector<std::string>& texts, bool skipEmpty, const RowContext& written,
+                      std::vector<std::string>& to)
+{
+  const std::size_t n = ByteNumberable(written, texts.size(), "");
+  for (std::size_t i = 0; i < n; ++i)
+    if (!skipEmpty || !texts[i].empty())
+      InsertAt(to, i, std::string(texts[i].c_str()));
 }
 
 
@@ -182,6 +194,15 @@ bool ReadSalesMessagesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row,
 {
   return ReadIndexedText(data.salesMessages, row, length);
 }
+bool StepSalesMessagesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
+{
+  StepIndexedTexts(from.salesMessages, true, written, to.salesMessages);
+  return true;
+}
+void NoteSalesMessagesRows(const SYSTEM_DATA& data, const RowContext& context)
+{
+  ByteNumberable(context, data.salesMessages.size(), "sales messages");
+}
 void WriteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
   WriteIndexedTexts(data.departmentNames, 39, false, context, rows, "department names");
@@ -189,6 +210,15 @@ void WriteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context
 bool ReadDepartmentNamesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
 {
   return ReadIndexedText(data.departmentNames, row, length);
+}
+bool StepDepartmentNamesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
+{
+  StepIndexedTexts(from.departmentNames, false, written, to.departmentNames);
+  return true;
+}
+void NoteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context)
+{
+  ByteNumberable(context, data.departmentNames.size(), "department names");
 }
 void WriteGroupNamesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
@@ -198,6 +228,15 @@ bool ReadGroupNamesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, st
 {
   return ReadIndexedText(data.groupNames, row, length);
 }
+bool StepGroupNamesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
+{
+  StepIndexedTexts(from.groupNames, false, written, to.groupNames);
+  return true;
+}
+void NoteGroupNamesRows(const SYSTEM_DATA& data, const RowContext& context)
+{
+  ByteNumberable(context, data.groupNames.size(), "group names");
+}
 void WriteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
   WriteIndexedTexts(data.scrollMessages, 45, true, context, rows, "scroll messages");
@@ -205,6 +244,15 @@ void WriteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context,
 bool ReadScrollMessagesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
 {
   return ReadIndexedText(data.scrollMessages, row, length);
+}
+bool StepScrollMessagesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
+{
+  StepIndexedTexts(from.scrollMessages, true, written, to.scrollMessages);
+  return true;
+}
+void NoteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context)
+{
+  ByteNumberable(context, data.scrollMessages.size(), "scroll messages");
 }
 
 void WriteTrainingTextRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
@@ -589,6 +637,30 @@ bool ReadAccountRecordsRow(SYSTEM_DATA& data, const RowContext& context, const B
   if (!TakeRecord(row, length, 41, kAccountRecord, AccountRecordLayout(), record, context, Order(context)))
     return false;
   InsertAt(data.accountRecords, GetBig16(row + 39), record);
+  return true;
+}
+bool StepAccountRecordsRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext& context)
+{
+  // One row a record, thousands of them: a record whose members its row
+  // holds as they are reads back as them; any other goes through its row.
+  const reclayout::Layout& layout = AccountRecordLayout();
+  const bool sameForm =
+    reclayout::LayoutFormOf(layout, written.rowGeneration) == reclayout::LayoutFormOf(layout, context.rowGeneration);
+  const reclayout::RecordComeBack back(layout, written.rowGeneration);
+  const std::size_t n = std::min<std::size_t>(from.accountRecords.size(), 65536);
+  if (to.accountRecords.empty())
+    to.accountRecords.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ACCOUNT_RECORD& record = from.accountRecords[i];
+    ACCOUNT_RECORD read{};
+    if (!(sameForm && back.Holds(&record, sizeof record) && back.CopyMembers(&record, &read, sizeof read))) {
+      SystemRow row = NewRow(79, kCvn4000, 41 + kAccountRecord);
+      PutRecord(row, 41, layout, record, written);
+      if (!TakeRecord(row.data.data(), row.data.size(), 41, kAccountRecord, layout, read, context, Order(context)))
+        return false;
+    }
+    InsertAt(to.accountRecords, i, read);
+  }
   return true;
 }
 

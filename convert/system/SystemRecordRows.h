@@ -42,6 +42,26 @@ TZ_SYSTEM_ROW_KIND(GroupNames)       // 70
 
 #undef TZ_SYSTEM_ROW_KIND
 
+// The rows of a kind between the objects of a pass in memory: to takes what
+// reading the rows from writes gives it; the writer notes what writing them
+// would note.
+#define TZ_SYSTEM_ROW_STEP(Kind)                                                                        \
+  TZ418CNV_EXPORT bool Step##Kind##Rows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, \
+                                        const RowContext& context);
+
+TZ_SYSTEM_ROW_STEP(AccountRecords)
+TZ_SYSTEM_ROW_STEP(SalesMessages)
+TZ_SYSTEM_ROW_STEP(DepartmentNames)
+TZ_SYSTEM_ROW_STEP(GroupNames)
+TZ_SYSTEM_ROW_STEP(ScrollMessages)
+
+#undef TZ_SYSTEM_ROW_STEP
+
+TZ418CNV_EXPORT void NoteSalesMessagesRows(const SYSTEM_DATA& data, const RowContext& context);
+TZ418CNV_EXPORT void NoteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context);
+TZ418CNV_EXPORT void NoteGroupNamesRows(const SYSTEM_DATA& data, const RowContext& context);
+TZ418CNV_EXPORT void NoteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context);
+
 // The sales-security defaults of P4000 (entry k+1 is the default level of
 // sales function k) and the powers of ten a currency row names by index.
 TZ418CNV_EXPORT std::span<const BYTE> SalesSecurityDefaults(int generation);

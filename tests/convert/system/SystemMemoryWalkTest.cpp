@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,32 @@ protected:
   // same file, messages and held data, every pass it can stepped in memory.
   // The road through files' outcome.
   Outcome ExpectRoadsAgree(const std::string& name, int from, int to, Carried carried);
+
+  // One pass of data that fill makes, from generation from to to: in memory
+  // (StepInMemory: the rows between database generations, the image between
+  // XML ones) and through the file a save of the same data writes.
+  struct SteppedAndRead {
+    CSIS_00002& saver;  // wrote the file
+    CSIS_00002& before; // the pass in memory's writer
+    CSIS_P4000& stepped;
+    CSIS_00002& read; // read the file
+  };
+  SteppedAndRead StepBesideFile(int from, int to, const std::function<void(sysdata::SYSTEM_DATA&)>& fill,
+                                const std::string& name)
+  {
+    const bool up = to > from;
+    CSIS_00002& saver = System(from, 0, CConv_00001::kAllDataKinds);
+    fill(saver.Data());
+    CSIS_00002& before = System(from, 0, CConv_00001::kAllDataKinds);
+    fill(before.Data());
+    before.SetDowngrade(up ? 0 : 1);
+    auto& stepped = dynamic_cast<CSIS_P4000&>(System(to, 0, CConv_00001::kAllDataKinds));
+    CSIS_00002& read = System(to, 0, CConv_00001::kAllDataKinds);
+    const std::string file = Save(saver, name + std::to_string(from) + "_" + std::to_string(to), up ? 0 : 1);
+    EXPECT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
+    EXPECT_TRUE(stepped.StepInMemory(before, up));
+    return {saver, before, stepped, read};
+  }
 
   RecordingPrompt m_prompt;
 };
@@ -632,11 +659,12 @@ TEST_F(SystemMemoryWalk, SecurityLevelsHandedOnBesideTheDocumentGiveWhatTheFileG
   }
 }
 
-TEST_F(SystemMemoryWalk, AccountRecordsHandedOnBesideTheDocumentGiveWhatTheFileGives)
+TEST_F(SystemMemoryWalk, AccountRecordsHandedOnWithoutTheirTextOrRowsGiveWhatTheFileGives)
 {
   // Fields filled to their last byte (no NUL), texts beyond the printable
-  // ASCII the scale text maps, an empty record and one after it.
-  std::vector<sysdata::ACCOUNT_RECORD> accounts(5);
+  // ASCII the scale text maps, bytes after a NUL that no row keeps, an empty
+  // record and one after it.
+  std::vector<sysdata::ACCOUNT_RECORD> accounts(6);
   Put(accounts[0].reference, "R1");
   Put(accounts[0].name, "Hotel");
   Put(accounts[0].status, "open");
@@ -645,31 +673,31 @@ TEST_F(SystemMemoryWalk, AccountRecordsHandedOnBesideTheDocumentGiveWhatTheFileG
   std::fill(std::begin(accounts[1].status), std::end(accounts[1].status), 's');
   Put(accounts[2].name, "Caf\xe9 \xa3\x80 & <co>");
   Put(accounts[2].status, "\xff\xfe");
-  Put(accounts[4].reference, "after");
-  for (const bool up : {true, false}) {
-    SCOPED_TRACE(up ? "up" : "down");
-    const int from = up ? gen::kP7000 : gen::kP7700;
-    const int to = up ? gen::kP7100 : gen::kP7600;
-    CSIS_00002& saver = System(from, 0, CConv_00001::kAllDataKinds);
-    saver.Data().accountRecords = accounts;
-    CSIS_00002& before = System(from, 0, CConv_00001::kAllDataKinds);
-    before.Data().accountRecords = accounts;
-    before.SetDowngrade(up ? 0 : 1);
-    CSIS_00002& stepped = System(to, 0, CConv_00001::kAllDataKinds);
-    CSIS_00002& read = System(to, 0, CConv_00001::kAllDataKinds);
-    const std::string file = Save(saver, up ? "accountsUp" : "accountsDown", up ? 0 : 1);
-    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
-    ASSERT_TRUE(stepped.StepThroughImage(before, up));
-    const auto& got = stepped.Data().accountRecords;
-    const auto& want = read.Data().accountRecords;
+  std::memcpy(accounts[3].name, "ab\0cd", 5);
+  Put(accounts[5].reference, "after");
+  // Beside the document between XML generations; from data to data between
+  // database generations.
+  struct Pass {
+    int from;
+    int to;
+  };
+  for (const Pass pass : {Pass{gen::kP7000, gen::kP7100}, Pass{gen::kP7700, gen::kP7600}, Pass{gen::kP4000, gen::kP4100},
+                          Pass{gen::kP5000, gen::kP5200}, Pass{gen::kP6400, gen::kP6200}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    const SteppedAndRead pair = StepBesideFile(
+      pass.from, pass.to, [&](sysdata::SYSTEM_DATA& data) { data.accountRecords = accounts; }, "accounts");
+    const auto& got = pair.stepped.Data().accountRecords;
+    const auto& want = pair.read.Data().accountRecords;
     ASSERT_EQ(got.size(), want.size());
     ASSERT_EQ(want.size(), accounts.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
       SCOPED_TRACE("record " + std::to_string(i));
       EXPECT_EQ(0, std::memcmp(&got[i], &want[i], sizeof want[i]));
     }
-    // A field full to its last byte reads back cut to what the read keeps.
-    EXPECT_STREQ(want[1].name, "NNNNNNNNNNNNNNNN");
+    EXPECT_EQ(pair.stepped.Notes(), pair.read.Notes());
+    // What the file's read made of the fields the records were made to fill.
+    EXPECT_NE(0, std::memcmp(&want[1], &accounts[1], sizeof want[1]));
+    EXPECT_NE(0, std::memcmp(&want[3], &accounts[3], sizeof want[3]));
   }
 }
 
@@ -686,7 +714,9 @@ void RoughTexts(sysdata::SYSTEM_DATA& data)
   data.salesMessages.assign(120, std::string());
   data.salesMessages[0] = "first";
   data.salesMessages[5] = "\x80\x81 <&> \"quoted\"";
+  data.salesMessages[7] = std::string("ab\0cd", 5);
   data.salesMessages[119] = "past the highest";
+  data.scrollMessages = {"scroll", "", std::string("x\0y", 3)};
   data.groupNames.assign(130, std::string());
   for (std::size_t i = 0; i < data.groupNames.size(); i += 3)
     data.groupNames[i] = "Group " + std::to_string(i) + std::string(i % 2 == 0 ? 20 : 0, 'g');
@@ -711,6 +741,7 @@ bool SameTexts(const sysdata::SYSTEM_DATA& a, const sysdata::SYSTEM_DATA& b)
   };
   return a.signOnTexts == b.signOnTexts && a.signOffTexts == b.signOffTexts && a.storeNameTexts == b.storeNameTexts &&
          a.salesMessages == b.salesMessages && a.groupNames == b.groupNames && a.departmentNames == b.departmentNames &&
+         a.scrollMessages == b.scrollMessages &&
          a.xml.reportMessages == b.xml.reportMessages &&
          std::equal(a.rows.scrollMessagesP6000.begin(), a.rows.scrollMessagesP6000.end(),
                     b.rows.scrollMessagesP6000.begin(), b.rows.scrollMessagesP6000.end(), sameScroll);
@@ -718,7 +749,7 @@ bool SameTexts(const sysdata::SYSTEM_DATA& a, const sysdata::SYSTEM_DATA& b)
 
 } // namespace
 
-TEST_F(SystemMemoryWalk, TextsHandedOnBesideTheDocumentGiveWhatTheFileGives)
+TEST_F(SystemMemoryWalk, TextsHandedOnWithoutTheirTextOrRowsGiveWhatTheFileGives)
 {
   // Into and out of the forms with a report message, and the last pass down.
   struct Pass {
@@ -728,23 +759,27 @@ TEST_F(SystemMemoryWalk, TextsHandedOnBesideTheDocumentGiveWhatTheFileGives)
   for (const Pass pass : {Pass{gen::kP7000, gen::kP7100}, Pass{gen::kP7100, gen::kP7200}, Pass{gen::kP7200, gen::kP7300},
                           Pass{gen::kP7300, gen::kP7200}, Pass{gen::kP7200, gen::kP7100}, Pass{gen::kP7700, gen::kP7600}}) {
     SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
-    const bool up = pass.to > pass.from;
-    CSIS_00002& saver = System(pass.from, 0, CConv_00001::kAllDataKinds);
-    RoughTexts(saver.Data());
-    CSIS_00002& before = System(pass.from, 0, CConv_00001::kAllDataKinds);
-    RoughTexts(before.Data());
-    before.SetDowngrade(up ? 0 : 1);
-    CSIS_00002& stepped = System(pass.to, 0, CConv_00001::kAllDataKinds);
-    CSIS_00002& read = System(pass.to, 0, CConv_00001::kAllDataKinds);
-    const std::string file = Save(saver, "texts" + std::to_string(pass.from) + "_" + std::to_string(pass.to), up ? 0 : 1);
-    ASSERT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
-    ASSERT_TRUE(stepped.StepThroughImage(before, up));
-    EXPECT_TRUE(SameTexts(stepped.Data(), read.Data()));
+    const SteppedAndRead pair = StepBesideFile(pass.from, pass.to, RoughTexts, "texts");
+    const CSIS_00002& read = pair.read;
+    EXPECT_TRUE(SameTexts(pair.stepped.Data(), read.Data()));
     // The file's read met the bounds the texts were made to cross.
     EXPECT_EQ(read.Data().signOnTexts.front().size(), 200u);
     EXPECT_EQ(read.Data().groupNames.size(), 100u);
     EXPECT_FALSE(read.Data().rows.scrollMessagesP6000.empty());
     EXPECT_EQ(read.Data().xml.reportMessages.empty(), pass.to < gen::kP7200 || pass.from < gen::kP7200);
+  }
+
+  // Between database generations the indexed texts step from data to data
+  // without their rows: the same texts, and the same notes of the writer
+  // and the reader, as the rows give.
+  for (const Pass pass : {Pass{gen::kP4000, gen::kP4100}, Pass{gen::kP5300, gen::kP5200}, Pass{gen::kP6200, gen::kP6400}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    const SteppedAndRead pair = StepBesideFile(pass.from, pass.to, RoughTexts, "rows");
+    EXPECT_TRUE(SameTexts(pair.stepped.Data(), pair.read.Data()));
+    EXPECT_EQ(pair.stepped.Notes(), pair.read.Notes());
+    EXPECT_EQ(pair.before.SaveReport(), pair.saver.SaveReport());
+    EXPECT_NE(pair.saver.SaveReport().find("department names"), std::string::npos);
+    EXPECT_EQ(pair.read.Data().salesMessages.at(7), "ab");
   }
 }
 
