@@ -19,6 +19,10 @@ bool ReadCarcassBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled);
 // taken as ReadCarcassBlock takes each of its blocks: false when kind takes
 // none.
 bool TakeLentReferences(QSeriesBlockKind kind, BlockRead& read, const LentBlocks& run);
+// A run of text or account record blocks lent instead of written, taken as
+// ReadGeneralBlock takes each of its blocks (handled: the run is of such
+// blocks); false when kind takes none.
+bool TakeLentGeneralBlocks(QSeriesBlockKind kind, BlockRead& read, const LentBlocks& run, bool& handled);
 bool ReadSecurityLevels(BlockRead& read);
 bool ReadNutrientBlock(BlockRead& read);
 

@@ -75,7 +75,9 @@ bool CSIS_00002::TakeLentBlocks(QSeriesBlockKind kind, const LentBlocks& run, bo
 {
   // Begun as the first of the blocks would begin the read.
   sysdata::BlockRead read = BlockReader(nullptr, 0, convert);
-  return sysdata::TakeLentReferences(kind, read, run);
+  bool handled = false;
+  const bool taken = sysdata::TakeLentGeneralBlocks(kind, read, run, handled);
+  return handled ? taken : sysdata::TakeLentReferences(kind, read, run);
 }
 
 // ---- Writing ----------------------------------------------------------------------

@@ -6,9 +6,13 @@
 #include "convert/system/SystemBlocks.h"
 #include "convert/system/SystemLayouts.h"
 #include "core/barcode/BarcodeFormats.h"
+#include "convert/layout/BlockProjection.h"
 #include "core/datafile/DCUFile.h"
+#include "core/datafile/DCUFraming.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sysdata {
 
@@ -36,6 +40,30 @@ bool IndexFits(BlockRead& read, std::size_t index, std::size_t largest, const ch
   read.notes.push_back(std::string("A ") + what + " block with index " + std::to_string(index) +
                        " has no place and was left out.");
   return false;
+}
+
+// The lists of texts whose blocks carry an index and the text, by kind of
+// block: the list, the largest index and what the notes call an entry.
+struct IndexedTexts {
+  std::vector<std::string>* list;
+  std::size_t largest;
+  const char* what;
+};
+
+std::optional<IndexedTexts> IndexedTextsOf(QSeriesBlockKind kind, SYSTEM_DATA& data)
+{
+  switch (kind) {
+  case K::SalesMessages:
+    return IndexedTexts{&data.salesMessages, kLargestByteIndex, "sales message"};
+  case K::ScrollMessages:
+    return IndexedTexts{&data.scrollMessages, kLargestByteIndex, "scroll message"};
+  case K::DepartmentNames:
+    return IndexedTexts{&data.departmentNames, kLargestByteIndex, "department name"};
+  case K::GroupNames:
+    return IndexedTexts{&data.groupNames, kLargestSignedIndex, "group name"};
+  default:
+    return std::nullopt;
+  }
 }
 
 bool ReadIndexedText(BlockRead& read, std::vector<std::string>& list, std::size_t largest, const char* what)
@@ -213,10 +241,55 @@ void WriteFirstText(BlockWrite& write, BYTE letter, const std::vector<std::strin
   write.out.SendString(texts.front().c_str());
 }
 
+// A pass's save lends the next pass's read its texts and account records,
+// thousands of blocks, as the blocks would carry them (LentBlocks): no other
+// block's read looks at these lists. A text or record the framing would
+// refuse, or a block too long, lends nothing: the blocks are written and
+// fail the save as they always did.
+struct LentText {
+  WORD index;
+  std::string text; // up to its NUL
+};
+struct LentAccount {
+  WORD index;
+  ACCOUNT_RECORD record; // as its block reads back; zero for the empty block
+};
+
+// The weight a block's text and its NUL add, as the framing counts them; 0
+// when the framing refuses one of its characters.
+std::size_t FramedTextWeight(std::string_view text)
+{
+  std::size_t weight = 1;
+  for (const char c : text) {
+    const auto byte = static_cast<BYTE>(c);
+    if (dcu::IsFrameControl(byte))
+      return 0;
+    weight += byte >= dcu::kFirstEscapedByte || byte == dcu::DLE ? 2 : 1;
+  }
+  return weight;
+}
+
+bool LendTexts(BlockWrite& write, BYTE letter, const std::vector<std::string>& texts, std::size_t n)
+{
+  std::vector<LentText> lent;
+  lent.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view text(texts[i].c_str());
+    const std::size_t weight = FramedTextWeight(text);
+    if (weight == 0 || !dcu::FitsOneBlock(3 + weight))
+      return false;
+    lent.push_back({static_cast<WORD>(i), std::string(text)});
+  }
+  write.lendTo->push_back(LentBlocks{letter, std::move(lent)});
+  return true;
+}
+
 void WriteIndexedTexts(BlockWrite& write, BYTE letter, const std::vector<std::string>& texts, std::size_t largest,
                        const char* what)
 {
   const std::size_t n = WritableCount(write, texts.size(), largest, what);
+  if (write.lendTo != nullptr && LendTexts(write, letter, texts, n))
+    return;
   for (std::size_t i = 0; i < n; ++i) {
     write.out.OpenBlock(letter);
     WriteNumber(write, static_cast<DWORD>(i), 3);
@@ -304,10 +377,28 @@ void WriteOperators(BlockWrite& write)
   WriteIndexedRecords(write, 'e', OperatorLayout(), write.data.operators, kLargestByteIndex, "operators");
 }
 
+bool LendAccountRecords(BlockWrite& write, const std::vector<ACCOUNT_RECORD>& list, std::size_t n)
+{
+  const reclayout::BlockProjection& form =
+    reclayout::BlockProjection::Shared(AccountRecordLayout(), write.writeGeneration, false);
+  if (!form.Usable() || !dcu::FitsOneBlock(5 + form.MostWeight()))
+    return false;
+  std::vector<LentAccount> lent(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    lent[i].index = static_cast<WORD>(i);
+    if (list[i].reference[0] != '\0' && !form.Project(list[i], lent[i].record))
+      return false;
+  }
+  write.lendTo->push_back(LentBlocks{'U', std::move(lent)});
+  return true;
+}
+
 void WriteAccountRecords(BlockWrite& write)
 {
   const std::vector<ACCOUNT_RECORD>& list = write.data.accountRecords;
   const std::size_t n = WritableCount(write, list.size(), kLargestAccountIndex, "account records");
+  if (write.lendTo != nullptr && LendAccountRecords(write, list, n))
+    return;
   for (std::size_t i = 0; i < n; ++i) {
     write.out.OpenBlock('U');
     WriteNumber(write, static_cast<DWORD>(i), 5);
@@ -330,21 +421,15 @@ bool ReadGeneralBlock(QSeriesBlockKind kind, BlockRead& read, bool& handled)
 {
   handled = true;
   SYSTEM_DATA& data = read.data;
+  if (const std::optional<IndexedTexts> texts = IndexedTextsOf(kind, data))
+    return ReadIndexedText(read, *texts->list, texts->largest, texts->what);
   switch (kind) {
-  case K::SalesMessages:
-    return ReadIndexedText(read, data.salesMessages, kLargestByteIndex, "sales message");
   case K::Signon:
     return ReadIndexedText(read, data.signOnTexts, kLargestByteIndex, "sign-on text");
   case K::Signoff:
     return ReadIndexedText(read, data.signOffTexts, kLargestByteIndex, "sign-off text");
   case K::StoreName:
     return ReadIndexedText(read, data.storeNameTexts, kLargestByteIndex, "store name");
-  case K::ScrollMessages:
-    return ReadIndexedText(read, data.scrollMessages, kLargestByteIndex, "scroll message");
-  case K::DepartmentNames:
-    return ReadIndexedText(read, data.departmentNames, kLargestByteIndex, "department name");
-  case K::GroupNames:
-    return ReadIndexedText(read, data.groupNames, kLargestSignedIndex, "group name");
   case K::StoredTare: {
     WORD index = 0;
     SIGNED_VALUE value{};
@@ -489,6 +574,31 @@ bool WriteGeneralKind(SystemWriter writer, BlockWrite& write)
   default:
     return false;
   }
+}
+
+bool TakeLentGeneralBlocks(QSeriesBlockKind kind, BlockRead& read, const LentBlocks& run, bool& handled)
+{
+  handled = true;
+  SYSTEM_DATA& data = read.data;
+  if (const auto* accounts = std::any_cast<std::vector<LentAccount>>(&run.entries)) {
+    if (kind != K::AccountRecord)
+      return false;
+    for (const LentAccount& entry : *accounts)
+      InsertAt(data.accountRecords, entry.index, entry.record);
+    return true;
+  }
+  const auto* texts = std::any_cast<std::vector<LentText>>(&run.entries);
+  if (texts == nullptr) {
+    handled = false;
+    return false;
+  }
+  const std::optional<IndexedTexts> lists = IndexedTextsOf(kind, data);
+  if (!lists)
+    return false;
+  for (const LentText& entry : *texts)
+    if (IndexFits(read, entry.index, lists->largest, lists->what))
+      InsertAt(*lists->list, entry.index, entry.text);
+  return true;
 }
 
 } // namespace sysdata

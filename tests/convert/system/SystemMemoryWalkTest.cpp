@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -121,6 +122,21 @@ protected:
     EXPECT_EQ(read.OpenFileToLoadFrom(file.c_str(), nullptr, up ? 0 : 1), 0);
     EXPECT_TRUE(stepped.StepInMemory(before, up));
     return {saver, before, stepped, read};
+  }
+
+  // What a load of in for the editors of generation to holds, before any
+  // save: through files, then with the passes in memory.
+  std::array<sysdata::SYSTEM_DATA, 2> LoadedOnBothRoads(const std::string& in, int to)
+  {
+    std::array<sysdata::SYSTEM_DATA, 2> loaded;
+    for (const bool inMemory : {false, true}) {
+      const WalkOutcome load = ConvertOnRoad(in, std::string(), to, inMemory, "S", m_prompt, [&](CFileConvert& facade) {
+        if (const auto* held = dynamic_cast<const CSIS_00002*>(facade.GetFamily(FamilySlot::System)))
+          loaded[inMemory ? 1 : 0] = held->Data();
+      });
+      EXPECT_TRUE(load.done) << load.error;
+    }
+    return loaded;
   }
 
   RecordingPrompt m_prompt;
@@ -504,14 +520,7 @@ TEST_F(SystemMemoryWalk, ReferenceListsLentBesideABlockFileGiveWhatTheirBlocksGi
     EXPECT_TRUE(memory.held == files.held);
     EXPECT_NE(files.held.find("Ref 7"), std::string::npos);
     // A load holds the lists as the last pass read them, before any save.
-    sysdata::SYSTEM_DATA loaded[2];
-    for (const bool inMemory : {false, true}) {
-      const WalkOutcome load = ConvertOnRoad(in, std::string(), walk.to, inMemory, "S", m_prompt, [&](CFileConvert& facade) {
-        if (const auto* held = dynamic_cast<const CSIS_00002*>(facade.GetFamily(FamilySlot::System)))
-          loaded[inMemory ? 1 : 0] = held->Data();
-      });
-      ASSERT_TRUE(load.done) << load.error;
-    }
+    const std::array<sysdata::SYSTEM_DATA, 2> loaded = LoadedOnBothRoads(in, walk.to);
     EXPECT_FALSE(loaded[0].carcassOrigins.empty());
     EXPECT_TRUE(SameTraceability(loaded[1], loaded[0]));
   }
@@ -659,11 +668,13 @@ TEST_F(SystemMemoryWalk, SecurityLevelsHandedOnBesideTheDocumentGiveWhatTheFileG
   }
 }
 
-TEST_F(SystemMemoryWalk, AccountRecordsHandedOnWithoutTheirTextOrRowsGiveWhatTheFileGives)
+namespace {
+
+// Fields filled to their last byte (no NUL), texts beyond the printable
+// ASCII the scale text maps, bytes after a NUL that no row keeps, an empty
+// record and one after it.
+std::vector<sysdata::ACCOUNT_RECORD> RoughAccounts()
 {
-  // Fields filled to their last byte (no NUL), texts beyond the printable
-  // ASCII the scale text maps, bytes after a NUL that no row keeps, an empty
-  // record and one after it.
   std::vector<sysdata::ACCOUNT_RECORD> accounts(6);
   Put(accounts[0].reference, "R1");
   Put(accounts[0].name, "Hotel");
@@ -675,6 +686,15 @@ TEST_F(SystemMemoryWalk, AccountRecordsHandedOnWithoutTheirTextOrRowsGiveWhatThe
   Put(accounts[2].status, "\xff\xfe");
   std::memcpy(accounts[3].name, "ab\0cd", 5);
   Put(accounts[5].reference, "after");
+  Put(accounts[5].name, "DLE \x10 inside");
+  return accounts;
+}
+
+} // namespace
+
+TEST_F(SystemMemoryWalk, AccountRecordsHandedOnWithoutTheirTextOrRowsGiveWhatTheFileGives)
+{
+  const std::vector<sysdata::ACCOUNT_RECORD> accounts = RoughAccounts();
   // Beside the document between XML generations; from data to data between
   // database generations.
   struct Pass {
@@ -780,6 +800,53 @@ TEST_F(SystemMemoryWalk, TextsHandedOnWithoutTheirTextOrRowsGiveWhatTheFileGives
     EXPECT_EQ(pair.before.SaveReport(), pair.saver.SaveReport());
     EXPECT_NE(pair.saver.SaveReport().find("department names"), std::string::npos);
     EXPECT_EQ(pair.read.Data().salesMessages.at(7), "ab");
+  }
+}
+
+// The texts and account records of a block file go beside it to the next
+// pass's read: what the blocks give, the same notes, and a text the framing
+// refuses or too long for its block fails the walk as the file fails it.
+TEST_F(SystemMemoryWalk, TextsAndAccountsLentBesideABlockFileGiveWhatTheirBlocksGive)
+{
+  struct Walk {
+    int from;
+    int to;
+    std::string badText; // a sales message no block takes; empty: none
+  };
+  // From P4100 the walk's first pass writes its file at the work file's
+  // path; the second, to 00400, keeps it for the next pass.
+  for (const Walk& walk : {Walk{gen::k00400, gen::k00003, {}}, Walk{gen::k00003, gen::k00400, {}},
+                           Walk{gen::kP4100, gen::k00300, {}}, Walk{gen::kP4100, gen::k00300, "Bad \x02"},
+                           Walk{gen::kP4100, gen::k00300, std::string(6000, '\x80')}}) {
+    const bool refused = !walk.badText.empty();
+    SCOPED_TRACE(std::to_string(walk.from) + " to " + std::to_string(walk.to) + (refused ? ", refused" : ""));
+    const std::string name = "lent" + std::to_string(walk.from) + "_" + std::to_string(walk.to) +
+                             (refused ? std::to_string(walk.badText.size()) : "");
+    CSIS_00002& system = System(walk.from, 0, CConv_00001::kAllDataKinds);
+    system.Data() = walk.from >= gen::kP4000 ? SampleDatabaseSystem() : SampleSystem(gen::k00400);
+    RoughTexts(system.Data());
+    system.Data().accountRecords = RoughAccounts();
+    if (refused)
+      system.Data().salesMessages.at(3) = walk.badText;
+    const std::string in = Save(system, name);
+    const Outcome files = Convert(in, Path((name + ".files").c_str()), walk.to, false, name + "f");
+    const Outcome memory = Convert(in, Path((name + ".memory").c_str()), walk.to, true, name + "m");
+    EXPECT_EQ(files.done, !refused) << files.error;
+    EXPECT_EQ(memory.done, !refused) << memory.error;
+    EXPECT_EQ(memory.error, files.error);
+    EXPECT_TRUE(memory.bytes == files.bytes) << "the files differ";
+    EXPECT_EQ(memory.messages, files.messages);
+    EXPECT_TRUE(memory.held == files.held);
+    if (refused)
+      continue;
+    EXPECT_NE(files.held.find("DLE"), std::string::npos);
+    // A load for the editors holds what the last pass read, before any save.
+    const std::array<sysdata::SYSTEM_DATA, 2> loaded = LoadedOnBothRoads(in, walk.to);
+    EXPECT_TRUE(SameTexts(loaded[1], loaded[0]));
+    ASSERT_EQ(loaded[1].accountRecords.size(), loaded[0].accountRecords.size());
+    EXPECT_EQ(0, std::memcmp(loaded[1].accountRecords.data(), loaded[0].accountRecords.data(),
+                             loaded[0].accountRecords.size() * sizeof(sysdata::ACCOUNT_RECORD)));
+    EXPECT_FALSE(loaded[0].accountRecords.empty());
   }
 }
 
