@@ -259,14 +259,16 @@ struct LentAccount {
 // when the framing refuses one of its characters.
 std::size_t FramedTextWeight(std::string_view text)
 {
-  std::size_t weight = 1;
+  // Without an early way out, so that the look at thousands of texts a pass
+  // runs in wide steps.
+  std::size_t escaped = 0;
+  bool refused = false;
   for (const char c : text) {
     const auto byte = static_cast<BYTE>(c);
-    if (dcu::IsFrameControl(byte))
-      return 0;
-    weight += byte >= dcu::kFirstEscapedByte || byte == dcu::DLE ? 2 : 1;
+    escaped += static_cast<std::size_t>((byte >= dcu::kFirstEscapedByte) | (byte == dcu::DLE));
+    refused |= dcu::IsFrameControl(byte);
   }
-  return weight;
+  return refused ? 0 : 1 + text.size() + escaped;
 }
 
 bool LendTexts(BlockWrite& write, BYTE letter, const std::vector<std::string>& texts, std::size_t n)

@@ -5,6 +5,7 @@
 #include "convert/framework/Conv.h"
 #include "convert/framework/FileConvert.h"
 #include "convert/framework/Hostbase.h"
+#include "convert/layout/XmlProjection.h"
 #include "convert/system/SystemRowsP5000.h"
 #include "convert/systemxml/SystemXmlFields.h"
 #include "convert/systemxml/SystemXmlNames.h"
@@ -278,23 +279,47 @@ bool IsOperatorDefault(const sysdata::OPERATOR_DETAILS* op)
                            op->security == 0);
 }
 
+namespace {
+
+// A pass in memory hands the operators to the next generation beside the
+// document, as their elements carry them: the reader takes each through its
+// own bounds and text form.
+constexpr const char* kOperatorsAside = "system operators";
+
+struct OperatorEntry {
+  std::size_t number;
+  BYTE mode;
+  BYTE logState;
+  BYTE security;
+  std::string name;
+  std::string pin;
+};
+
+} // namespace
+
 void WriteOperatorDetails(CSystemXmlContext& context, const sysdata::SYSTEM_DATA& data)
 {
   CXmlWriter& writer = context.Writer();
   writer.StartElement(xmlOperatorDetailsStr);
+  PassImage* image = context.Family().PassImageInUse();
+  std::vector<OperatorEntry>* aside = image != nullptr ? &image->AsideList<OperatorEntry>(kOperatorsAside) : nullptr;
   const std::size_t end = std::min<std::size_t>(data.operators.size(), context.Operators());
   for (std::size_t i = 0; i < end; ++i) {
     const sysdata::OPERATOR_DETAILS& op = data.operators[i];
     if (IsOperatorDefault(&op))
       continue;
-    writer.StartElement(names::xmlOperatorStr);
-    writer.Attribute(names::xmlNumberStr, static_cast<int>(i));
-    writer.Attribute(xmlModeStr, op.mode);
-    writer.Attribute(names::xmlLogStateStr, op.logState);
-    writer.Attribute(names::xmlSecurityStr, op.security);
-    writer.Attribute(names::xmlNameStr, FieldText(op.name).c_str(), xmlKwUnicodeLabel);
-    writer.Attribute(names::xmlPINStr, FieldText(op.pin).substr(0, kPinChars).c_str(), xmlKwUnicodeLabel);
-    writer.EndElement();
+    if (aside != nullptr) {
+      aside->push_back({i, op.mode, op.logState, op.security, FieldText(op.name), FieldText(op.pin).substr(0, kPinChars)});
+    } else {
+      writer.StartElement(names::xmlOperatorStr);
+      writer.Attribute(names::xmlNumberStr, static_cast<int>(i));
+      writer.Attribute(xmlModeStr, op.mode);
+      writer.Attribute(names::xmlLogStateStr, op.logState);
+      writer.Attribute(names::xmlSecurityStr, op.security);
+      writer.Attribute(names::xmlNameStr, FieldText(op.name).c_str(), xmlKwUnicodeLabel);
+      writer.Attribute(names::xmlPINStr, FieldText(op.pin).substr(0, kPinChars).c_str(), xmlKwUnicodeLabel);
+      writer.EndElement();
+    }
     context.Written();
   }
   writer.EndElement();
@@ -318,6 +343,21 @@ void LoadOperatorDetails(CSystemXmlContext& context, sysdata::SYSTEM_DATA& data)
     // Operators the file skips are default ones.
     SetAtGrow(data.operators, number, op, sysdata::DefaultOperator());
   });
+  PassImage* image = context.Family().PassImageInUse();
+  if (image == nullptr)
+    return;
+  using reclayout::NumberThroughFile;
+  using reclayout::XmlTextThroughFile;
+  for (const OperatorEntry& entry : image->TakeAsideList<OperatorEntry>(kOperatorsAside)) {
+    sysdata::OPERATOR_DETAILS op = sysdata::DefaultOperator();
+    op.mode = NumberThroughFile<BYTE>(entry.mode, 0, 1);
+    op.logState = NumberThroughFile<BYTE>(entry.logState, 0, 2);
+    op.security = NumberThroughFile<BYTE>(entry.security, 0, 9);
+    CopyText(op.name, XmlTextThroughFile(entry.name, kOperatorNameChars, xmlKwUnicodeLabel));
+    CopyText(op.pin, XmlTextThroughFile(entry.pin, kPinChars, xmlKwUnicodeLabel));
+    SetAtGrow(data.operators, NumberThroughFile<BYTE>(entry.number, 0, highest), op, sysdata::DefaultOperator());
+    context.Written();
+  }
 }
 
 // ---- Discounts ----------------------------------------------------------------------------------

@@ -850,6 +850,38 @@ TEST_F(SystemMemoryWalk, TextsAndAccountsLentBesideABlockFileGiveWhatTheirBlocks
   }
 }
 
+TEST_F(SystemMemoryWalk, OperatorsHandedOnBesideTheDocumentGiveWhatTheFileGives)
+{
+  // Values past every bound the elements read, texts longer than the reader
+  // keeps and beyond printable ASCII, a default operator between others, and
+  // more operators than the smaller generations number.
+  const auto rough = [](sysdata::SYSTEM_DATA& data) {
+    data.operators.assign(300, sysdata::DefaultOperator());
+    for (std::size_t i = 0; i < data.operators.size(); i += 7) {
+      sysdata::OPERATOR_DETAILS& op = data.operators[i];
+      op.mode = static_cast<BYTE>(i % 3);
+      op.logState = static_cast<BYTE>(i % 5);
+      op.security = static_cast<BYTE>(i % 13);
+      std::fill(std::begin(op.name), std::end(op.name), static_cast<char>(i % 2 == 0 ? 'n' : '\xe9'));
+      std::fill(std::begin(op.pin), std::end(op.pin), static_cast<BYTE>('0' + i % 10));
+    }
+  };
+  struct Pass {
+    int from;
+    int to;
+  };
+  for (const Pass pass : {Pass{gen::kP7000, gen::kP7100}, Pass{gen::kP7300, gen::kP7200}, Pass{gen::kP7700, gen::kP7600}}) {
+    SCOPED_TRACE(std::to_string(pass.from) + " to " + std::to_string(pass.to));
+    const SteppedAndRead pair = StepBesideFile(pass.from, pass.to, rough, "operators");
+    const auto& got = pair.stepped.Data().operators;
+    const auto& want = pair.read.Data().operators;
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(0, std::memcmp(got.data(), want.data(), want.size() * sizeof(sysdata::OPERATOR_DETAILS)));
+    ASSERT_GT(want.size(), 7u);
+    EXPECT_EQ(want[7].logState, 2);
+  }
+}
+
 TEST_F(SystemMemoryWalk, ListsAPassLeftStepOnAsTheFileGivesThemUnlessChangedSince)
 {
   // P7000 to P7100 to P7200 in memory against the same through files; the
