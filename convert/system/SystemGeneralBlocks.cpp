@@ -261,14 +261,14 @@ std::size_t FramedTextWeight(std::string_view text)
 {
   // Without an early way out, so that the look at thousands of texts a pass
   // runs in wide steps.
-  std::size_t escaped = 0;
+  std::size_t weight = 1;
   bool refused = false;
   for (const char c : text) {
     const auto byte = static_cast<BYTE>(c);
-    escaped += static_cast<std::size_t>((byte >= dcu::kFirstEscapedByte) | (byte == dcu::DLE));
+    weight += dcu::CharWeight(byte);
     refused |= dcu::IsFrameControl(byte);
   }
-  return refused ? 0 : 1 + text.size() + escaped;
+  return refused ? 0 : weight;
 }
 
 bool LendTexts(BlockWrite& write, BYTE letter, const std::vector<std::string>& texts, std::size_t n)

@@ -92,8 +92,8 @@ bool ReadIndexedText(std::vector<std::string>& texts, const BYTE* row, std::size
   return true;
 }
 
-// What reading the rows WriteIndexedTexts writes gives, without them: each
-// text cut at its first NUL, at its index (the writer's notes are its own).
+} // namespace
+
 void StepIndexedTexts(const std::vector<std::string>& texts, bool skipEmpty, const RowContext& written,
                       std::vector<std::string>& to)
 {
@@ -102,6 +102,8 @@ void StepIndexedTexts(const std::vector<std::string>& texts, bool skipEmpty, con
     if (!skipEmpty || !texts[i].empty())
       InsertAt(to, i, std::string(texts[i].c_str()));
 }
+
+namespace {
 
 
 bool PromotionHoldsSomething(const PROMO_BATCH& promotion)
@@ -188,71 +190,35 @@ bool ReadStoreNameRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std
 
 void WriteSalesMessagesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
-  WriteIndexedTexts(data.salesMessages, 6, true, context, rows, "sales messages");
+  WriteIndexedTexts(data.salesMessages, 6, true, context, rows, kSalesMessagesName);
 }
 bool ReadSalesMessagesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
 {
   return ReadIndexedText(data.salesMessages, row, length);
 }
-bool StepSalesMessagesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
-{
-  StepIndexedTexts(from.salesMessages, true, written, to.salesMessages);
-  return true;
-}
-void NoteSalesMessagesRows(const SYSTEM_DATA& data, const RowContext& context)
-{
-  ByteNumberable(context, data.salesMessages.size(), "sales messages");
-}
 void WriteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
-  WriteIndexedTexts(data.departmentNames, 39, false, context, rows, "department names");
+  WriteIndexedTexts(data.departmentNames, 39, false, context, rows, kDepartmentNamesName);
 }
 bool ReadDepartmentNamesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
 {
   return ReadIndexedText(data.departmentNames, row, length);
 }
-bool StepDepartmentNamesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
-{
-  StepIndexedTexts(from.departmentNames, false, written, to.departmentNames);
-  return true;
-}
-void NoteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context)
-{
-  ByteNumberable(context, data.departmentNames.size(), "department names");
-}
 void WriteGroupNamesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
-  WriteIndexedTexts(data.groupNames, 70, false, context, rows, "group names");
+  WriteIndexedTexts(data.groupNames, 70, false, context, rows, kGroupNamesName);
 }
 bool ReadGroupNamesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
 {
   return ReadIndexedText(data.groupNames, row, length);
 }
-bool StepGroupNamesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
-{
-  StepIndexedTexts(from.groupNames, false, written, to.groupNames);
-  return true;
-}
-void NoteGroupNamesRows(const SYSTEM_DATA& data, const RowContext& context)
-{
-  ByteNumberable(context, data.groupNames.size(), "group names");
-}
 void WriteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
-  WriteIndexedTexts(data.scrollMessages, 45, true, context, rows, "scroll messages");
+  WriteIndexedTexts(data.scrollMessages, 45, true, context, rows, kScrollMessagesName);
 }
 bool ReadScrollMessagesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* row, std::size_t length)
 {
   return ReadIndexedText(data.scrollMessages, row, length);
-}
-bool StepScrollMessagesRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
-{
-  StepIndexedTexts(from.scrollMessages, true, written, to.scrollMessages);
-  return true;
-}
-void NoteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context)
-{
-  ByteNumberable(context, data.scrollMessages.size(), "scroll messages");
 }
 
 void WriteTrainingTextRows(const SYSTEM_DATA& data, const RowContext&, SystemRows& rows)
@@ -621,15 +587,24 @@ bool ReadPromotionBatchesRow(SYSTEM_DATA& data, const RowContext&, const BYTE* r
 
 // ---- Account records (79) -----------------------------------------------------------------------------------
 
+namespace {
+
+// The row of account record i, as the writer makes it and a step packs it.
+SystemRow AccountRecordRow(std::size_t i, const ACCOUNT_RECORD& record, const RowContext& context)
+{
+  SystemRow row = NewRow(79, kCvn4000, 41 + kAccountRecord);
+  PutBig16(row.data, 39, static_cast<WORD>(i));
+  PutRecord(row, 41, AccountRecordLayout(), record, context);
+  return row;
+}
+
+} // namespace
+
 void WriteAccountRecordsRows(const SYSTEM_DATA& data, const RowContext& context, SystemRows& rows)
 {
   const std::size_t n = std::min<std::size_t>(data.accountRecords.size(), 65536);
-  for (std::size_t i = 0; i < n; ++i) {
-    SystemRow row = NewRow(79, kCvn4000, 41 + kAccountRecord);
-    PutBig16(row.data, 39, static_cast<WORD>(i));
-    PutRecord(row, 41, AccountRecordLayout(), data.accountRecords[i], context);
-    rows.push_back(std::move(row));
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    rows.push_back(AccountRecordRow(i, data.accountRecords[i], context));
 }
 bool ReadAccountRecordsRow(SYSTEM_DATA& data, const RowContext& context, const BYTE* row, std::size_t length)
 {
@@ -654,8 +629,7 @@ bool StepAccountRecordsRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM
     const ACCOUNT_RECORD& record = from.accountRecords[i];
     ACCOUNT_RECORD read{};
     if (!(sameForm && back.Holds(&record, sizeof record) && back.CopyMembers(&record, &read, sizeof read))) {
-      SystemRow row = NewRow(79, kCvn4000, 41 + kAccountRecord);
-      PutRecord(row, 41, layout, record, written);
+      const SystemRow row = AccountRecordRow(i, record, written);
       if (!TakeRecord(row.data.data(), row.data.size(), 41, kAccountRecord, layout, read, context, Order(context)))
         return false;
     }

@@ -8,6 +8,8 @@
 #include "convert/system/SystemRows.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace sysdata {
 
@@ -42,25 +44,35 @@ TZ_SYSTEM_ROW_KIND(GroupNames)       // 70
 
 #undef TZ_SYSTEM_ROW_KIND
 
-// The rows of a kind between the objects of a pass in memory: to takes what
-// reading the rows from writes gives it; the writer notes what writing them
-// would note.
-#define TZ_SYSTEM_ROW_STEP(Kind)                                                                        \
-  TZ418CNV_EXPORT bool Step##Kind##Rows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, \
-                                        const RowContext& context);
+// The account records' rows between the objects of a pass in memory: to
+// takes what reading the rows from writes gives it.
+TZ418CNV_EXPORT bool StepAccountRecordsRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to,
+                                            const RowContext& context);
 
-TZ_SYSTEM_ROW_STEP(AccountRecords)
-TZ_SYSTEM_ROW_STEP(SalesMessages)
-TZ_SYSTEM_ROW_STEP(DepartmentNames)
-TZ_SYSTEM_ROW_STEP(GroupNames)
-TZ_SYSTEM_ROW_STEP(ScrollMessages)
+// The lists of texts whose rows carry an index and the text, by what the
+// notes call them.
+inline constexpr char kSalesMessagesName[] = "sales messages";
+inline constexpr char kDepartmentNamesName[] = "department names";
+inline constexpr char kGroupNamesName[] = "group names";
+inline constexpr char kScrollMessagesName[] = "scroll messages";
 
-#undef TZ_SYSTEM_ROW_STEP
-
-TZ418CNV_EXPORT void NoteSalesMessagesRows(const SYSTEM_DATA& data, const RowContext& context);
-TZ418CNV_EXPORT void NoteDepartmentNamesRows(const SYSTEM_DATA& data, const RowContext& context);
-TZ418CNV_EXPORT void NoteGroupNamesRows(const SYSTEM_DATA& data, const RowContext& context);
-TZ418CNV_EXPORT void NoteScrollMessagesRows(const SYSTEM_DATA& data, const RowContext& context);
+// What reading the rows of texts (the empty ones left out where skipEmpty)
+// gives to, without them: each text up to its first NUL at its index; the
+// writer's notes are its own.
+TZ418CNV_EXPORT void StepIndexedTexts(const std::vector<std::string>& texts, bool skipEmpty,
+                                      const RowContext& written, std::vector<std::string>& to);
+// Such a list's kind between the objects of a pass, and what its writer notes.
+template <auto Member, bool SkipEmpty>
+bool StepIndexedTextsRows(SYSTEM_DATA& from, const RowContext& written, SYSTEM_DATA& to, const RowContext&)
+{
+  StepIndexedTexts(from.*Member, SkipEmpty, written, to.*Member);
+  return true;
+}
+template <auto Member, const char* Name>
+void NoteIndexedTextsRows(const SYSTEM_DATA& data, const RowContext& context)
+{
+  ByteNumberable(context, (data.*Member).size(), Name);
+}
 
 // The sales-security defaults of P4000 (entry k+1 is the default level of
 // sales function k) and the powers of ten a currency row names by index.

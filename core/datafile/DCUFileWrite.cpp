@@ -112,12 +112,10 @@ private:
   {
     if (IsFrameControl(c))
       Fail(kWriteControlChar);
-    // DLE is escaped too: a reader takes a bare DLE as the start of an escape
-    // (only blocks of scale type 4, which are never written, carry it bare).
-    const bool escaped = c >= kFirstEscapedByte || c == DLE;
-    // An escaped byte counts as its two nibble characters, as the reader
-    // counts it, so that everything written within the limits reads back.
-    const WORD weight = escaped ? 2 : 1;
+    const bool escaped = IsEscaped(c);
+    // Counted as the reader counts it, so that everything written within the
+    // limits reads back.
+    const WORD weight = CharWeight(c);
     switch (m_state) {
     case kWriteHeader:
       if (m_count == 0) {

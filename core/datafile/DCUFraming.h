@@ -21,6 +21,20 @@ constexpr bool IsFrameControl(BYTE c)
 
 // Bytes from here up are written as DLE and two nibble characters.
 inline constexpr BYTE kFirstEscapedByte = 0x80;
+
+// Whether a data byte is written escaped: DLE too, since a reader takes a
+// bare DLE as the start of an escape (only blocks of scale type 4, which are
+// never written, carry it bare).
+constexpr bool IsEscaped(BYTE c)
+{
+  return c >= kFirstEscapedByte || c == DLE;
+}
+// The characters a data byte counts toward a block's limit, as the reader
+// counts them: an escaped byte its two nibble characters.
+constexpr WORD CharWeight(BYTE c)
+{
+  return IsEscaped(c) ? 2 : 1;
+}
 // Bit of a block type letter that marks a numeric block (digits and '-' only).
 inline constexpr BYTE kNumericBlockBit = 0x08;
 
